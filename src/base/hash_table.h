@@ -1,0 +1,37 @@
+// Maps from a byte string to one word, or to a list of u32 items. The capacity is fixed at creation, keys are
+// compared exactly and hold 1 to 65,534 bytes. A table has no lock.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/memory.h"
+#include "base/string.h"
+
+struct SipHmTable;
+struct SipHmNode;
+
+// The capacity is `size` rounded up to a power of two. Copies of the keys come from `keyMemCp`.
+uint32_t SipHmCreateTable(SipMemCp* tableMemCp, SipMemCp* keyMemCp, uint32_t size, SipHmTable*& out);
+// Frees the keys and the item lists. Single values are the caller's.
+void SipHmDestroyTable(SipHmTable*& table);
+
+// Refuses a key that is present, and any key when the table is full.
+uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value);
+// The same, for a caller that expects refusals. The node is valid until its key is deleted.
+uint32_t SipHmInsertEx(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node);
+uint32_t SipHmUpdate(SipHmTable* table, std::string_view key, uintptr_t value);
+uint32_t SipHmSearch(const SipHmTable* table, std::string_view key, uintptr_t& value);
+// `key` may be the node's own.
+void SipHmDelete(SipHmTable* table, std::string_view key);
+// Points `key` at the table's copy.
+void SipHmGetKeyFromNode(const SipHmNode* node, SipString& key);
+uint32_t SipHmGetCount(const SipHmTable* table);
+
+// Several items under one key, in the order of their insertion.
+uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item);
+// `items` is empty for an absent key, and valid until the key's items change.
+uint32_t SipHmGetMultiHashData(const SipHmTable* table, std::string_view key, std::span<const uint32_t>& items);
+// Removes the item at `position`, and the key with its last item.
+void SipHmDeleteMultiHashData(SipHmTable* table, std::string_view key, uint32_t position);
