@@ -1,0 +1,54 @@
+# A thin front over the CMake presets. Each target installs the Debian packages that it lacks.
+
+JOBS ?= $(shell nproc)
+SOURCES = $(shell find $(wildcard include src tests fuzz bench examples) -name '*.h' -o -name '*.c' -o -name '*.cpp')
+
+define build
+cmake --preset $(1)
+cmake --build --preset $(1) --parallel $(JOBS) $(2)
+endef
+
+.PHONY: help test test-threads fuzz release bench format check-format lint clean
+
+help: ## Show this list
+	@sed -n 's/^\([a-z-]*\):.*## /\1\t/p' Makefile | expand -t 15
+
+test: ## Run every test under the address and undefined-behaviour sanitizers
+	@scripts/install-packages build peers
+	$(call build,asan)
+	ctest --preset asan --parallel $(JOBS)
+
+test-threads: ## Run the tests that start threads under the thread sanitizer
+	@scripts/install-packages build peers
+	$(call build,tsan)
+	ctest --preset tsan --parallel $(JOBS)
+
+fuzz: ## Run each fuzzer briefly
+	@scripts/install-packages build fuzz
+	$(call build,fuzz)
+	ctest --preset fuzz --parallel $(JOBS)
+
+release: ## Build build/release/libucsip.so
+	@scripts/install-packages build
+	$(call build,release)
+
+bench: ## Build and run the benchmarks
+	@scripts/install-packages build
+	$(call build,release,--target benchmarks)
+	@for program in build/release/bench/bench_*; do $$program || exit; done
+
+format: ## Format the sources
+	@scripts/install-packages format
+	@clang-format -i $(SOURCES)
+
+check-format: ## Fail if a source is not formatted
+	@scripts/install-packages format
+	@echo $(SOURCES) | xargs -n 40 -P $(JOBS) clang-format --dry-run --Werror
+
+lint: ## Run clang-tidy over the library
+	@scripts/install-packages build lint
+	cmake --preset release
+	run-clang-tidy -quiet -j $(JOBS) -p build/release '$(CURDIR)/(src|examples)/'
+
+clean: ## Remove everything that was built
+	rm -rf build

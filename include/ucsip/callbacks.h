@@ -1,0 +1,404 @@
+/* The host's callback table: the events that the library reports and the services that it needs.
+ *
+ * Every slot is called on the host's thread, inside a call into the library, unless its comment says otherwise, and
+ * may call the library again. An empty event slot is an event that nobody wants; an empty service slot is a failed
+ * call. The number in front of each comment is the slot's position. */
+#pragma once
+
+#include <ucsip/api.h>
+
+/* Records that the slots point to. Each is defined in the header of its family. */
+struct SipMediaCfg;
+
+/* 32 hexadecimal digits and the terminator. */
+#define SIP_D_MD5_HEX_SIZE 33
+
+/* A slot that the library never calls. */
+typedef void (*SipUnusedFn)(void);
+
+typedef struct SipCallFnS {
+  /* 0: The result of a registration. */
+  SipUnusedFn pfnRegisterResult;
+
+  /* 1: The result of an unregistration. */
+  SipUnusedFn pfnUnregisterResult;
+
+  /* 2: The registration moved to another server. */
+  SipUnusedFn pfnRegServerChanged;
+
+  /* 3: The registrar supports convening. */
+  SipUnusedFn pfnRegSupportConvene;
+
+  /* 4: A call has come in. */
+  SipUnusedFn pfnIncomingCall;
+
+  /* 5: The callee is ringing. */
+  SipUnusedFn pfnRemoteRing;
+
+  /* 6: The call was redirected. */
+  SipUnusedFn pfnRemoteRedirect;
+
+  /* 7: The call is connected. */
+  SipUnusedFn pfnCallConnected;
+
+  /* 8: The call is over. */
+  SipUnusedFn pfnCallOver;
+
+  /* 9: The result of our re-INVITE. */
+  SipUnusedFn pfnModifyResult;
+
+  /* 10: The peer cancelled its re-INVITE. */
+  SipUnusedFn pfnModifyCancel;
+
+  /* 11: The result of a transfer. */
+  SipUnusedFn pfnTransferResult;
+
+  /* 12: Our REFER was accepted. */
+  SipUnusedFn pfnReferAccepted;
+
+  SipUnusedFn pfnUnused13;
+
+  /* 14: One call replaced another. */
+  SipUnusedFn pfnConnectionReplaced;
+
+  /* 15: The peer asks for a transfer. */
+  SipUnusedFn pfnRemoteTransferRequest;
+
+  /* 16: The peer sent a re-INVITE. */
+  SipUnusedFn pfnRemoteModifyRequest;
+
+  /* 17: The connection accepts remote control. */
+  SipUnusedFn pfnRemoteControlAccepted;
+
+  /* 18: The peer asks for a PIN code. */
+  SipUnusedFn pfnPinCodeRequest;
+
+  /* 19: The result of a PIN code. */
+  SipUnusedFn pfnPinCodeResult;
+
+  SipUnusedFn pfnUnused20;
+
+  /* 21: The result of a recording request. */
+  SipUnusedFn pfnRecordResult;
+
+  /* 22: An automatic-callback request. */
+  SipUnusedFn pfnAutoCallbackRequest;
+
+  /* 23: An XML command event. */
+  SipUnusedFn pfnCommand23;
+
+  /* 24: An XML command event. */
+  SipUnusedFn pfnCommand24;
+
+  /* 25: A presence or dialog notification. */
+  SipUnusedFn pfnPresenceNotify;
+
+  /* 26: A Yeb online notification. */
+  SipUnusedFn pfnYebOnlineNotify;
+
+  /* 27: Directory addresses. */
+  SipUnusedFn pfnNetAddrNotify;
+
+  /* 28: An access number. */
+  SipUnusedFn pfnAccessNumberNotify;
+
+  /* 29: The directory subscription may be ended. */
+  SipUnusedFn pfnEndDirectorySubscription;
+
+  /* 30: The last directory address has been given. */
+  SipUnusedFn pfnNetAddrNotifyEnd;
+
+  /* 31: The server unregistered the line. */
+  SipUnusedFn pfnForceUnregister;
+
+  /* 32: An Auth-Type notification. */
+  SipUnusedFn pfnAuthTypeNotify;
+
+  /* 33: A message summary. */
+  SipUnusedFn pfnMessageSummary;
+
+  /* 34: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult34;
+
+  /* 35: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult35;
+
+  /* 36: Service rights. */
+  SipUnusedFn pfnServiceRights;
+
+  /* 37: A ua-profile notification. */
+  SipUnusedFn pfnUaProfile;
+
+  /* 38: The text of an INFO command. */
+  SipUnusedFn pfnInfoText;
+
+  /* 39: A check-sync notification. */
+  SipUnusedFn pfnCheckSyncNotify;
+
+  /* 40: Call completion is offered. */
+  SipUnusedFn pfnCallCompletion;
+
+  /* 41: The contact list has changed. */
+  SipUnusedFn pfnContactIncrement;
+
+  /* 42: The server asks for a new login. */
+  SipUnusedFn pfnReLogin;
+
+  /* 43: A conference event. */
+  SipUnusedFn pfnConfCommand43;
+
+  /* 44: A conference event. */
+  SipUnusedFn pfnConfCommand44;
+
+  /* 45: A conference event. */
+  SipUnusedFn pfnConfCommand45;
+
+  /* 46: A conference event. */
+  SipUnusedFn pfnConfCommand46;
+
+  /* 47: The conference parameters of a call. */
+  SipUnusedFn pfnConfParameters;
+
+  /* 48: A request outside a dialog succeeded. */
+  SipUnusedFn pfnRequestSuccess;
+
+  /* 49: The call moves to a data conference. */
+  SipUnusedFn pfnTransferToDataConf;
+
+  /* 50: The result of a request outside a dialog. */
+  SipUnusedFn pfnRequestResult;
+
+  SipUnusedFn pfnUnused51;
+
+  /* 52: A request outside a dialog got 404. */
+  SipUnusedFn pfnRequestNotFound;
+
+  /* 53: The recording state from an INFO. */
+  SipUnusedFn pfnRecordState;
+
+  /* 54: A joint command. */
+  SipUnusedFn pfnJointCommand;
+
+  SipUnusedFn pfnUnused55;
+
+  /* 56: The call's channels should be opened. */
+  SipUnusedFn pfnOpenChannelRequest;
+
+  /* 57: The call's channels should be closed. */
+  SipUnusedFn pfnCloseChannelRequest;
+
+  /* 58: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult58;
+
+  /* 59: The result of ending a subscription. */
+  SipUnusedFn pfnUnsubscribeResult59;
+
+  /* 60: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult60;
+
+  /* 61: The result of ending a subscription. */
+  SipUnusedFn pfnUnsubscribeResult61;
+
+  /* 62: A line-seize notification. */
+  SipUnusedFn pfnLineSeizeNotify;
+
+  /* 63: A call-info notification. */
+  SipUnusedFn pfnCallInfoNotify;
+
+  /* 64: Group ringing, or its end. */
+  SipUnusedFn pfnGroupRinging;
+
+  /* 65: An XML command event. */
+  SipUnusedFn pfnCommand65;
+
+  /* 66: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult66;
+
+  /* 67: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult67;
+
+  /* 68: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult68;
+
+  /* 69: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult69;
+
+  /* 70: The result of a subscription. */
+  SipUnusedFn pfnSubscribeResult70;
+
+  /* 71: The result of a call-completion subscription. */
+  SipUnusedFn pfnCallCompletionSubResult;
+
+  /* 72: The call is being forwarded. */
+  SipUnusedFn pfnCallForwarded;
+
+  /* 73: A registration notification. */
+  SipUnusedFn pfnRegistrationNotify;
+
+  /* 74: A provisional response confirmed a service. */
+  SipUnusedFn pfnServiceConfirmed;
+
+  /* 75: A P-Notification header. */
+  SipUnusedFn pfnPNotification;
+
+  /* 76: The line should register anew. */
+  SipUnusedFn pfnReRegisterRequest;
+
+  /* 77: Joint operation has stopped. */
+  SipUnusedFn pfnStopJoint;
+
+  /* 78: A unified-messaging MESSAGE. */
+  SipUnusedFn pfnUnifiedMessage;
+
+  /* 79: A 183 says that the callee is busy. */
+  SipUnusedFn pfnBusy183;
+
+  /* 80: The remote identity of a picked-up call. */
+  SipUnusedFn pfnPickUpRemoteInfo;
+
+  SipUnusedFn pfnUnused81;
+
+  /* 82: The reason of a CANCEL. */
+  SipUnusedFn pfnCancelReason;
+
+  /* 83: The remote identity has changed. */
+  SipUnusedFn pfnRemoteInfoUpdate;
+
+  /* 84: An XML command event. */
+  SipUnusedFn pfnCommand84;
+
+  /* 85: An XML command event. */
+  SipUnusedFn pfnCommand85;
+
+  /* 86: An XML command event. */
+  SipUnusedFn pfnCommand86;
+
+  /* 87: A linked conference was created. */
+  SipUnusedFn pfnLinkConfCreated;
+
+  /* 88: The result of turning a voice conference into a video one. */
+  SipUnusedFn pfnVoiceToVideoConfResult;
+
+  /* 89: Asks whether the line may switch servers. */
+  SipUnusedFn pfnMaySwitchServer;
+
+  /* 90: Required; any thread. Queues a copy of the message and its bytes (`pvData` may be NULL), to be handed back
+   * through SIP_AsynRecvMsgExt. It must only copy and queue. The result is ignored. */
+  uint32_t (*pfnPostMessage)(uint32_t ulMsgId, uint32_t ulParam1, uint32_t ulParam2, void* pvData, uint32_t ulDataLen);
+
+  /* 91: Required; any thread. Queues a copy of the bytes behind an envelope, to be handed back through
+   * SIPCFG_StackMsgHdlrProc, and returns 0. It must only copy and queue. */
+  uint32_t (*pfnSendStackMessage)(uint32_t ulSrcAppId, uint32_t ulDstAppId, uint32_t ulMsgLen, void* pvMsg);
+
+  /* 92: An INFO command with its sender's account. */
+  SipUnusedFn pfnInfoCommand;
+
+  SipUnusedFn pfnUnused93;
+
+  SipUnusedFn pfnUnused94;
+
+  /* 95: Reserved for a failed read of a socket; the library never reports one. */
+  uint32_t (*pfnSocketRecvFailed)(void);
+
+  /* 96: The configured SIP port of that local server was taken, and this one is used. */
+  uint32_t (*pfnPortChanged)(uint32_t ulServerIndex, uint16_t usNewPort);
+
+  /* 97: Open an audio, video or auxiliary channel. */
+  SipUnusedFn pfnOpenChannel;
+
+  /* 98: Close a channel. */
+  SipUnusedFn pfnCloseChannel;
+
+  /* 99: The auxiliary channel. */
+  SipUnusedFn pfnAuxChannel;
+
+  /* 100: The SRTP keys. */
+  SipUnusedFn pfnUpdateEncryption;
+
+  /* 101: The audio receive parameters. */
+  SipUnusedFn pfnAudioReceiveParams;
+
+  /* 102: Asks for the local RTP port. */
+  SipUnusedFn pfnGetLocalRtpPort;
+
+  /* 103: The common capabilities. */
+  SipUnusedFn pfnCapabilityCompared;
+
+  /* 104: The peer asks for a key frame. */
+  SipUnusedFn pfnIdrRequest;
+
+  /* 105: The video anti-loss capability. */
+  SipUnusedFn pfnVideoAntiLoss;
+
+  /* 106: The peer's non-standard capability. */
+  SipUnusedFn pfnRemoteNonStdCap;
+
+  /* 107: An XML command event. */
+  SipUnusedFn pfnCommand107;
+
+  /* 108: A BFCP token message. */
+  SipUnusedFn pfnBfcpToken108;
+
+  /* 109: A BFCP token message. */
+  SipUnusedFn pfnBfcpToken109;
+
+  /* 110: A BFCP token message. */
+  SipUnusedFn pfnBfcpToken110;
+
+  /* 111: An XML command event. */
+  SipUnusedFn pfnCommand111;
+
+  /* 112: Computes H(A1) of RFC 2617 in hexadecimal. The algorithm is "md5"; the cnonce is empty without a quality of
+   * protection. */
+  uint32_t (*pfnMd5Ha1)(const char* pcAlgorithm, const char* pcUser, const char* pcRealm, const char* pcPassword,
+                        const char* pcNonce, const char* pcCnonce, char aszHa1[SIP_D_MD5_HEX_SIZE]);
+
+  /* 113: Computes the request digest of RFC 2617 in hexadecimal. Count, cnonce and qop are empty without a quality of
+   * protection; the entity hash comes zeroed. */
+  uint32_t (*pfnMd5Response)(const char* pcHa1, const char* pcNonce, const char* pcNonceCount, const char* pcCnonce,
+                             const char* pcQop, const char* pcMethod, const char* pcDigestUri,
+                             char aszEntityHash[SIP_D_MD5_HEX_SIZE], char aszResponse[SIP_D_MD5_HEX_SIZE]);
+
+  /* 114: Fills in the line's password; `*pulSize` is the buffer's size on entry. The library wipes the buffer after
+   * use. */
+  uint32_t (*pfnGetPassword)(uint32_t ulLineId, char* pcPassword, uint32_t* pulSize);
+
+  /* 115: Sets `*pulHashed` non-zero when the line's password already is H(A1). */
+  uint32_t (*pfnIsPasswordHashed)(uint32_t ulLineId, uint32_t* pulHashed);
+
+  /* 116: Fills in the media configuration, which comes zeroed. */
+  uint32_t (*pfnGetMediaConfig)(struct SipMediaCfg* pstConfig);
+
+  /* 117: An XML command event. */
+  SipUnusedFn pfnCommand117;
+
+  /* 118: A media notice from an INFO. */
+  SipUnusedFn pfnInfoMediaNotice;
+
+  /* 119: An XML command event. */
+  SipUnusedFn pfnCommand119;
+
+  /* 120: The result of a request outside a dialog. */
+  SipUnusedFn pfnRequestResult120;
+
+  /* 121: Asks for a value that REGISTER carries. */
+  SipUnusedFn pfnGetRegisterValue;
+
+  /* 122: Sets `*pulMode` to a SipLogPrivacyMode. */
+  uint32_t (*pfnGetLogPrivacyMode)(uint32_t* pulMode);
+
+  /* 123: An XML command event. */
+  SipUnusedFn pfnCommand123;
+
+  /* 124: A media channel notice. */
+  SipUnusedFn pfnMediaChannelNotice;
+
+  /* 125: The Call-Info of a provisional response. */
+  SipUnusedFn pfnProvisionalCallInfo;
+
+  /* 126: Open a logical channel. */
+  SipUnusedFn pfnOpenLogicChannel;
+} SipCallFnS;
+
+/* Copies the whole table over the previous one. Call it before SIP_Init. Returns SIP_E_ERR_PARAM for NULL. */
+UCSIP_API uint32_t SIP_RegSipCallFnS(const SipCallFnS* pstCallFnS);

@@ -1,0 +1,7 @@
+/* The whole interface of libucsip. */
+#pragma once
+
+#include <ucsip/api.h>
+#include <ucsip/callbacks.h>
+#include <ucsip/log.h>
+#include <ucsip/messages.h>

@@ -1,0 +1,37 @@
+// Heap memory tagged with the caller's file and line, so that a block left behind can be traced to its maker.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+// Return null when memory has run out. A block is aligned for any type. All three are safe from any thread.
+void* ZELM_MemMallocD(size_t size, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void* ZELM_MemMallocSetNull(size_t size, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void ZELM_MemFreeD(void* block);
+
+struct OsDelete {
+  template <typename T>
+  void operator()(T* object) const {
+    object->~T();
+    ZELM_MemFreeD(object);
+  }
+};
+
+template <typename T>
+using OsPtr = std::unique_ptr<T, OsDelete>;
+
+// A value-initialised object in tagged memory, or null.
+template <typename T>
+OsPtr<T> OsNew(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  void* block = ZELM_MemMallocD(sizeof(T), file, line);
+  return OsPtr<T>(block != nullptr ? new (block) T() : nullptr);
+}
+
+// Sees every request before it is served; false makes it fail.
+using OsAllocationGate = bool (*)(size_t size, const char* file, int line);
+void OsSetAllocationGate(OsAllocationGate gate);
+
+// The number of blocks allocated and not yet freed.
+size_t OsLiveBlockCount();

@@ -1,0 +1,74 @@
+// A named, bounded queue of messages between threads.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+inline constexpr uint32_t kOsQueueFull = 0x20050016;
+inline constexpr uint32_t kOsQueueClosed = 0x20050018;
+
+template <typename Message>
+class OsQueue {
+ public:
+  OsQueue(const char* name, size_t capacity) : name_(name), capacity_(capacity) {}
+
+  const char* Name() const { return name_; }
+
+  // Waits up to `timeoutMs` of real time for room. Returns 0, kOsQueueFull or kOsQueueClosed; a refused message stays
+  // with the caller.
+  uint32_t Write(Message&& message, uint32_t timeoutMs) {
+    std::unique_lock lock(mutex_);
+    const auto hasRoom = [this] { return closed_ || messages_.size() < capacity_; };
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), hasRoom)) return kOsQueueFull;
+    return Append(std::move(message));
+  }
+
+  // Queues beyond the capacity and never waits. The message is merged into, that is dropped in favour of, a queued one
+  // for which `repeats(queued)` holds.
+  template <typename Predicate>
+  uint32_t WriteBeyondLimit(Message&& message, Predicate repeats) {
+    const std::lock_guard lock(mutex_);
+    for (const Message& queued : messages_) {
+      if (repeats(queued)) return 0;
+    }
+    return Append(std::move(message));
+  }
+
+  // Waits for the oldest message. Gives nothing once the queue is closed and empty.
+  std::optional<Message> Read() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || !messages_.empty(); });
+    if (messages_.empty()) return std::nullopt;
+    std::optional<Message> message(std::move(messages_.front()));
+    messages_.pop_front();
+    changed_.notify_all();
+    return message;
+  }
+
+  // Refuses further messages and wakes everyone who waits.
+  void Close() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  uint32_t Append(Message&& message) {
+    if (closed_) return kOsQueueClosed;
+    messages_.push_back(std::move(message));
+    changed_.notify_all();
+    return 0;
+  }
+
+  const char* const name_;
+  const size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Message> messages_;
+  bool closed_ = false;
+};

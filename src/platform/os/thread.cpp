@@ -1,0 +1,81 @@
+#include "platform/os/thread.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <exception>
+
+#include "platform/util/result.h"
+#include "platform/util/text.h"
+
+namespace {
+
+constexpr size_t kThreadNameSize = 16;
+
+void* RunEntry(void* entry) {
+  try {
+    (*static_cast<std::function<void()>*>(entry))();
+  } catch (const std::exception&) {
+    // Out of memory on one of our threads must not end the host's process.
+  }
+  return nullptr;
+}
+
+// Signals that a fault raises stay open, so that the host's crash handler still runs.
+sigset_t HostSignals() {
+  sigset_t signals;
+  sigfillset(&signals);
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&signals, fault);
+  return signals;
+}
+
+}  // namespace
+
+void OsThread::Join() {
+  if (!joinable_) return;
+  pthread_join(handle_, nullptr);
+  joinable_ = false;
+  entry_ = nullptr;
+}
+
+uint32_t ZELM_PthreadCreate(OsThread& thread, const char* name, std::function<void()> entry) {
+  if (thread.joinable_ || !entry) return kFailed;
+  thread.entry_ = std::move(entry);
+
+  // A thread inherits its creator's signal mask.
+  const sigset_t blocked = HostSignals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  thread.joinable_ = pthread_create(&thread.handle_, nullptr, RunEntry, &thread.entry_) == 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (!thread.joinable_) return kFailed;
+
+  char shortName[kThreadNameSize];
+  CopyText(shortName, TextOrEmpty(name));
+  pthread_setname_np(thread.handle_, shortName);
+  return kOk;
+}
+
+uint32_t ZELM_GetPID() { return static_cast<uint32_t>(getpid()); }
+
+uint32_t OsThreadId() { return static_cast<uint32_t>(gettid()); }
+
+void OsSemaphore::Post() {
+  const std::lock_guard lock(mutex_);
+  if (count_ < maximum_) ++count_;
+  posted_.notify_one();
+}
+
+void OsSemaphore::Wait() {
+  std::unique_lock lock(mutex_);
+  posted_.wait(lock, [this] { return count_ > 0; });
+  --count_;
+}
+
+bool OsSemaphore::WaitFor(uint32_t milliseconds) {
+  std::unique_lock lock(mutex_);
+  if (!posted_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return count_ > 0; })) return false;
+  --count_;
+  return true;
+}

@@ -1,0 +1,232 @@
+#include "platform/os/timer.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/os/clock.h"
+#include "platform/os/memory.h"
+#include "platform/os/thread.h"
+#include "platform/util/immortal.h"
+#include "platform/util/result.h"
+
+namespace {
+
+// Timers with one deadline keep the order in which they were started.
+using Schedule = std::multimap<uint64_t, OsTimer*>;
+
+}  // namespace
+
+struct OsTimer {
+  OsTimerMode enMode = OsTimerMode::OneShot;
+  OsTimerFn pfnExpiry = nullptr;
+  OsTimerGroup* pstGroup = nullptr;
+  uint32_t ulLengthMs = 0;
+  uintptr_t ulParameter = 0;
+  // A stopped timer holds its own node of the schedule, so that starting it never allocates.
+  Schedule::node_type stIdleNode;
+  Schedule::iterator stPlace;
+};
+
+struct OsTimerGroup {
+  OsGroupTimerFn pfnExpiry = nullptr;
+  void* pvContext = nullptr;
+  std::vector<OsTimer> astTimers;
+};
+
+namespace {
+
+class TimerService {
+ public:
+  // Each timer or group keeps the thread alive between these two calls.
+  bool AddUser() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !stopping_; });
+    if (!thread_.Joinable() && ZELM_PthreadCreate(thread_, "ucsip-timer", [this] { Run(); }) != kOk) return false;
+    ++users_;
+    return true;
+  }
+
+  // An expiry function that frees the last timer cannot join its own thread; the next last user does.
+  void RemoveUser() {
+    std::unique_lock lock(mutex_);
+    if (--users_ > 0 || InsideExpiry()) return;
+    stopping_ = true;
+    changed_.notify_all();
+    lock.unlock();
+    thread_.Join();
+    lock.lock();
+    stopping_ = false;
+    changed_.notify_all();
+  }
+
+  void Start(OsTimer& timer, uint32_t milliseconds, uintptr_t parameter) {
+    const std::lock_guard lock(mutex_);
+    timer.ulLengthMs = milliseconds;
+    timer.ulParameter = parameter;
+    Unschedule(timer);
+    ScheduleAt(timer, OsMonotonicMs() + milliseconds);
+    if (timer.stPlace == schedule_.begin()) changed_.notify_all();
+  }
+
+  void Stop(OsTimer& timer) {
+    const std::lock_guard lock(mutex_);
+    Unschedule(timer);
+  }
+
+  // Stops them anew at each wake-up: the function that is running may have started them again.
+  void StopForGood(OsTimer* first, size_t count) {
+    std::unique_lock lock(mutex_);
+    const auto stopAll = [&] { std::for_each_n(first, count, [this](OsTimer& timer) { Unschedule(timer); }); };
+    changed_.wait(lock, [&] {
+      stopAll();
+      return InsideExpiry() || std::none_of(first, first + count, [this](OsTimer& timer) { return &timer == firing_; });
+    });
+  }
+
+  bool AdvanceManually(uint64_t limitMs) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return firing_ == nullptr; });
+    const bool due = !schedule_.empty() && schedule_.begin()->first <= limitMs;
+    OsMoveManualClockTo(due ? schedule_.begin()->first : limitMs);
+    if (due) FireFirst(lock);
+    return due;
+  }
+
+  void Wake() {
+    const std::lock_guard lock(mutex_);
+    changed_.notify_all();
+  }
+
+ private:
+  bool InsideExpiry() const { return firing_ != nullptr && firingThread_ == OsThreadId(); }
+
+  void ScheduleAt(OsTimer& timer, uint64_t deadlineMs) {
+    timer.stIdleNode.key() = deadlineMs;
+    timer.stPlace = schedule_.insert(std::move(timer.stIdleNode));
+  }
+
+  void Unschedule(OsTimer& timer) {
+    if (timer.stIdleNode.empty()) timer.stIdleNode = schedule_.extract(timer.stPlace);
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      const uint64_t now = OsMonotonicMs();
+      if (schedule_.empty() || firing_ != nullptr || OsIsManualClock()) {
+        changed_.wait(lock);
+      } else if (const uint64_t deadline = schedule_.begin()->first; deadline > now) {
+        changed_.wait_for(lock, std::chrono::milliseconds(deadline - now));
+      } else {
+        FireFirst(lock);
+      }
+    }
+  }
+
+  // The function may free its timer, so nothing of the timer is touched once the lock is given up.
+  void FireFirst(std::unique_lock<std::mutex>& lock) {
+    OsTimer& timer = *schedule_.begin()->second;
+    Unschedule(timer);
+    if (timer.enMode == OsTimerMode::Periodic) ScheduleAt(timer, OsMonotonicMs() + std::max(timer.ulLengthMs, 1U));
+    const OsTimerFn expiry = timer.pfnExpiry;
+    const OsTimerGroup* group = timer.pstGroup;
+    const uintptr_t parameter = timer.ulParameter;
+    firing_ = &timer;
+    firingThread_ = OsThreadId();
+
+    lock.unlock();
+    try {
+      if (group != nullptr) {
+        group->pfnExpiry(group->pvContext, static_cast<uint32_t>(&timer - group->astTimers.data()), parameter);
+      } else {
+        expiry(parameter);
+      }
+    } catch (const std::bad_alloc&) {
+      // That expiry is lost; the other timers go on.
+    }
+    lock.lock();
+    firing_ = nullptr;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Schedule schedule_;
+  const OsTimer* firing_ = nullptr;
+  uint32_t firingThread_ = 0;
+  size_t users_ = 0;
+  bool stopping_ = false;
+  OsThread thread_;
+};
+
+TimerService& Service() {
+  static Immortal<TimerService> service;
+  return *service;
+}
+
+void GiveIdleNode(OsTimer& timer) {
+  Schedule maker{{0, &timer}};
+  timer.stIdleNode = maker.extract(maker.begin());
+}
+
+}  // namespace
+
+OsTimerPtr ZELM_CreateRelTimerM(OsTimerMode mode, OsTimerFn expiry) {
+  OsPtr<OsTimer> timer = OsNew<OsTimer>();
+  if (timer == nullptr || expiry == nullptr) return nullptr;
+  timer->enMode = mode;
+  timer->pfnExpiry = expiry;
+  GiveIdleNode(*timer);
+  return OsTimerPtr(Service().AddUser() ? timer.release() : nullptr);
+}
+
+void ZELM_FreeRelTimer(OsTimer* timer) {
+  if (timer == nullptr) return;
+  const OsPtr<OsTimer> owned(timer);
+  Service().StopForGood(timer, 1);
+  Service().RemoveUser();
+}
+
+void ZELM_StartRelTimer(OsTimer& timer, uint32_t milliseconds, uintptr_t parameter) {
+  Service().Start(timer, milliseconds, parameter);
+}
+
+void ZELM_StopRelTimer(OsTimer& timer) { Service().Stop(timer); }
+
+OsTimerGroup* ZELM_InitReltimerGrp(uint32_t count, OsGroupTimerFn expiry, void* context) {
+  OsPtr<OsTimerGroup> group = OsNew<OsTimerGroup>();
+  if (group == nullptr || expiry == nullptr) return nullptr;
+  group->pfnExpiry = expiry;
+  group->pvContext = context;
+  group->astTimers.resize(count);
+  for (OsTimer& timer : group->astTimers) {
+    timer.pstGroup = group.get();
+    GiveIdleNode(timer);
+  }
+  return Service().AddUser() ? group.release() : nullptr;
+}
+
+void ZELM_FreeRelTimerGrp(OsTimerGroup* group) {
+  if (group == nullptr) return;
+  const OsPtr<OsTimerGroup> owned(group);
+  Service().StopForGood(group->astTimers.data(), group->astTimers.size());
+  Service().RemoveUser();
+}
+
+uint32_t ZELM_StartRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t milliseconds, uintptr_t parameter) {
+  if (index >= group.astTimers.size()) return kFailed;
+  Service().Start(group.astTimers[index], milliseconds, parameter);
+  return kOk;
+}
+
+uint32_t ZELM_StopRelTimerofGrp(OsTimerGroup& group, uint32_t index) {
+  if (index >= group.astTimers.size()) return kFailed;
+  Service().Stop(group.astTimers[index]);
+  return kOk;
+}
+
+bool OsAdvanceManualClock(uint64_t limitMs) { return Service().AdvanceManually(limitMs); }
+
+void OsWakeTimerThread() { Service().Wake(); }

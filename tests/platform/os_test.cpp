@@ -1,0 +1,93 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/crypto/base64.h"
+#include "platform/crypto/digest.h"
+#include "platform/os/address.h"
+#include "platform/os/bounded.h"
+#include "platform/os/directory.h"
+#include "platform/os/queue.h"
+#include "platform/os/thread.h"
+#include "platform/util/text.h"
+
+namespace {
+
+TEST(BoundedFunctions, RefuseASmallDestinationAndWriteNothingOutsideIt) {
+  const std::function<int(char*)> calls[] = {
+      [](char* to) { return kiv_memset_s(to, 4, 'x', 5); },
+      [](char* to) { return kiv_memcpy_s(to, 4, "12345", 5); },
+      [](char* to) { return kiv_memmove_s(to, 4, "12345", 5); },
+      [](char* to) { return kiv_strncpy_s(to, 4, "1234", 9); },
+      [](char* to) { return kiv_sprintf_s(to, 4, "%d", 1234); },
+  };
+  for (const auto& call : calls) {
+    char buffer[] = "....kept";
+    EXPECT_NE(call(buffer), 0);
+    EXPECT_STREQ(buffer + 4, "kept");
+  }
+}
+
+TEST(BoundedText, IsCutAndTerminated) {
+  char field[6];
+  EXPECT_TRUE(CopyText(field, "abc"));
+  EXPECT_FALSE(AppendText(field, "def"));
+  EXPECT_STREQ(field, "abcde");
+  const char unterminated[] = {'a', 'b'};
+  EXPECT_EQ(TextOf(unterminated), "ab");
+  EXPECT_EQ(kiv_strncpy_s(field, sizeof field, unterminated, 2), 0);
+  EXPECT_STREQ(field, "ab");
+}
+
+TEST(Base64, RoundTripsAndRefusesOtherText) {
+  const std::pair<std::string, std::string> cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}};
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(JOV_BASE64Encode(bytes), text);
+    EXPECT_EQ(JOV_BASE64Decode(text), bytes);
+  }
+  EXPECT_EQ(JOV_BASE64Decode("Zm9v\r\nYg"), "foob");
+  for (const char* text : {"Z", "Zg=a", "ip:10.0.0.1"}) EXPECT_FALSE(JOV_BASE64Decode(text)) << text;
+}
+
+TEST(Digest, IsSha256) { EXPECT_EQ(KIV_CRYPT_digest("abc")->front(), 0xBA); }
+
+TEST(Addresses, ConvertBothWaysAndKeepTheTargetOnFailure) {
+  uint8_t bytes[kIpv6Size] = {};
+  ASSERT_TRUE(ZELM_Inet_Pton(OsIpFamily::V6, "0:0::1", bytes));
+  EXPECT_FALSE(ZELM_Inet_Pton(OsIpFamily::V6, "1::2::3", bytes));
+  EXPECT_EQ(ZELM_Inet_Ntop(OsIpFamily::V6, bytes), "::1");
+  EXPECT_EQ(ZELM_InetAddr("127.0.0.256"), kOsNoAddress);
+}
+
+TEST(Queue, KeepsOrderAndItsLimitAcrossThreads) {
+  OsQueue<int> queue("numbers", 2);
+  EXPECT_EQ(queue.Write(1, 0), 0U);
+  EXPECT_EQ(queue.Write(2, 0), 0U);
+  EXPECT_EQ(queue.Write(9, 1), kOsQueueFull);
+  for (int repeat = 0; repeat < 2; ++repeat) queue.WriteBeyondLimit(3, [](int queued) { return queued == 3; });
+
+  std::vector<int> read;
+  OsThread reader;
+  ZELM_PthreadCreate(reader, "reader", [&] {
+    while (const auto number = queue.Read()) read.push_back(*number);
+  });
+  EXPECT_EQ(queue.Write(4, 30'000), 0U);
+  queue.Close();
+  reader.Join();
+  EXPECT_THAT(read, testing::ElementsAre(1, 2, 3, 4));
+  EXPECT_EQ(queue.Write(5, 0), kOsQueueClosed);
+}
+
+TEST(Directory, ListsOnlyFilesInOrder) {
+  const std::string folder = testing::TempDir() + "ucsip-listing-" + std::to_string(ZELM_GetPID());
+  std::filesystem::create_directories(folder + "/inner");
+  for (const char* name : {"/b", "/a"}) std::ofstream(folder + name) << name;
+  std::vector<std::string> paths;
+  EXPECT_EQ(OsListFiles(folder, paths), 0);
+  EXPECT_THAT(paths, testing::ElementsAre(folder + "/a", folder + "/b"));
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(OsListFiles(folder, paths), ENOENT);
+}
+
+}  // namespace

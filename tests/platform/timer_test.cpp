@@ -1,0 +1,104 @@
+#include "platform/os/timer.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "platform/os/clock.h"
+#include "platform/os/thread.h"
+#include "support/manual_clock.h"
+#include "support/wait.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+std::vector<std::pair<uint64_t, uintptr_t>> expiries;
+uint64_t startMs = 0;
+
+void RecordExpiry(uintptr_t parameter) { expiries.emplace_back(OsMonotonicMs() - startMs, parameter); }
+
+size_t TimerThreadCount() {
+  size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    char name[32] = {};
+    if (FILE* file = std::fopen((task.path() / "comm").c_str(), "r")) {
+      count += std::fgets(name, sizeof name, file) != nullptr && std::string_view(name) == "ucsip-timer\n";
+      std::fclose(file);
+    }
+  }
+  return count;
+}
+
+class ManualTimers : public testing::Test {
+ protected:
+  ManualTimers() {
+    expiries.clear();
+    startMs = OsMonotonicMs();
+  }
+  ManualClock clock;
+  OsTimerPtr timer = ZELM_CreateRelTimerM(OsTimerMode::OneShot, RecordExpiry);
+};
+
+TEST_F(ManualTimers, RestartFromAnotherThreadFiresOnceAtTheLaterTime) {
+  ZELM_StartRelTimer(*timer, 100, 1);
+  clock.Advance(60ms);
+  OsThread other;
+  ASSERT_EQ(ZELM_PthreadCreate(other, "restarter", [&] { ZELM_StartRelTimer(*timer, 100, 2); }), 0U);
+  other.Join();
+  clock.Advance(1s);
+  EXPECT_THAT(expiries, ElementsAre(Pair(160, 2)));
+}
+
+TEST_F(ManualTimers, LongTimersNeedNoWaiting) {
+  for (const uint32_t length : {360'000'000U, UINT32_MAX}) {
+    expiries.clear();
+    ZELM_StartRelTimer(*timer, length, 0);
+    clock.Advance(std::chrono::milliseconds(length - 1));
+    EXPECT_TRUE(expiries.empty());
+    clock.Advance(1ms);
+    EXPECT_EQ(expiries.size(), 1U);
+  }
+}
+
+TEST_F(ManualTimers, PeriodicTimerRepeatsUntilStopped) {
+  const OsTimerPtr periodic = ZELM_CreateRelTimerM(OsTimerMode::Periodic, RecordExpiry);
+  ZELM_StartRelTimer(*periodic, 40, 7);
+  ZELM_StartRelTimer(*timer, 50, 8);
+  clock.Advance(100ms);
+  ZELM_StopRelTimer(*periodic);
+  clock.Advance(1s);
+  EXPECT_THAT(expiries, ElementsAre(Pair(40, 7), Pair(50, 8), Pair(80, 7)));
+}
+
+TEST_F(ManualTimers, GroupReportsTheIndexAndEndsWithItsTimers) {
+  OsTimerGroup* group = ZELM_InitReltimerGrp(
+      3, [](void*, uint32_t index, uintptr_t parameter) { RecordExpiry(index + parameter); }, nullptr);
+  for (const uint32_t index : {0, 1, 2}) EXPECT_EQ(ZELM_StartRelTimerofGrp(*group, index, 10 * (index + 1), 100), 0U);
+  EXPECT_EQ(ZELM_StartRelTimerofGrp(*group, 3, 10, 0), 1U);
+  ZELM_StopRelTimerofGrp(*group, 0);
+  clock.Advance(25ms);
+  ZELM_FreeRelTimerGrp(group);
+  clock.Advance(1s);
+  EXPECT_THAT(expiries, ElementsAre(Pair(20, 101)));
+}
+
+TEST(RealTimers, FreeingWaitsForTheRunningFunctionAndEndsTheThread) {
+  static std::atomic<bool> running, entered;
+  OsTimerPtr timer = ZELM_CreateRelTimerM(OsTimerMode::Periodic, [](uintptr_t) {
+    running = true;
+    entered = true;
+    ZELM_SleepMs(20);
+    running = false;
+  });
+  ZELM_StartRelTimer(*timer, 1, 0);
+  ASSERT_TRUE(WaitUntil([] { return entered.load(); }));
+  EXPECT_EQ(TimerThreadCount(), 1U);
+  timer.reset();
+  EXPECT_FALSE(running);
+  EXPECT_TRUE(WaitUntil([] { return TimerThreadCount() == 0; }));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "support/test_host.h"
+
+#include <utility>
+
+TestHost::TestHost() {
+  On<&SipCallFnS::pfnPostMessage>([this](uint32_t id, uint32_t param1, uint32_t param2, void* data, uint32_t length) {
+    const char* bytes = static_cast<const char*>(data);
+    Queue({SipPostedMsg{id, param1, param2, nullptr, length}, {bytes, bytes + length}});
+  });
+  On<&SipCallFnS::pfnSendStackMessage>([this](uint32_t, uint32_t, uint32_t length, void* message) {
+    std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + length);
+    std::copy_n(static_cast<const char*>(message), length, bytes.begin() + SIP_D_STACK_MSG_ENVELOPE_LEN);
+    Queue({std::nullopt, std::move(bytes)});
+  });
+}
+
+TestHost::~TestHost() {
+  const SipCallFnS empty{};
+  SIP_RegSipCallFnS(&empty);
+}
+
+size_t TestHost::Pump() {
+  size_t count = 0;
+  for (; std::optional<Item> item = TakeOldest(); ++count) HandBack(std::move(*item));
+  return count;
+}
+
+bool TestHost::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  return WaitUntil(
+      [&] {
+        Pump();
+        return condition();
+      },
+      limit);
+}
+
+std::deque<TestHost::Item> TestHost::TakeQueued() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(queue_, {});
+}
+
+size_t TestHost::QueuedCount() {
+  const std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+void TestHost::HandBack(Item item) {
+  if (!item.posted) return SIPCFG_StackMsgHdlrProc(item.bytes.data());
+  item.posted->pvData = item.bytes.empty() ? nullptr : item.bytes.data();
+  SIP_AsynRecvMsgExt(&*item.posted);
+}
+
+void TestHost::Queue(Item item) {
+  const std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(item));
+}
+
+std::optional<TestHost::Item> TestHost::TakeOldest() {
+  const std::lock_guard lock(mutex_);
+  if (queue_.empty()) return std::nullopt;
+  Item item = std::move(queue_.front());
+  queue_.pop_front();
+  return item;
+}
