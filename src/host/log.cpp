@@ -6,7 +6,9 @@ namespace {
 
 void DiscardRecord(const char*, uint32_t, const char*, const char*, uint32_t, const char*, ...) {}
 
-std::atomic<SipLogFn> logFunction{DiscardRecord};
+// Not SipLogFn: a template argument cannot carry its format attribute.
+std::atomic<void (*)(const char*, uint32_t, const char*, const char*, uint32_t, const char*, ...)> logFunction{
+    DiscardRecord};
 
 }  // namespace
 
