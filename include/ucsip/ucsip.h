@@ -3,5 +3,7 @@
 
 #include <ucsip/api.h>
 #include <ucsip/callbacks.h>
+#include <ucsip/config.h>
+#include <ucsip/library.h>
 #include <ucsip/log.h>
 #include <ucsip/messages.h>
