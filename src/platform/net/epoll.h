@@ -1,0 +1,29 @@
+// Level-triggered readiness of many sockets in one wait. Every call returns 0 or an errno value.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/net/socket.h"
+
+namespace net {
+
+inline constexpr uint32_t kEpollReadable = 0x1;
+inline constexpr uint32_t kEpollWritable = 0x4;
+inline constexpr uint32_t kEpollError = 0x8;
+inline constexpr uint32_t kEpollHangUp = 0x10;
+
+enum class EpollRequest : uint32_t { Add = 1, Delete = 2, Modify = 3 };
+
+struct EpollEvent {
+  uint32_t ulEvents;
+  uint32_t ulLinkId;  // The registering side's own name for the socket.
+};
+
+// The descriptor is close-on-exec; release it with Close().
+int EpollCreate(int32_t& descriptor);
+int EpollControl(int32_t descriptor, EpollRequest request, Socket socket, EpollEvent event);
+// An interrupted wait reports no events.
+int EpollWait(int32_t descriptor, std::span<EpollEvent> events, int32_t timeoutMs, uint32_t& count);
+
+}  // namespace net

@@ -1,0 +1,316 @@
+#include "platform/net/socket.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace net {
+namespace {
+
+static_assert(kStream == SOCK_STREAM && kDatagram == SOCK_DGRAM && kSequencedPacket == SOCK_SEQPACKET);
+static_assert(kShutReceive == SHUT_RD && kShutSend == SHUT_WR && kShutBoth == SHUT_RDWR);
+static_assert(kFlagOutOfBand == MSG_OOB && kFlagPeek == MSG_PEEK && kFlagDontRoute == MSG_DONTROUTE);
+
+int Descriptor(Socket socket) { return static_cast<int>(socket); }
+
+int NativeFlags(uint32_t flags) { return static_cast<int>(flags & (kFlagOutOfBand | kFlagPeek | kFlagDontRoute)); }
+
+int ErrorOf(ssize_t result) { return result < 0 ? errno : 0; }
+
+template <typename Call>
+auto Uninterrupted(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
+int Count(ssize_t result, uint32_t& count) {
+  count = result < 0 ? 0 : static_cast<uint32_t>(result);
+  return ErrorOf(result);
+}
+
+// A socket address as the kernel takes and gives it.
+struct NativeAddress {
+  NativeAddress() = default;
+
+  explicit NativeAddress(const SockAddr& address) {
+    if (address.usFamily == kFamilyIpv6) {
+      sockaddr_in6 ipv6{};
+      ipv6.sin6_family = AF_INET6;
+      ipv6.sin6_port = address.usPort;
+      std::memcpy(&ipv6.sin6_addr, address.aulAddress.data(), sizeof ipv6.sin6_addr);
+      Assign(ipv6);
+    } else {
+      sockaddr_in ipv4{};
+      ipv4.sin_family = AF_INET;
+      ipv4.sin_port = address.usPort;
+      ipv4.sin_addr.s_addr = address.aulAddress[0];
+      Assign(ipv4);
+    }
+  }
+
+  SockAddr Portable() const {
+    if (storage.ss_family != AF_INET6) {
+      const auto ipv4 = As<sockaddr_in>();
+      return {kFamilyIpv4, ipv4.sin_port, {ipv4.sin_addr.s_addr}};
+    }
+    const auto ipv6 = As<sockaddr_in6>();
+    SockAddr address{kFamilyIpv6, ipv6.sin6_port};
+    std::memcpy(address.aulAddress.data(), &ipv6.sin6_addr, sizeof ipv6.sin6_addr);
+    return address;
+  }
+
+  sockaddr* Get() { return reinterpret_cast<sockaddr*>(&storage); }
+
+  template <typename Address>
+  void Assign(const Address& address) {
+    std::memcpy(&storage, &address, sizeof address);
+    length = sizeof address;
+  }
+
+  template <typename Address>
+  Address As() const {
+    Address address;
+    std::memcpy(&address, &storage, sizeof address);
+    return address;
+  }
+
+  sockaddr_storage storage{};
+  socklen_t length = sizeof storage;
+};
+
+int QueryAddress(decltype(getsockname) query, Socket socket, SockAddr& address) {
+  NativeAddress native;
+  if (query(Descriptor(socket), native.Get(), &native.length) < 0) return errno;
+  address = native.Portable();
+  return 0;
+}
+
+struct Option {
+  int level;
+  int name;
+  bool operator==(const Option&) const = default;
+};
+
+constexpr Option kLinger = {kLevelSocket, kOptLinger};
+
+constexpr std::pair<Option, Option> kNativeOptions[] = {
+    {{kLevelIp, kOptTypeOfService}, {IPPROTO_IP, IP_TOS}},
+    {{kLevelTcp, kOptNoDelay}, {IPPROTO_TCP, TCP_NODELAY}},
+    {{kLevelSocket, kOptReuseAddress}, {SOL_SOCKET, SO_REUSEADDR}},
+    {{kLevelSocket, kOptKeepAlive}, {SOL_SOCKET, SO_KEEPALIVE}},
+    {{kLevelSocket, kOptDontRoute}, {SOL_SOCKET, SO_DONTROUTE}},
+    {{kLevelSocket, kOptBroadcast}, {SOL_SOCKET, SO_BROADCAST}},
+    {{kLevelSocket, kOptLinger}, {SOL_SOCKET, SO_LINGER}},
+    {{kLevelSocket, kOptSendBuffer}, {SOL_SOCKET, SO_SNDBUF}},
+    {{kLevelSocket, kOptReceiveBuffer}, {SOL_SOCKET, SO_RCVBUF}},
+    {{kLevelSocket, kOptError}, {SOL_SOCKET, SO_ERROR}},
+};
+
+bool IsIpv6(Socket socket) {
+  SockAddr local;
+  return GetLocalAddress(socket, local) == 0 && local.usFamily == kFamilyIpv6;
+}
+
+std::optional<Option> NativeOption(Socket socket, Option option) {
+  if (option == Option{kLevelIp, kOptTypeOfService} && IsIpv6(socket)) return Option{IPPROTO_IPV6, IPV6_TCLASS};
+  for (const auto& [portable, native] : kNativeOptions) {
+    if (portable == option) return native;
+  }
+  return std::nullopt;
+}
+
+int SetLinger(Socket socket, const void* value, uint32_t length) {
+  if (length < sizeof(Linger)) return EINVAL;
+  Linger narrow;
+  std::memcpy(&narrow, value, sizeof narrow);
+  const linger wide{narrow.usOnOff, narrow.usSeconds};
+  return ErrorOf(setsockopt(Descriptor(socket), SOL_SOCKET, SO_LINGER, &wide, sizeof wide));
+}
+
+int GetLinger(Socket socket, void* value, uint32_t& length) {
+  if (length < sizeof(Linger)) return EINVAL;
+  linger wide{};
+  socklen_t wideLength = sizeof wide;
+  if (getsockopt(Descriptor(socket), SOL_SOCKET, SO_LINGER, &wide, &wideLength) < 0) return errno;
+  const Linger narrow{static_cast<uint16_t>(wide.l_onoff), static_cast<uint16_t>(wide.l_linger)};
+  std::memcpy(value, &narrow, sizeof narrow);
+  length = sizeof narrow;
+  return 0;
+}
+
+int ReceiveMessage(Socket socket, std::span<uint8_t> buffer, uint32_t flags, NativeAddress& peer, uint32_t& received) {
+  iovec piece{buffer.data(), buffer.size()};
+  msghdr message{};
+  message.msg_name = peer.Get();
+  message.msg_namelen = peer.length;
+  message.msg_iov = &piece;
+  message.msg_iovlen = 1;
+  const ssize_t result = Uninterrupted([&] { return recvmsg(Descriptor(socket), &message, NativeFlags(flags)); });
+  if (result >= 0 && (message.msg_flags & MSG_TRUNC) != 0) {
+    received = 0;
+    return EMSGSIZE;
+  }
+  return Count(result, received);
+}
+
+}  // namespace
+
+uint16_t SwapPort(uint16_t port) { return htons(port); }
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EINPROGRESS; }
+
+int Open(uint32_t family, uint32_t type, uint32_t protocol, Socket& socket) {
+  socket = kNoSocket;
+  if (family != kFamilyIpv4 && family != kFamilyIpv6) return EAFNOSUPPORT;
+  const int descriptor = ::socket(family == kFamilyIpv6 ? AF_INET6 : AF_INET, static_cast<int>(type) | SOCK_CLOEXEC,
+                                  static_cast<int>(protocol));
+  if (descriptor < 0) return errno;
+
+  // Otherwise an IPv6 server would claim its port for IPv4 as well.
+  const int on = 1;
+  if (family == kFamilyIpv6 && setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) < 0) {
+    const int error = errno;
+    close(descriptor);
+    return error;
+  }
+  socket = static_cast<Socket>(descriptor);
+  return 0;
+}
+
+int Close(Socket socket) {
+  // An interrupted close has released the descriptor; a second one could hit another thread's.
+  const int error = ErrorOf(close(Descriptor(socket)));
+  return error == EINTR ? 0 : error;
+}
+
+int Bind(Socket socket, const SockAddr& local) {
+  NativeAddress native(local);
+  return ErrorOf(bind(Descriptor(socket), native.Get(), native.length));
+}
+
+int Listen(Socket socket, uint32_t backlog) {
+  return ErrorOf(listen(Descriptor(socket), static_cast<int>(std::min<uint32_t>(backlog, INT_MAX))));
+}
+
+int Accept(Socket listener, SockAddr& peer, Socket& accepted) {
+  accepted = kNoSocket;
+  NativeAddress native;
+  const int descriptor =
+      Uninterrupted([&] { return accept4(Descriptor(listener), native.Get(), &native.length, SOCK_CLOEXEC); });
+  if (descriptor < 0) return errno;
+  peer = native.Portable();
+  accepted = static_cast<Socket>(descriptor);
+  return 0;
+}
+
+int Connect(Socket socket, const SockAddr& peer) {
+  NativeAddress native(peer);
+  const int error = ErrorOf(connect(Descriptor(socket), native.Get(), native.length));
+  return error == EINTR ? EINPROGRESS : error;  // An interrupted connect goes on by itself.
+}
+
+int Shutdown(Socket socket, uint32_t direction) {
+  return ErrorOf(shutdown(Descriptor(socket), static_cast<int>(direction)));
+}
+
+int Control(Socket socket, uint32_t command, uint32_t& value) {
+  switch (command) {
+    case kSetNonBlocking: return ErrorOf(ioctl(Descriptor(socket), FIONBIO, &value));
+    case kGetBytesWaiting: return ErrorOf(ioctl(Descriptor(socket), FIONREAD, &value));
+    case kGetAtUrgentMark: return Count(sockatmark(Descriptor(socket)), value);
+    default: return EINVAL;
+  }
+}
+
+int GetLocalAddress(Socket socket, SockAddr& local) { return QueryAddress(getsockname, socket, local); }
+
+int GetPeerAddress(Socket socket, SockAddr& peer) { return QueryAddress(getpeername, socket, peer); }
+
+int SetOption(Socket socket, int32_t level, int32_t name, const void* value, uint32_t length) {
+  if (Option{level, name} == kLinger) return SetLinger(socket, value, length);
+  const auto native = NativeOption(socket, {level, name});
+  if (!native) return ENOPROTOOPT;
+  return ErrorOf(setsockopt(Descriptor(socket), native->level, native->name, value, length));
+}
+
+int GetOption(Socket socket, int32_t level, int32_t name, void* value, uint32_t& length) {
+  if (Option{level, name} == kLinger) return GetLinger(socket, value, length);
+  const auto native = NativeOption(socket, {level, name});
+  if (!native) return ENOPROTOOPT;
+  return ErrorOf(getsockopt(Descriptor(socket), native->level, native->name, value, &length));
+}
+
+int Send(Socket socket, std::span<const uint8_t> data, uint32_t flags, uint32_t& sent) {
+  const int nativeFlags = NativeFlags(flags) | MSG_NOSIGNAL;
+  return Count(Uninterrupted([&] { return send(Descriptor(socket), data.data(), data.size(), nativeFlags); }), sent);
+}
+
+int SendTo(Socket socket, std::span<const uint8_t> data, uint32_t flags, const SockAddr& peer, uint32_t& sent) {
+  NativeAddress native(peer);
+  const int nativeFlags = NativeFlags(flags) | MSG_NOSIGNAL;
+  const auto call = [&] {
+    return sendto(Descriptor(socket), data.data(), data.size(), nativeFlags, native.Get(), native.length);
+  };
+  return Count(Uninterrupted(call), sent);
+}
+
+int Receive(Socket socket, std::span<uint8_t> buffer, uint32_t flags, uint32_t& received) {
+  NativeAddress ignored;
+  return ReceiveMessage(socket, buffer, flags, ignored, received);
+}
+
+int ReceiveFrom(Socket socket, std::span<uint8_t> buffer, uint32_t flags, SockAddr& peer, uint32_t& received) {
+  NativeAddress native;
+  const int error = ReceiveMessage(socket, buffer, flags, native, received);
+  if (error == 0) peer = native.Portable();
+  return error;
+}
+
+int Select(Socket socket, Readiness wanted, uint32_t timeoutMs, Readiness& ready) {
+  ready = {};
+  if (Descriptor(socket) < 0) return EBADF;  // poll would skip it silently.
+  const int events =
+      (wanted.bReadable ? POLLIN : 0) | (wanted.bWritable ? POLLOUT : 0) | (wanted.bException ? POLLPRI : 0);
+  pollfd entry{Descriptor(socket), static_cast<short>(events), 0};
+  if (Uninterrupted([&] { return poll(&entry, 1, static_cast<int>(timeoutMs)); }) < 0) return errno;
+  if ((entry.revents & POLLNVAL) != 0) return EBADF;
+
+  ready.bReadable = wanted.bReadable && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  ready.bWritable = wanted.bWritable && (entry.revents & (POLLOUT | POLLERR)) != 0;
+  ready.bException = wanted.bException && (entry.revents & POLLPRI) != 0;
+  return 0;
+}
+
+uint32_t GetHostIpv4Addresses(std::span<uint32_t> addresses) {
+  ifaddrs* first = nullptr;
+  if (getifaddrs(&first) < 0) return 0;
+  const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> list(first, freeifaddrs);
+
+  uint32_t count = 0;
+  for (const bool loopback : {false, true}) {
+    for (const ifaddrs* entry = first; entry != nullptr && count < addresses.size(); entry = entry->ifa_next) {
+      const bool usable =
+          entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET && (entry->ifa_flags & IFF_UP) != 0;
+      if (!usable || ((entry->ifa_flags & IFF_LOOPBACK) != 0) != loopback) continue;
+      sockaddr_in ipv4;
+      std::memcpy(&ipv4, entry->ifa_addr, sizeof ipv4);
+      addresses[count++] = ipv4.sin_addr.s_addr;
+    }
+  }
+  return count;
+}
+
+}  // namespace net

@@ -1,0 +1,120 @@
+#include "support/certificates.h"
+
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+namespace test {
+namespace {
+
+using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
+using File = std::unique_ptr<BIO, decltype(&BIO_free)>;
+
+constexpr size_t kKeyBits = 2048;
+constexpr long kDaySeconds = 24 * 60 * 60;
+
+void Require(bool succeeded, const char* what) {
+  if (!succeeded) throw std::runtime_error(std::string("test certificates: cannot ") + what);
+}
+
+// Making a key is slow, so each name keeps its own for the life of the process.
+EVP_PKEY* KeyOf(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<EVP_PKEY>> keys;
+  auto& key = keys[name];
+  if (!key) key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", kKeyBits), EVP_PKEY_free);
+  Require(key != nullptr, "make a key");
+  return key.get();
+}
+
+void SetCommonName(X509_NAME* target, const std::string& name) {
+  X509_NAME_add_entry_by_txt(target, "CN", MBSTRING_UTF8, reinterpret_cast<const uint8_t*>(name.c_str()), -1, -1, 0);
+}
+
+void AddExtension(X509* certificate, int nid, const std::string& value) {
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, nullptr, nid, value.c_str());
+  Require(extension != nullptr && X509_add_ext(certificate, extension, -1) == 1, "add an extension");
+  X509_EXTENSION_free(extension);
+}
+
+Certificate Sign(const std::string& subject, const std::string& issuer, long serial, bool expired) {
+  Certificate certificate(X509_new(), X509_free);
+  X509* native = certificate.get();
+  X509_set_version(native, X509_VERSION_3);
+  ASN1_INTEGER_set(X509_get_serialNumber(native), serial);
+  X509_gmtime_adj(X509_getm_notBefore(native), -2 * kDaySeconds);
+  X509_gmtime_adj(X509_getm_notAfter(native), expired ? -kDaySeconds : kDaySeconds);
+  SetCommonName(X509_get_subject_name(native), subject);
+  SetCommonName(X509_get_issuer_name(native), issuer);
+  X509_set_pubkey(native, KeyOf(subject));
+  if (subject == issuer) {
+    AddExtension(native, NID_basic_constraints, "critical,CA:TRUE");
+  } else {
+    AddExtension(native, NID_subject_alt_name, "DNS:" + subject);
+  }
+  Require(X509_sign(native, KeyOf(issuer), EVP_sha256()) > 0, "sign");
+  return certificate;
+}
+
+File Create(const std::string& path) {
+  File file(BIO_new_file(path.c_str(), "wb"), BIO_free);
+  Require(file != nullptr, "create a file");
+  return file;
+}
+
+void WriteCertificate(const std::string& path, const Certificate& certificate, bool der) {
+  const auto write = der ? i2d_X509_bio : PEM_write_bio_X509;
+  Require(write(Create(path).get(), certificate.get()) == 1, "write a certificate");
+}
+
+void WriteKey(const std::string& path, EVP_PKEY* key, const IssueOptions& options) {
+  const auto write = options.der ? i2d_PKCS8PrivateKey_bio : PEM_write_bio_PKCS8PrivateKey;
+  const std::string& password = options.keyPassword;
+  const EVP_CIPHER* cipher = password.empty() ? nullptr : EVP_aes_128_cbc();
+  const int length = static_cast<int>(password.size());
+  Require(write(Create(path).get(), key, cipher, password.c_str(), length, nullptr, nullptr) == 1, "write a key");
+}
+
+}  // namespace
+
+struct CertificateAuthority::State {
+  std::string name;
+  std::string folder = std::filesystem::temp_directory_path() / "ucsip-certificates-XXXXXX";
+  std::string rootPath;
+  long serial = 1;
+};
+
+CertificateAuthority::CertificateAuthority(const std::string& name) : state_(std::make_unique<State>()) {
+  state_->name = name;
+  Require(mkdtemp(state_->folder.data()) != nullptr, "create a folder");
+  state_->rootPath = state_->folder + "/root.pem";
+  WriteCertificate(state_->rootPath, Sign(name, name, state_->serial, false), false);
+}
+
+CertificateAuthority::~CertificateAuthority() {
+  std::error_code ignored;
+  std::filesystem::remove_all(state_->folder, ignored);
+}
+
+const std::string& CertificateAuthority::RootPath() const { return state_->rootPath; }
+
+Credentials CertificateAuthority::Issue(const std::string& hostName, const IssueOptions& options) {
+  const std::string stem = state_->folder + "/" + std::to_string(++state_->serial);
+  const Credentials credentials{stem + ".crt", stem + ".key"};
+  WriteCertificate(credentials.certificatePath, Sign(hostName, state_->name, state_->serial, options.expired),
+                   options.der);
+  WriteKey(credentials.keyPath, KeyOf(hostName), options);
+  return credentials;
+}
+
+std::string FileContents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace test
