@@ -1,0 +1,82 @@
+// Sets of bytes, built at compile time, and the character classes that several grammars share.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace decoder {
+
+class CharSet {
+ public:
+  constexpr explicit CharSet(std::string_view members) {
+    for (const char member : members) abMember_[static_cast<unsigned char>(member)] = true;
+  }
+
+  static constexpr CharSet Range(unsigned first, unsigned last) {
+    CharSet set("");
+    for (unsigned byte = first; byte <= last; ++byte) set.abMember_[byte] = true;
+    return set;
+  }
+
+  constexpr CharSet operator+(const CharSet& other) const {
+    CharSet set = *this;
+    for (size_t byte = 0; byte < kByteValues; ++byte) set.abMember_[byte] |= other.abMember_[byte];
+    return set;
+  }
+
+  constexpr CharSet operator+(std::string_view members) const { return *this + CharSet(members); }
+
+  constexpr CharSet operator-(std::string_view members) const {
+    CharSet set = *this;
+    for (const char member : members) set.abMember_[static_cast<unsigned char>(member)] = false;
+    return set;
+  }
+
+  constexpr bool Has(char byte) const { return abMember_[static_cast<unsigned char>(byte)]; }
+
+  // The first byte of [at, end) that is no member, or `end`. Nearly all decoding time is spent here.
+  const char* Skip(const char* at, const char* end) const {
+    constexpr ptrdiff_t kStride = 8;  // Bytes looked at for one bounds check.
+    for (; end - at >= kStride; at += kStride) {
+#pragma GCC unroll 8
+      for (ptrdiff_t i = 0; i < kStride; ++i) {
+        if (!Has(at[i])) return at + i;
+      }
+    }
+    while (at != end && Has(*at)) ++at;
+    return at;
+  }
+
+  // How many members `text` starts with.
+  size_t Span(std::string_view text) const {
+    return static_cast<size_t>(Skip(text.data(), text.data() + text.size()) - text.data());
+  }
+
+  bool Covers(std::string_view text) const { return Span(text) == text.size(); }
+
+ private:
+  static constexpr size_t kByteValues = 256;
+  bool abMember_[kByteValues] = {};
+};
+
+inline constexpr CharSet kDigit = CharSet::Range('0', '9');
+inline constexpr CharSet kLetter = CharSet::Range('a', 'z') + CharSet::Range('A', 'Z');
+inline constexpr CharSet kAlphanumeric = kLetter + kDigit;
+inline constexpr CharSet kHexDigit = kDigit + "abcdefABCDEF";
+inline constexpr CharSet kVisible = CharSet::Range('!', '~');
+inline constexpr CharSet kBlank(" \t");
+inline constexpr CharSet kLineBreak("\r\n");
+inline constexpr CharSet kInLine = CharSet::Range(0x01, 0xFF) - "\r\n";
+
+// RFC 3261, section 25.1.
+inline constexpr CharSet kToken = kAlphanumeric + "-.!%*_+`'~";
+inline constexpr CharSet kTokenWithoutDot = kToken - ".";
+inline constexpr CharSet kWord = kToken + "()<>:\\/[]?{}\"";
+inline constexpr CharSet kScheme = kAlphanumeric + "+-.";
+inline constexpr CharSet kLabel = kAlphanumeric + "-";
+
+// Tokens widened so that an address fits in them.
+inline constexpr CharSet kPathToken = kToken + "/:@";
+inline constexpr CharSet kHostToken = kToken + ":#[]";
+
+}  // namespace decoder

@@ -1,0 +1,107 @@
+#include "message/decoder/lexer/cursor.h"
+
+#include <algorithm>
+
+#include "base/hooks.h"
+
+namespace decoder {
+
+void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Line line) {
+  constexpr unsigned kPositionShift = 16;
+  if (detail.where != 0) return;
+  detail.where = static_cast<uint32_t>(position << kPositionShift) | (gSipLmHooks.ulLogModuleBase + fileId);
+  detail.line = line;
+}
+
+bool Cursor::SkipSpaceRun() {
+  const char* const start = at_;
+  while (at_ != end_ && space_->Has(*at_)) {
+    const size_t length = kLineBreak.Has(*at_) ? MatchFold(Rest()) : 1;
+    if (length == 0) break;
+    at_ += length;
+  }
+  return at_ != start;
+}
+
+bool Cursor::Value(const Forms& forms, std::string_view& out, Line line) {
+  SkipSpace();
+  const std::string_view rest = Rest();
+  size_t length = 0;
+  if (forms.bQuoted && Peek() == '"') {
+    length = MatchQuotedString(rest);
+  } else {
+    if (forms.pstRun != nullptr) length = forms.pstRun->Span(rest);
+    if (forms.fnOther != nullptr) length = std::max(length, forms.fnOther(rest));
+  }
+  out = Take(length);
+  return length != 0 || Unexpected(line);
+}
+
+bool Cursor::Number(uint32_t& out, Line line) {
+  std::string_view digits;
+  if (!Value(kDigitsValue, digits, line)) return false;
+  const std::optional<uint32_t> number = BoundedNumber(digits);
+  if (!number) return Fail(line);
+  out = *number;
+  return true;
+}
+
+bool Cursor::End(Line line) {
+  if (!AtValueEnd()) return Unexpected(line);
+  Take(MatchLineEnd(Rest()));
+  return true;
+}
+
+bool Cursor::Store(std::string_view text, SipString& out, Line line) {
+  if (text.empty()) return true;
+  auto* const data = static_cast<char*>(Allocate(text.size(), line));
+  if (data == nullptr) return false;
+  out = {static_cast<uint32_t>(text.size()), data};
+  std::memcpy(data, text.data(), text.size());
+  return true;
+}
+
+Line Cursor::TakeOffendingToken() {
+  const auto take = [this](size_t length, Line line) {
+    Take(length);
+    return line != 0 ? line : sites_->ulOther;
+  };
+  const std::string_view rest = Rest();
+  if (rest.empty()) return take(0, sites_->ulEndOfText);
+
+  const size_t token = kToken.Span(rest);
+  if (const Line special = sites_->fnSpecial != nullptr ? sites_->fnSpecial(rest) : 0) {
+    return take(std::max<size_t>(token, 1), special);
+  }
+  if (token != 0) return take(token, sites_->ulToken);
+  if (const size_t length = MatchLineEnd(rest)) return take(length, sites_->ulLineEnd);
+  if (const size_t length = MatchQuotedString(rest)) return take(length, sites_->ulQuoted);
+  if (const size_t length = MatchLooseIpV6Reference(rest)) return take(length, sites_->ulIpV6);
+  switch (rest.front()) {
+    case '\0': return take(1, sites_->ulNul);
+    case ';': return take(1, sites_->ulSemi);
+    case ',': return take(1, sites_->ulComma);
+    case '=': return take(1, sites_->ulEqual);
+    case '/': return take(1, sites_->ulSlash);
+    case '"': return take(1, sites_->ulBadQuote);
+    default: return take(1, sites_->ulOther);
+  }
+}
+
+bool Cursor::Unexpected(Line line) {
+  const bool nul = !AtEnd() && *at_ == '\0';
+  const Line fixed = TakeOffendingToken();
+  return FailWith(nul ? kSipParseNulByte : syntax_.ulCode, fixed != 0 ? fixed : line);
+}
+
+bool Cursor::FailWith(uint32_t code, Line line) {
+  RecordFailure(detail_, syntax_.ulFileId, static_cast<size_t>(at_ - token_), line);
+  return Stop(code);
+}
+
+bool Cursor::FailHere(Line line) {
+  RecordFailure(detail_, syntax_.ulFileId, Consumed(), line);
+  return Stop(syntax_.ulCode);
+}
+
+}  // namespace decoder

@@ -1,0 +1,125 @@
+#include "message/decoder/lexer/match.h"
+
+#include <bit>
+
+namespace decoder {
+namespace {
+
+constexpr CharSet kQuotedText = kVisible + kBlank - "\"\\";
+constexpr CharSet kCommentText = kVisible + kBlank - "()\\";
+constexpr CharSet kEscapable = CharSet::Range(0x00, 0x7F) - "\r\n";
+constexpr CharSet kUtf8Lead = CharSet::Range(0xC0, 0xFD);
+constexpr CharSet kUtf8Continuation = CharSet::Range(0x80, 0xBF);
+constexpr CharSet kInBrackets = kInLine - " >";
+
+size_t MatchUtf8Sequence(std::string_view text) {
+  if (!kUtf8Lead.Has(ByteAt(text, 0))) return 0;
+  const auto length = static_cast<size_t>(std::countl_one(static_cast<unsigned char>(text[0])));
+  return kUtf8Continuation.Span(text.substr(1, length - 1)) == length - 1 ? length : 0;
+}
+
+// What quoted strings and comments may hold beside plain text.
+size_t MatchSpecial(std::string_view text) {
+  if (ByteAt(text, 0) == '\\') return text.size() > 1 && kEscapable.Has(text[1]) ? 2 : 0;
+  const size_t fold = MatchFold(text);
+  return fold != 0 ? fold : MatchUtf8Sequence(text);
+}
+
+size_t MatchEnclosed(std::string_view text, char opening, Matcher matchBody) {
+  const size_t body = ByteAt(text, 0) == opening ? matchBody(From(text, 1)) : 0;
+  return body != 0 ? 1 + body : 0;
+}
+
+}  // namespace
+
+size_t MatchLinearSpace(std::string_view text) {
+  const size_t blanks = kBlank.Span(text);
+  const size_t folded = blanks + MatchFold(From(text, blanks));
+  return folded == blanks ? blanks : folded + kBlank.Span(From(text, folded));
+}
+
+size_t MatchSpace(std::string_view text) {
+  size_t length = 0;
+  while (const size_t more = MatchLinearSpace(From(text, length))) length += more;
+  return length;
+}
+
+size_t MatchFoldedLine(std::string_view text) {
+  size_t length = kInLine.Span(text);
+  while (const size_t fold = MatchFold(From(text, length))) length += fold + kInLine.Span(From(text, length + fold));
+  return length;
+}
+
+size_t MatchQuotedBody(std::string_view text) {
+  for (size_t at = 0;;) {
+    at += kQuotedText.Span(From(text, at));
+    if (ByteAt(text, at) == '"') return at + 1;
+    const size_t special = MatchSpecial(From(text, at));
+    if (special == 0) return 0;
+    at += special;
+  }
+}
+
+size_t MatchCommentBody(std::string_view text) {
+  size_t at = 0;
+  for (size_t depth = 1; depth != 0;) {
+    at += kCommentText.Span(From(text, at));
+    const char next = ByteAt(text, at);
+    if (next == '(') ++depth;
+    if (next == ')') --depth;
+    const size_t length = next == '(' || next == ')' ? 1 : MatchSpecial(From(text, at));
+    if (length == 0) return 0;
+    at += length;
+  }
+  return at;
+}
+
+size_t MatchQuotedString(std::string_view text) { return MatchEnclosed(text, '"', MatchQuotedBody); }
+
+size_t MatchComment(std::string_view text) { return MatchEnclosed(text, '(', MatchCommentBody); }
+
+size_t MatchQuotedHex(std::string_view text) {
+  return MatchEnclosed(text, '"', [](std::string_view body) -> size_t {
+    const size_t digits = kHexDigit.Span(body);
+    return ByteAt(body, digits) == '"' ? digits + 1 : 0;
+  });
+}
+
+size_t MatchBracketed(std::string_view text) {
+  return MatchEnclosed(text, '<', [](std::string_view body) -> size_t {
+    const size_t inside = kInBrackets.Span(body);
+    return inside != 0 && ByteAt(body, inside) == '>' ? inside + 1 : 0;
+  });
+}
+
+size_t MatchQValue(std::string_view text) {
+  static constexpr CharSet kZero("0");
+  constexpr size_t kMaxPlaces = 3;
+  const char integer = ByteAt(text, 0);
+  if (integer != '0' && integer != '1') return 0;
+  if (ByteAt(text, 1) != '.') return 1;
+  return 2 + (integer == '0' ? kDigit : kZero).Span(text.substr(2, kMaxPlaces));
+}
+
+size_t MatchCallId(std::string_view text) {
+  const size_t word = kWord.Span(text);
+  const size_t host = word != 0 && ByteAt(text, word) == '@' ? kWord.Span(From(text, word + 1)) : 0;
+  return host != 0 ? word + 1 + host : word;
+}
+
+size_t MatchScheme(std::string_view text) {
+  const size_t name = kLetter.Has(ByteAt(text, 0)) ? kScheme.Span(text) : 0;
+  return name != 0 && ByteAt(text, name) == ':' ? name + 1 : 0;
+}
+
+size_t MatchEscaped(std::string_view text, const CharSet& plain) {
+  constexpr size_t kEscapeLength = 3;
+  for (size_t at = 0;; at += kEscapeLength) {
+    at += plain.Span(From(text, at));
+    if (ByteAt(text, at) != '%' || !kHexDigit.Has(ByteAt(text, at + 1)) || !kHexDigit.Has(ByteAt(text, at + 2))) {
+      return at;
+    }
+  }
+}
+
+}  // namespace decoder
