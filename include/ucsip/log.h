@@ -3,13 +3,13 @@
 
 #include <ucsip/api.h>
 
-typedef enum SipLogLevel {
+typedef enum SipHostLogLevel {
   SIP_E_LOG_FATAL = 0,
   SIP_E_LOG_ERROR = 3,
   SIP_E_LOG_WARNING = 4,
   SIP_E_LOG_INFO = 6,
   SIP_E_LOG_DEBUG = 7
-} SipLogLevel;
+} SipHostLogLevel;
 
 /* How telephone numbers and URIs appear in the log (pfnGetLogPrivacyMode). Any other value leaves them as they are. */
 typedef enum SipLogPrivacyMode {

@@ -1,0 +1,22 @@
+// A dnsmasq on loopback that is the library's name server while it lives. Names that it was not given do not exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DnsServer {
+ public:
+  explicit DnsServer(const std::vector<std::string>& records);
+  DnsServer(const DnsServer&) = delete;
+  DnsServer& operator=(const DnsServer&) = delete;
+  ~DnsServer();
+
+  // An A or AAAA record; a name may have several.
+  static std::string Host(const std::string& name, const std::string& address);
+  // `name` is like "_sip._udp.example.test".
+  static std::string Srv(const std::string& name, const std::string& target, uint16_t port, uint16_t priority = 0);
+
+ private:
+  int process_ = -1;
+};
