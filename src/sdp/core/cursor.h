@@ -1,0 +1,176 @@
+// The bounded cursor through which all SDP text is read and written. A failed read leaves the position where it was,
+// unless its comment says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "sdp/core/model.h"
+
+// What the codecs may know about the body being coded.
+struct SdpCodecCtx {
+  SdpPduSet* pstSet = nullptr;
+  bool bInMedia = false;
+  SdpLine enLine{};           // The last line read; it decides what the next letter means.
+  uint16_t usItemIndex = 0;   // The place of the current line in its list,
+  void** ppvItems = nullptr;  // and the lines of that list.
+  bool bStrictOrder = false;
+  bool bKeepUnknown = false;
+};
+
+// Where a check failed. As a default argument it names the caller.
+struct SdpSite {
+  const char* pcFunction;
+  uint32_t ulLine;
+
+  static constexpr SdpSite Here(const char* function = __builtin_FUNCTION(), uint32_t line = __builtin_LINE()) {
+    return {function, line};
+  }
+};
+
+enum class SdpCursorMode : uint16_t { Read = 1, Write };
+constexpr uint16_t kSdpNoErrorPos = UINT16_MAX;
+
+struct SdpCursor {
+  const char* pcText = nullptr;
+  char* pcOutput = nullptr;  // Null when reading.
+  uint16_t usOrgLen = 0;     // The text's length or the output's capacity.
+  uint16_t usOffset = 0;
+  SdpCursorMode enMode{};
+  uint16_t usErrPos = kSdpNoErrorPos;
+  SdpSite stFailure{};  // The first failure and its cause are kept.
+  uint32_t ulInnerError = 0;
+  SdpCodecCtx stCtx;
+  uint16_t usInstance = 0;
+
+  SdpPool& Pool() const { return *stCtx.pstSet; }
+  bool AtEnd() const { return usOffset >= usOrgLen; }
+  std::string_view Rest() const { return {pcText + usOffset, static_cast<size_t>(usOrgLen - usOffset)}; }
+  char Peek() const { return AtEnd() ? '\0' : pcText[usOffset]; }
+  bool AtLineEnd() const { return Peek() == '\r' || Peek() == '\n'; }
+
+  bool Accept(char c) {
+    if (AtEnd() || pcText[usOffset] != c) return false;
+    ++usOffset;
+    return true;
+  }
+
+  uint32_t Expect(char c) { return Accept(c) ? kSdpOk : AtEnd() ? kSdpEndOfText : kSdpMismatch; }
+
+  // True when there was a blank to skip.
+  bool SkipBlanks() {
+    const uint16_t start = usOffset;
+    while (sdp::IsBlank(Peek())) ++usOffset;
+    return usOffset != start;
+  }
+
+  // CRLF, a lone LF and a lone CR all end a line.
+  bool AcceptLineEnd() {
+    const bool carriageReturn = Accept('\r');
+    return Accept('\n') || carriageReturn;
+  }
+};
+
+// A cursor for reading, or one for writing. Both refuse an empty area and one of more than 65,535 bytes.
+uint32_t SdpCursorInit(SdpCursor& cursor, std::string_view text);
+uint32_t SdpCursorInit(SdpCursor& cursor, SdpBuffer output);
+
+inline uint16_t SdpCursorGetUsed(const SdpCursor& cursor) {
+  return cursor.enMode == SdpCursorMode::Read ? cursor.usOrgLen : cursor.usOffset;
+}
+inline uint16_t SdpCursorGetRemain(const SdpCursor& cursor) {
+  return static_cast<uint16_t>(cursor.usOrgLen - cursor.usOffset);
+}
+inline const char* SdpCursorGetPtr(const SdpCursor& cursor) { return cursor.AtEnd() ? nullptr : cursor.Rest().data(); }
+inline uint16_t SdpCursorGetErrPos(const SdpCursor& cursor) { return cursor.usErrPos; }
+uint32_t SdpCursorSkip(SdpCursor& cursor, uint16_t count);
+uint32_t SdpCursorBack(SdpCursor& cursor, uint16_t count);
+uint32_t SdpCursorSetPos(SdpCursor& cursor, uint16_t position);
+
+// What a word reader does with the run of delimiters that ends the word.
+enum class SdpDelimiters : uint8_t { Keep, Skip };
+enum class SdpMove : uint8_t { Stay, Advance };
+enum class SdpCase : uint8_t { Ignore, Exact };
+using SdpCharTest = bool (*)(char);
+
+// Reads a word of characters of the class, in place. The word must not be empty (kSdpFailed), and a delimiter must
+// end it before the text does (kSdpEndOfText).
+uint32_t SdpCursorReadUntil(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
+                            SdpMove move, std::string_view& word);
+inline uint32_t SdpCursorReadToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, std::string_view& word) {
+  return SdpCursorReadUntil(in, charClass, ends, SdpDelimiters::Keep, SdpMove::Advance, word);
+}
+inline uint32_t SdpCursorReadLine(SdpCursor& in, uint32_t charClass, std::string_view& line) {
+  return SdpCursorReadToken(in, charClass, sdp::until::kLineEnd, line);
+}
+
+// The same, copying the word into the pool of the set being decoded.
+uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
+                          SdpDelimiters delimiters = SdpDelimiters::Keep);
+uint32_t SdpCursorReadNewStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr*& word,
+                             SdpDelimiters delimiters = SdpDelimiters::Keep);
+
+// Leading blanks in the literal match any run of blanks: none will do, unless the literal is nothing but blanks.
+uint32_t SdpCursorMatchStr(SdpCursor& in, SdpCase letterCase, std::string_view literal);
+bool SdpCursorPeekStr(SdpCursor& in, std::string_view literal);
+
+uint32_t SdpCursorSkipSet(SdpCursor& in, const SdpCharSet& set, SdpMove move);
+inline uint32_t SdpCursorSkipSetAdv(SdpCursor& in, const SdpCharSet& set) {
+  return SdpCursorSkipSet(in, set, SdpMove::Advance);
+}
+
+// Requires at least one blank.
+inline uint32_t SdpCursorSkipWs(SdpCursor& in) {
+  return in.AtEnd() ? kSdpEndOfText : in.SkipBlanks() ? kSdpOk : kSdpMismatch;
+}
+
+// Blanks may precede the character.
+uint32_t SdpCursorExpectChar(SdpCursor& in, char c);
+
+// Skips a backslash followed by CRLF.
+uint32_t SdpCursorSkipContinuation(SdpCursor& in);
+
+uint32_t SdpCursorReadChar(SdpCursor& in, SdpMove move, char& c);
+uint32_t SdpCursorPeekChar(SdpCursor& in, SdpMove move, uint16_t offset, char& c);
+uint32_t SdpCursorCopy(const SdpCursor& in, uint16_t count, SdpBuffer& buffer);
+uint32_t SdpCursorReadWhile(SdpCursor& in, SdpCharTest test, std::string_view& word);
+
+// The result includes the quotes or brackets. `test` may be null.
+uint32_t SdpCursorReadQuoted(const SdpCursor& in, SdpCharTest test, uint16_t& position, std::string_view& quoted);
+inline uint32_t SdpCursorReadQuotedHere(SdpCursor& in, SdpCharTest test, std::string_view& quoted) {
+  return SdpCursorReadQuoted(in, test, in.usOffset, quoted);
+}
+uint32_t SdpCursorReadGroup(SdpCursor& in, char open, char close, SdpCharTest test, std::string_view& group);
+inline uint32_t SdpCursorReadParen(SdpCursor& in, SdpCharTest test, std::string_view& group) {
+  return SdpCursorReadGroup(in, '(', ')', test, group);
+}
+
+// A value outside [min, max] gives kSdpOutOfRange from the Bound reader and kSdpEndOfText from the Range readers.
+uint32_t SdpCursorReadUlBound(SdpCursor& in, SdpBase base, uint32_t min, uint32_t max, uint32_t& value);
+uint32_t SdpCursorReadUlRange(SdpCursor& in, SdpBase base, uint32_t min, uint32_t max, uint32_t& value);
+inline uint32_t SdpCursorReadUl(SdpCursor& in, SdpBase base, uint32_t& value) {
+  return SdpCursorReadUlBound(in, base, 0, UINT32_MAX, value);
+}
+
+// These look at no more than `count` bytes. A number outside the range stays consumed.
+uint32_t SdpCursorReadUlN(SdpCursor& in, SdpBase base, uint16_t count, uint32_t& value);
+uint32_t SdpCursorReadUlNRange(SdpCursor& in, SdpBase base, uint16_t count, uint32_t min, uint32_t max,
+                               uint32_t& value);
+
+struct SdpDecimal {
+  uint32_t ulInteger;
+  uint32_t ulFraction;  // Without trailing zeros.
+  uint16_t usFractionDigits;
+  int16_t sSign;  // 1 or -1.
+};
+
+uint32_t SdpCursorReadDecimal(SdpCursor& in, SdpDecimal& decimal);
+uint32_t SdpCursorWriteDecimal(const SdpDecimal& decimal, SdpCursor& out);
+
+uint32_t SdpCursorWrite(SdpCursor& out, const char* bytes, size_t count);
+inline uint32_t SdpCursorWriteStr(SdpCursor& out, std::string_view text) {
+  return SdpCursorWrite(out, text.data(), text.size());
+}
+
+// Needs one byte of room beyond the text.
+[[gnu::format(printf, 2, 3)]] uint32_t SdpCursorPrintf(SdpCursor& out, const char* format, ...);

@@ -1,0 +1,61 @@
+// The registry of codecs by level and id, and the maps from a media format to its a=fmtp codec.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "sdp/core/cursor.h"
+
+enum class SdpLevel : uint16_t {
+  Session = 0,  // By SdpLine; codes the line's record, or an SdpStr for a text line.
+  Media,
+  Attr,  // By attribute id; codes the value of an SdpAttr.
+  Fmtp,  // By fmtp codec id; codes the parameters of an SdpFmtp.
+  Gpmd,  // Codes the parameters of an SdpGpmd.
+};
+
+// A decoder starts at the value and stops before the line end. A line's encoder writes the letter, "=" and the value.
+using SdpDecodeFn = uint32_t (*)(SdpCursor& in, void* record);
+using SdpEncodeFn = uint32_t (*)(const void* record, SdpCursor& out);
+
+struct SdpCodec {
+  SdpDecodeFn pfnDecode = nullptr;
+  SdpEncodeFn pfnEncode = nullptr;
+  bool bLenient = false;
+  bool bLevelFlag = false;  // A line without a decoder is dropped when set, else kept as text.
+};
+
+uint32_t SdpCreateCodecLevel(SdpLevel level, bool flag);
+
+// Replaces the callbacks of an existing codec. One of the two may be null.
+uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeFn encode);
+
+// Fills `codec` even when it answers kSdpNoCodec. The caller checks the callback that it needs.
+uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
+
+// Setting it for the session's a= sets it for the media's too.
+uint32_t SdpSetCodecLenient(SdpLevel level, uint16_t id, bool lenient);
+uint32_t SdpGetCodecLenient(SdpLevel level, uint16_t id, bool& lenient);
+
+uint32_t SdpSetFmtpCodecMap(uint8_t encoding, uint8_t codec);
+uint32_t SdpAddPtCodecMap(uint16_t payloadType, uint8_t codec);
+uint32_t SdpAddFmtCodecMap(uint16_t formatToken, uint8_t codec);
+
+// A payload type that is not mapped by itself takes the codec of the encoding in its first a=rtpmap among `attrs`;
+// kSdpFailed when there are no attributes to look at. `codec` is sdp::fmtp::kText when there is none.
+uint32_t SdpGetFmtpCodec(const SdpAttrList& attrs, SdpNumOrToken format, uint16_t& codec);
+
+namespace sdp {
+
+struct CodecRow {
+  uint16_t usId;
+  SdpDecodeFn pfnDecode;
+  SdpEncodeFn pfnEncode;
+};
+
+uint32_t RegisterCodecs(SdpLevel level, std::initializer_list<CodecRow> codecs);
+
+// Registers an a=fmtp codec and makes it the codec of the encodings.
+uint32_t RegisterFmtpCodec(const CodecRow& codec, std::initializer_list<uint8_t> encodings);
+
+}  // namespace sdp
