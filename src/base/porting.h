@@ -85,7 +85,7 @@ uint32_t SS_SendMsg(uint32_t srcAppId, uint32_t srcInstanceId, uint32_t dstAppId
                     uint32_t length);
 uint32_t SS_IsMsgQueueOverLoaded(uint32_t appId, uint32_t instanceId);
 
-// Runs `entry` on a thread that nobody joins.
+// Runs `entry` on a new thread. Its owner makes it return before the stack is taken down.
 uint32_t SS_CreateSelfTask(SipComponent component, SipTaskEntryFn entry, uint32_t& taskId);
 void SS_DeleteSelfTask(SipComponent component, uint32_t taskId);
 uint32_t SS_TaskDelay(uint32_t milliseconds);

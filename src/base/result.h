@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-constexpr uint32_t kSipOk = 0;
-constexpr uint32_t kSipFailure = 1;
+#include "platform/util/result.h"
+
+constexpr uint32_t kSipOk = kOk;
+constexpr uint32_t kSipFailure = kFailed;
 constexpr uint32_t kSipNoMemory = 2;
 constexpr uint32_t kSipBadArgument = 8;
 

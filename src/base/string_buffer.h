@@ -31,6 +31,9 @@ struct SipStringBuffer {
   SipRefString* apstInlinePages[kPageArrayStep];
 };
 
+// Whether the buffer is alive. One that is not is logged under the name of `function`.
+bool SipSbCheckCookie(const SipStringBuffer& buffer, const char* function);
+
 // The first page holds `initSize` - 60 bytes.
 uint32_t SipSbCreateStringBufferNew(SipMemCp* memCp, uint32_t initSize, uint32_t growSize, SipStringBuffer*& out);
 // The first page holds `size` + 4 bytes.

@@ -2,6 +2,7 @@
 
 #include <ucsip/messages.h>
 
+#include "app/bringup/stack_timers.h"
 #include "host/entry.h"
 #include "host/log.h"
 #include "host/post.h"
@@ -18,6 +19,7 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {HostMsgId::SocketComponentFailed, OnSocketComponentFailed},
+    {HostMsgId::StackTimer, sipcfgSspTimerMsgProc},
     {HostMsgId::DnsResult, HostRunPostedWork},
     {HostMsgId::DeferredCall, HostRunPostedWork},
 };

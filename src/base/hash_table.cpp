@@ -1,0 +1,270 @@
+#include "base/hash_table.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "base/log.h"
+
+struct SipHmNode {
+  SipString stKey;
+  uintptr_t value;
+  uint32_t* pulItems;  // Only under a key that has several items.
+  uint32_t ulItemCount;
+  uint32_t ulHash;
+  SipHmNode* pstNext;  // In the bucket's chain, or among the free nodes.
+};
+
+struct SipHmTable {
+  SipHmNode** ppstBuckets;
+  uint32_t ulCapacity;  // A power of two, and also the number of buckets.
+  uint32_t ulCount;
+  SipHmNode* pstNodes;
+  SipHmNode* pstFreeNodes;
+  SipMemCp* pstTblMemCp;
+  SipMemCp* pstKeyMemCp;
+};
+
+namespace {
+
+constexpr uint32_t kLogFileId = 187;
+constexpr size_t kMaxKeyLength = 65534;
+constexpr uint32_t kMaxCapacity = 1U << 24;
+constexpr uint32_t kCapacityForOne = 4;
+constexpr uint32_t kItemArrayStep = 3;
+
+const void* Address(const void* pointer) { return pointer; }
+
+// Bob Jenkins' lookup2 (1996), with initial value 0.
+class Lookup2 {
+ public:
+  static uint32_t Of(std::string_view key) {
+    Lookup2 hash;
+    const auto length = static_cast<uint32_t>(key.size());
+    for (; key.size() >= kBlockSize; key.remove_prefix(kBlockSize)) {
+      for (size_t i = 0; i < kBlockSize; ++i) hash.Add(i, key[i]);
+      hash.Mix();
+    }
+    // In the last block the third word's lowest byte is left to the length.
+    hash.words_[2] += length;
+    for (size_t i = 0; i < key.size(); ++i) hash.Add(i < 2 * kWordSize ? i : i + 1, key[i]);
+    hash.Mix();
+    return hash.words_[2];
+  }
+
+ private:
+  static constexpr uint32_t kGoldenRatio = 0x9e3779b9;
+  static constexpr size_t kWordSize = 4;
+  static constexpr size_t kBlockSize = 3 * kWordSize;
+
+  void Add(size_t position, char byte) {
+    words_[position / kWordSize] += uint32_t{static_cast<uint8_t>(byte)} << (8 * (position % kWordSize));
+  }
+
+  void Mix() {
+    constexpr int kShifts[][3] = {{13, 8, 13}, {12, 16, 5}, {3, 10, 15}};
+    auto& [a, b, c] = words_;
+    for (const auto& shift : kShifts) {
+      a = (a - b - c) ^ (c >> shift[0]);
+      b = (b - c - a) ^ (a << shift[1]);
+      c = (c - a - b) ^ (b >> shift[2]);
+    }
+  }
+
+  std::array<uint32_t, 3> words_{kGoldenRatio, kGoldenRatio, 0};
+};
+
+// The link that points at the key's node, or the null link at the end of its bucket's chain.
+SipHmNode*& LinkTo(const SipHmTable& table, std::string_view key, uint32_t hash) {
+  SipHmNode** link = &table.ppstBuckets[hash & (table.ulCapacity - 1)];
+  while (*link != nullptr && ((*link)->ulHash != hash || (*link)->stKey.View() != key)) link = &(*link)->pstNext;
+  return *link;
+}
+
+SipHmNode* siphfind(const SipHmTable* table, std::string_view key) {
+  if (table == nullptr || key.empty()) return nullptr;
+  if (key.size() > kMaxKeyLength) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "SIP Stack warning: System Exception. length = %zu", key.size());
+    return nullptr;
+  }
+  return LinkTo(*table, key, Lookup2::Of(key));
+}
+
+// The new node, which owns `key` from then on; null when the table refuses it.
+SipHmNode* siphadd(SipHmTable& table, const SipString& key, uintptr_t value) {
+  if (key.iLength > kMaxKeyLength) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "[siphadd]SIP Stack warning: System Exception. length = %u", key.iLength);
+    return nullptr;
+  }
+  const uint32_t hash = Lookup2::Of(key);
+  SipHmNode*& link = LinkTo(table, key, hash);
+  if (link != nullptr || table.pstFreeNodes == nullptr) return nullptr;
+  link = std::exchange(table.pstFreeNodes, table.pstFreeNodes->pstNext);
+  *link = {key, value, nullptr, 0, hash, nullptr};
+  ++table.ulCount;
+  return link;
+}
+
+bool AreUsable(const SipHmTable* table, std::string_view key, const char* function) {
+  if (table == nullptr) {
+    SIP_STACK_LOG_AS(kLogFileId, function, SipComponent::Base, kSipNoContext, Error, kSipLogBadArgument,
+                     "hdlHashTbl = %p, pKey = %p", Address(table), Address(key.data()));
+  } else if (key.empty()) {
+    SIP_STACK_LOG_AS(kLogFileId, function, SipComponent::Base, kSipNoContext, Error, kSipLogBadArgument,
+                     "iDataLen = %zu, SIP_STRING_DATA(pKey) = %p", key.size(), Address(key.data()));
+  }
+  return table != nullptr && !key.empty();
+}
+
+SipHmNode* Insert(SipHmTable& table, std::string_view key, uintptr_t value) {
+  SipString copy{};
+  if (SipSmCopyDataToString(table.pstKeyMemCp, key, copy) != kSipOk) {
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory);
+    return nullptr;
+  }
+  SipHmNode* node = siphadd(table, copy, value);
+  if (node == nullptr) SipSmFreeStringData(table.pstKeyMemCp, copy);
+  return node;
+}
+
+void Empty(SipHmTable& table, SipHmNode& node) {
+  SipSmFreeStringData(table.pstKeyMemCp, node.stKey);
+  SipMmDelete(table.pstKeyMemCp, node.pulItems);
+}
+
+void Remove(SipHmTable& table, SipHmNode& node) {
+  LinkTo(table, node.stKey, node.ulHash) = node.pstNext;
+  Empty(table, node);
+  node.pstNext = std::exchange(table.pstFreeNodes, &node);
+  --table.ulCount;
+}
+
+bool AppendItem(SipHmTable& table, SipHmNode& node, uint32_t item) {
+  if (node.ulItemCount % kItemArrayStep == 0) {
+    auto* items = SipMmNew<uint32_t>(table.pstKeyMemCp, node.ulItemCount + kItemArrayStep);
+    if (items == nullptr) return false;
+    std::copy_n(node.pulItems, node.ulItemCount, items);
+    SipMmDelete(table.pstKeyMemCp, node.pulItems);
+    node.pulItems = items;
+  }
+  node.pulItems[node.ulItemCount++] = item;
+  return true;
+}
+
+}  // namespace
+
+uint32_t SipHmCreateTable(SipMemCp* tableMemCp, SipMemCp* keyMemCp, uint32_t size, SipHmTable*& out) {
+  out = nullptr;
+  if (tableMemCp == nullptr || keyMemCp == nullptr || size == 0 || size > kMaxCapacity) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "pstTblMemCp = %p, pstKeyMemCp= %p, ulHtSize = %u, pstHashTblHdl= %p",
+                 Address(tableMemCp), Address(keyMemCp), size, Address(&out));
+    return kSipFailure;
+  }
+  const uint32_t capacity = size == 1 ? kCapacityForOne : std::bit_ceil(size);
+  auto* table = SipMmNew<SipHmTable>(tableMemCp);
+  auto* buckets = SipMmNew<SipHmNode*>(tableMemCp, capacity);
+  auto* nodes = SipMmNew<SipHmNode>(tableMemCp, capacity);
+  if (table == nullptr || buckets == nullptr || nodes == nullptr) {
+    SipMmDelete(tableMemCp, nodes);
+    SipMmDelete(tableMemCp, buckets);
+    SipMmDelete(tableMemCp, table);
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory);
+    return kSipFailure;
+  }
+  *table = {buckets, capacity, 0, nodes, nullptr, tableMemCp, keyMemCp};
+  std::fill_n(buckets, capacity, nullptr);
+  for (SipHmNode& node : std::span(nodes, capacity)) {
+    node = {};
+    node.pstNext = std::exchange(table->pstFreeNodes, &node);
+  }
+  out = table;
+  return kSipOk;
+}
+
+void SipHmDestroyTable(SipHmTable*& table) {
+  if (table == nullptr) return;
+  for (SipHmNode& node : std::span(table->pstNodes, table->ulCapacity)) Empty(*table, node);
+  SipMmDelete(table->pstTblMemCp, table->pstNodes);
+  SipMmDelete(table->pstTblMemCp, table->ppstBuckets);
+  SipMmDelete(table->pstTblMemCp, table);
+}
+
+uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value) {
+  if (!AreUsable(table, key, __func__)) return kSipFailure;
+  if (Insert(*table, key, value) != nullptr) return kSipOk;
+  SIP_BASE_LOG(Error, kSipLogHashAddFailed);
+  return kSipFailure;
+}
+
+uint32_t SipHmInsertEx(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node) {
+  node = nullptr;
+  if (!AreUsable(table, key, __func__)) return kSipFailure;
+  node = Insert(*table, key, value);
+  if (node != nullptr) return kSipOk;
+  SIP_BASE_LOG(Info, kSipLogHashAddFailed);
+  return kSipFailure;
+}
+
+uint32_t SipHmUpdate(SipHmTable* table, std::string_view key, uintptr_t value) {
+  if (table == nullptr || key.empty()) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "iDataLen = %zu, pKeyData = %p", key.size(), Address(key.data()));
+    return kSipFailure;
+  }
+  SipHmNode* node = siphfind(table, key);
+  if (node == nullptr) {
+    SIP_BASE_LOG(Error, kSipLogHashLookupFailed);
+    return kSipFailure;
+  }
+  node->value = value;
+  return kSipOk;
+}
+
+uint32_t SipHmSearch(const SipHmTable* table, std::string_view key, uintptr_t& value) {
+  const SipHmNode* node = siphfind(table, key);
+  value = node != nullptr ? node->value : 0;
+  return node != nullptr ? kSipOk : kSipFailure;
+}
+
+void SipHmDelete(SipHmTable* table, std::string_view key) {
+  if (SipHmNode* node = siphfind(table, key)) Remove(*table, *node);
+}
+
+void SipHmGetKeyFromNode(const SipHmNode* node, SipString& key) {
+  if (node == nullptr) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "pvNode = %p, pstKey = %p", Address(node), Address(&key));
+  }
+  key = node != nullptr ? node->stKey : SipString{};
+}
+
+uint32_t SipHmGetCount(const SipHmTable* table) { return table != nullptr ? table->ulCount : 0; }
+
+uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item) {
+  if (!AreUsable(table, key, __func__)) return kSipFailure;
+  SipHmNode* node = siphfind(table, key);
+  if (node == nullptr) node = Insert(*table, key, 0);
+  if (node == nullptr) {
+    SIP_BASE_LOG(Error, kSipLogHashAddFailed, "SipHmInsertMultiHashData");
+    return kSipFailure;
+  }
+  if (!AppendItem(*table, *node, item)) {
+    if (node->ulItemCount == 0) Remove(*table, *node);
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "SipHmInsertMultiHashData");
+    return kSipFailure;
+  }
+  return kSipOk;
+}
+
+uint32_t SipHmGetMultiHashData(const SipHmTable* table, std::string_view key, std::span<const uint32_t>& items) {
+  items = {};
+  const SipHmNode* node = siphfind(table, key);
+  if (node == nullptr) return kSipFailure;
+  items = {node->pulItems, node->ulItemCount};
+  return kSipOk;
+}
+
+void SipHmDeleteMultiHashData(SipHmTable* table, std::string_view key, uint32_t position) {
+  SipHmNode* node = siphfind(table, key);
+  if (node == nullptr || position >= node->ulItemCount) return;
+  std::copy(node->pulItems + position + 1, node->pulItems + node->ulItemCount, node->pulItems + position);
+  if (--node->ulItemCount == 0) Remove(*table, *node);
+}

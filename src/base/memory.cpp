@@ -1,0 +1,200 @@
+#include "base/memory.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/log.h"
+#include "base/porting.h"
+
+SipMemCp gSipSysStaticMemCp{nullptr, SipMmStaticAlloc, SipMmStaticFree};
+SipMemCp gSipSystemMemCp{nullptr, SipMmDynAlloc, SipMmDynFree};
+SipMemCp gSipSysNoMemSetMemCp{nullptr, SipMmDynAllocNoMemSet, SipMmDynFree};
+
+void* SipMmStaticAlloc(SipMemCp*, uint32_t size) { return SS_AllocStaticMem(SipComponent::Base, size); }
+void SipMmStaticFree(void* block) { SS_FreeStaticMem(SipComponent::Base, block); }
+void* SipMmDynAlloc(SipMemCp*, uint32_t size) { return SS_AllocDynMem(SipComponent::Base, size); }
+void* SipMmDynAllocNoMemSet(SipMemCp*, uint32_t size) { return SS_AllocDynMemNoMemSet(SipComponent::Base, size); }
+void SipMmDynFree(void* block) { SS_FreeDynMem(SipComponent::Base, block); }
+
+namespace {
+
+constexpr uint32_t kLogFileId = 15;
+constexpr uint32_t kBufMemMagic = 0x05196150;
+constexpr uint32_t kAlignment = 8;
+// What the sizes given at creation allow for bookkeeping. The real records are allocated on top of the rest.
+constexpr uint32_t kFirstPageOverhead = 48;
+constexpr uint32_t kGrownPageOverhead = 4;
+constexpr uint32_t kMinGrowSize = 8;
+
+enum class BufMemError : uint32_t { None = 0, NoMemory = 2 };
+
+// In front of the bytes of every page but the first.
+struct alignas(kAlignment) Page {
+  Page* pstOlder;
+};
+
+// In front of the bytes of the first page.
+struct alignas(kAlignment) SipMmBufMemCb {
+  SipMemCp stMemCp;
+  uint32_t ulMagic;
+  uint32_t ulFirstPageSize;
+  uint32_t ulGrowSize;
+  uint32_t ulLeft;
+  uint32_t ulUsed;  // Includes the tails of pages that were given up.
+  BufMemError ulError;
+  uint32_t ulNoOfRef;
+  char* pcWrite;
+  Page* pstNewestPage;
+};
+
+template <typename Header>
+char* BytesBehind(Header* header) {
+  return reinterpret_cast<char*>(header + 1);
+}
+
+// Room for a header and `size` bytes behind it.
+template <typename Header>
+void* AllocateWith(uint64_t size) {
+  const uint64_t total = sizeof(Header) + size;
+  return total <= UINT32_MAX ? SipMmDynAllocNoMemSet(nullptr, static_cast<uint32_t>(total)) : nullptr;
+}
+
+SipMmBufMemCb* ControlOf(const SipMemCp* bufMem) {
+  return bufMem != nullptr ? static_cast<SipMmBufMemCb*>(bufMem->ctrl) : nullptr;
+}
+
+bool HasMagic(const SipMmBufMemCb& cb, const char* function) {
+  if (cb.ulMagic == kBufMemMagic) return true;
+  SIP_STACK_LOG_AS(kLogFileId, function, SipComponent::Base, kSipNoContext, Error, kSipLogCookieMismatch,
+                   "Error Magic Cookie, Magic=[0x%X], [0x05196150] pBufMemCb=[%p]", cb.ulMagic,
+                   static_cast<const void*>(&cb));
+  return false;
+}
+
+char* AddPage(SipMmBufMemCb& cb, uint64_t size) {
+  void* block = AllocateWith<Page>(size);
+  if (block == nullptr) return nullptr;
+  cb.pstNewestPage = new (block) Page{cb.pstNewestPage};
+  return BytesBehind(cb.pstNewestPage);
+}
+
+// Frees the added pages and leaves the first one empty.
+void Rewind(SipMmBufMemCb& cb) {
+  while (Page* page = cb.pstNewestPage) {
+    cb.pstNewestPage = page->pstOlder;
+    SipMmDynFree(page);
+  }
+  cb.pcWrite = BytesBehind(&cb);
+  cb.ulLeft = cb.ulFirstPageSize;
+  cb.ulUsed = 0;
+  cb.ulError = BufMemError::None;
+}
+
+char* TakeChunk(SipMmBufMemCb& cb, uint64_t size) {
+  if (size > cb.ulLeft) {
+    if (size > cb.ulGrowSize) return AddPage(cb, size);  // A page of its own: the current one stays current.
+    char* page = AddPage(cb, cb.ulGrowSize);
+    if (page == nullptr) return nullptr;
+    cb.ulUsed += cb.ulLeft;
+    cb.ulLeft = cb.ulGrowSize;
+    cb.pcWrite = page;
+  }
+  cb.ulLeft -= static_cast<uint32_t>(size);
+  return std::exchange(cb.pcWrite, cb.pcWrite + size);
+}
+
+}  // namespace
+
+uint32_t SipMmCreateBufMem(uint32_t initSize, uint32_t growSize, SipMemCp*& out) {
+  out = nullptr;
+  if (initSize < kFirstPageOverhead || growSize < kMinGrowSize) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "ppMemCp = %p, ulInitSize = %u", static_cast<void*>(&out), initSize);
+    return kSipFailure;
+  }
+  void* block = AllocateWith<SipMmBufMemCb>(initSize - kFirstPageOverhead);
+  if (block == nullptr) return kSipFailure;
+
+  auto* cb = new (block) SipMmBufMemCb{};
+  cb->stMemCp = {cb, SipMmBufMemAlloc, SipMmBufMemFree};
+  cb->ulMagic = kBufMemMagic;
+  cb->ulFirstPageSize = initSize - kFirstPageOverhead;
+  cb->ulGrowSize = growSize - kGrownPageOverhead;
+  cb->ulNoOfRef = 1;
+  Rewind(*cb);
+  out = &cb->stMemCp;
+  return kSipOk;
+}
+
+void* SipMmBufMemAlloc(SipMemCp* self, uint32_t size) {
+  SipMmBufMemCb* cb = ControlOf(self);
+  if (cb == nullptr || size == 0) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "pBufCp = %p, ulSize = %u", static_cast<void*>(self), size);
+    return nullptr;
+  }
+  const uint64_t rounded = (uint64_t{size} + kAlignment - 1) / kAlignment * kAlignment;
+  char* chunk = TakeChunk(*cb, rounded);
+  if (chunk == nullptr) {
+    cb->ulError = BufMemError::NoMemory;
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "AllocSize = [%u], pBufMemCb->ulGrowSize = [%u]", size, cb->ulGrowSize);
+    return nullptr;
+  }
+  cb->ulUsed += static_cast<uint32_t>(rounded);
+  return std::memset(chunk, 0, rounded);
+}
+
+void SipMmBufMemFree(void*) {}
+
+uint32_t SipMmReleaseBufMem(SipMemCp*& bufMem) {
+  SipMmBufMemCb* cb = ControlOf(bufMem);
+  if (cb == nullptr || !HasMagic(*cb, __func__)) return kSipFailure;
+  if (cb->ulNoOfRef == 0) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument);
+    return kSipFailure;
+  }
+  bufMem = nullptr;  // First, because the handle may itself live in the buffer.
+  if (--cb->ulNoOfRef == 0) {
+    cb->ulMagic = 0;
+    Rewind(*cb);
+    SipMmDynFree(cb);
+  }
+  return kSipOk;
+}
+
+uint32_t SipMmRefCopyBufMem(SipMemCp* bufMem, SipMemCp*& out) {
+  out = nullptr;
+  SipMmBufMemCb* cb = ControlOf(bufMem);
+  if (cb == nullptr) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "pOrigBufCp = %p, ppRefBufCp = %p", static_cast<void*>(bufMem),
+                 static_cast<void*>(&out));
+    return kSipFailure;
+  }
+  if (cb->ulNoOfRef == UINT32_MAX || cb->ulMagic != kBufMemMagic) {
+    SIP_BASE_LOG(Error, kSipLogCookieMismatch, "pBufAlgo->ulNoOfRef = %u, pBufAlgo->ulMagic = %u", cb->ulNoOfRef,
+                 cb->ulMagic);
+    return kSipFailure;
+  }
+  ++cb->ulNoOfRef;
+  out = bufMem;
+  return kSipOk;
+}
+
+uint32_t SipMmResetBufMem(SipMemCp* bufMem) {
+  SipMmBufMemCb* cb = ControlOf(bufMem);
+  if (cb == nullptr) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "pBufCp = %p", static_cast<void*>(bufMem));
+    return kSipFailure;
+  }
+  if (!HasMagic(*cb, __func__)) return kSipFailure;
+  Rewind(*cb);
+  return kSipOk;
+}
+
+uint32_t SipMmGetBufMemUsedSize(const SipMemCp* bufMem) {
+  const SipMmBufMemCb* cb = ControlOf(bufMem);
+  return cb != nullptr ? cb->ulUsed : 0;
+}
+
+uint32_t SipMmGetBufMemLeftSize(const SipMemCp* bufMem) {
+  const SipMmBufMemCb* cb = ControlOf(bufMem);
+  return cb != nullptr ? cb->ulLeft : 0;
+}
