@@ -1,0 +1,46 @@
+// The servers that are configured for each line. Changed on the host's thread; any thread may ask.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "message/model/transport_address.h"
+
+struct SipAccount;
+
+// Takes over a line's five servers and their alternates.
+void SipSetHllmServerHost(uint32_t lineId, const SipAccount& account);
+
+// Says which of the five servers is in use; it is the last resort when a name cannot be queried.
+uint32_t SipHllmSwitchHostIdx(uint32_t serverIndex);
+
+// Whether the address is one of the line's servers. A literal server is compared without its port. One given by name
+// must be cached, and one of its addresses must also agree in port and transport.
+bool SipHllmCheckHostIsValid(uint32_t lineId, const TptAddr& address);
+// The same comparison with one host.
+bool SipHllmIsIPAddrEqual(const TptAddr& address, const SipHostPort& host);
+
+namespace hllm {
+
+// A host and port that owns its name.
+struct Host {
+  std::string strName;  // Empty for a literal address.
+  TptAddr stAddr{};     // Its type is Name for a name; its port may be kSipNoPort.
+
+  static Host From(const SipHostPort& hostPort);
+  bool IsName() const { return stAddr.enAddressType == SipHostType::Name; }
+  bool IsSameHost(const Host& other) const;
+};
+
+void ClearAccountHosts();
+
+// The alternate of that index if there is one, else the server itself.
+std::optional<Host> FindLineServer(uint32_t lineId, uint32_t serverIndex);
+std::optional<Host> CurrentServerOfFirstLine();
+// The port with which the first line lists this host.
+std::optional<int32_t> FindPortOnFirstLine(const Host& host);
+// By IP address alone.
+bool IsServerOfAnyLine(const TptAddr& peer);
+
+}  // namespace hllm

@@ -1,0 +1,68 @@
+// Resolves host names by SRV, A and AAAA records (RFC 3263) and keeps the answers of 50 names. Changed on the host's
+// thread only; any thread may look into the cache.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "message/model/transport_address.h"
+
+constexpr uint32_t kSipHllmNameSize = 256;  // With the terminator.
+
+struct SipHllmHostQuery {
+  std::string_view strName;
+  uint16_t usPort;  // For addresses that no SRV record gives a port.
+  SipTransportType enProtocol;
+  bool bAgeing;  // An answer that is older than an hour is asked for again.
+};
+
+struct SipHllmDnsResultMsg {
+  uint32_t ulDnsCbIdx;
+  char acHostName[kSipHllmNameSize];
+  TptAddr stAddr;  // The address in use; zero after a failure.
+};
+
+// `result` is kSipOk or kSipFailure. What the caller needs later goes into the function's captures, by value.
+using SipHllmDnsDoneFn = std::function<void(uint32_t result, const SipHllmDnsResultMsg& message)>;
+
+// After kSipOk, `done` runs once on the host's thread: inside this call when the name is cached, else later. After
+// kSipFailure it never runs.
+uint32_t SipHllmResolveHostAsyn(const SipHllmHostQuery& query, SipHllmDnsDoneFn done);
+
+// The addresses of a cached name, in their order of use; kSipFailure and none when it is not cached. A name is cached
+// once for each transport: the entry of `preferred` is taken if there is one.
+uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addresses,
+                             SipTransportType preferred = SipTransportType::None);
+
+// Callers that still wait for one of the names get a failure.
+void SipHllm3263CacheClear();
+
+namespace hllm {
+
+// One address of a cached name.
+struct CachedAddress {
+  uint32_t ulDnsCbIdx;
+  uint32_t ulTuple;
+  TptAddr stAddr;
+};
+
+// The address in use, after moving to `tuple` unless that is kSipNullU32. A move beyond the last address gives
+// nothing, and makes the next query of the name start afresh.
+std::optional<CachedAddress> UseCurrentAddress(const SipHllmHostQuery& query, uint32_t tuple);
+// Moves to that address if the name has it.
+std::optional<CachedAddress> UseAddress(const SipHllmHostQuery& query, uint32_t tuple);
+
+// The addresses of a name for every transport that it is cached for.
+std::vector<TptAddr> AllCachedAddresses(std::string_view name, int32_t port);
+// The cached names that resolved to this IP address.
+std::vector<std::string> CachedNamesOf(const TptAddr& peer);
+
+uint32_t CreateDnsBlocks(uint32_t count);
+// Nobody who still waits is answered.
+void DestroyDnsBlocks();
+
+}  // namespace hllm

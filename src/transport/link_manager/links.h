@@ -1,0 +1,46 @@
+// The link manager's record of every TCP and TLS link, with its idle and keep-alive timers. The host's, the
+// dispatcher's and the tick thread all come here; the table's lock is never held across a call out.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/dispatcher/link_event.h"
+
+struct TlsContext;
+
+// Called on the dispatcher's thread, or the host's, when a link goes down that the stack did not delete itself.
+using SipHllmLinkUnEstablishFn = void (*)(uint32_t appConnId, uint32_t linkTimeStamp);
+void SipHllmRegLinkUnEstablishFn(SipHllmLinkUnEstablishFn function);
+
+// For the host's thread. The bulk deletes wait until the dispatcher has done each, and report no link as lost.
+void SipHllmDelLinkAll();
+void SipHllmDelAllTlsLink(bool isClient);
+void SipHllmDelUnEstablishLink();
+// The links that were accepted on that listener.
+void SipHllmDelAcceptedLinks(const TptAddr& listener);
+// Deletes the link in five seconds, unless a send uses it again before.
+uint32_t SipHllmDisconnect(uint32_t appConnId, uint32_t linkTimeStamp);
+
+// For the dispatcher. The look-ups give kSipNullU32, None or null for a link that has no record.
+
+// On LinkCreated and LinkAccepted it writes the new connection id into `event`.
+uint32_t TptPConnectEventIndtoHllm(TptDConnEvent& event, SipHllmEvent code);
+uint32_t SipHllmGetLinkId(uint32_t appConnId, uint32_t linkTimeStamp);
+uint32_t SipHllmGetTptConnId(uint32_t linkId, uint32_t linkTimeStamp);
+// What the link was opened or accepted as; that never changes.
+SipTransportType SipHllmGetLinkTransport(const TptDLink& link);
+// Valid while the dispatcher's mutex is held.
+TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId);
+void SipHllmLinkUpdateKeepAliveTimer(uint32_t appConnId);
+void SipHllmLinkUpdateConnectPersistentTimer(uint32_t appConnId);
+void SipHllmOnLinkReUsed(uint32_t appConnId, uint32_t linkTimeStamp);
+
+uint32_t SipHllmGetNumOfAllocConCb();
+
+namespace hllm {
+
+// Both run while no other thread of the transport comes here.
+uint32_t CreateLinkTable(uint32_t maxLinks);
+void DestroyLinkTable();
+
+}  // namespace hllm
