@@ -11,12 +11,12 @@
 #define SIP_D_NAME_SIZE 256 /* Names and numbers, with their terminator. */
 #define SIP_D_URI_SIZE 516  /* URIs, with their terminator. */
 
-typedef enum SipTransport {
+typedef enum SipTransportKind {
   SIP_E_TRANSPORT_UDP = 0,
   SIP_E_TRANSPORT_TCP = 1,
   SIP_E_TRANSPORT_TLS = 3,
   SIP_E_TRANSPORT_BUTT = 4 /* No transport; also the size of an array indexed by one. */
-} SipTransport;
+} SipTransportKind;
 
 /* The location that INVITE and REGISTER give in P-Access-Network-Info. */
 typedef struct SipLbsCfg {
@@ -49,13 +49,13 @@ typedef struct SipSgnInfo {
 #define SIP_D_DIAL_AS_TEL_URI 0x2u   /* Dialled numbers without "@" become tel URIs. */
 
 /* The "user" parameter of a URI. */
-typedef enum SipUserType { SIP_E_USER_NONE = 0, SIP_E_USER_PHONE = 1, SIP_E_USER_IPCC_LINKAGE = 2 } SipUserType;
+typedef enum SipUriUserKind { SIP_E_USER_NONE = 0, SIP_E_USER_PHONE = 1, SIP_E_USER_IPCC_LINKAGE = 2 } SipUriUserKind;
 
 /* A line's manner of signalling. */
 typedef struct SipSgnMnr {
   uint32_t ulFlags;
   uint32_t aulReserved[2];
-  uint32_t enUserType;  /* SipUserType of the URIs that the line sends. */
+  uint32_t enUserType;  /* SipUriUserKind of the URIs that the line sends. */
   uint32_t bEarlyMedia; /* INVITEs carry P-Early-Media. */
 } SipSgnMnr;
 
@@ -67,7 +67,7 @@ typedef enum SipFailoverMethod {
 /* How a line uses its servers. */
 typedef struct SipSrvMnr {
   uint32_t enMethod;         /* SipFailoverMethod. */
-  uint32_t enTransport;      /* SipTransport. */
+  uint32_t enTransport;      /* SipTransportKind. */
   uint32_t bPasswordOverTls; /* On TLS, REGISTER's Authorization also carries the password. */
   uint32_t ulFailoverMs;     /* With MASTERORBACKUP: how long an INVITE waits for a server. */
 } SipSrvMnr;
@@ -98,7 +98,11 @@ typedef struct SipAccount {
 } SipAccount;
 
 /* Who refreshes a session (RFC 4028). */
-typedef enum SipRefresher { SIP_E_REFRESHER_UAC = 0, SIP_E_REFRESHER_UAS = 1, SIP_E_REFRESHER_NONE = 2 } SipRefresher;
+typedef enum SipRefresherRole {
+  SIP_E_REFRESHER_UAC = 0,
+  SIP_E_REFRESHER_UAS = 1,
+  SIP_E_REFRESHER_NONE = 2
+} SipRefresherRole;
 
 typedef struct SipStackCfg {
   uint32_t ulT1; /* Milliseconds; 0 keeps 500. */
@@ -106,7 +110,7 @@ typedef struct SipStackCfg {
   uint32_t aulReserved[64];
   uint32_t bSessionTimer;
   uint32_t ulSessionExpires; /* Seconds. */
-  uint32_t enRefresher;      /* SipRefresher. */
+  uint32_t enRefresher;      /* SipRefresherRole. */
   uint32_t ulDscp;           /* Of the SIP sockets. */
 } SipStackCfg;
 
@@ -121,7 +125,7 @@ typedef struct SipLocalAddrCfg {
   uint32_t ulIpv4Mask;
   uint8_t aucIpv6Addr[16];
   uint8_t aucReserved1[18];
-  uint16_t ausPort[SIP_E_TRANSPORT_BUTT]; /* By SipTransport. */
+  uint16_t ausPort[SIP_E_TRANSPORT_BUTT]; /* By SipTransportKind. */
   uint8_t aucReserved2[2];
   uint32_t bAnyAddr;  /* Listens on 0.0.0.0 only, and not on IPv6. */
   uint32_t bNextPort; /* When a port is taken, the next free one is used and pfnPortChanged is told. */

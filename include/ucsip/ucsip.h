@@ -7,3 +7,5 @@
 #include <ucsip/library.h>
 #include <ucsip/log.h>
 #include <ucsip/messages.h>
+#include <ucsip/uri.h>
+#include <ucsip/utility.h>

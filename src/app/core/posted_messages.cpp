@@ -3,7 +3,9 @@
 #include <ucsip/messages.h>
 
 #include "app/bringup/stack_timers.h"
-#include "host/entry.h"
+#include "app/core/engine.h"
+#include "app/core/life_cycle.h"
+#include "app/core/manager_pool.h"
 #include "host/log.h"
 #include "host/post.h"
 #include "platform/util/number.h"
@@ -12,12 +14,31 @@ namespace {
 
 void OnSocketComponentFailed(const SipPostedMsg&) { APP_LOG_INFO("zant thread exit....."); }
 
+constexpr uint32_t kTimeoutStatus = 408;
+
+template <SipEsmEvent Event>
+void OnTimeout(const SipPostedMsg& message) {
+  APP_LOG_INFO("Sip Manager Time Out. [ssd:%#08x, TimerRandomValue:%#09x]", message.ulParam1, message.ulParam2);
+  SipManager* manager = SipMngFind(message.ulParam1);
+  if (manager != nullptr && SipAcceptTimerExpiry(*manager, message.ulParam2)) {
+    EsmStateProc(*manager, {.ulEvent = Event, .ulStatus = kTimeoutStatus});
+  }
+}
+
+void OnReleaseManager(const SipPostedMsg& message) {
+  APP_LOG_INFO("Release Ua Manager. [ssd:%#08x, TimerRandomValue:%#08x]", message.ulParam1, message.ulParam2);
+  if (SipManager* manager = SipMngFind(message.ulParam1)) SipMngDeposeManager(*manager);
+}
+
 struct Route {
   HostMsgId enId;
   void (*pfnHandle)(const SipPostedMsg& message);
 };
 
 constexpr Route kRoutes[] = {
+    {HostMsgId::ManagerTimeout, OnTimeout<SipEsmEvent::TimeOut>},
+    {HostMsgId::ReleaseManager, OnReleaseManager},
+    {HostMsgId::FailoverTimeout, OnTimeout<SipEsmEvent::FailoverTimeOut>},
     {HostMsgId::SocketComponentFailed, OnSocketComponentFailed},
     {HostMsgId::StackTimer, sipcfgSspTimerMsgProc},
     {HostMsgId::DnsResult, HostRunPostedWork},
@@ -38,5 +59,8 @@ void SipAsynRecvMsgExt(const SipPostedMsg* handedBack) {
 
 }  // namespace
 
-void SIP_AsynRecvMsgExt(const SipPostedMsg* pstMsg) try { SipAsynRecvMsgExt(pstMsg); }
+void SIP_AsynRecvMsgExt(const SipPostedMsg* pstMsg) try {
+  const SipAppEntry entry;  // A message of a stopped run is dropped by its stamp.
+  SipAsynRecvMsgExt(pstMsg);
+}
 HOST_CATCH_WITH()

@@ -1,0 +1,62 @@
+#include "app/bringup/stack.h"
+
+#include <cstddef>
+
+#include "app/bringup/porting_table.h"
+#include "host/log.h"
+#include "platform/util/result.h"
+#include "platform/util/scope_guard.h"
+
+namespace {
+
+struct Step {
+  const char* pcDone;  // The progress text.
+  uint32_t (*pfnStart)(const SipInitCfg& config);
+  void (*pfnStop)();     // May be null.
+  const char* pcName;    // In the failure text. Null for a step whose failure does not stop start-up.
+  uint32_t ulErrorCode;  // What start-up returns then; 0 passes the step's own code on.
+};
+
+template <void (*Start)()>
+uint32_t Always(const SipInitCfg&) {
+  Start();
+  return kOk;
+}
+
+// Started from the top and stopped from the bottom.
+constexpr Step kSteps[] = {
+    {"1. sipcfgRegisterSsp  ok!", Always<sipcfgRegisterSsp>, sipcfgSspJoinTasks},
+};
+
+size_t startedSteps = 0;
+
+void StopStartedSteps() {
+  while (startedSteps > 0) {
+    const Step& step = kSteps[--startedSteps];
+    if (step.pfnStop != nullptr) step.pfnStop();
+  }
+}
+
+}  // namespace
+
+uint32_t SIPSTACK_Init(const SipInitCfg& config) {
+  ADPT_LOG_INFO("SIPSTACK_Init  start!");
+  ScopeGuard unwind(StopStartedSteps);
+  for (const Step& step : kSteps) {
+    const uint32_t result = step.pfnStart(config);
+    if (result != kOk && step.pcName != nullptr) {
+      ADPT_LOG_ERROR("%s fail, Error = %u", step.pcName, result);
+      return step.ulErrorCode != kOk ? step.ulErrorCode : result;
+    }
+    ++startedSteps;
+    ADPT_LOG_DEBUG("%s", step.pcDone);
+  }
+  unwind.Dismiss();
+  ADPT_LOG_INFO("SIPSTACK_Init  end, OK!");
+  return kOk;
+}
+
+void SIPSTACK_DeInit() {
+  StopStartedSteps();
+  ADPT_LOG_INFO("SIPSTACK_DeInit ok");
+}

@@ -1,0 +1,29 @@
+#include "app/core/settings.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct Variable {
+  const char* pcName;
+  std::string SipSettings::*pstrField;
+};
+
+constexpr Variable kVariables[] = {
+    {"SIP_CHAT_DOMAIN", &SipSettings::strChatDomain},
+    {"SIP_RING_URL", &SipSettings::strRingUrl},
+};
+
+SipSettings settings;
+
+}  // namespace
+
+void SipLoadSettings() {
+  settings = {};
+  for (const Variable& variable : kVariables) {
+    const char* value = secure_getenv(variable.pcName);
+    if (value != nullptr && *value != '\0') settings.*variable.pstrField = value;
+  }
+}
+
+const SipSettings& SipGetSettings() { return settings; }
