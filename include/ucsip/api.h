@@ -48,3 +48,14 @@ typedef enum SipResult {
   SIP_E_ERR_ENCRYPTION = 0x8002327,        /* Media encryption could not be agreed. */
   SIP_E_ERR_BFCP = 0x8002329               /* The BFCP module is absent or refused. */
 } SipResult;
+
+/* Where a report carries a SIP status, the library's own failures have these. */
+typedef enum SipLocalStatus {
+  SIP_E_STATUS_TLS_UNTRUSTED = 801,  /* The server's certificate did not verify. */
+  SIP_E_STATUS_TLS_FAILED = 802,     /* The TLS handshake failed for another reason. */
+  SIP_E_STATUS_LINK_FAILED = 834,    /* No TCP connection could be made or kept. */
+  SIP_E_STATUS_TLS_UNAVAILABLE = 835 /* TLS could not be used: no root certificates are set, for example. */
+} SipLocalStatus;
+
+/* Marks a call that runs without a registration. */
+#define SIP_D_CALL_WITHOUT_REG 0x1000u
