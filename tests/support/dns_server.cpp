@@ -1,13 +1,7 @@
 #include "support/dns_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include "support/scripted_peer.h"
@@ -16,27 +10,6 @@
 namespace {
 
 constexpr char kServersVariable[] = "SIP_DNS_SERVERS";
-
-// dnsmasq opens its UDP and TCP sockets together.
-bool IsListening(uint16_t port) {
-  const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
-  const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(probe);
-  return connected;
-}
-
-int Spawn(std::vector<std::string> arguments) {
-  std::vector<char*> pointers;
-  for (std::string& argument : arguments) pointers.push_back(argument.data());
-  pointers.push_back(nullptr);
-  const pid_t process = fork();
-  if (process != 0) return process;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  execvp(pointers[0], pointers.data());
-  execv("/usr/sbin/dnsmasq", pointers.data());  // Seldom on an ordinary user's path.
-  _exit(EXIT_FAILURE);
-}
 
 }  // namespace
 
@@ -55,15 +28,9 @@ DnsServer::DnsServer(const std::vector<std::string>& records) {
                                         "--listen-address=127.0.0.1",
                                         "--port=" + std::to_string(port)};
   arguments.insert(arguments.end(), records.begin(), records.end());
-  process_ = Spawn(arguments);
-  EXPECT_TRUE(WaitUntil([port] { return IsListening(port); })) << "dnsmasq did not start";
+  process_.emplace(arguments);
+  EXPECT_TRUE(WaitUntil([port] { return IsUdpPortOpen(port); })) << "dnsmasq did not start";
   setenv(kServersVariable, ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
-}
-
-DnsServer::~DnsServer() {
-  if (process_ <= 0) return;
-  kill(process_, SIGKILL);
-  waitpid(process_, nullptr, 0);
 }
 
 std::string DnsServer::Host(const std::string& name, const std::string& address) {

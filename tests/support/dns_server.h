@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 class DnsServer {
  public:
   explicit DnsServer(const std::vector<std::string>& records);
-  DnsServer(const DnsServer&) = delete;
-  DnsServer& operator=(const DnsServer&) = delete;
-  ~DnsServer();
 
   // An A or AAAA record; a name may have several.
   static std::string Host(const std::string& name, const std::string& address);
@@ -18,5 +18,5 @@ class DnsServer {
   static std::string Srv(const std::string& name, const std::string& target, uint16_t port, uint16_t priority = 0);
 
  private:
-  int process_ = -1;
+  std::optional<ChildProcess> process_;
 };
