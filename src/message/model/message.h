@@ -24,6 +24,9 @@ enum class SipMsgKind : int32_t { None = 0, Request = 1, Response = 2, RequestFr
 
 constexpr uint32_t kSipMsgFlagResentReliable = 0x1;  // A reliable provisional response that is being sent again.
 
+// Marks a message whose Call-ID, tags and branch the application chose.
+constexpr uint16_t kSipAppIdMark = 0x55;
+
 // Raw header texts end in this many NUL bytes, which their lengths count.
 constexpr uint32_t kSipRawTextPadding = 2;
 
@@ -101,6 +104,7 @@ struct SipMsg {
   SipString* strBranchID;  // The branch of the top Via.
   int32_t iReferenceCnt;
   bool bFromNetwork;
+  uint16_t usAppIdMark;  // kSipAppIdMark, until the dialog layer has seen it.
   uint32_t ulMsgFlags;
 
   bool IsRequest() const { return bRequest == SipMsgKind::Request; }
