@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "message/model/header_types.h"
 
-// New records are zeroed. The item of a single-instance header is its whole value.
+// New records are zeroed. The item of a header whose value is no list is that whole value.
 uint32_t SipDsmCreateHdr(SipHdrId id, SipMemCp* memCp, void*& out);
 uint32_t SipDsmCreateHdrItem(SipHdrId id, SipMemCp* memCp, void*& out);
 // Null for a value that is a bare number or token.
@@ -61,6 +62,7 @@ void SipDsmFreeContactItemContent(SipMemCp* memCp, SipContact& contact);
 void SipDsmFreeContactListContent(SipMemCp* memCp, SipContactList& list);
 
 // List values. A single-instance header has no items here, not even Privacy, Server and User-Agent.
+std::span<void*> SipDsmGetHdrItems(SipHdrId id, const void* value);
 uint32_t SipDsmGetHdrItemCount(SipHdrId id, const void* value);
 void* SipDsmGetHdrItemFromHdr(SipHdrId id, uint32_t index, const void* value);
 void* SipDsmGetTopHdrItemFromHdr(SipHdrId id, const void* value);

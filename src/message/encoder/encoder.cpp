@@ -1,0 +1,279 @@
+#include "message/encoder/encoder.h"
+
+#include "base/log.h"
+#include "message/encoder/address_writers.h"
+#include "message/encoder/authentication_writers.h"
+#include "message/encoder/value_writers.h"
+#include "message/model/header_operations.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+
+namespace {
+
+using encoder::Writer;
+
+constexpr uint32_t kLogFileId = 13;
+constexpr uint32_t kLogEncodeFailed = 21;
+constexpr std::string_view kTwoNul("\0\0", kSipRawTextPadding);
+
+void WriteName(Writer& out, SipHdrId id, bool compact) {
+  const SipHdrInfo& info = SipDsmGetHdrInfo(id);
+  if (compact && info.cCompactName != 0) return out.Put(info.cCompactName, ": ");
+  out.Put(id == SipHdrId::MimeVersion ? "Mime-Version" : info.name, ": ");
+}
+
+bool IsStarContact(SipHdrId id, const void* value) {
+  return id == SipHdrId::Contact && static_cast<const SipContactList*>(value)->bIsStarSet;
+}
+
+// The whole value of any header, as for one line.
+void WriteValue(Writer& out, SipHdrId id, const void* value, uint32_t missingItemCode) {
+  const encoder::SipEncHdrValueFn write = encoder::ValueWriterOf(id);
+  if (SipDsmGetHdrSingletonFlag(id)) return write(out, value);
+  if (IsStarContact(id, value)) return out.Put('*');
+  bool first = true;
+  for (const void* item : SipDsmGetHdrItems(id, value)) {
+    if (item == nullptr) return out.Fail(missingItemCode);
+    if (!std::exchange(first, false)) out.Put(',');
+    write(out, item);
+  }
+}
+
+// Whole header lines, laid out as the options say.
+class LineWriter {
+ public:
+  explicit LineWriter(const SipEncOptions& options) : options_(options), out_(options.ulMaxLineLen) {}
+
+  Writer& out() { return out_; }
+
+  // Nothing for a header that is absent.
+  void Header(SipHdrId id, const void* value) {
+    if (value == nullptr) return;
+    const bool linePerItem = (SipEncIsAuthHdr(id) || options_.stLinePerItemHdrSet.Has(id)) &&
+                             !SipDsmGetHdrSingletonFlag(id) && !IsStarContact(id, value);
+    linePerItem ? SipEncHdrLinePerItem(id, value) : SipEncHdrOneLine(id, value);
+  }
+
+  void SipEncSipHeaders(const SipMsg& msg) {
+    Header(SipHdrId::Via, msg.pViaList);
+    Header(SipHdrId::Route, msg.pRouteList);
+    Header(SipHdrId::RecordRoute, msg.pRecordRouteList);
+    Header(SipHdrId::CallId, msg.pCallID);
+    Header(SipHdrId::From, msg.pFrom);
+    Header(SipHdrId::To, msg.pTo);
+    Header(SipHdrId::CSeq, msg.pCseq);
+    if (out_.result() != kSipOk) return;
+    for (const SipHdrEntry* entry : msg.OtherHdrs()) {
+      Header(entry->enHdrType, entry->pValue);
+      if (out_.result() == kSipOk) continue;
+      SIP_BASE_LOG(Error, kLogEncodeFailed, "Header Type:%d \n", Number(entry->enHdrType));
+      return;
+    }
+    ExtensionHeaders(msg.ExtHdrs());
+    for (const SipRawHdr* raw : msg.NonDecodedHdrs()) {
+      for (const SipString* value : raw->Items()) RawLine(raw->enHdrType, SipSmView(value));
+    }
+    for (const SipDecFailHdr* failed : msg.DecFailHdrs()) {
+      for (const SipDecFailItem* item : failed->Items()) RawLine(SipHdrId::None, SipSmView(item->pstrHdrLine));
+    }
+  }
+
+  void ContentHeaders(const SipMimeHdrs& headers, uint32_t bodyLength, SipMsgKind kind) {
+    const SipContentLength length = {bodyLength};
+    if (bodyLength != kSipNullU32) Header(SipHdrId::ContentLength, &length);
+    if (bodyLength == 0 && kind != SipMsgKind::RequestFragment && kind != SipMsgKind::ResponseFragment) return;
+    Header(SipHdrId::ContentType, headers.pstContentType);
+    Header(SipHdrId::ContentDisposition, headers.pstContentDisposition);
+    Header(SipHdrId::ContentEncoding, headers.pstContentEncoding);
+    Header(SipHdrId::ContentLanguage, headers.pstContentLanguage);
+    ExtensionHeaders(headers.Items());
+  }
+
+ private:
+  // Gives the line's start.
+  size_t BeginLine(SipHdrId id) {
+    const size_t start = out_.size();
+    WriteName(out_, id, (options_.ulOptions & kSipEncCompactNames) != 0);
+    return start;
+  }
+
+  void SipEncHdrOneLine(SipHdrId id, const void* value) {
+    const size_t start = BeginLine(id);
+    WriteValue(out_, id, value, kSipFailure);
+    out_.EndLine(start);
+  }
+
+  void SipEncHdrLinePerItem(SipHdrId id, const void* value) {
+    for (const void* item : SipDsmGetHdrItems(id, value)) {
+      if (item == nullptr) return out_.Fail(kSipEncMissingItem);
+      const size_t start = BeginLine(id);
+      encoder::ValueWriterOf(id)(out_, item);
+      out_.EndLine(start);
+    }
+  }
+
+  void ExtensionHeaders(std::span<SipExtHdr*> headers) {
+    for (const SipExtHdr* header : headers) {
+      const size_t start = out_.size();
+      out_.Put(header->strHdrName, ": ", header->strHdrValue);
+      out_.EndLine(start);
+    }
+  }
+
+  // `text` is a header's value, or with no id its whole line.
+  void RawLine(SipHdrId id, std::string_view text) {
+    if (text.size() < kSipRawTextPadding) return out_.Fail(kSipBadArgument);
+    const size_t start = out_.size();
+    if (id != SipHdrId::None) WriteName(out_, id, /*compact=*/false);
+    out_.Put(text.substr(0, text.size() - kSipRawTextPadding));
+    out_.EndLine(start);
+  }
+
+  const SipEncOptions& options_;
+  Writer out_;
+};
+
+void SipEncRequestLine(Writer& out, const SipRequestLine& line) {
+  out.Token(line.method.iMethodType, line.method.pstrMethodType, kSipEncBadRequestMethod);
+  out.Put(' ');
+  out.FailAs(kSipEncBadRequestUri, [&] { encoder::SipEncAddrSpec(out, line.requestUri); });
+  out.Put(" SIP/", line.strSipVersion);
+  out.EndLine(0, /*mayFold=*/false);
+}
+
+void SipEncStatusLine(Writer& out, const SipStatusLine& line) {
+  const std::string_view reason =
+      line.strReasonPhrase.Empty() ? SipEncDefaultReasonPhrase(line.iSIPStatusCode) : line.strReasonPhrase.View();
+  if (reason.empty()) return out.Fail(kSipBadArgument);
+  out.Put("SIP/", line.strSipVersion, ' ', static_cast<uint32_t>(line.iSIPStatusCode), ' ', reason);
+  out.EndLine(0, /*mayFold=*/false);
+}
+
+void WriteFirstLine(Writer& out, const SipMsg& msg) {
+  switch (msg.bRequest) {
+    case SipMsgKind::Request:
+    case SipMsgKind::RequestFragment: return SipEncRequestLine(out, msg.firstLine.requestLine);
+    case SipMsgKind::Response:
+    case SipMsgKind::ResponseFragment: return SipEncStatusLine(out, msg.firstLine.statusLine);
+    default: return;
+  }
+}
+
+// A header on its own, around what `writeValue` writes.
+template <typename WriteBody>
+void WriteLoneHeader(Writer& out, const SipEncHdrOptions& options, SipHdrId id, const void* value,
+                     WriteBody writeValue) {
+  if (!SipDsmIsValidHdrId(id) || value == nullptr) return out.Fail(kSipEncBadArgument);
+  if (options.bWithName) WriteName(out, id, options.bCompactName);
+  writeValue();
+  options.bAppendCrlf ? out.EndLine(0) : out.CheckLine(0);
+  if (options.bAppendTwoNul) out.Put(kTwoNul);
+}
+
+void WriteLoneHeader(Writer& out, const SipEncHdrOptions& options, SipHdrId id, const void* value) {
+  WriteLoneHeader(out, options, id, value, [&] { WriteValue(out, id, value, kSipEncMissingItem); });
+}
+
+uint32_t AppendTo(SipStringBuffer& buffer, const Writer& text) {
+  SIP_TRY(text.result());
+  return SipSbCopyStringInner(buffer, text.text());
+}
+
+// The text, then the body if there is one, in a single allocation.
+uint32_t ToRefString(SipMemCp* memCp, const Writer& text, SipRefString*& out, const SipStringBuffer* body = nullptr) {
+  out = nullptr;
+  SIP_TRY(text.result());
+  const uint32_t bodyLength = SipSbGetStringBufferLen(body);
+  const size_t length = text.size() + bodyLength;
+  if (length == 0 || length > kSipMaxRefStringLength) return kSipFailure;
+  SipRefStringPtr joined;
+  if (const uint32_t result = SipSmCreateRefString(memCp, static_cast<uint32_t>(length), nullptr, joined.out())) {
+    SIP_BASE_LOG(Error, kLogEncodeFailed, "ulSbRetVal=%u", result);
+    return kSipEncNoBuffer;
+  }
+  char* data = SipSmGetDataFromRefString(joined.get());
+  std::memcpy(data, text.text().data(), text.size());
+  if (bodyLength != 0) SIP_TRY(SipSbCopySbToCharBuffer(body, data + text.size(), bodyLength));
+  out = joined.release();
+  return kSipOk;
+}
+
+}  // namespace
+
+uint32_t SipEncSIPMsg(SipMemCp* memCp, const SipEncOptions& options, const SipMsg& msg, SipRefString*& out) {
+  out = nullptr;
+  if (memCp == nullptr) {
+    SIP_BASE_LOG(Error, kLogEncodeFailed, "pMemCp = %p, pSipMsg = %p, phdlEncodedString = %p",
+                 static_cast<void*>(memCp), static_cast<const void*>(&msg), static_cast<void*>(&out));
+    return kSipEncBadArgument;
+  }
+  LineWriter lines(options);
+  Writer& text = lines.out();
+  WriteFirstLine(text, msg);
+  lines.SipEncSipHeaders(msg);
+  lines.ContentHeaders(msg.stMimeHdrs, SipSbGetStringBufferLen(msg.pMsgBody), msg.bRequest);
+  text.FailAs(kSipEncEndNotWritten, [&] { text.Put("\r\n"); });
+  if (text.result() != kSipOk) SIP_BASE_LOG(Error, kLogEncodeFailed, "ulRetVal=%u", text.result());
+  return ToRefString(memCp, text, out, msg.pMsgBody);
+}
+
+uint32_t SipEncSipHeader(const SipEncHdrOptions& options, SipHdrId id, const void* value, SipStringBuffer& buffer) {
+  Writer text(options.ulMaxLineLen);
+  WriteLoneHeader(text, options, id, value);
+  return AppendTo(buffer, text);
+}
+
+uint32_t SipEncHdrToRefString(SipMemCp* memCp, const SipEncHdrOptions& options, SipHdrId id, const void* value,
+                              SipRefString*& out) {
+  Writer text(options.ulMaxLineLen);
+  WriteLoneHeader(text, options, id, value);
+  return ToRefString(memCp, text, out);
+}
+
+uint32_t SipEncHdrValueToRefString(SipMemCp* memCp, const SipEncHdrOptions& options, SipHdrId id, const void* value,
+                                   SipRefString*& out) {
+  Writer text(options.ulMaxLineLen);
+  WriteLoneHeader(text, options, id, value, [&] { encoder::ValueWriterOf(id)(text, value); });
+  return ToRefString(memCp, text, out);
+}
+
+uint32_t SipEncHdr(const SipEncOptions& options, SipHdrId id, const void* value, SipStringBuffer& buffer) {
+  if (!SipDsmIsValidHdrId(id) || value == nullptr) return kSipEncBadArgument;
+  LineWriter lines(options);
+  lines.Header(id, value);
+  return AppendTo(buffer, lines.out());
+}
+
+uint32_t SIPEncSIPContentHeaders(const SipEncOptions& options, const SipMimeHdrs& headers, uint32_t bodyLength,
+                                 SipStringBuffer& buffer, SipMsgKind kind) {
+  LineWriter lines(options);
+  lines.ContentHeaders(headers, bodyLength, kind);
+  return AppendTo(buffer, lines.out());
+}
+
+uint32_t SipEncAddrSpec(const SipAddrSpec& uri, SipStringBuffer& buffer) {
+  Writer text;
+  encoder::SipEncAddrSpec(text, uri);
+  return AppendTo(buffer, text);
+}
+
+uint32_t SipEncUri(SipMemCp* memCp, const SipAddrSpec& uri, SipRefString*& out, bool appendTwoNul) {
+  Writer text;
+  text.FailAs(kSipEncBadUri, [&] { encoder::SipEncAddrSpec(text, uri); });
+  if (appendTwoNul) text.FailAs(kSipEncEndNotWritten, [&] { text.Put(kTwoNul); });
+  return ToRefString(memCp, text, out);
+}
+
+uint32_t SipEncRequestMatchString(SipMemCp* memCp, const SipAddrSpec& requestUri, const SipViaList& via,
+                                  uint32_t cseqNumber, const SipOptionTagList* proxyRequire,
+                                  const SipCredentialsList* authorization, SipRefString*& out) {
+  constexpr SipEncOptions kDefaults;
+  LineWriter lines(kDefaults);
+  Writer& text = lines.out();
+  encoder::SipEncAddrSpec(text, requestUri);
+  lines.Header(SipHdrId::Via, &via);
+  text.FailAs(kSipEncNumberNotWritten, [&] { text.Put(cseqNumber); });
+  lines.Header(SipHdrId::ProxyRequire, proxyRequire);
+  lines.Header(SipHdrId::Authorization, authorization);
+  return ToRefString(memCp, text, out);
+}

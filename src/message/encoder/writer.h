@@ -1,0 +1,124 @@
+// The text that an encoding builds. It is contiguous, and on the stack while it is of a usual size. The first
+// failure is kept and later ones are ignored, so a writer of a value reads like the value's grammar and the result is
+// looked at once for each line.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "message/encoder/result.h"
+#include "message/model/keywords.h"
+
+namespace encoder {
+
+class Writer {
+ public:
+  explicit Writer(uint32_t maxLineLength = UINT32_MAX) : maxLineLength_(maxLineLength) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer();
+
+  uint32_t result() const { return result_; }
+  uint32_t maxLineLength() const { return maxLineLength_; }
+  size_t size() const { return static_cast<size_t>(next_ - begin_); }
+  std::string_view text() const { return {begin_, size()}; }
+
+  void Fail(uint32_t code) {
+    if (result_ == kSipOk) result_ = code;
+  }
+
+  // Reports any failure of `write` as `code`.
+  template <typename Write>
+  void FailAs(uint32_t code, Write write) {
+    if (result_ != kSipOk) return;
+    write();
+    if (result_ != kSipOk) result_ = code;
+  }
+
+  // Characters, texts and unsigned numbers, in any mix.
+  template <typename... Parts>
+  void Put(const Parts&... parts) {
+    (Append(parts), ...);
+  }
+
+  // `prefix` and the value, when there is a value.
+  void Optional(std::string_view prefix, const SipString* value) {
+    if (value != nullptr) Put(prefix, *value);
+  }
+  void Optional(std::string_view prefix, const SipString& value) {
+    if (!value.Empty()) Put(prefix, value);
+  }
+  void Optional(std::string_view prefix, uint32_t value) {
+    if (value != kSipNullU32) Put(prefix, value);
+  }
+
+  // A text that must be there.
+  void Required(const SipString* value) { value != nullptr ? Put(*value) : Fail(kSipFailure); }
+
+  // With leading zeros up to `width`.
+  void Padded(uint32_t value, uint32_t width);
+
+  template <typename Kind>
+  void Keyword(Kind kind, uint32_t unknownCode, std::span<const SipKeyword<Kind>> table = kSipKeywords<Kind>) {
+    const std::string_view keyword = SipKeywordText(kind, table);
+    keyword.empty() ? Fail(unknownCode) : Put(keyword);
+  }
+
+  // The keyword, or the stored text of Other.
+  template <typename Kind>
+  void Token(Kind kind, const SipString* otherText, uint32_t unknownCode,
+             std::span<const SipKeyword<Kind>> table = kSipKeywords<Kind>) {
+    kind == Kind::Other ? Required(otherText) : Keyword(kind, unknownCode, table);
+  }
+
+  // `prefix` and the token; nothing for a kind that has no text.
+  template <typename Kind>
+  void OptionalToken(std::string_view prefix, Kind kind, const SipString* otherText) {
+    if (kind != Kind::Other && SipKeywordText(kind).empty()) return;
+    Put(prefix);
+    Token(kind, otherText, kSipFailure);
+  }
+
+  // Calls `write` for each item, with `separator` between them.
+  template <typename Item, typename Write>
+  void Join(std::span<Item*> items, char separator, Write write) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i != 0) Put(separator);
+      write(*items[i]);
+    }
+  }
+
+  // Fails when the text from `start` on holds a line end that is not a fold, or any at all without `mayFold`.
+  void CheckLine(size_t start, bool mayFold = true);
+
+  void EndLine(size_t start, bool mayFold = true) {
+    CheckLine(start, mayFold);
+    Put("\r\n");
+  }
+
+ private:
+  static constexpr size_t kInlineSize = 2048;
+
+  bool Reserve(size_t count) { return count <= static_cast<size_t>(end_ - next_) || Grow(count); }
+  bool Grow(size_t count);
+
+  void Append(char c) {
+    if (Reserve(1)) *next_++ = c;
+  }
+  [[gnu::always_inline]] void Append(std::string_view text) {
+    if (text.empty() || !Reserve(text.size())) return;
+    std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
+  }
+  void Append(uint32_t number);
+
+  char inline_[kInlineSize];
+  char* begin_ = inline_;
+  char* next_ = inline_;
+  char* end_ = inline_ + kInlineSize;
+  uint32_t result_ = kSipOk;
+  uint32_t maxLineLength_;
+};
+
+}  // namespace encoder
