@@ -15,4 +15,9 @@ int OsListFiles(const std::string& folder, std::vector<std::string>& paths) {
   return error.value();
 }
 
+bool OsIsDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 std::string OsErrorText(int error) { return std::generic_category().message(error); }

@@ -21,6 +21,10 @@ struct SipTptDMandCfg {
 struct SipTptDOptCfg {
   std::vector<TptAddr> pstUdpSrvAddr;
   std::vector<TptAddr> pstTcpSrvAddr;  // The protocol of each is TCP or TLS.
+
+  bool Fits(const SipTptDMandCfg& limits) const {
+    return pstUdpSrvAddr.size() <= limits.ulUdpSrvAddrNum && pstTcpSrvAddr.size() <= limits.ulTcpSrvAddrNum;
+  }
 };
 
 uint32_t SipTptDCfgMandParam(const SipTptDMandCfg& config);

@@ -16,11 +16,12 @@ enum class LinkCondition { Unusable, Connecting, Ready };
 
 }  // namespace tptd
 
+// From any thread.
+tptd::LinkCondition siptptdIsGoodTcpLink(const TptDLink& link, bool isTls);
+
 // The rest needs the dispatcher's mutex.
 
 // `link` is the one to prefer, if it names any, and becomes the one to use; `local` gets its port. A new link is
 // known to the link manager on return.
 uint32_t TptDFindOrCreatTcpLink(TptDLink& link, TptAddr& local, const TptAddr& remote, bool verifyTls);
 uint32_t TptDFindOrCreatSctpLink(TptDLink& link, const TptAddr& local, const TptAddr& remote);
-
-tptd::LinkCondition siptptdIsGoodTcpLink(const TptDLink& link, bool isTls);

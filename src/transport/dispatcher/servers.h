@@ -37,7 +37,7 @@ void DestroyServerTables();
 // From any thread.
 std::optional<Server> FindUdpServer(const TptAddr& ipAddress);
 // TCP or TLS: what the listener of that connection id accepts.
-SipTransportType ListenerTransport(uint32_t listenerConnId, const TptAddr& local);
+SipTransportType ListenerTransport(uint32_t listenerConnId);
 uint32_t TypeOfService();
 
 }  // namespace tptd

@@ -1,0 +1,152 @@
+#include "transport/dispatcher/glue.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "base/porting.h"
+#include "message/decoder/result.h"
+#include "platform/util/result.h"
+#include "transport/dispatcher/log.h"
+#include "transport/dispatcher/registry.h"
+#include "transport/dispatcher/thread.h"
+#include "transport/layer/function_tables.h"
+#include "transport/layer/receive.h"
+#include "transport/layer/send_result.h"
+
+namespace {
+
+SipCompIds gCompIds;  // Set before the threads have anything to send.
+uint16_t gTptCxtId;
+std::atomic<uint16_t> gRun;
+
+template <typename Record>
+uint32_t SendToHost(Record record) {
+  return SS_SendMsg(gCompIds.ulTptdAppId, gCompIds.ulTptdInstanceId, gCompIds.ulStackAppId, gCompIds.ulStackInstanceId,
+                    &record, sizeof record);
+}
+
+template <typename Record>
+Record Read(const void* message) {
+  Record record;
+  std::memcpy(&record, message, sizeof record);
+  return record;
+}
+
+const char* NameOf(uint32_t type) {
+  switch (type) {
+    case TPTD_SENDMSG: return "TPTD_SENDMSG";
+    case TPTD_RECVMSG: return "TPTD_RECVMSG";
+    case TPTD_SENDRESULT_SUCC: return "TPTD_SENDRESULT_SUCC";
+    case TPTD_SENDRESULT_FAIL: return "TPTD_SENDRESULT_FAIL";
+    case TPTD_DELETESERVER: return "TPTD_DELETESERVER";
+    default: return "?";
+  }
+}
+
+// False when the text is not there: the message was handed back before, or is of an earlier run.
+bool OnReceived(const TptDRecvMsg& message) {
+  const std::optional<SipRefStringPtr> text = HostClaim<SipRefStringPtr>(message.hdlText);
+  if (!text) return false;
+  uint32_t consumed = 0;
+  SipTptLiStrRecvInf(gTptCxtId, SipSmViewRefString(text->get()), message.stNwInfo, nullptr, consumed,
+                     message.stCompInfo);
+  return true;
+}
+
+void OnSendSuccess(const TptDSendSuccMsg& result) {
+  if (result.usRun != gRun) return;
+  SipTptLiSuccResultInf(result.usTptCxtId, result.ulTptObjId, result.ulTimeStamp, result.ulAppConnectId,
+                        result.ulLinkTimeStamp, nullptr);
+}
+
+void OnSendFailure(const TptDSendFailMsg& result) {
+  if (result.usRun != gRun) return;
+  tptd::SetLastSendFailReason(result.enReason);
+  SipTptLiFailResultInf(result.usTptCxtId, result.ulTptObjId, result.ulTimeStamp, result.usFailureCode, nullptr);
+}
+
+}  // namespace
+
+uint32_t SipRegisterCompInfo(const SipCompIds& ids) {
+  gCompIds = ids;
+  return kSipOk;
+}
+
+uint32_t SipConfigTptTptDGlueOptParam(uint16_t tptCxtId) {
+  if (tptCxtId != kSipNoContext) gTptCxtId = tptCxtId;
+  return kSipOk;
+}
+
+uint32_t SipTptTptDGlueInit(uint32_t phase) {
+  if (phase != kSipTptDPhaseThread) return kSipOk;
+  SipTptLiFns table;
+  SIP_TRY(SipTptRegTptLiFnInit(table));
+  table.fnStrSendReq = SipTptTptDGlueStringSend;
+  return SipTptRegTptLiFn(table);
+}
+
+uint32_t SipTptDTptGlueInit(uint32_t phase) {
+  return phase == kSipTptDPhaseThread ? SipTptDRegHiIntf(SipTptDTptGlueSendMsgRecvd) : kSipOk;
+}
+
+uint32_t SipTptTptDGlueStringSend(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeStamp, SipRefString* text,
+                                  const TptNwInfo& network, uint32_t flags, SipRefString* /*asd*/,
+                                  const SipCompInfo& compression) {
+  const TptDSendTicket ticket = {tptCxtId, tptObjId, timeStamp, flags};
+  const uint32_t result = TptDSendMsg(TptDQueMsg{SipSmShareRefString(text), network, ticket, compression});
+  if (result == kSipOk) return kSipOk;
+  TPTD_LOG_ERROR("TptDSendMsg failed ret: %u", result);
+  TptDSendFailResult(ticket, kTptFailSend, TptDFailClass::Datagram);
+  return kSipFailure;
+}
+
+void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, const TptAddr& remote, uint32_t appConnId,
+                                uint32_t linkTimeStamp, const SipCompInfo& compression) {
+  if (text.empty()) {
+    TPTD_LOG_ERROR("@SipTptDTptGlueSendMsgRecvd param error!!");
+    return;
+  }
+  // The block comes zeroed, which gives the decoder its two terminators.
+  SipRefStringPtr copy;
+  const auto length = static_cast<uint32_t>(text.size() + kSipParseTerminatorLength);
+  if (const uint32_t result = SipSmCreateRefString(&gSipSystemMemCp, length, nullptr, copy.out()); result != kSipOk) {
+    TPTD_LOG_ERROR("@~!SipSmCreateRefString err[%u] !!", result);
+    return;
+  }
+  text.copy(SipSmGetDataFromRefString(copy.get()), text.size());
+
+  const HostToken token = HostPark(std::move(copy));
+  const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
+  if (SendToHost(TptDRecvMsg{TPTD_RECVMSG, network, token, compression}) != kSipOk) HostClaimItem(token);
+}
+
+void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp) {
+  if (!ticket.WantsResult()) return;
+  SendToHost(TptDSendSuccMsg{TPTD_SENDRESULT_SUCC, ticket.ulTptObjId, ticket.ulTimeStamp, linkTimeStamp, appConnId,
+                             ticket.usTptCxtId, gRun});
+}
+
+void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason) {
+  if (!ticket.WantsResult()) return;
+  SendToHost(TptDSendFailMsg{TPTD_SENDRESULT_FAIL, static_cast<uint16_t>(failureCode), reason, ticket.ulTptObjId,
+                             ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
+}
+
+void SipStackTptDToTptMsgProc(const void* message) {
+  if (message == nullptr) return;
+  const auto type = Read<uint32_t>(message);
+  TPTD_LOG_DEBUG("start process tpt to tptd msg: %s", NameOf(type));
+  switch (type) {
+    case TPTD_RECVMSG:
+      if (!OnReceived(Read<TptDRecvMsg>(message))) return;
+      break;
+    case TPTD_SENDRESULT_SUCC: OnSendSuccess(Read<TptDSendSuccMsg>(message)); break;
+    case TPTD_SENDRESULT_FAIL: OnSendFailure(Read<TptDSendFailMsg>(message)); break;
+    case TPTD_SENDMSG:
+    case TPTD_DELETESERVER: break;
+    default: TPTD_LOG_ERROR("unhandled tpt to tptd msg: %d", static_cast<int>(type));
+  }
+  TPTD_LOG_DEBUG("end process tpt to tptd msg: %s", NameOf(type));
+}
+
+void tptd::OutdateSendResults() { ++gRun; }

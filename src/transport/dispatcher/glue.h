@@ -1,0 +1,43 @@
+// Joins the transport layer, on the host's thread, and the dispatcher: sends go down through the dispatcher's queue,
+// and received text and send results come up as stack task messages that the host hands back.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "transport/dispatcher/messages.h"
+
+// The two ends of a stack task message, as the host sees them.
+struct SipCompIds {
+  uint32_t ulStackAppId = kSipNullU32;
+  uint32_t ulStackInstanceId = kSipNullU32;
+  uint32_t ulTptdAppId = kSipNullU32;
+  uint32_t ulTptdInstanceId = kSipNullU32;
+};
+
+// Start-up, on the host's thread. The two init functions register this glue with each side in kSipTptDPhaseThread.
+uint32_t SipRegisterCompInfo(const SipCompIds& ids);
+// The transport context that gets every received message; 0xFFFF keeps the present one.
+uint32_t SipConfigTptTptDGlueOptParam(uint16_t tptCxtId);
+uint32_t SipTptTptDGlueInit(uint32_t phase);
+uint32_t SipTptDTptGlueInit(uint32_t phase);
+
+uint32_t SipTptTptDGlueStringSend(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeStamp, SipRefString* text,
+                                  const TptNwInfo& network, uint32_t flags, SipRefString* asd,
+                                  const SipCompInfo& compression);
+
+// Upward, from any thread. A result is sent only when the ticket asks for one.
+void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, const TptAddr& remote, uint32_t appConnId,
+                                uint32_t linkTimeStamp, const SipCompInfo& compression);
+void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp);
+void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason);
+
+// Handles the host's copy of a stack task message, which may be unaligned.
+void SipStackTptDToTptMsgProc(const void* message);
+
+namespace tptd {
+
+// Makes every send result that the host still holds stale.
+void OutdateSendResults();
+
+}  // namespace tptd

@@ -1,0 +1,28 @@
+// The dispatcher's thread and its queue.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "transport/dispatcher/messages.h"
+
+uint32_t TptDThreadInit();
+
+// From any thread. A send waits up to 200 ms for one of 40 places. A link event never waits and is never refused for
+// want of room; one that repeats a queued event is merged into it.
+uint32_t TptDSendMsg(TptDQueMsg request);
+uint32_t TptDSendMsg(TptDLinkEventMsg event);
+
+namespace tptd {
+
+// Joins the thread. What is queued is dropped, and what comes later refused.
+void StopThread();
+void DestroyThread();
+
+bool IsDispatcherThread();
+
+// Keeps the thread from handling a message. It comes before every other lock, so the socket component's callbacks must
+// not take it. The guard holds nothing when there is no dispatcher.
+std::unique_lock<std::recursive_mutex> LockDispatcher();
+
+}  // namespace tptd
