@@ -4,6 +4,7 @@
 
 #include "app/bringup/porting_table.h"
 #include "host/log.h"
+#include "message/decoder/decoder.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
 
@@ -23,9 +24,14 @@ uint32_t Always(const SipInitCfg&) {
   return kOk;
 }
 
+constexpr uint32_t kDecoderInitFailed = 0x800231a;
+
+uint32_t StartDecoder(const SipInitCfg&) { return SipParseInit(&gSipSystemMemCp); }
+
 // Started from the top and stopped from the bottom.
 constexpr Step kSteps[] = {
     {"1. sipcfgRegisterSsp  ok!", Always<sipcfgRegisterSsp>, sipcfgSspJoinTasks},
+    {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", kDecoderInitFailed},
 };
 
 size_t startedSteps = 0;

@@ -36,7 +36,8 @@ void SipParseDeInit();
 // After a failure, the message holds what came before it.
 uint32_t SipParseNwMsg(const SipHdrSet& decodeMask, std::string_view text, SipMsg& msg, SipParseResult& result);
 
-// Decodes the header block of a body part and adds its length to `consumed`. A malformed content header is dropped.
+// Decodes the header block of a body part into the empty `headers`, and adds its length to `consumed`. A malformed
+// content header is dropped.
 uint32_t SipParseHdrList(SipMemCp* memCp, std::string_view text, SipMimeHdrs& headers, uint32_t& consumed);
 
 // The message model's decode-on-demand hook: a new value in the message's memory, or null.

@@ -64,7 +64,7 @@ bool Cursor::Store(std::string_view text, SipString& out, Line line) {
 Line Cursor::TakeOffendingToken() {
   const auto take = [this](size_t length, Line line) {
     Take(length);
-    return line != 0 ? line : sites_->ulOther;
+    return FixedOr(line, sites_->ulOther);
   };
   const std::string_view rest = Rest();
   if (rest.empty()) return take(0, sites_->ulEndOfText);
@@ -91,7 +91,7 @@ Line Cursor::TakeOffendingToken() {
 bool Cursor::Unexpected(Line line) {
   const bool nul = !AtEnd() && *at_ == '\0';
   const Line fixed = TakeOffendingToken();
-  return FailWith(nul ? kSipParseNulByte : syntax_.ulCode, fixed != 0 ? fixed : line);
+  return FailWith(nul ? kSipParseNulByte : syntax_.ulCode, FixedOr(fixed, line));
 }
 
 bool Cursor::FailWith(uint32_t code, Line line) {

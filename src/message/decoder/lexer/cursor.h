@@ -29,10 +29,14 @@ struct Sites {
   Line ulOther;
   Line (*fnSpecial)(std::string_view rest);  // For the grammar's own tokens; 0 when `rest` starts with none.
 
-  // No memory while a generic parameter is stored.
+  // No memory: for the list item that `rest` starts, and for the pieces of a generic parameter.
+  Line (*fnNoItem)(std::string_view rest);
   Line ulNoParam, ulNoName, ulNoValue, ulNoQuoted, ulNoIpV6;
+  uint32_t ulNoRoomCode;  // Replaces kSipNoMemory when a list that has items cannot grow.
 };
 inline constexpr Sites kNoSites{};
+
+constexpr Line FixedOr(Line fixed, Line line) { return fixed != 0 ? fixed : line; }
 
 // Who is reading: the file id and the code that a syntax error is reported with.
 struct Syntax {
@@ -188,6 +192,11 @@ class Cursor {
   // Changes the code of a failure that has been recorded; a lack of memory stays what it is.
   bool Recode(uint32_t code) {
     if (code_ != kSipNoMemory) code_ = code;
+    return false;
+  }
+  // Changes the line of the failure that has just been recorded.
+  bool Relocate(Line line) {
+    detail_.line = line;
     return false;
   }
   // Ends the reading with a code that needs no detail.

@@ -22,6 +22,9 @@ constexpr std::string_view From(std::string_view text, size_t index) {
   return text;
 }
 
+// A token without its opening and closing mark.
+constexpr std::string_view Unwrap(std::string_view token) { return {token.data() + 1, token.size() - 2}; }
+
 // CR LF, a lone CR or a lone LF.
 constexpr size_t MatchLineEnd(std::string_view text) {
   const char first = ByteAt(text, 0);

@@ -1,0 +1,221 @@
+#include "message/decoder/message_headers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "message/decoder/header_line.h"
+#include "message/decoder/header_table.h"
+#include "message/decoder/lexer/build.h"
+
+namespace decoder {
+namespace {
+
+constexpr uint32_t kMaxLines = 2000;  // The empty line counts.
+
+constexpr Line kTooManyLines = 373;
+constexpr Line kKnownHeaderWithoutColon = 388;
+constexpr Line kLoneCr = 488;
+constexpr Line kBadFirstByte = 501;
+constexpr Line kExtensionWithoutColon = 515;
+constexpr Line kNoExtensionEntry = 529;
+constexpr Line kNoExtensionName = 537;
+constexpr Line kBadExtensionValue = 561;
+constexpr Line kExtensionTooLong = 570;
+constexpr Line kNoFailedExtension = 577;
+constexpr Line kRepeatedHeader = 630;
+constexpr Line kNoRepeatedHeader = 637;
+constexpr Line kNoRawEntry = 829;
+constexpr Line kNoRawName = 841;
+constexpr Line kNoRawLine = 917;
+constexpr Line kNoValue = 1009;
+constexpr Line kNoSingleEntry = 1062;
+constexpr Line kNoListEntry = 1127;
+constexpr Line kNoFailedHeader = 1218;
+
+template <typename Entry>
+Entry* FindEntry(std::span<Entry*> entries, SipHdrId id) {
+  const auto found =
+      std::find_if(entries.begin(), entries.end(), [id](Entry* entry) { return entry->enHdrType == id; });
+  return found != entries.end() ? *found : nullptr;
+}
+
+SipHdrErrDetail DriverDetail(Line line) {
+  SipHdrErrDetail detail{};
+  RecordFailure(detail, kDriverSyntax.ulFileId, 0, line);
+  return detail;
+}
+
+// Each step answers whether to go on with the next line.
+class HeaderReader {
+ public:
+  HeaderReader(const SipHdrSet& decodeMask, std::string_view text, size_t& position, SipMsg& msg,
+               SipDecodeRemarks& remarks)
+      : decodeMask_(decodeMask),
+        text_(text),
+        position_(position),
+        msg_(msg),
+        remarks_(remarks),
+        build_({}, kDriverSyntax, msg.pMemCp, detail_) {}
+
+  uint32_t ReadAll() {
+    for (uint32_t lines = 0; position_ < text_.size(); ++lines) {
+      if (!(lines < kMaxLines ? ReadLine() : build_.Fail(kTooManyLines))) break;
+    }
+    return build_.Code();
+  }
+
+  const SipHdrErrDetail& Detail() const { return detail_; }
+
+ private:
+  std::string_view Rest() const { return From(text_, position_); }
+
+  Line AtPosition(Line line) const {
+    constexpr unsigned kPositionShift = 16;
+    return line | static_cast<Line>(position_ << kPositionShift);
+  }
+
+  bool ReadLine() {
+    lineStart_ = position_;
+    const HeaderLine line = SplitHeaderLine(Rest());
+    const SipHdrId id = line.enId;
+    position_ += line.ulValueOffset;
+    valueStart_ = position_;
+    switch (line.enKind) {
+      case LineKind::EndOfBlock: return false;
+      case LineKind::LoneCr: return build_.Fail(AtPosition(kLoneCr));
+      case LineKind::BadFirstByte: return build_.Fail(AtPosition(kBadFirstByte));
+      case LineKind::NoColon:
+        return build_.Fail(AtPosition(id == SipHdrId::Extension ? kExtensionWithoutColon : kKnownHeaderWithoutColon));
+      case LineKind::Header: break;
+    }
+    if (id == SipHdrId::Extension) return KeepExtension(line.name);
+    if (!decodeMask_.Has(id)) return KeepRaw(id);
+    if (!msg_.headerBitSet.Has(id) || !SipDsmGetHdrSingletonFlag(id)) return Decode(id);
+    remarks_.stRepeatedHdrs.Set(id);
+    return KeepFailed(id, DriverDetail(kRepeatedHeader), kNoRepeatedHeader);
+  }
+
+  bool Decode(SipHdrId id) {
+    const bool first = !msg_.headerBitSet.Has(id);
+    void* const value = first ? build_.Allocate(HeaderValueSize(id), kNoValue) : SipDsmGetHdrFromMsg(id, msg_);
+    if (value == nullptr) return false;
+    SipParseDetail detail;
+    const uint32_t code = (first ? DecodeHeaderValue : DecodeFurtherLine)(id, Rest(), value, msg_.pMemCp, detail);
+    position_ += detail.ulConsumed;
+
+    if (!IsFatal(code) && msg_.decodeFailedHeaderBitSet.Has(id) && SipDsmGetHdrSingletonFlag(id)) {
+      remarks_.stRepeatedHdrs.Set(id);
+    }
+    if (IsAccepted(code)) {
+      if (detail.stError.bDuplicateParam != 0) remarks_.stDuplicateParamHdrs.Set(id);
+      return (!first || Store(id, value)) && code == kSipOk;
+    }
+    detail.stError.line = AtPosition(detail.stError.line);
+    if (!IsFatal(code)) return KeepFailed(id, detail.stError, kNoFailedHeader);
+    detail_ = detail.stError;
+    return build_.Stop(code);
+  }
+
+  bool Store(SipHdrId id, void* value) {
+    if (SipDsmGetHdrInfo(id).enStorage == SipHdrStorage::General) {
+      const Line line = SipDsmGetHdrSingletonFlag(id) ? kNoSingleEntry : kNoListEntry;
+      SipHdrEntry* const entry = SipParseAppendNewItem(build_, msg_.iNoOfOtherHdrs, msg_.ppOtherSupportedHdrs, line);
+      if (entry == nullptr) return false;
+      *entry = {id, value};
+    } else if (id == SipHdrId::CSeq && msg_.IsRequest()) {
+      msg_.pCseq = static_cast<SipCSeq*>(value);  // The message's method stays that of its request line.
+    } else {
+      SipDsmSetHdrToMsgInner(id, msg_, value);
+    }
+    msg_.headerBitSet.Set(id);
+    return true;
+  }
+
+  // Moves past the current header's value and its line end, and answers where the value ends.
+  size_t SkipValue() {
+    const size_t end = valueStart_ + MatchFoldedLine(From(text_, valueStart_));
+    position_ = end + MatchLineEnd(From(text_, end));
+    return end;
+  }
+
+  // A copy of the text from `start` to `end` with the padding of a raw text.
+  bool StorePadded(size_t start, size_t end, SipString& out, Line line) {
+    const size_t length = end - start + kSipRawTextPadding;
+    auto* const data = static_cast<char*>(build_.Allocate(length, line));
+    if (data == nullptr) return false;
+    std::memcpy(data, text_.data() + start, end - start);
+    out = {static_cast<uint32_t>(length), data};
+    return true;
+  }
+
+  SipRawHdr* AddRawEntry(SipHdrId id) {
+    SipString name{};
+    if (!build_.Store(text_.substr(lineStart_, valueStart_ - lineStart_), name, kNoRawName)) return nullptr;
+    SipRawHdr* const entry =
+        SipParseAppendNewItem(build_, msg_.iNoOfNonDecodedHdrs, msg_.ppNonDecodedHdrs, kNoRawEntry);
+    if (entry != nullptr) *entry = {id, name};
+    return entry;
+  }
+
+  bool KeepRaw(SipHdrId id) {
+    const bool seen = msg_.undecodedHeaderBitSet.Has(id);
+    if (seen && SipDsmGetHdrSingletonFlag(id)) remarks_.stRepeatedHdrs.Set(id);
+    SipRawHdr* const entry = seen ? FindEntry(msg_.NonDecodedHdrs(), id) : AddRawEntry(id);
+    SipString value{};
+    if (entry == nullptr || !StorePadded(valueStart_, SkipValue(), value, kNoRawLine)) return false;
+    SipString* const instance = SipParseAppendNewItem(build_, entry->ulNoOfHdrLines, entry->ppHdrLines, kNoRawLine);
+    if (instance == nullptr) return false;
+    *instance = value;
+    msg_.undecodedHeaderBitSet.Set(id);
+    return true;
+  }
+
+  bool KeepFailed(SipHdrId id, const SipHdrErrDetail& detail, Line noMemory) {
+    SipString* line = nullptr;
+    if (!build_.New(line, noMemory) || !StorePadded(lineStart_, SkipValue(), *line, noMemory)) return false;
+    SipDecFailHdr* entry = FindEntry(msg_.DecFailHdrs(), id);
+    if (entry == nullptr) entry = SipParseAppendNewItem(build_, msg_.iNoOfDecFailHdrs, msg_.ppDecFailHdrs, noMemory);
+    if (entry == nullptr) return false;
+    entry->enHdrType = id;
+    SipDecFailItem* const item = SipParseAppendListItem(build_, *entry, noMemory);
+    if (item == nullptr) return false;
+    *item = {line, detail.where, detail.line};
+    if (id != SipHdrId::Extension) msg_.decodeFailedHeaderBitSet.Set(id);
+    return true;
+  }
+
+  bool KeepExtension(std::string_view name) {
+    SipExtHdr* const header = SipParseAppendNewItem(build_, msg_.iNoOfExtHdrs, msg_.ppExtHdrs, kNoExtensionEntry);
+    if (header == nullptr || !build_.Store(name, header->strHdrName, kNoExtensionName)) return false;
+    size_t consumed = 0;
+    const uint32_t code = DecodeExtensionValue(msg_.pMemCp, Rest(), header->strHdrValue, consumed);
+    position_ += consumed;
+    if (IsFatal(code)) return build_.FailWith(code, kBadExtensionValue);
+    return code == kSipOk || KeepFailed(SipHdrId::Extension, DriverDetail(kExtensionTooLong), kNoFailedExtension);
+  }
+
+  const SipHdrSet& decodeMask_;
+  const std::string_view text_;
+  size_t& position_;
+  size_t lineStart_ = 0;
+  size_t valueStart_ = 0;
+  SipMsg& msg_;
+  SipDecodeRemarks& remarks_;
+  SipHdrErrDetail detail_{};
+  Cursor build_;  // Reads nothing: it allocates in the message and keeps the fatal failure.
+};
+
+}  // namespace
+
+uint32_t DecodeMessageHeaders(const SipHdrSet& decodeMask, std::string_view text, size_t& position, SipMsg& msg,
+                              SipParseResult& result) {
+  HeaderReader reader(decodeMask, text, position, msg, result.stRemarks);
+  const uint32_t code = reader.ReadAll();
+  if (code != kSipOk) {
+    result.stError.where = reader.Detail().where;
+    result.stError.line = reader.Detail().line;
+  }
+  return code;
+}
+
+}  // namespace decoder
