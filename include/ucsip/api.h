@@ -46,6 +46,7 @@ typedef enum SipResult {
   SIP_E_ERR_NO_SUB_MANAGER = 0x8002323,    /* No record is free for a subscription, */
   SIP_E_ERR_NO_MANAGER = 0x8002325,        /* or for another request. */
   SIP_E_ERR_ENCRYPTION = 0x8002327,        /* Media encryption could not be agreed. */
+  SIP_E_ERR_NO_LOCAL_CAP = 0x8002328,      /* No local capabilities are set, or none of them can receive. */
   SIP_E_ERR_BFCP = 0x8002329               /* The BFCP module is absent or refused. */
 } SipResult;
 

@@ -8,6 +8,10 @@
 #include <ucsip/api.h>
 
 /* Records that the slots point to. Each is defined in the header of its family. */
+struct SipCapCmpRecord;
+struct SipcIpAddr;
+struct SipChanCryptoKey;
+struct SipChanParam;
 struct SipMediaCfg;
 
 /* 32 hexadecimal digits and the terminator. */
@@ -303,47 +307,52 @@ typedef struct SipCallFnS {
   /* 96: The configured SIP port of that local server was taken, and this one is used. */
   uint32_t (*pfnPortChanged)(uint32_t ulServerIndex, uint16_t usNewPort);
 
-  /* 97: Open an audio, video or auxiliary channel. */
-  SipUnusedFn pfnOpenChannel;
+  /* 97: Opens one direction of a media channel and returns 0. `ulUserId`, here and below, is the host's handle of the
+   * call. */
+  uint32_t (*pfnOpenChannel)(uint32_t ulUserId, const struct SipChanParam* pstParam);
 
-  /* 98: Close a channel. */
-  SipUnusedFn pfnCloseChannel;
+  /* 98: Closes one direction (SIP_E_CHAN_DIR_) of a medium (SIP_E_MEDIA_AUDIO and its like). */
+  uint32_t (*pfnCloseChannel)(uint32_t ulUserId, uint32_t enMedia, uint32_t enDir);
 
-  /* 99: The auxiliary channel. */
-  SipUnusedFn pfnAuxChannel;
+  /* 99: Changes one direction of the open aux channel and returns 0. */
+  uint32_t (*pfnUpdateAuxChannel)(uint32_t ulUserId, const struct SipChanParam* pstParam);
 
-  /* 100: The SRTP keys. */
-  SipUnusedFn pfnUpdateEncryption;
+  /* 100: The SRTP key of one direction, just before an encrypted channel is opened or changed. */
+  uint32_t (*pfnUpdateEncryption)(uint32_t ulUserId, uint32_t enMedia, uint32_t enDir,
+                                  const struct SipChanCryptoKey* pstKey);
 
-  /* 101: The audio receive parameters. */
-  SipUnusedFn pfnAudioReceiveParams;
+  /* 101: Every audio codec that the peer may send, the preferred one first. */
+  uint32_t (*pfnAudioReceiveParams)(uint32_t ulUserId, const struct SipChanParam* pastParam, uint32_t ulCount);
 
-  /* 102: Asks for the local RTP port. */
-  SipUnusedFn pfnGetLocalRtpPort;
+  /* 102: Fills in the local ports of a medium. It may be asked many times in a call. Without a port, a medium is off.
+   */
+  uint32_t (*pfnGetLocalRtpPort)(uint32_t ulUserId, uint32_t enMedia, const struct SipcIpAddr* pstLocalAddr,
+                                 uint16_t* pusRtpPort, uint16_t* pusRtcpPort);
 
-  /* 103: The common capabilities. */
-  SipUnusedFn pfnCapabilityCompared;
+  /* 103: The capabilities of both sides were compared. The host may change the common set. */
+  uint32_t (*pfnCapabilityCompared)(uint32_t ulUserId, struct SipCapCmpRecord* pstRecord);
 
   /* 104: The peer asks for a key frame. */
   SipUnusedFn pfnIdrRequest;
 
-  /* 105: The video anti-loss capability. */
-  SipUnusedFn pfnVideoAntiLoss;
+  /* 105: A loss protection (SIP_E_ANTILOSS_) was agreed for an open stream (SIP_E_ANTILOSS_STREAM_). */
+  uint32_t (*pfnAntiLoss)(uint32_t ulUserId, uint32_t enStream, uint32_t enDir, uint32_t enKind);
 
-  /* 106: The peer's non-standard capability. */
-  SipUnusedFn pfnRemoteNonStdCap;
+  /* 106: The peer's non-standard capabilities have come; they say whether it has conference control over BFCP. */
+  uint32_t (*pfnRemoteNonStdCap)(uint32_t ulUserId, uint32_t bHasYebBfcp);
 
   /* 107: An XML command event. */
   SipUnusedFn pfnCommand107;
 
-  /* 108: A BFCP token message. */
-  SipUnusedFn pfnBfcpToken108;
+  /* 108: The result (SIP_E_FLOOR_) of our request for the floor. The last two arguments are always 255. */
+  uint32_t (*pfnFloorRequestResult)(uint32_t ulUserId, uint32_t ulResult, uint32_t ulUnused1, uint32_t ulUnused2);
 
-  /* 109: A BFCP token message. */
-  SipUnusedFn pfnBfcpToken109;
+  /* 109: The floor is taken or asked for (`bInUse`), or was released or revoked for a reason. With `bNeedResponse` the
+   * peer waits for SIP_SendAuxVideoTokenRsp. */
+  uint32_t (*pfnFloorState)(uint32_t ulUserId, uint32_t bInUse, uint32_t ulReason, uint32_t bNeedResponse);
 
-  /* 110: A BFCP token message. */
-  SipUnusedFn pfnBfcpToken110;
+  /* 110: A conference-control message has come over BFCP. It is not terminated. */
+  uint32_t (*pfnBfcpConfCtrlMsg)(uint32_t ulUserId, const char* pcMessage, uint32_t ulLength);
 
   /* 111: An XML command event. */
   SipUnusedFn pfnCommand111;
@@ -390,14 +399,15 @@ typedef struct SipCallFnS {
   /* 123: An XML command event. */
   SipUnusedFn pfnCommand123;
 
-  /* 124: A media channel notice. */
-  SipUnusedFn pfnMediaChannelNotice;
+  /* 124: Changes one direction of the open main-video channel and returns 0. Otherwise it is closed and opened again.
+   */
+  uint32_t (*pfnUpdateVideoChannel)(uint32_t ulUserId, const struct SipChanParam* pstParam);
 
   /* 125: The Call-Info of a provisional response. */
   SipUnusedFn pfnProvisionalCallInfo;
 
-  /* 126: Open a logical channel. */
-  SipUnusedFn pfnOpenLogicChannel;
+  /* 126: What the BFCP module reported when it was given the negotiated parameters. */
+  uint32_t (*pfnBfcpUpdated)(uint32_t ulUserId, uint32_t ulBfcpUpdateInfo);
 } SipCallFnS;
 
 /* Copies the whole table over the previous one. Call it before SIP_Init. Returns SIP_E_ERR_PARAM for NULL. */

@@ -3,9 +3,12 @@
 
 #include <ucsip/api.h>
 #include <ucsip/callbacks.h>
+#include <ucsip/conference_param.h>
 #include <ucsip/config.h>
 #include <ucsip/library.h>
 #include <ucsip/log.h>
+#include <ucsip/media_channel.h>
+#include <ucsip/media_settings.h>
 #include <ucsip/messages.h>
 #include <ucsip/uri.h>
 #include <ucsip/utility.h>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/core/current_server.h"
 #include "app/core/global.h"
 #include "app/core/local_address.h"
 #include "app/core/manager_kind.h"
@@ -12,6 +13,8 @@
 #include "app/registration/instances.h"
 #include "host/log.h"
 #include "host/post.h"
+#include "media/app_services.h"
+#include "media/channel/channel.h"
 #include "platform/os/memory.h"
 #include "platform/util/immortal.h"
 #include "platform/util/number.h"
@@ -111,10 +114,12 @@ uint32_t SipMngPreInitManager() {
     return SIP_E_ERR_NO_MEMORY;
   }
   SIP_TRY(SipMngCreateGlobal());
-  return kOk;
+  SipMediaRegAppFns({SIP_Random, SipMngGetTptType, SIP_GetLocalAddrInfo});
+  return SipChanInit();
 }
 
 void SipMngDeInitManager() {
+  SipChanDeInit();
   SipMngFreeGlobal();
   pool->reset();
 }

@@ -8,6 +8,7 @@
 #include "app/core/manager_pool.h"
 #include "host/log.h"
 #include "host/post.h"
+#include "media/bfcp/floor.h"
 #include "platform/util/number.h"
 
 namespace {
@@ -41,6 +42,11 @@ constexpr Route kRoutes[] = {
     {HostMsgId::FailoverTimeout, OnTimeout<SipEsmEvent::FailoverTimeOut>},
     {HostMsgId::SocketComponentFailed, OnSocketComponentFailed},
     {HostMsgId::StackTimer, sipcfgSspTimerMsgProc},
+    {HostMsgId::FloorRequestResult, SipChanHandleMsg},
+    {HostMsgId::FloorRemoteRequest, SipChanHandleMsg},
+    {HostMsgId::FloorReleased, SipChanHandleMsg},
+    {HostMsgId::FloorStatus, SipChanHandleMsg},
+    {HostMsgId::BfcpConfCtrl, SipChanHandleMsg},
     {HostMsgId::DnsResult, HostRunPostedWork},
     {HostMsgId::DeferredCall, HostRunPostedWork},
 };

@@ -1,0 +1,120 @@
+#include "media/capability/order.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr SipVideoCapType kVideoOrder[] = {
+    SIP_E_CAP_H264_HIGH,    SIP_E_CAP_H264_BASE,   SIP_E_CAP_H264_MAIN,    SIP_E_CAP_H264_SVC,    SIP_E_CAP_H26316CIF,
+    SIP_E_CAP_H2634CIF,     SIP_E_CAP_H263CIF,     SIP_E_CAP_H263QCIF,     SIP_E_CAP_H263SQCIF,   SIP_E_CAP_H263CUS_XGA,
+    SIP_E_CAP_H263CUS_SVGA, SIP_E_CAP_H263CUS_VGA, SIP_E_CAP_H263CUS_4SIF, SIP_E_CAP_H263CUS_SIF, SIP_E_CAP_H264EC,
+};
+
+// Null for a codec of fixed rate. Set is MediaAudioCap, const or not.
+template <typename Set>
+auto RateWord(Set& set, SipcCapId id) -> decltype(&set.stIlbc.ulBitRate) {
+  if (id == SIPC_CAP_ILBC) return &set.stIlbc.ulBitRate;
+  if (id == SIPC_CAP_OPUS) return &set.stOpus.ulBitRate;
+  const media::G7221Rate* rate = media::FindG7221Rate(id);
+  return rate ? &(set.*rate->pstRecord).ulBitRate : nullptr;
+}
+
+// Where a video entry keeps its priority and its rate.
+struct VideoWords {
+  const uint16_t* pusPriority = nullptr;  // H.264 EC has none.
+  const uint32_t* pulRate = nullptr;
+};
+
+struct WordsOf {
+  VideoWords operator()(std::monostate) const { return {}; }
+  VideoWords operator()(const MediaH264Cap* entry) const { return {&entry->EntryNumber, &entry->MaxBR}; }
+  VideoWords operator()(const MediaH264EcCap* entry) const { return {nullptr, &entry->ulBandWidth}; }
+  VideoWords operator()(const auto* h263) const { return {&h263->usEntryNumber, &h263->ulMaxBitRate}; }
+};
+
+uint32_t LargestRate(const SipCapOrder& order) {
+  uint32_t largest = 0;
+  for (const SipCapOrderEntry& entry : order) largest = std::max(largest, entry.ulRate.value_or(0));
+  return largest;
+}
+
+}  // namespace
+
+SipCapOrder sipchanBuildAudioOrder(const MediaAudioCap& set) {
+  SipCapOrder order;
+  for (const media::AudioCodec& codec : media::kChannelAudioCodecs) {
+    if (!IsEnabled(set, codec)) continue;
+    const uint32_t* rate = RateWord(set, codec.enId);
+    order.Add({codec.enType,
+               set.ausPriority[codec.ucSlot],
+               rate ? std::optional(*rate) : std::nullopt,
+               sipchanGetAudioCapName(codec.enType),
+               &codec,
+               {}});
+  }
+  return order;
+}
+
+SipCapOrder sipchanBuildVideoOrder(const MediaVideoCap& set) {
+  SipCapOrder order;
+  for (const SipVideoCapType kind : kVideoOrder) {
+    const MediaVideoDetail detail = MEDIA_GetVideoDetail(set, kind);
+    const VideoWords words = std::visit(WordsOf{}, detail);
+    if (!words.pulRate) continue;
+    const uint16_t priority = words.pusPriority ? *words.pusPriority : static_cast<uint16_t>(order.size());
+    order.Add({kind, priority, *words.pulRate, sipchanGetVideoCapName(kind), nullptr, detail});
+  }
+  return order;
+}
+
+void sipchanSortOrder(SipCapOrder& order) { std::ranges::stable_sort(order, {}, &SipCapOrderEntry::usPriority); }
+
+void sipchanReprioritise(SipCapOrder& order, const SipCapOrder& by) {
+  for (SipCapOrderEntry& entry : order) {
+    const auto* match = std::ranges::find(by, entry.ucType, &SipCapOrderEntry::ucType);
+    if (match == by.end()) {
+      entry.usPriority = SIP_D_NO_ENTRY;
+      continue;
+    }
+    entry.usPriority = match->usPriority;
+    if (entry.ulRate && match->ulRate) entry.ulRate = media::SmallerStated(*entry.ulRate, *match->ulRate);
+  }
+}
+
+void sipchanApplyOrder(const SipCapOrder& order, MediaAudioCap& set) {
+  for (const SipCapOrderEntry& entry : order) {
+    set.ausPriority[entry.pstAudio->ucSlot] = entry.usPriority;
+    if (entry.ulRate) *RateWord(set, entry.pstAudio->enId) = *entry.ulRate;
+  }
+}
+
+void sipchanApplyOrder(const SipCapOrder& order, MediaVideoCap& set) {
+  for (const SipCapOrderEntry& entry : order) {
+    // The words lie inside `set`, which is ours to change.
+    const VideoWords words = std::visit(WordsOf{}, entry.pDetail);
+    *const_cast<uint32_t*>(words.pulRate) = *entry.ulRate;
+    if (words.pusPriority) {
+      *const_cast<uint16_t*>(words.pusPriority) = entry.usPriority;
+    } else if (entry.usPriority == SIP_D_NO_ENTRY) {
+      set.stH264Ec.bPresent = false;
+    }
+  }
+}
+
+bool SipChanHasCap(const SipCapBlock& caps, uint32_t kind) {
+  const SipMediaCaps& sets = caps.stMediaCaps;
+  switch (kind) {
+    case SIP_E_CHAN_AUDIO: return !sipchanBuildAudioOrder(sets.stAudio).empty();
+    case SIP_E_CHAN_VIDEO: return !sipchanBuildVideoOrder(sets.stVideo).empty();
+    case SIP_E_CHAN_APP: return sets.stRdc.ucFlags & SIP_D_RDC_H224;
+    case SIP_E_CHAN_AUX: return !sipchanBuildVideoOrder(sets.stAux).empty();
+    default: return false;
+  }
+}
+
+uint32_t SipCapGetMaxBandWidth(const SipMediaCaps* caps) {
+  if (!caps) return 0;
+  return std::max({LargestRate(sipchanBuildAudioOrder(caps->stAudio)),
+                   LargestRate(sipchanBuildVideoOrder(caps->stVideo)),
+                   LargestRate(sipchanBuildVideoOrder(caps->stAux))});
+}

@@ -1,0 +1,165 @@
+#include "media/channel/comparison.h"
+
+#include <algorithm>
+
+#include "media/bfcp/negotiation.h"
+#include "media/capability/display.h"
+#include "media/capability/order.h"
+#include "platform/os/memory.h"
+
+using media::ChanFlag;
+
+namespace {
+
+constexpr uint32_t kServiceMode = 2;
+
+// What one side brings to the comparison.
+struct Side {
+  const SipCapBlock& block;
+  const MediaVideoCap& video;
+  const MediaVideoCap& aux;
+};
+
+enum class Fill { WithPortOnly, All };
+
+void FillCapSet(const Side& side, Fill fill, MediaCapSet& set) {
+  const SipMediaCaps& caps = side.block.stMediaCaps;
+  const auto port = [&](uint32_t kind) { return side.block.astChanInfo[kind].usRtpPort; };
+  const auto wanted = [&](uint32_t kind) { return fill == Fill::All || port(kind) != 0; };
+  if (wanted(SIP_E_CHAN_AUDIO)) set.stAudio = caps.stAudio;
+  if (wanted(SIP_E_CHAN_VIDEO)) set.stVideo = side.video;
+  if (wanted(SIP_E_CHAN_AUX)) set.stAux = side.aux;
+  if (wanted(SIP_E_CHAN_APP)) set.stRdc = caps.stRdc;
+  set.stVideo.usRtpPort = port(SIP_E_CHAN_VIDEO);
+  set.stAux.usRtpPort = port(SIP_E_CHAN_AUX);
+  set.bHasBfcpCap = caps.bHasBfcpCap;
+  set.pstBfcp = caps.pstBfcp;
+  set.stEngineData = caps.stEngineData;
+}
+
+// The BFCP pointer is not taken: the host has had the set in its hands.
+void StoreCapSet(const MediaCapSet& set, SipMediaCaps& caps) {
+  caps.stAudio = set.stAudio;
+  caps.stVideo = set.stVideo;
+  caps.stAux = set.stAux;
+  caps.stRdc = set.stRdc;
+  caps.stEngineData = set.stEngineData;
+}
+
+struct SetNames {
+  const char* pcAudio;
+  const char* pcVideo;
+  const char* pcAux;
+};
+
+void PrintSets(const SetNames& names, const MediaAudioCap& audio, const MediaVideoCap& video,
+               const MediaVideoCap& aux) {
+  if (!HostLogEnabled()) return;
+  sipchanPrintAudioCap(names.pcAudio, audio);
+  sipchanPrintMediaCap(names.pcVideo, video);
+  sipchanPrintMediaCap(names.pcAux, aux);
+  sipchanPrintMediaH264ECCap(names.pcVideo, video);
+}
+
+uint32_t CompareSets(const Side& remote, const Side& local, SipCapCmpRecord& record) {
+  PrintSets({"LocalAudio", "LocalVideo", "LocalAux"}, local.block.stMediaCaps.stAudio, local.video, local.aux);
+  PrintSets({"RemoteAudio", "RemoteVideo", "RemoteAux"}, remote.block.stMediaCaps.stAudio, remote.video, remote.aux);
+  FillCapSet(local, Fill::WithPortOnly, record.stLocalSet);
+  FillCapSet(remote, Fill::WithPortOnly, record.stRemoteSet);
+
+  MediaCapSet& common = record.stCommonSet;
+  const uint32_t result =
+      MEDIA_CompareCapSet(kServiceMode, media::Context().ulCompareMode, record.stRemoteSet, record.stLocalSet, common);
+  if (result != kOk) {
+    APP_LOG_ERROR("MEDIA_CompareCapSet failed[%u]!!", result);
+    return SIP_E_ERR_NO_CAPABILITY;
+  }
+  PrintSets({"CommAudio", "CommVideo", "CommAuxVideo"}, common.stAudio, common.stVideo, common.stAux);
+  media::SortAacEntries(common.stAudio);
+  return kOk;
+}
+
+void SipChanCmpDir(SipChanSession& session) {
+  const SipCapBlock& local = session.stLocalCap;
+  const SipCapBlock& remote = session.stRemoteCap;
+  for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
+    uint32_t& common = session.stCommonCap.astChanInfo[kind].enDir = SIP_E_MEDIA_DIR_INACTIVE;
+    if (SipChanHasCap(local, kind) && SipChanHasCap(remote, kind) && remote.astChanInfo[kind].usRtpPort != 0) {
+      common = SipChanReturnDirCmpResult(local.astChanInfo[kind].enDir, remote.astChanInfo[kind].enDir);
+    }
+  }
+}
+
+void SipChanGetCommDir(const SipChanSession& session, std::span<uint32_t, SIP_E_CHAN_BUTT> dirs) {
+  std::ranges::transform(session.stCommonCap.astChanInfo, dirs.begin(), &SipcMediaChanInfo::enDir);
+}
+
+void MergeSessionInfo(SipChanSession& session) {
+  const SipcSessionInfo& remote = session.stRemoteCap.stSessionInfo;
+  SipcSessionInfo& common = session.stCommonCap.stSessionInfo = session.stLocalCap.stSessionInfo;
+  common.ulBandWidth = std::min(common.ulBandWidth, remote.ulBandWidth);
+  common.bHasBandWidth = common.bHasBandWidth && remote.bHasBandWidth;
+}
+
+// The aux video needs a floor.
+void CompareFloorControl(SipChanSession& session, SipCapCmpRecord& record) {
+  SipChanCmpAuxFloorCtrlParam(session);
+  sipchanCopyBfcpCaps(session, record);
+  const SipMediaCaps& common = session.stCommonCap.stMediaCaps;
+  record.stCommonSet.bHasBfcpCap = common.bHasBfcpCap;
+  record.stCommonSet.pstBfcp = common.pstBfcp;
+  if (!sipchanIsBfcpCapUsable(common.pstBfcp)) {
+    APP_LOG_INFO("Bfcp is NOT available, disable aux capabilities");
+    record.stCommonSet.stAux = {};
+    record.aulCommDir[SIP_E_CHAN_AUX] = SIP_E_MEDIA_DIR_INACTIVE;
+  }
+  sipchanUpdateBfcpParam(session, false);
+}
+
+}  // namespace
+
+uint32_t SipChanReturnDirCmpResult(uint32_t localDir, uint32_t remoteDir) {
+  if (localDir >= SIP_E_MEDIA_DIR_BUTT) {
+    APP_LOG_ERROR("media dir error[%u]!!", localDir);
+    return SIP_E_MEDIA_DIR_SENDRECV;
+  }
+  const bool send = media::Sends(localDir) && media::Receives(remoteDir);
+  const bool receive = media::Receives(localDir) && media::Sends(remoteDir);
+  if (send) return receive ? SIP_E_MEDIA_DIR_SENDRECV : SIP_E_MEDIA_DIR_SENDONLY;
+  return receive ? SIP_E_MEDIA_DIR_RECVONLY : SIP_E_MEDIA_DIR_INACTIVE;
+}
+
+uint32_t SipChanCmpCap(SipChanSession& session) {
+  const auto record = OsNew<SipCapCmpRecord>();
+  if (!record) {
+    APP_LOG_ERROR("ZELM_MemMallocl failed!");
+    return SIP_E_ERR_NO_MEMORY;
+  }
+  for (const uint32_t kind : {SIP_E_CHAN_VIDEO, SIP_E_CHAN_AUX}) {
+    session.stLocalCap.astChanInfo[kind].ulStreamId = session.stRemoteCap.astChanInfo[kind].ulStreamId;
+  }
+
+  // The peer states what it can receive, so we are compared by what we can send.
+  const Side local{session.stLocalCap, session.stHostMedia.stVideoEncode, session.stHostMedia.stAuxEncode};
+  const Side remote{session.stRemoteCap, session.stRemoteCap.stMediaCaps.stVideo,
+                    session.stRemoteCap.stMediaCaps.stAux};
+  SIP_TRY(CompareSets(remote, local, *record));
+
+  SipChanCmpDir(session);
+  SipChanGetCommDir(session, record->aulCommDir);
+  if (record->aulCommDir[SIP_E_CHAN_AUDIO] == SIP_E_MEDIA_DIR_SENDRECV) session.ucRmtModifyAim = SIPCHAN_E_AIM_GENERAL;
+  MergeSessionInfo(session);
+  record->ulCommBandwidth = session.stCommonCap.stSessionInfo.ulBandWidth;
+  CompareFloorControl(session, *record);
+
+  record->stCommonSet.bIsAnswer =
+      session.ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER || session.ucSdpStat == SIPCHAN_E_SDPOASTATE_COMAREOK;
+  FillCapSet(remote, Fill::All, record->stRemoteSet);
+  session.TellHost(&SipCallFnS::pfnCapabilityCompared, record.get());
+
+  StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
+  session.Set(ChanFlag::VideoCall, SipChanHasCap(session.stCommonCap, SIP_E_CHAN_VIDEO) &&
+                                       session.stRemoteCap.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0);
+  session.Set(ChanFlag::NeedOpen);
+  return kOk;
+}

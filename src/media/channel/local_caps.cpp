@@ -1,0 +1,127 @@
+#include "media/channel/local_caps.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "media/bfcp/floor.h"
+#include "media/bfcp/negotiation.h"
+#include "media/capability/order.h"
+
+namespace {
+
+constexpr uint32_t kLocalVideoStreamId = 11;
+constexpr uint32_t kLocalAuxStreamId = 12;
+
+constexpr uint32_t kRtpChannels[] = {SIP_E_CHAN_AUDIO, SIP_E_CHAN_VIDEO, SIP_E_CHAN_AUX};
+
+void CompleteH264Limits(MediaH264Cap& entry) {
+  const MediaH264Limits limits = MEDIA_GetH264ParamByLevel(entry.usLevel);
+  if (entry.MaxFS == 0) entry.MaxFS = limits.ulMaxFs;
+  if (entry.MaxMBPS == 0) entry.MaxMBPS = entry.FrameRate != 0 ? entry.FrameRate * entry.MaxFS : limits.ulMaxMbps;
+  entry.HasMaxFS = entry.MaxFS != 0;
+  entry.HasMaxMBPS = entry.MaxMBPS != 0;
+  if (entry.HasMaxFS && entry.HasMaxMBPS) entry.FrameRate = MEDIA_CalcH264FrameRate(entry.MaxMBPS, entry.MaxFS);
+}
+
+void AdjustAac(MediaAudioCap& set) {
+  set.ucAacCount = static_cast<uint8_t>(media::AacEntries(set).size());
+  for (MediaAacCap& entry : set.astAac) {
+    entry.ulConfigLength = std::min<uint32_t>(entry.ulConfigLength, SIP_D_MAX_AAC_CONFIG);
+  }
+  media::SortAacEntries(set);
+}
+
+void sipchanConfigMediaCap(SipChanSession& session, const SipLocalMediaCap& caps) {
+  SipLocalMediaCap& host = session.stHostMedia = caps;
+  for (MediaVideoCap* set : {&host.stVideoEncode, &host.stVideoDecode, &host.stAuxEncode, &host.stAuxDecode}) {
+    SipChanModifyLocalH264Cap(*set);
+  }
+  AdjustAac(host.stAudio);
+
+  const SipMediaCaps& local = session.stLocalCap.stMediaCaps;
+  APP_LOG_DEBUG("local pstBfcp:%p, bHasBfcpCap:%u", static_cast<void*>(local.pstBfcp), local.bHasBfcpCap);
+  if (local.pstBfcp && !sipchanIsBfcpCapUsable(session.stCommonCap.stMediaCaps.pstBfcp)) {
+    local.pstBfcp->ulTransType = media::BfcpTransportOfType(host.enBfcpType);
+    APP_LOG_DEBUG("bfcp type:%u, convert:%u", host.enBfcpType, local.pstBfcp->ulTransType);
+  }
+  host.bHasBfcpCap = local.bHasBfcpCap;
+  host.pstBfcp = local.pstBfcp;
+}
+
+void UpdateLocalPorts(SipChanSession& session) {
+  SipCapBlock& local = session.stLocalCap;
+  for (const uint32_t kind : kRtpChannels) {
+    if (kind != SIP_E_CHAN_AUDIO && !SipChanHasCap(local, kind)) continue;
+    SipcMediaChanInfo& channel = local.astChanInfo[kind];
+    channel.stAddr = local.stSessionInfo.stAddr;
+    session.TellHost(&SipCallFnS::pfnGetLocalRtpPort, media::HostMediaKind(kind), &channel.stAddr, &channel.usRtpPort,
+                     &channel.usRtcpPort);
+  }
+
+  if (!media::Context().bBfcpStarted || !media::HostMediaCfg().bBfcpEnable || !session.ucUsed) return;
+  if (const uint32_t result = SipChanCreateBFCPSession(session.ulChanId); result != kOk) {
+    APP_LOG_ERROR("SipChanCreateBFCPSession failed[%u]", result);
+    return;
+  }
+  sipchanCreateBfcpCap(session);
+}
+
+// A host that leaves the record as it came has configured 0.0.0.0, which is no address.
+bool IsConfigured(const SipcIpAddr& addr) {
+  if (addr.enVersion != SIP_E_MEDIA_IPV4) return addr.enVersion == SIP_E_MEDIA_IPV6;
+  return std::any_of(addr.aucAddr, addr.aucAddr + sizeof(uint32_t), [](uint8_t byte) { return byte != 0; });
+}
+
+}  // namespace
+
+void SipChanModifyLocalH264Cap(MediaVideoCap& set) {
+  std::optional<uint16_t> next;
+  for (MediaH264Cap& entry : set.astH264) {
+    if (!entry.bUsed) continue;
+    CompleteH264Limits(entry);
+    if (!next) next = entry.PT;
+    entry.PT = (*next)++;
+    if (entry.enProfile != SIP_E_H264_PROFILE_BASE && entry.enProfile != SIP_E_H264_PROFILE_HIGH) continue;
+    entry.ausPayloadTypeByMode[0] = entry.PT;
+    entry.ausPayloadTypeByMode[1] = (*next)++;
+    if (!media::HostMediaCfg().bKeepH264PacketMode) entry.ucPacketMode = 1;
+  }
+}
+
+void media::StoreLocalCaps(SipChanSession& session, const SipLocalMediaCap& caps) {
+  sipchanConfigMediaCap(session, caps);
+  const SipLocalMediaCap& host = session.stHostMedia;
+  SipCapBlock& local = session.stLocalCap;
+
+  // SDP states what we can receive.
+  local.stMediaCaps.stAudio = host.stAudio;
+  local.stMediaCaps.stVideo = host.stVideoDecode;
+  local.stMediaCaps.stAux = host.stAuxDecode;
+  local.stMediaCaps.stRdc = host.stRdc;
+  local.stMediaCaps.stEngineData = host.stEngineData;
+
+  for (const uint32_t kind : kRtpChannels) local.astChanInfo[kind].enDir = host.astChanInfo[kind].enDir;
+  local.astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc = host.astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc;
+  local.astChanInfo[SIP_E_CHAN_VIDEO].ulStreamId = kLocalVideoStreamId;
+  local.astChanInfo[SIP_E_CHAN_AUX].ulStreamId = kLocalAuxStreamId;
+
+  SipcSessionInfo& info = local.stSessionInfo;
+  if (info.bHasConnection) UpdateLocalPorts(session);
+  info.enNetType = SIP_D_NET_TYPE_IN;
+  info.ulSessionId = session.ulUserId;
+  info.ulSessionVersion = session.ulSdpVersion++;
+  info.ulBandWidth = host.ulBandWidth;
+  info.bHasBandWidth = host.ulBandWidth != 0;
+  std::ranges::copy(host.aszUserName, info.aszUserName);
+}
+
+uint32_t SipChanSetLocalRtpIP(uint32_t chanId, const SipcIpAddr* addr) {
+  const auto session = media::FindSession(chanId);
+  if (!session || !addr) return SIP_E_ERR_PARAM;
+  const SipcIpAddr configured = media::HostMediaCfg().stMediaAddr;
+  SipcSessionInfo& info = session->stLocalCap.stSessionInfo;
+  info.bHasConnection = true;
+  info.stAddr = IsConfigured(configured) ? configured : *addr;
+  if (session->Has(media::ChanFlag::LocalCapSet)) UpdateLocalPorts(*session);
+  return kOk;
+}

@@ -1,0 +1,14 @@
+// The local capability block: what is made of the host's record, its address and its ports.
+#pragma once
+
+#include "media/channel/session.h"
+
+// Completes the limits of the H.264 entries from their levels, and numbers their payload types on from the first.
+void SipChanModifyLocalH264Cap(MediaVideoCap& set);
+
+namespace media {
+
+// Fills stHostMedia and stLocalCap, and takes the next SDP version.
+void StoreLocalCaps(SipChanSession& session, const SipLocalMediaCap& caps);
+
+}  // namespace media

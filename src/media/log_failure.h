@@ -1,0 +1,25 @@
+// Logs a call's result code unless it is success, and yields the code:
+//   SIP_TRY(LOG_IF_FAILED("set s = line failed! return [%u] .", SdpSetSessionName(pdu, "-")));
+#pragma once
+
+#include "host/log.h"
+#include "platform/util/result.h"
+
+// The format takes the code.
+#define LOG_IF_FAILED(format, ...)                                                        \
+  [function = __func__](uint32_t code) {                                                  \
+    if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, format, code); \
+    return code;                                                                          \
+  }(__VA_ARGS__)
+
+// The same with a text that takes nothing.
+#define SAY_IF_FAILED(text, ...)                                                  \
+  [function = __func__](uint32_t code) {                                          \
+    if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, text); \
+    return code;                                                                  \
+  }(__VA_ARGS__)
+
+// For a step that is named in the log and whose failure stops nothing.
+inline void NoteFailure(const char* step, uint32_t code, const char* caller = __builtin_FUNCTION()) {
+  if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, caller, "%s return failed.[%u].", step, code);
+}

@@ -1,0 +1,34 @@
+#include "media/service/compare.h"
+
+#include <algorithm>
+
+#include "media/service/media_service.h"
+
+void SdpInitMediaAudioCap(MediaAudioCap& set) {
+  set = {};
+  std::ranges::fill(set.ausPriority, SIP_D_NO_ENTRY);
+}
+
+void SdpInitMediaVideoCap(MediaVideoCap& set) {
+  set = {};
+  set.stH261.usCifEntryNumber = SIP_D_NO_ENTRY;
+  set.stH261.usQcifEntryNumber = SIP_D_NO_ENTRY;
+  for (MediaH263Cap& entry : set.astH263) entry.usEntryNumber = SIP_D_NO_ENTRY;
+  for (MediaH263CustomCap& entry : set.astH263Custom) entry.usEntryNumber = SIP_D_NO_ENTRY;
+  for (MediaH264Cap& entry : set.astH264) entry.EntryNumber = SIP_D_NO_ENTRY;
+  set.ulRtvEntryNumber = SIP_D_NO_ENTRY;
+}
+
+uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCapSet& remote, const MediaCapSet& local,
+                             MediaCapSet& common) {
+  common = {};
+  const bool audio = media::CompareAudio(remote.stAudio, local.stAudio, common.stAudio);
+  const bool video = media::CompareVideo(remote.stVideo, local.stVideo, common.stVideo);
+  media::CompareVideo(remote.stAux, local.stAux, common.stAux);
+  if (remote.stRdc.ucFlags & local.stRdc.ucFlags & SIP_D_RDC_H224) {
+    common.stRdc = local.stRdc;
+    common.stRdc.ulPayloadType = remote.stRdc.ulPayloadType;
+  }
+  common.stEngineData = local.stEngineData;
+  return audio || video ? 0 : 1;
+}
