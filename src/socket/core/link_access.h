@@ -15,27 +15,35 @@ namespace zant {
 class LinkWatch {
  public:
   explicit LinkWatch(const ZantSocketInfo& link) : link_(link), generation_(link.ullGeneration) {}
-  bool IsAlive() const { return IsInUse(link_) && link_.ullGeneration == generation_; }
+  bool IsAlive() const { return HasRecord() && !link_.ucClosingFlag; }
+  // True also while the link is being released.
+  bool HasRecord() const { return link_.ucIsValid && link_.ullGeneration == generation_; }
 
  private:
   const ZantSocketInfo& link_;
   uint64_t generation_;
 };
 
-// How one operation checks the link that it is given. The defaults are the usual codes and texts. A text need not use
-// all of its arguments, and may pick them by position ("%3$u"). A null text leaves that comparison out.
+// The values that a refusal's text can show. Each text lists the ones it takes.
+enum class Shown : uint8_t { Id, TableSize, IsValid, RecordId, Given, Stored };
+
+struct RefusalText {
+  const char* pcFormat = nullptr;
+  Shown aenShown[3] = {};
+};
+
+// How one operation checks the link that it is given. The defaults are the usual codes and texts. An empty text leaves
+// the comparison of the connect id, or of the stamp, out.
 struct IdentityRules {
   Error enRangeCode = Error::BadSocket;
-  // The id, the size of the table.
-  const char* pcRangeText = "ulSocketId %u > %u is Too large!";
+  RefusalText stRange = {"ulSocketId %u > %u is Too large!", {Shown::Id, Shown::TableSize}};
   Error enInUseCode = Error::BadSocket;
-  // The id, the record's ucIsValid, the record's ulSocketId.
-  const char* pcInUseText = "ulSocketId %u invalid or error! ucIsValid %d ulSocketId %u";
-  // The connect id given, the link's, the id.
-  const char* pcAppConnectIdText =
-      "( ulAppConnectId != psSock->ulAppConnectId )!ulAppConnectId:%u;psSock->ulAppConnectId:%u";
-  // The stamp given, the link's, the id.
-  const char* pcEstTimeText = "ulLinkEstTime:%u != psSock->ulLinkEstTime:%u";
+  RefusalText stInUse = {"ulSocketId %u invalid or error! ucIsValid %d ulSocketId %u",
+                         {Shown::Id, Shown::IsValid, Shown::RecordId}};
+  RefusalText stAppConnectId = {
+      "( ulAppConnectId != psSock->ulAppConnectId )!ulAppConnectId:%u;psSock->ulAppConnectId:%u",
+      {Shown::Given, Shown::Stored}};
+  RefusalText stEstTime = {"ulLinkEstTime:%u != psSock->ulLinkEstTime:%u", {Shown::Given, Shown::Stored}};
   // Whether a link that is not in use counts in ulVerifyFailNum. A wrong connect id or stamp always does.
   bool bCountNotInUse = true;
 };

@@ -2,8 +2,25 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "socket/core/globals.h"
+#include "socket/core/log.h"
+
+namespace zant {
+
+// Every record, in use or not.
+inline std::span<ZantSocketInfo> AllLinks() { return {gpsZantDbSocket, MaxSocketNum()}; }
+
+// `userId` is below MaxUserNum().
+inline bool IsRegistered(uint32_t userId) {
+  return gpsZantDbAppUser[userId].ucIsValid == 1 && gpsZantDbAppUser[userId].ulSuApplicationId == userId;
+}
+
+// Fails, and logs that for the caller, when the id lies outside the table.
+uint32_t CheckSocketId(const LogSite& site, uint32_t id);
+
+}  // namespace zant
 
 // Resets a record. The caller holds the link's lock, or is the only thread in the component.
 void ZantDbInitSocketInfo(uint32_t ulSocketId);

@@ -28,6 +28,9 @@ namespace zant {
 inline constexpr uint32_t kSctpMessageTooLarge = 2;
 inline constexpr uint32_t kSctpNoData = kNone;
 
+// The one socket option that the component keeps to itself.
+inline constexpr uint32_t kSctpOptionPayloadProtoId = 3;
+
 // What the option maps give for an option that is known but has no counterpart on this platform.
 inline constexpr uint32_t kSctpNoPlatformOption = 0xFF;
 
