@@ -144,6 +144,10 @@ inline uint32_t IdOf(const ZantSocketInfo& link) { return static_cast<uint32_t>(
 // The owner of a link that is in use. A user cannot leave while it owns links.
 inline ZantAppUserInfo& UserOf(const ZantSocketInfo& link) { return gpsZantDbAppUser[link.ulSuApplicationId]; }
 
+inline bool IsConnectionlessUdp(const ZantSocketInfo& link) {
+  return link.ulTlProtocolType == Protocol::Udp && !link.ucUdpConnMode;
+}
+
 inline bool IsInUse(const ZantSocketInfo& link) {
   return link.ucIsValid == 1 && link.ulSocketId == IdOf(link) && !link.ucClosingFlag;
 }

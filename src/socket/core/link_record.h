@@ -140,7 +140,7 @@ struct ZantSocketInfo {
 
   // The record is being released. A callback that this causes finds the link gone already.
   zant::Atomic<uint8_t> ucClosingFlag = 0;
-  // An accepted link has raised its listener's ulServerNum, and so must lower it.
+  // The link's connection has raised its listener's ulServerNum, and so must lower it.
   uint8_t ucCountedOnListener = 0;
   // Tells this link from the others that have had, or will have, the same record.
   zant::Atomic<uint64_t> ullGeneration = zant::NextLinkGeneration();

@@ -1,7 +1,7 @@
 // The lock manager: one lock for each link and a global one, all recursive.
 //
-// Link locks come before the global lock. Two link locks are taken in either order (an accept takes the listener's
-// first, a deletion the link's), so the manager looks for cycles: the thread that would close one gives up the lock
+// Link locks come before the global lock. Callbacks run under one link's lock and may ask for any other's,
+// so the manager looks for cycles: the thread that would close one gives up the lock
 // that the other waits for, and takes it back together with the one it asked for. A thread that takes a second link
 // lock must therefore test its first link again.
 #pragma once

@@ -45,6 +45,29 @@ auto Printable(const Atomic<T>& value) {
   return Printable(value.load());
 }
 
+// The same as ZANT_ERROR for a text that comes out of a table, where the compiler cannot check it.
+template <typename... Values>
+void LogTableError(const LogSite& site, Error code, const char* text, const Values&... values) {
+  if (!BeginError(site, code)) return;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  gsZantDbSocketGlobal.sSmFunc.pfDebugSend(static_cast<uint32_t>(LogLevel::Error), 0, text, Printable(values)...);
+#pragma GCC diagnostic pop
+}
+
+// Puts the error word back after a clean-up, which may store codes of its own.
+class [[nodiscard]] KeepErrorCode {
+ public:
+  KeepErrorCode() = default;
+  KeepErrorCode(const KeepErrorCode&) = delete;
+  KeepErrorCode& operator=(const KeepErrorCode&) = delete;
+  ~KeepErrorCode() { gsZantDbSocketGlobal.ulErrorCode = code_; }
+
+ private:
+  Error code_ = gsZantDbSocketGlobal.ulErrorCode;
+};
+
 }  // namespace zant
 
 // Wraps each argument in Printable. The preprocessor takes one argument per scan, and there are enough scans for 21.

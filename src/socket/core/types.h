@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "platform/util/result.h"
+
 namespace zant {
 
 // Most operations answer with one of these two and leave the cause in the error word (core/error.h).
-inline constexpr uint32_t kSuccess = 0;
-inline constexpr uint32_t kFailure = 1;
+inline constexpr uint32_t kSuccess = kOk;
+inline constexpr uint32_t kFailure = kFailed;
 
 // All-ones means "none" for every id, socket, stamp and limit.
 inline constexpr uint32_t kNone = 0xFFFFFFFF;
@@ -135,6 +137,8 @@ struct ZantRecvDataInfo {
 };
 
 namespace zant {
+
+constexpr bool IsStreamCount(uint16_t count) { return count != 0 && count != 0xFFFF; }
 
 enum class OptLevel : uint32_t { None = 0, Socket = 1, Tcp = 2 };
 

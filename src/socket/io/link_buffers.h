@@ -8,7 +8,8 @@
 
 #include "socket/core/link_record.h"
 
-// What was allocated before a failure stays with the link and is released with it.
+// The sizes are the user's of this moment. What was allocated before a failure stays with the link and is released with
+// it.
 uint32_t ZantAllocMemForNewSocket(uint32_t ulSuAppId, uint32_t ulSocketId);
 
 uint32_t ZantInitLinkSndRcvBuffer(uint32_t ulSocketId);

@@ -4,8 +4,13 @@
 #include <cstdint>
 
 namespace zant {
+
 inline constexpr int32_t kShutdownSend = 1;
-}
+
+// Gives one use of a listener back. A listener that was made for server-connect links closes with its last dependant.
+uint32_t ReleaseListener(uint32_t listenerId);
+
+}  // namespace zant
 
 // Messages still queued in a dynamic buffer are reported as Emptied before it returns.
 // A listener is refused, and keeps its port, while links accepted on it exist: delete those first.

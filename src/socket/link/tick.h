@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "platform/net/epoll.h"
 
 // Advances the tick counter, completes and times out connects, finds broken TCP links and accepts connections.
 void ZantCheckSocketTickTask();
@@ -10,14 +13,8 @@ void ZantCheckSocketTickTask();
 // Runs the receive task and then the send task of every set-up link.
 void ZantCheckSendRecvTickTask();
 
-// One readiness event.
-struct ZantEpollEvent {
-  uint32_t ulEvents;
-  uint32_t ulSocketId;
-};
-
 // The data step for a user that learns of readiness through events.
-void ZantCheckSendRecvEventTask(uint32_t ulEventNum, const ZantEpollEvent* psEvents);
+void ZantCheckSendRecvEventTask(std::span<const net::EpollEvent> events);
 
 // Serves the links of users in the asynchronous socket mode.
 void ZantAsySocketTask();
@@ -26,8 +23,6 @@ void ZantAsySocketTask();
 void ZantTickTask();
 
 namespace zant {
-
-inline constexpr uint32_t kEventReadable = 0x1;
 
 enum class AsyEvent : uint16_t {
   Readable = 1,
