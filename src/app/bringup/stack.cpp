@@ -24,14 +24,12 @@ uint32_t Always(const SipInitCfg&) {
   return kOk;
 }
 
-constexpr uint32_t kDecoderInitFailed = 0x800231a;
-
 uint32_t StartDecoder(const SipInitCfg&) { return SipParseInit(&gSipSystemMemCp); }
 
 // Started from the top and stopped from the bottom.
 constexpr Step kSteps[] = {
     {"1. sipcfgRegisterSsp  ok!", Always<sipcfgRegisterSsp>, sipcfgSspJoinTasks},
-    {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", kDecoderInitFailed},
+    {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT},
 };
 
 size_t startedSteps = 0;
