@@ -55,6 +55,9 @@ struct SdpSrtpSessionParam {
     SdpStr stText;                    // Any other type.
   };
 
+  bool IsFlag() const {
+    return usType >= sdp::srtp_param::kUnencryptedSrtp && usType <= sdp::srtp_param::kUnencryptedSrtcp;
+  }
   uint32_t OwnTexts(SdpPool& pool);
 };
 

@@ -33,7 +33,7 @@ uint32_t SdpRegPint(SdpCase letterCase);
 
 namespace sdp {
 
-// The attributes alone, without the formats and their a=fmtp codec.
+// The attributes, address types and transports, without the formats and their a=fmtp codec.
 uint32_t RegisterPintAttributes(SdpCase letterCase);
 
 }  // namespace sdp

@@ -107,4 +107,8 @@ uint32_t AddAttrListItem(Scope scope, uint16_t id, const Item& item, uint16_t* p
   return SdpListSetCopy(scope.Pool(), *list, item, itemPosition);
 }
 
+// For an attribute whose record is a text that must not be empty.
+uint32_t GetAttrIdentifier(const SdpAttrList* attrs, uint16_t index, uint16_t id, std::string_view& text);
+uint32_t SetAttrIdentifier(Scope scope, uint16_t id, std::string_view text, uint16_t* position);
+
 }  // namespace sdp

@@ -1,0 +1,184 @@
+// The one decoder and encoder behind all a=fmtp codecs whose parameters are name=value pairs. A codec is a table: a
+// row for each parameter with the form of its value and its failure codes.
+#pragma once
+
+#include <span>
+
+#include "sdp/lines/fmtp_list.h"
+
+namespace sdp {
+
+struct Param;
+struct ParamCodec;
+
+// A reader starts behind the name and returns the codec's failure code. A writer writes all that follows the name.
+using ValueReader = uint32_t (*)(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+using ValueWriter = uint32_t (*)(const Param& row, const SdpFmtpParam& param, SdpCursor& out);
+
+// From a reader: the value is no good, but the whole parameter is to be kept as text.
+constexpr uint32_t kKeepWhole = UINT32_MAX;
+
+uint32_t ReadNumberValue(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+uint32_t ReadNumberOrWhole(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+uint32_t ReadWordOrWhole(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+uint32_t ReadTextValue(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+uint32_t ReadTextInTwoSteps(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+uint32_t ReadLooseText(SdpCursor& in, const ParamCodec& codec, const Param& row, SdpFmtpParam& param);
+
+// "=" and the value according to its kind; nothing for a parameter without one.
+uint32_t WriteValue(const Param& row, const SdpFmtpParam& param, SdpCursor& out);
+
+struct ValueForm {
+  SdpValueKind enKind;
+  ValueReader pfnRead;
+  ValueWriter pfnWrite = WriteValue;
+  uint32_t ulMin = 0;
+  uint32_t ulMax = UINT32_MAX;
+  SdpBase enBase = SdpBase::Decimal;
+  uint32_t ulClass = chars::kByteString;
+  SdpTable enWords{};
+};
+
+namespace form {
+
+constexpr ValueForm Numeric(uint32_t min = 0, uint32_t max = UINT32_MAX, ValueReader read = ReadNumberValue,
+                            ValueWriter write = WriteValue) {
+  return {SdpValueKind::Number, read, write, min, max};
+}
+
+// With the keep-unknown option, a value that is not such a number turns the parameter into text.
+constexpr ValueForm NumericOrWhole(uint32_t max = UINT32_MAX) { return Numeric(0, max, ReadNumberOrWhole); }
+
+constexpr ValueForm Choice(SdpTable words, uint32_t charClass = chars::kToken, ValueReader read = ReadWordOrWhole) {
+  return {.enKind = SdpValueKind::Token, .pfnRead = read, .ulClass = charClass, .enWords = words};
+}
+
+constexpr ValueForm Text(uint32_t charClass = chars::kByteString, ValueReader read = ReadTextValue) {
+  return {.enKind = SdpValueKind::Text, .pfnRead = read, .ulClass = charClass};
+}
+
+// The "=" before it may be missing.
+constexpr ValueForm kLooseText = Text(chars::kByteString, ReadLooseText);
+
+constexpr ValueForm Numbers(ValueReader read, uint32_t min, uint32_t max, ValueWriter write = WriteValue) {
+  return {SdpValueKind::Record, read, write, min, max};
+}
+
+}  // namespace form
+
+struct Param {
+  uint16_t usId;
+  std::string_view name;
+  ValueForm stForm;
+  uint32_t ulDecodeCode;
+  uint32_t ulEncodeCode;
+};
+
+// The row for names that another module has added to a codec's table.
+constexpr Param OtherParam(uint32_t decodeCode, uint32_t encodeCode, ValueForm valueForm = form::Text()) {
+  return {kSdpUnknownToken, {}, valueForm, decodeCode, encodeCode};
+}
+
+struct ParamCodec {
+  uint16_t usCodec;
+  SdpTable enNames;
+  std::span<const Param> params;
+  Param stOther;
+  uint32_t ulNameClass = chars::kToken;
+  SdpCharSet stNameEnds = "=";
+  SdpCharSet stValueEnds = ";\r\n";
+  bool bWholeKeepsBlanks = false;  // A parameter kept as text includes the blanks before its name.
+
+  uint32_t ulBadName;
+  uint32_t ulUnknownName = ulBadName;  // Without the keep-unknown option.
+  uint32_t ulBadWhole = stOther.ulDecodeCode;
+  uint32_t ulNameNotWritten;
+  uint32_t ulWholeNotWritten = stOther.ulEncodeCode;
+
+  // What the encoder and the setters refuse with; kSdpOk where they do not refuse.
+  uint32_t ulUnknownNotWritten = kSdpOk;
+  uint32_t ulUnknownNotSet = kSdpOk;
+  uint32_t ulEmptyTextNotSet = kSdpOk;
+
+  const Param& RowOf(uint16_t id) const;
+};
+
+uint32_t DecodeParam(SdpCursor& in, const ParamCodec& codec, SdpFmtpParam& param);
+uint32_t EncodeParam(const ParamCodec& codec, const SdpFmtpParam& param, SdpCursor& out);
+
+// Separated by ";" or, unless `separators` says otherwise, by blanks. A failing parameter gives its own code.
+uint32_t DecodeParams(SdpCursor& in, const ParamCodec& codec, SdpFmtp& record, Separators separators = {" ;", " "});
+
+// `listCode` stands for any failure; kSdpOk lets the parameter's own code through.
+uint32_t EncodeParams(const ParamCodec& codec, const SdpFmtp& record, SdpCursor& out,
+                      uint32_t listCode = kSdpFmtpListNotWritten, std::string_view separator = ";");
+
+template <const ParamCodec& codec>
+uint32_t DecodeParamsOf(SdpCursor& in, SdpFmtp& record) {
+  return DecodeParams(in, codec, record);
+}
+
+template <const ParamCodec& codec>
+uint32_t EncodeParamsOf(const SdpFmtp& record, SdpCursor& out) {
+  return EncodeParams(codec, record, out);
+}
+
+uint32_t RegisterParamNames(const ParamCodec& codec, SdpCase letterCase = SdpCase::Ignore);
+
+template <const ParamCodec& codec, auto decode = DecodeParamsOf<codec>, auto encode = EncodeParamsOf<codec>>
+uint32_t RegisterParamCodec(SdpCase letterCase, std::initializer_list<uint8_t> encodings) {
+  SIP_TRY(RegisterParamNames(codec, letterCase));
+  return RegisterFmtpCodec(Codec<decode, encode>(codec.usCodec), encodings);
+}
+
+// Reads numbers, each with read(place, value), for as long as a comma follows and up to `kMost` of them.
+template <size_t kMost, class Read>
+uint32_t ReadNumberList(SdpCursor& in, SdpNumbers& numbers, Read read) {
+  std::array<uint32_t, kMost> values;
+  size_t count = 0;
+  do {
+    SIP_TRY(read(count, values[count]));
+  } while (++count < kMost && in.Accept(','));
+  return CopyRecord(in.Pool(), numbers, SdpNumbers::Of({values.data(), count}));
+}
+
+// For the accessors.
+
+// Refuses what the codec's table says, and a value that is not of its parameter's form.
+uint32_t CheckParam(const SdpPdu& pdu, const ParamCodec& codec, const SdpFmtpParam& param);
+uint32_t AddParam(SdpPdu& pdu, uint16_t media, uint16_t index, const ParamCodec& codec, const SdpFmtpParam& param,
+                  uint16_t* position);
+
+// Without a position it replaces the first parameter.
+uint32_t AddParamOrReplaceFirst(SdpPdu& pdu, uint16_t media, uint16_t index, const ParamCodec& codec,
+                                const SdpFmtpParam& param, uint16_t* position);
+
+// Tells why there is no a=fmtp at the index, where AddParam only answers kSdpWrongKind.
+uint32_t AddVideoParam(SdpPdu& pdu, uint16_t media, uint16_t index, const ParamCodec& codec, const SdpFmtpParam& param,
+                       uint16_t* position);
+
+uint32_t CountParams(const SdpPdu& pdu, uint16_t media, uint16_t index, uint16_t codec, uint16_t& count);
+uint32_t GetParamType(const SdpPdu& pdu, uint16_t media, uint16_t index, uint16_t codec, uint16_t nth, uint16_t& type);
+uint32_t GetParam(const SdpPdu& pdu, uint16_t media, uint16_t index, uint16_t codec, uint16_t nth,
+                  const SdpFmtpParam*& param);
+
+// Each gives kSdpWrongKind unless the parameter has this type and a value of the output's form.
+uint32_t TakeValue(const SdpFmtpParam& param, uint16_t type, std::string_view& text);
+
+template <std::unsigned_integral Output>
+uint32_t TakeValue(const SdpFmtpParam& param, uint16_t type, Output& number) {
+  if (param.usId != type || param.enKind != SdpValueKind::Number) return kSdpWrongKind;
+  if (param.ulNumber > std::numeric_limits<Output>::max()) return kSdpWrongKind;
+  number = static_cast<Output>(param.ulNumber);
+  return kSdpOk;
+}
+
+template <class Output>
+uint32_t GetParamValue(const SdpPdu& pdu, uint16_t media, uint16_t index, uint16_t codec, uint16_t nth, uint16_t type,
+                       Output& value) {
+  const SdpFmtpParam* param = nullptr;
+  SIP_TRY(GetParam(pdu, media, index, codec, nth, param));
+  return TakeValue(*param, type, value);
+}
+
+}  // namespace sdp

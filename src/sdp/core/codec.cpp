@@ -1,0 +1,62 @@
+#include "sdp/core/codec.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/util/text.h"
+#include "sdp/core/values.h"
+
+namespace sdp {
+namespace {
+
+uint32_t PutDigits(SdpCursor& out, uint32_t number, SdpBase base) {
+  char* const start = out.pcOutput + out.usOffset;
+  const auto [end, error] = std::to_chars(start, out.pcOutput + out.usOrgLen, number, Number(base));
+  if (error != std::errc()) return kSdpOutputFull;
+  if (base == SdpBase::Hex) std::transform(start, end, start, AsciiUpper);
+  out.usOffset = static_cast<uint16_t>(end - out.pcOutput);
+  return kSdpOk;
+}
+
+}  // namespace
+
+uint32_t Fail(SdpCursor& cursor, uint32_t code, uint32_t cause, SdpSite site) {
+  if (cursor.stFailure.pcFunction == nullptr) cursor.stFailure = site;
+  if (cursor.ulInnerError == kSdpOk) cursor.ulInnerError = cause;
+  const bool full = cause == kSdpOutputFull && cursor.enMode == SdpCursorMode::Write;
+  return full || cause == kSdpNoMemory ? cause : code;
+}
+
+void SkipBlanksBeforeLineEnd(SdpCursor& in) {
+  const uint16_t start = in.usOffset;
+  if (in.SkipBlanks() && !in.AtLineEnd()) in.usOffset = start;
+}
+
+uint32_t Put(SdpCursor& out, uint32_t number) { return PutDigits(out, number, SdpBase::Decimal); }
+uint32_t Put(SdpCursor& out, Hex number) { return PutDigits(out, number.ulValue, SdpBase::Hex); }
+uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedNum(out, number, SdpNumStyle::Decimal); }
+uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
+uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) { return SdpEncodeNumOrToken(format, out); }
+
+ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
+  if (!IsFull()) std::copy_n(list.ppvItems, count_, items_);
+}
+
+uint32_t ListBuilder::Store(SdpPool& pool) {
+  if (count_ == list_.usCount) return kSdpOk;
+  const size_t size = count_ * sizeof(void*);
+  void* items = SdpPoolAlloc(pool, size);
+  if (items == nullptr) return kSdpNoMemory;
+  pool.pfnCopy(items, size, items_, size);
+  list_ = {count_, count_, static_cast<void**>(items)};
+  return kSdpOk;
+}
+
+bool AcceptSeparator(SdpCursor& in, Separators separators) {
+  if (in.AtLineEnd()) return false;
+  return std::any_of(separators.begin(), separators.end(), [&in](std::string_view separator) {
+    return SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk;
+  });
+}
+
+}  // namespace sdp

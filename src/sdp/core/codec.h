@@ -1,0 +1,238 @@
+// What every codec is written with: failure reporting, writing in pieces, separated lists, and the adaptors that turn
+// typed functions into the registry's callbacks.
+//
+// A codec's failure code is its base plus the number of the step that failed.
+#pragma once
+
+#include <concepts>
+#include <initializer_list>
+#include <limits>
+
+#include "platform/util/number.h"
+#include "sdp/core/registry.h"
+#include "sdp/core/tokens.h"
+
+// Leaves the enclosing codec with `code` when the call fails.
+#define SDP_STEP(cursor, code, ...)                                      \
+  do {                                                                   \
+    if (const uint32_t stepCause = (__VA_ARGS__); stepCause != kSdpOk) { \
+      return sdp::Fail(cursor, code, stepCause);                         \
+    }                                                                    \
+  } while (false)
+
+// The same for a condition on a value.
+#define SDP_CHECK(cursor, code, ...) SDP_STEP(cursor, code, (__VA_ARGS__) ? kSdpOk : kSdpBadSyntax)
+
+namespace sdp {
+
+// Records the first failure and its cause, and gives the code to return: `code`, unless memory is out or the output
+// is full.
+uint32_t Fail(SdpCursor& cursor, uint32_t code, uint32_t cause, SdpSite site = SdpSite::Here());
+
+// A decimal number that fits the field.
+template <std::unsigned_integral Field>
+uint32_t ReadNumber(SdpCursor& in, Field& field) {
+  uint32_t value = 0;
+  SIP_TRY(SdpCursorReadUlBound(in, SdpBase::Decimal, 0, std::numeric_limits<Field>::max(), value));
+  field = static_cast<Field>(value);
+  return kSdpOk;
+}
+
+inline uint32_t ReadToLineEnd(SdpCursor& in, SdpStr& text) {
+  return SdpCursorReadStr(in, chars::kByteString, until::kLineEnd, text);
+}
+
+// For the last item of a list whose separator is a blank.
+void SkipBlanksBeforeLineEnd(SdpCursor& in);
+
+// The pieces that can be written, besides characters, texts and numbers.
+struct Name {
+  Name(SdpTable table, const SdpToken& token) : enTable(table), stToken(token) {}
+  Name(SdpTable table, uint16_t id) : Name(table, SdpToken::Of(id)) {}
+
+  SdpTable enTable;
+  SdpToken stToken;
+};
+
+struct Hex {
+  uint32_t ulValue;
+};
+
+inline uint32_t Put(SdpCursor& out, char c) {
+  if (out.AtEnd()) return kSdpOutputFull;
+  out.pcOutput[out.usOffset++] = c;
+  return kSdpOk;
+}
+
+inline uint32_t Put(SdpCursor& out, std::string_view text) { return SdpCursorWriteStr(out, text); }
+inline uint32_t Put(SdpCursor& out, const Name& name) { return SdpEncodeToken(name.enTable, name.stToken, out); }
+uint32_t Put(SdpCursor& out, uint32_t number);
+inline uint32_t Put(SdpCursor& out, uint16_t number) { return Put(out, uint32_t{number}); }
+inline uint32_t Put(SdpCursor& out, uint8_t number) { return Put(out, uint32_t{number}); }
+uint32_t Put(SdpCursor& out, Hex number);
+uint32_t Put(SdpCursor& out, const SdpSizedNum& number);
+uint32_t Put(SdpCursor& out, const SdpTypedTime& time);
+uint32_t Put(SdpCursor& out, const SdpNumOrToken& format);
+
+template <class... Pieces>
+uint32_t Write(SdpCursor& out, const Pieces&... pieces) {
+  uint32_t result = kSdpOk;
+  static_cast<void>((((result = Put(out, pieces)) == kSdpOk) && ...));
+  return result;
+}
+
+// Each piece is a step of its own, the first with `code`.
+template <class... Pieces>
+uint32_t WriteSteps(SdpCursor& out, uint32_t code, const Pieces&... pieces) {
+  uint32_t cause = kSdpOk;
+  const bool written = (((cause = Put(out, pieces)) == kSdpOk && ++code) && ...);
+  return written ? kSdpOk : Fail(out, code, cause);
+}
+
+inline uint32_t WriteLineEnd(SdpCursor& out) { return Write(out, '\r', '\n'); }
+
+// Collects the items of a list being decoded, so that the pool is asked once for an array of the exact size.
+class ListBuilder {
+ public:
+  explicit ListBuilder(SdpAnyList& list);
+  bool IsFull() const { return count_ >= kSdpMaxListItems; }
+  uint16_t Count() const { return count_; }
+  void** Items() { return items_; }
+  void Add(void* item) { items_[count_++] = item; }
+  uint32_t Store(SdpPool& pool);
+
+ private:
+  SdpAnyList& list_;
+  uint16_t count_;
+  void* items_[kSdpMaxListItems];
+};
+
+// Tried in order. A leading blank matches any run of blanks.
+using Separators = std::initializer_list<std::string_view>;
+bool AcceptSeparator(SdpCursor& in, Separators separators);
+
+}  // namespace sdp
+
+// What an item that does not decode does to its list.
+enum class SdpBadItem : uint8_t { FailsList, EndsList };
+
+// Appends items, read by decode(in, item), for as long as a separator follows.
+template <class Item, class Decode>
+uint32_t SdpDecodeList(SdpCursor& in, SdpList<Item>& list, sdp::Separators separators, Decode decode,
+                       SdpBadItem badItem = SdpBadItem::FailsList) {
+  sdp::ListBuilder items(list);
+  while (!items.IsFull()) {
+    const uint16_t start = in.usOffset;
+    Item* item = nullptr;
+    SIP_TRY(SdpPoolNew(in.Pool(), item));
+    const uint32_t result = decode(in, *item);
+    if (result != kSdpOk && result != kSdpNoMoreLines) {
+      if (badItem == SdpBadItem::FailsList || result == kSdpNoMemory) return result;
+      in.usOffset = start;
+      break;
+    }
+    items.Add(item);
+    if (result == kSdpNoMoreLines || !sdp::AcceptSeparator(in, separators)) break;
+  }
+  return items.Store(in.Pool());
+}
+
+template <class Item, class Decode>
+uint32_t SdpDecodeListSep(SdpCursor& in, SdpList<Item>& list, std::string_view separator, Decode decode) {
+  return SdpDecodeList(in, list, {separator}, decode);
+}
+
+struct SdpListLayout {
+  std::string_view separator;
+  bool bBeforeFirst = false;
+  bool bLineEnds = false;
+  uint16_t usMinCount = 0;
+  uint16_t usMaxCount = UINT16_MAX;
+};
+
+// Writes each item with encode(item, out).
+template <class Item, class Encode>
+uint32_t SdpEncodeList(const SdpList<Item>& list, const SdpListLayout& layout, Encode encode, SdpCursor& out) {
+  if (!list.Exists()) return kSdpOk;
+  if (list.usCount < layout.usMinCount || list.usCount > layout.usMaxCount) return kSdpBadArgument;
+  for (uint16_t i = 0; i < list.usCount; ++i) {
+    if (i > 0 || layout.bBeforeFirst) SIP_TRY(sdp::Put(out, layout.separator));
+    SIP_TRY(encode(list[i], out));
+    if (layout.bLineEnds) SIP_TRY(sdp::WriteLineEnd(out));
+  }
+  return kSdpOk;
+}
+
+namespace sdp {
+
+constexpr SdpListLayout kSpaced = {" "};
+constexpr SdpListLayout kEachAfterSpace = {" ", true};
+
+// Item encoders for lists of plain pieces and of tokens.
+inline constexpr auto kPutItem = [](const auto& item, SdpCursor& out) { return Put(out, item); };
+
+template <SdpTable table>
+uint32_t PutName(const SdpToken& token, SdpCursor& out) {
+  return SdpEncodeToken(table, token, out);
+}
+
+template <class Record>
+Record DecodedBy(uint32_t (*)(SdpCursor&, Record&));
+template <class Record>
+std::remove_cvref_t<Record> EncodedBy(uint32_t (*)(Record, SdpCursor&));
+
+template <auto decode>
+uint32_t Decoder(SdpCursor& in, void* record) {
+  return decode(in, *static_cast<decltype(DecodedBy(decode))*>(record));
+}
+
+template <auto encode>
+uint32_t Encoder(const void* record, SdpCursor& out) {
+  return encode(*static_cast<const decltype(EncodedBy(encode))*>(record), out);
+}
+
+// `decode` fills either the attribute or a new record, which becomes its value.
+template <auto decode>
+uint32_t AttrDecoder(SdpCursor& in, void* attribute) {
+  using Value = decltype(DecodedBy(decode));
+  SdpAttr& attr = *static_cast<SdpAttr*>(attribute);
+  if constexpr (std::is_same_v<Value, SdpAttr>) {
+    return decode(in, attr);
+  } else {
+    Value* record = nullptr;
+    SIP_TRY(SdpPoolNew(in.Pool(), record));
+    attr.SetRecord(record);
+    return decode(in, *record);
+  }
+}
+
+// `encode` takes a token id, a number or a record; an attribute that holds something else is refused.
+template <auto encode>
+uint32_t AttrEncoder(const void* attribute, SdpCursor& out) {
+  using Value = decltype(EncodedBy(encode));
+  const SdpAttr& attr = *static_cast<const SdpAttr*>(attribute);
+  if constexpr (std::is_integral_v<Value>) {
+    if (attr.enKind == SdpValueKind::Token) return encode(attr.usToken, out);
+    return attr.enKind == SdpValueKind::Number ? encode(static_cast<Value>(attr.ulNumber), out) : kSdpWrongKind;
+  } else {
+    return attr.enKind == SdpValueKind::Record ? Encoder<encode>(attr.pvRecord, out) : kSdpWrongKind;
+  }
+}
+
+template <auto decode, auto encode>
+constexpr CodecRow AttrCodec(uint16_t id) {
+  return {id, AttrDecoder<decode>, AttrEncoder<encode>};
+}
+
+template <auto decode, auto encode>
+constexpr CodecRow Codec(uint16_t id) {
+  return {id, Decoder<decode>, Encoder<encode>};
+}
+
+constexpr SdpLevel LevelOf(SdpLine line) { return line >= SdpLine::Media ? SdpLevel::Media : SdpLevel::Session; }
+
+inline uint32_t RegisterLine(SdpLine line, SdpDecodeFn decode, SdpEncodeFn encode) {
+  return SdpRegCodec(LevelOf(line), Number(line), decode, encode);
+}
+
+}  // namespace sdp

@@ -1,0 +1,51 @@
+// The library's one context: instances, token tables, codecs and format maps. For sdp/core only.
+#pragma once
+
+#include <cstdint>
+
+#include "sdp/core/library.h"
+#include "sdp/core/sparse_array.h"
+
+struct SdpCodec;
+struct SdpTokenTable;
+
+struct SdpCodecLevel {
+  bool bFlag;
+  SdpArr<SdpCodec> stCodecs;
+};
+
+struct SdpFormatMap {
+  struct Entry {
+    uint16_t usFormat;
+    uint8_t ucCodec;
+  };
+
+  uint16_t usCapacity;
+  uint16_t usCount;
+  Entry* pstEntries;
+};
+
+struct SdpGlobalCtx {
+  SdpCallbacks stCallbacks;  // Of the configuration that created the context.
+  SdpArr<SdpTokenTable> stTokenTables;
+  SdpFormatMap stPayloadTypeMap;
+  SdpFormatMap stTokenFormatMap;
+  uint8_t* pucEncodingMap;  // The a=fmtp codec by encoding id.
+  SdpArr<SdpCodecLevel> stLevels;
+  SdpArr<SdpCfg> stInstances;
+};
+
+namespace sdp {
+
+inline constinit SdpGlobalCtx* gContext = nullptr;  // Null while the library is not initialised.
+inline constinit SdpCopyFn gCopy = nullptr;         // Of the latest SdpInit, for copies that have no instance at hand.
+
+inline SdpCfg* FindInstance(uint16_t instance) {
+  return gContext != nullptr ? gContext->stInstances.At(instance) : nullptr;
+}
+
+inline uint32_t CopyBytes(void* dest, size_t destSize, const void* source, size_t count) {
+  return gCopy != nullptr ? static_cast<uint32_t>(gCopy(dest, destSize, source, count)) : kSdpNotInitialised;
+}
+
+}  // namespace sdp

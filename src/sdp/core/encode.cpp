@@ -1,0 +1,118 @@
+// Turns the object model into text, with the lines in the order of RFC 4566 and CRLF after each.
+#include "sdp/core/context.h"
+#include "sdp/core/pdu.h"
+#include "sdp/core/values.h"
+
+using namespace sdp;
+
+namespace {
+
+SdpEncodeFn EncoderOf(SdpLine line) {
+  SdpCodec codec;
+  SdpFindCodec(LevelOf(line), Number(line), codec);
+  return codec.pfnEncode;
+}
+
+template <class Record>
+uint32_t EncodeElement(SdpLine line, SdpEncodeFn encode, const SdpElement<Record>& element, SdpCursor& out) {
+  switch (element.enKind) {
+    case SdpElementKind::Unparsed: SIP_TRY(SdpEncodeTextLine(LevelOf(line), line, element.stText, out)); break;
+    case SdpElementKind::Parsed: SIP_TRY(encode != nullptr ? encode(&element.stValue, out) : kSdpNoCodec); break;
+    default: return kSdpWrongKind;
+  }
+  return WriteLineEnd(out);
+}
+
+template <class Record>
+uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, SdpCursor& out) {
+  return element != nullptr ? EncodeElement(line, EncoderOf(line), *element, out) : kSdpOk;
+}
+
+template <class Record>
+uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
+  if (list.usCount == 0) return kSdpOk;
+  const SdpEncodeFn encode = EncoderOf(line);
+  out.stCtx.ppvItems = list.ppvItems;
+  for (uint16_t i = 0; i < list.usCount; ++i) {
+    out.stCtx.usItemIndex = i;
+    SIP_TRY(EncodeElement(line, encode, list[i], out));
+  }
+  return kSdpOk;
+}
+
+uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
+  return SdpEncodeList(lines, {.separator = prefix, .bBeforeFirst = true, .bLineEnds = true}, SdpEncodeStr, out);
+}
+
+// What the decoder leaves of a t= or m= that has no codec.
+template <class Record>
+bool IsBlankLine(const SdpElement<Record>& element) {
+  return element.enKind == SdpElementKind::Unparsed && element.stText.ulLen == 0;
+}
+
+uint32_t SdpEncodeTimeDesc(const SdpTimeDesc& time, SdpCursor& out) {
+  if (IsBlankLine(time)) return kSdpOk;
+  SIP_TRY(SdpEncodeElementLine(SdpLine::Time, &time, out));
+  return SdpEncodeElementList(SdpLine::Repeat, time.stRepeats, out);
+}
+
+uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
+  if (IsBlankLine(media)) return kSdpOk;
+  out.stCtx.bInMedia = true;
+  SIP_TRY(SdpEncodeElementLine(SdpLine::Media, &media, out));
+  SIP_TRY(SdpEncodePrefixedText("i=", media.pstInfo, out));
+  SIP_TRY(SdpEncodeElementList(SdpLine::MediaConnection, media.stConnections, out));
+  SIP_TRY(SdpEncodeElementList(SdpLine::MediaBandwidth, media.stBandwidths, out));
+  SIP_TRY(SdpEncodeElementLine(SdpLine::MediaKey, media.pstKey, out));
+  return SdpEncodeElementList(SdpLine::MediaAttr, media.stAttrs, out);
+}
+
+uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
+  SIP_TRY(SdpEncodeVersion(pdu.ulVersion, out));
+  SIP_TRY(SdpEncodeElementLine(SdpLine::Origin, pdu.pstOrigin, out));
+  SIP_TRY(SdpEncodePrefixedText("s=", pdu.pstName, out));
+  SIP_TRY(SdpEncodePrefixedText("i=", pdu.pstInfo, out));
+  SIP_TRY(SdpEncodePrefixedText("u=", pdu.pstUri, out));
+  SIP_TRY(EncodeTextLines("e=", pdu.stEmails, out));
+  SIP_TRY(EncodeTextLines("p=", pdu.stPhones, out));
+  SIP_TRY(SdpEncodeElementLine(SdpLine::Connection, pdu.pstConnection, out));
+  SIP_TRY(SdpEncodeElementList(SdpLine::Bandwidth, pdu.stBandwidths, out));
+  SIP_TRY(SdpEncodeList(pdu.stTimes, {}, SdpEncodeTimeDesc, out));
+  SIP_TRY(SdpEncodeElementLine(SdpLine::Zone, pdu.pstZone, out));
+  SIP_TRY(SdpEncodeElementLine(SdpLine::Key, pdu.pstKey, out));
+  SIP_TRY(SdpEncodeElementList(SdpLine::Attr, pdu.stAttrs, out));
+  return SdpEncodeList(pdu.stMedia, {}, SdpEncodeMediaDesc, out);
+}
+
+uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
+  SdpCursor out;
+  SIP_TRY(SdpCursorInit(out, output));
+  out.usInstance = set.Instance();
+  out.stCtx.pstSet = &set;
+  const SdpCfg* owner = FindInstance(set.Instance());
+  out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
+  SIP_TRY(SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out));
+  length = SdpCursorGetUsed(out);
+  if (!out.AtEnd()) output.pcData[length] = '\0';
+  return kSdpOk;
+}
+
+}  // namespace
+
+uint32_t SdpEncodePduSet(uint16_t instance, SdpPduSet& set, char*& buffer, uint16_t& length) {
+  const SdpCfg* cfg = FindInstance(instance);
+  if (cfg == nullptr) return kSdpBadArgument;
+  SdpBuffer output = {buffer, length};
+  length = 0;
+  if (buffer == nullptr) {
+    output = {static_cast<char*>(cfg->stCallbacks.pfnAlloc(cfg->usEncodeBufferSize)), cfg->usEncodeBufferSize};
+    if (output.pcData == nullptr) return kSdpNoMemory;
+  }
+  const uint32_t result = Encode(set, output, length);
+  if (result == kSdpOk) {
+    buffer = output.pcData;
+  } else if (buffer == nullptr) {
+    cfg->stCallbacks.Release(output.pcData);
+  }
+  return result;
+}

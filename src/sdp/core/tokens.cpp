@@ -1,0 +1,172 @@
+#include "sdp/core/tokens.h"
+
+#include <climits>
+
+#include "platform/util/number.h"
+#include "platform/util/scope_guard.h"
+#include "platform/util/text.h"
+#include "sdp/core/context.h"
+#include "sdp/core/hash_table.h"
+
+using sdp::gContext;
+
+namespace sdp {
+
+// The word and a NUL follow the entry in the same allocation.
+struct TokenEntry {
+  SdpStr stText;
+  uint16_t usId;
+  SdpCase enCase;
+};
+
+}  // namespace sdp
+
+namespace {
+
+constexpr uint16_t kBucketCount = 40;
+
+// The first four bytes, in lower case.
+uint32_t SdpTokenHash(std::string_view word) {
+  uint32_t hash = 0;
+  for (size_t i = std::min(word.size(), sizeof hash); i-- > 0;) {
+    hash = hash << CHAR_BIT | static_cast<uint8_t>(AsciiLower(word[i]));
+  }
+  return hash;
+}
+
+// Entries of both kinds order without regard to case first, so that they can share a tree.
+int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
+  const int order = SdpStrCaseCmp(entry.stText, word);
+  return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
+}
+
+}  // namespace
+
+struct SdpTokenTable {
+  struct Lookup {
+    using Value = sdp::TokenEntry;
+    using Key = std::string_view;
+    static uint32_t Hash(Key word) { return SdpTokenHash(word); }
+    static int Compare(const Value& entry, Key word) { return SdpTokenCompare(entry, word); }
+  };
+
+  SdpArr<sdp::TokenEntry> stById;
+  SdpHash<Lookup> stByWord;
+};
+
+namespace {
+
+SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
+
+const sdp::TokenEntry* FindWord(const SdpTokenTable* table, std::string_view word) {
+  sdp::TokenEntry* entry = nullptr;
+  if (table != nullptr) SdpHashFind(table->stByWord, word, entry);
+  return entry;
+}
+
+void EmptyTable(SdpTokenTable& table) {
+  SdpHashDestroy(table.stByWord);
+  sdp::DestroyWithItems(table.stById);
+}
+
+uint32_t CreateTable(SdpTable id, SdpTokenTable*& table) {
+  const SdpCallbacks& callbacks = gContext->stCallbacks;
+  table = callbacks.NewZeroed<SdpTokenTable>();
+  if (table == nullptr) return kSdpNoMemory;
+  ScopeGuard undo([&] {
+    EmptyTable(*table);
+    callbacks.Release(table);
+  });
+  SIP_TRY(SdpArrCreate(table->stById, sdp::gOptions.usFirstCapacity, callbacks));
+  SIP_TRY(SdpHashCreate(callbacks, kBucketCount, table->stByWord));
+  SIP_TRY(SdpArrInsert(gContext->stTokenTables, Number(id), *table));
+  undo.Dismiss();
+  return kSdpOk;
+}
+
+uint32_t AddEntry(SdpTokenTable& table, std::string_view word, uint16_t id, SdpCase letterCase) {
+  const SdpCallbacks& callbacks = gContext->stCallbacks;
+  auto* entry = callbacks.NewZeroed<sdp::TokenEntry>(sizeof(sdp::TokenEntry) + word.size() + 1);
+  if (entry == nullptr) return kSdpNoMemory;
+  auto* text = reinterpret_cast<char*>(entry + 1);
+  callbacks.pfnCopy(text, word.size() + 1, word.data(), word.size());
+  *entry = {SdpStr::Of({text, word.size()}), id, letterCase};
+
+  ScopeGuard release([&callbacks, entry] { callbacks.Release(entry); });
+  SIP_TRY(SdpArrInsert(table.stById, id, *entry));
+  ScopeGuard remove([&] { SdpArrRemove(table.stById, id, entry); });
+  SIP_TRY(SdpHashInsert(table.stByWord, word, *entry));
+  remove.Dismiss();
+  release.Dismiss();
+  return kSdpOk;
+}
+
+}  // namespace
+
+uint32_t SdpRegToken(SdpTable table, std::string_view word, uint16_t id, SdpCase letterCase) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  if (word.empty() || word.size() > UINT16_MAX || id == kSdpUnknownToken) return kSdpBadArgument;
+  SdpTokenTable* found = FindTable(table);
+  if (found == nullptr) SIP_TRY(CreateTable(table, found));
+  if (found->stById.At(id) != nullptr || FindWord(found, word) != nullptr) return kSdpAlreadyPresent;
+  return AddEntry(*found, word, id, letterCase);
+}
+
+void SdpFreeTokenTables() {
+  if (gContext != nullptr) sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
+}
+
+uint32_t SdpDecodeToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table, SdpUnknown unknown,
+                        SdpToken& token, SdpDelimiters delimiters) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  const uint16_t start = in.usOffset;
+  std::string_view word;
+  SIP_TRY(SdpCursorReadUntil(in, charClass, ends, delimiters, SdpMove::Advance, word));
+  if (const sdp::TokenEntry* entry = FindWord(FindTable(table), word)) {
+    token = SdpToken::Of(entry->usId);
+    return kSdpOk;
+  }
+  if (unknown == SdpUnknown::Refuse || (unknown == SdpUnknown::ByOption && !in.stCtx.bKeepUnknown)) {
+    in.usOffset = start;
+    return kSdpUnknownWord;
+  }
+  token.usId = kSdpUnknownToken;
+  return SdpPoolStrCopy(in.Pool(), word, token.stText);
+}
+
+uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorWriteStr(out, token.stText) : kSdpBadSyntax;
+  const SdpTokenTable* found = FindTable(table);
+  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(token.usId) : nullptr;
+  return entry != nullptr ? SdpCursorWriteStr(out, entry->stText) : kSdpNoSuchItem;
+}
+
+namespace sdp {
+
+uint32_t ReadTokenId(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table, uint16_t& id,
+                     SdpDelimiters delimiters) {
+  SdpToken token{};
+  SIP_TRY(SdpDecodeToken(in, charClass, ends, table, SdpUnknown::Refuse, token, delimiters));
+  id = token.usId;
+  return kSdpOk;
+}
+
+uint32_t RegisterWord(SdpTable table, Word word, SdpCase letterCase) {
+  const uint32_t result = SdpRegToken(table, word.text, word.usId, letterCase);
+  return result == kSdpAlreadyPresent ? kSdpOk : result;
+}
+
+uint32_t RegisterWords(SdpTable table, std::initializer_list<Word> words, SdpCase letterCase) {
+  for (const Word& word : words) SIP_TRY(RegisterWord(table, word, letterCase));
+  return kSdpOk;
+}
+
+uint32_t RegisterSeries(SdpTable table, std::initializer_list<std::string_view> words, SdpCase letterCase,
+                        uint16_t firstId) {
+  uint16_t id = firstId;
+  for (const std::string_view word : words) SIP_TRY(RegisterWord(table, {word, id++}, letterCase));
+  return kSdpOk;
+}
+
+}  // namespace sdp

@@ -1,0 +1,112 @@
+// m=<media> <port>[/<number of ports>] <proto> <fmt> ...
+#include "sdp/core/values.h"
+#include "sdp/lines/line_codecs.h"
+#include "sdp/lines/registration.h"
+
+namespace sdp {
+namespace {
+
+constexpr uint32_t kDecode = 0x2100;
+constexpr uint32_t kEncode = 0x2200;
+
+constexpr bool HasProfileNumber(uint16_t id) {
+  return id == protocol::kAal1Ieee || id == protocol::kAal2Ieee || id == protocol::kAal5Ieee;
+}
+
+uint32_t DecodePort(SdpCursor& in, SdpPort& port) {
+  if (ReadNumber(in, port.stNumber.usPort) != kSdpOk) {
+    port.enKind = SdpPortKind::Text;
+    return SdpCursorReadStr(in, chars::kByteString, until::kSpace, port.stText);
+  }
+  port.enKind = SdpPortKind::Number;
+  port.stNumber.bHasCount = in.Accept('/');
+  return port.stNumber.bHasCount ? ReadNumber(in, port.stNumber.usCount) : kSdpOk;
+}
+
+uint32_t EncodePort(const SdpPort& port, SdpCursor& out) {
+  if (port.enKind == SdpPortKind::Text) return WriteSteps(out, kEncode + 3, port.stText);
+  if (port.enKind != SdpPortKind::Number) return Fail(out, kEncode + 5, kSdpBadFormatKind);
+  SDP_STEP(out, kEncode + 4, Put(out, port.stNumber.usPort));
+  if (port.stNumber.bHasCount) SDP_STEP(out, kEncode + 4, Write(out, '/', port.stNumber.usCount));
+  return kSdpOk;
+}
+
+uint32_t DecodeFormat(SdpCursor& in, SdpFormat& format) {
+  const uint16_t start = in.usOffset;
+  if (ReadTokenId(in, chars::kByteString, until::kSpaceOrLineEnd, SdpTable::Format, format.usValue) == kSdpOk) {
+    format.enKind = SdpFormatKind::Token;
+    return kSdpOk;
+  }
+  if (ReadNumber(in, format.usValue) == kSdpOk && (IsBlank(in.Peek()) || in.AtLineEnd())) {
+    format.enKind = SdpFormatKind::Number;
+    return kSdpOk;
+  }
+  in.usOffset = start;
+  format.enKind = SdpFormatKind::Text;
+  return SdpCursorReadStr(in, chars::kByteString, until::kSpaceOrLineEnd, format.stText);
+}
+
+uint32_t EncodeFormat(const SdpFormat& format, SdpCursor& out) {
+  if (format.enKind == SdpFormatKind::Text) return Put(out, format.stText);
+  return Put(out, SdpNumOrToken{format.enKind, format.usValue});
+}
+
+// A word that is no transport protocol may be an AAL profile; failing that it is kept as text.
+uint32_t DecodeProtocol(SdpCursor& in, SdpTransport& transport) {
+  SdpToken& word = transport.stProtocol;
+  if (ReadTokenId(in, chars::kByteString, until::kSpaceOrLineEnd, SdpTable::Protocol, word.usId) == kSdpOk)
+    return kSdpOk;
+  SIP_TRY(SdpDecodeToken(in, chars::kByteString, " :", SdpTable::AalProfile, SdpUnknown::Keep, word));
+  if (!HasProfileNumber(word.usId)) return kSdpOk;
+  SIP_TRY(in.Expect(':'));
+  return SdpDecodeSizedNum(in, SdpBase::Hex, 0, UINT32_MAX, transport.stProfile);
+}
+
+uint32_t DecodeMedia(SdpCursor& in, SdpMediaLine& line) {
+  in.Accept(' ');
+  SDP_STEP(in, kDecode,
+           SdpDecodeToken(in, chars::kByteString, until::kSpace, SdpTable::Media, SdpUnknown::Keep, line.stMedia,
+                          SdpDelimiters::Skip));
+  SDP_STEP(in, kDecode + 1, DecodePort(in, line.stPort));
+  SDP_STEP(in, kDecode + 2, SdpCursorSkipWs(in));
+  SDP_STEP(in, kDecode + 3, SdpDecodeList(in, line.stTransports, {" "}, DecodeTransport, SdpBadItem::EndsList));
+  if (line.stTransports.usCount == 0) return Fail(in, kDecode + 4, kDecode);
+  in.SkipBlanks();
+  return kSdpOk;
+}
+
+uint32_t EncodeMedia(const SdpMediaLine& line, SdpCursor& out) {
+  SIP_TRY(WriteSteps(out, kEncode, "m=", Name(SdpTable::Media, line.stMedia), ' '));
+  SIP_TRY(EncodePort(line.stPort, out));
+  SDP_STEP(out, kEncode + 6, SdpEncodeList(line.stTransports, kEachAfterSpace, EncodeTransport, out));
+  return kSdpOk;
+}
+
+}  // namespace
+
+uint32_t DecodeTransport(SdpCursor& in, SdpTransport& transport) {
+  SIP_TRY(DecodeProtocol(in, transport));
+  in.SkipBlanks();
+  const uint16_t id = transport.stProtocol.usId;
+  if (in.AtLineEnd())
+    return id >= protocol::kFirstFormatless && id <= protocol::kLastFormatless ? kSdpOk : kSdpNotFound;
+  SIP_TRY(SdpDecodeList(in, transport.stFormats, {" "}, DecodeFormat, SdpBadItem::EndsList));
+  return transport.stFormats.usCount != 0 ? kSdpOk : kSdpNotFound;
+}
+
+uint32_t EncodeTransport(const SdpTransport& transport, SdpCursor& out) {
+  const uint16_t id = transport.stProtocol.usId;
+  SIP_TRY(
+      SdpEncodeToken(id < protocol::kRtpAvp ? SdpTable::AalProfile : SdpTable::Protocol, transport.stProtocol, out));
+  if (HasProfileNumber(id)) {
+    SIP_TRY(Put(out, ':'));
+    SIP_TRY(SdpEncodeSizedNum(out, transport.stProfile, SdpNumStyle::Hex));
+  }
+  return SdpEncodeList(transport.stFormats, kEachAfterSpace, EncodeFormat, out);
+}
+
+}  // namespace sdp
+
+uint32_t SdpRegParmLineM() {
+  return sdp::RegisterLine(SdpLine::Media, sdp::Decoder<sdp::DecodeMedia>, sdp::Encoder<sdp::EncodeMedia>);
+}
