@@ -34,8 +34,6 @@ constexpr HelpRow kModuleHelp[] = {
     {"ZANT_DBG_LEVEL_ALL", ZANT_DBG_LEVEL_ALL, "All modules"},
 };
 
-void ShowHelpEnd() { ZANT_SHOW("\r\n =================          END           ================== \r\n"); }
-
 uint8_t SetRange(Switch first, Switch last, uint8_t parameter) {
   const uint8_t value = parameter != 0;
   for (auto i = static_cast<uint8_t>(first); i <= static_cast<uint8_t>(last); ++i) SwitchOf(Switch{i}) = value;
@@ -57,6 +55,8 @@ void SetFunctionTrace(const uint8_t* content) {
 }
 
 }  // namespace
+
+void zant::ShowHelpEnd() { ZANT_SHOW("\r\n =================          END           ================== \r\n"); }
 
 void zant::ShowSwitchTypeHelp(int command) {
   ZANT_SHOW("\r\n ============== ZANT dbug command %d help =================== ", command);

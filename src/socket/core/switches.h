@@ -37,4 +37,7 @@ namespace zant {
 void ShowSwitchTypeHelp(int command);
 void ShowTraceModuleHelp(int command);
 
+// The last line of every help text.
+void ShowHelpEnd();
+
 }  // namespace zant
