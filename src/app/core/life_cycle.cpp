@@ -6,6 +6,7 @@
 #include "app/core/global.h"
 #include "app/core/manager_kind.h"
 #include "app/core/manager_pool.h"
+#include "app/core/rebinding.h"
 #include "app/core/settings.h"
 #include "host/log.h"
 #include "host/post.h"
@@ -50,6 +51,7 @@ uint32_t SipInit(const SipInitCfg& config) {
 
 void SipDeInit() {
   phase = Phase::Changing;
+  SipMngStopPortRetryTmr();
   sipMngClearUauManager();
   SIPSTACK_DeInit();
   FreePools();

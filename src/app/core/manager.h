@@ -12,6 +12,7 @@
 #include "app/core/timers.h"
 #include "app/core/uri_info.h"
 #include "app/headers/auth_info.h"
+#include "app/headers/peer_product.h"
 #include "app/out_of_dialog/out_of_dialog_data.h"
 #include "app/registration/registration_data.h"
 #include "app/subscription/subscription_data.h"
@@ -68,6 +69,8 @@ struct SipManager {
   char aszToTag[64] = {};
   char aszCallId[128] = {};
   uint32_t ulCseq = 0;
+
+  SipPeerProduct stRemoteProduct;
 
   SipAuthInfo stAuthInfo;
   uint8_t ucChallengeCount = 0;  // Challenges in a row.

@@ -6,23 +6,23 @@
 #include "app/core/engine.h"
 #include "app/core/life_cycle.h"
 #include "app/core/manager_pool.h"
+#include "app/core/rebinding.h"
 #include "host/log.h"
 #include "host/post.h"
 #include "media/bfcp/floor.h"
+#include "message/model/status.h"
 #include "platform/util/number.h"
 
 namespace {
 
 void OnSocketComponentFailed(const SipPostedMsg&) { APP_LOG_INFO("zant thread exit....."); }
 
-constexpr uint32_t kTimeoutStatus = 408;
-
 template <SipEsmEvent Event>
 void OnTimeout(const SipPostedMsg& message) {
   APP_LOG_INFO("Sip Manager Time Out. [ssd:%#08x, TimerRandomValue:%#09x]", message.ulParam1, message.ulParam2);
   SipManager* manager = SipMngFind(message.ulParam1);
   if (manager != nullptr && SipAcceptTimerExpiry(*manager, message.ulParam2)) {
-    EsmStateProc(*manager, {.ulEvent = Event, .ulStatus = kTimeoutStatus});
+    EsmStateProc(*manager, {.ulEvent = Event, .ulStatus = kSipStatusRequestTimeout});
   }
 }
 
@@ -48,6 +48,7 @@ constexpr Route kRoutes[] = {
     {HostMsgId::FloorStatus, SipChanHandleMsg},
     {HostMsgId::BfcpConfCtrl, SipChanHandleMsg},
     {HostMsgId::DnsResult, HostRunPostedWork},
+    {HostMsgId::PortRebind, [](const SipPostedMsg&) { SipRetryToBindLocalAddr(); }},
     {HostMsgId::DeferredCall, HostRunPostedWork},
 };
 

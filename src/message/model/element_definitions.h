@@ -159,7 +159,7 @@ RECORD(SipAnswerMode, TOKEN(iAnswerMode, pstrAnswerMode), FIELD(iRequire), FIELD
 ELEMENT(SipEarlyMedia, TOKEN(iEarlyMedia, pstrEarlyMedia));
 ELEMENT(SipPriority, TOKEN(iPriority, pstrPriority));
 RECORD(SipResourcePriority, FIELD(strNamespace), FIELD(strPriority));
-RECORD(SipText, FIELD(strText));
+RECORD(SipTextValue, FIELD(strText));
 
 RECORD(SipDate, FIELD(ulYear), FIELD(ucWeekDay), FIELD(ucDay), FIELD(ucMonth), FIELD(ucHour), FIELD(ucMinute),
        FIELD(ucSecond), FIELD(usZone));

@@ -31,7 +31,7 @@
   ROW(MaxForwards, "Max-Forwards", 0, Single, General, SipMaxForwards)                                       \
   ROW(MimeVersion, "MIME-Version", 0, Single, General, SipMimeVersion)                                       \
   ROW(MinExpires, "Min-Expires", 0, Single, General, SipDeltaSeconds)                                        \
-  ROW(Organization, "Organization", 0, Single, General, SipText)                                             \
+  ROW(Organization, "Organization", 0, Single, General, SipTextValue)                                        \
   ROW(Priority, "Priority", 0, Single, General, SipPriority)                                                 \
   ROW(ProxyAuthenticate, "Proxy-Authenticate", 0, List, General, SipChallengeList)                           \
   ROW(ProxyAuthorization, "Proxy-Authorization", 0, List, General, SipCredentialsList)                       \
@@ -42,7 +42,7 @@
   ROW(RetryAfter, "Retry-After", 0, Single, General, SipRetryAfter)                                          \
   ROW(Route, "Route", 0, List, Core, SipRouteList)                                                           \
   ROW(Server, "Server", 0, Single, General, SipServerValList)                                                \
-  ROW(Subject, "Subject", 's', Single, General, SipText)                                                     \
+  ROW(Subject, "Subject", 's', Single, General, SipTextValue)                                                \
   ROW(Supported, "Supported", 'k', List, General, SipOptionTagList)                                          \
   ROW(Timestamp, "Timestamp", 0, Single, General, SipTimestamp)                                              \
   ROW(To, "To", 't', Single, Core, SipNameAddr)                                                              \

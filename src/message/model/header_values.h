@@ -310,7 +310,7 @@ struct SipResourcePriority {
 };
 SIP_LIST(SipResourcePriorityList, SipResourcePriority, iNuOfResourcePriority, ppResourcePriority);
 
-struct SipText {
+struct SipTextValue {
   SipString strText;
 };
 

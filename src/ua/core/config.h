@@ -43,7 +43,7 @@ struct SipUaCxtOptCfg {
   const SipOptionTagList* pstSupportedCfg;
   const SipServerValList* pstServerCfg;
   const SipServerValList* pstUserAgentCfg;
-  const SipText* pstOrganizationCfg;
+  const SipTextValue* pstOrganizationCfg;
   // Null clears it; for Allow-Events only under SIP_SOFT_CONFIG_ALLOW_EVENTS_FROM_CFG.
   const SipAcceptList* pstAcceptCfg;
   const SipEncodingList* pstAcceptEncodingCfg;

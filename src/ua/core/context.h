@@ -46,7 +46,7 @@ struct SipUaObj {
   SipOptionTagList* pstSupportedCfg;
   SipServerValList* pstServerCfg;
   SipServerValList* pstUserAgentCfg;
-  SipText* pstOrganizationCfg;
+  SipTextValue* pstOrganizationCfg;
   SipAcceptList* pstAcceptCfg;
   SipEncodingList* pstAcceptEncodingCfg;
   SipLanguageList* pstAcceptLanguageCfg;

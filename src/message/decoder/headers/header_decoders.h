@@ -91,10 +91,10 @@ bool SipDecodeExpires(Cursor& in, SipDeltaSeconds& out);
 bool SipDecodeInReplyTo(Cursor& in, SipCallIdList& out);
 bool SipDecodeMaxForwards(Cursor& in, SipMaxForwards& out);
 bool SipDecodeMimeVersion(Cursor& in, SipMimeVersion& out);
-bool SipDecodeOrganization(Cursor& in, SipText& out);
+bool SipDecodeOrganization(Cursor& in, SipTextValue& out);
 bool SipDecodeRAck(Cursor& in, SipRAck& out);
 bool SipDecodeRSeq(Cursor& in, SipRSeq& out);
-bool SipDecodeSubject(Cursor& in, SipText& out);
+bool SipDecodeSubject(Cursor& in, SipTextValue& out);
 bool SipDecodeTimestamp(Cursor& in, SipTimestamp& out);
 
 // retargeting.cpp

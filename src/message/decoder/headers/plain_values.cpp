@@ -198,13 +198,13 @@ bool SipDecodeMimeVersion(Cursor& in, SipMimeVersion& out) {
   return FinishLine(in, kTextLeftOver);
 }
 
-bool SipDecodeSubject(Cursor& in, SipText& out) {
+bool SipDecodeSubject(Cursor& in, SipTextValue& out) {
   constexpr Line kNoText = 66;
   constexpr Line kTextLeftOver = 77;
   return SipDecodeText(in, out.strText, kNoText, kTextLeftOver);
 }
 
-bool SipDecodeOrganization(Cursor& in, SipText& out) {
+bool SipDecodeOrganization(Cursor& in, SipTextValue& out) {
   constexpr Line kNoText = 69;
   constexpr Line kTextLeftOver = 80;
   return SipDecodeText(in, out.strText, kNoText, kTextLeftOver);

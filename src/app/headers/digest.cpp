@@ -1,0 +1,246 @@
+#include "app/headers/digest.h"
+
+#include <algorithm>
+
+#include "app/core/global.h"
+#include "app/headers/builder.h"
+#include "base/identifiers.h"
+#include "host/callbacks.h"
+#include "host/log.h"
+#include "message/model/keywords.h"
+#include "platform/os/bounded.h"
+#include "platform/util/format.h"
+#include "platform/util/text.h"
+
+namespace {
+
+constexpr uint8_t kMostChallenges = 4;
+constexpr uint32_t kNoChallenge = 0xFFFFFFFF;
+constexpr size_t kLongestChallengeText = 127;
+constexpr uint32_t kCnonceLength = 32;
+
+template <size_t Size>
+struct Secret {
+  ~Secret() { OsWipe(text, sizeof text); }
+  // The host may have filled it to the end.
+  const char* Terminated() {
+    text[Size - 1] = '\0';
+    return text;
+  }
+
+  char text[Size] = {};
+};
+using Password = Secret<SIP_D_NAME_SIZE>;
+using Hash = Secret<SIP_D_MD5_HEX_SIZE>;
+
+void FetchPassword(uint32_t line, Password& password) {
+  uint32_t size = sizeof password.text;
+  HostService(&SipCallFnS::pfnGetPassword, line, password.text, &size);
+}
+
+std::string Unquoted(const std::string& text) {
+  return text.size() > 1 && text.starts_with('"') && text.ends_with('"') ? text.substr(1, text.size() - 2) : text;
+}
+
+std::string UserName(const SipManager& manager) {
+  const std::string_view name = TextOf(manager.stAccount.aszAuthName);
+  return std::string(name.empty() ? TextOf(manager.stAccount.aszNumber) : name);
+}
+
+void SipContractValidUserName(SipManager& manager) {
+  std::string name = UserName(manager);
+  if (ContainsText(name, "@")) return;
+  name.append("@").append(TextOf(manager.stAccount.astServer[manager.ucSvrIndex].szDomain));
+  if (name.size() < sizeof manager.stAccount.aszAuthName) {
+    CopyText(manager.stAccount.aszAuthName, name);
+  } else {
+    APP_LOG_ERROR("pszUserName len is short");
+  }
+}
+
+const SipChallenge* FindChallenge(const SipMsg& response, SipAuthInfo& auth) {
+  const int32_t status = response.iStatusCode;
+  if (status != kSipStatusUnauthorized && status != kSipStatusProxyAuthenticationRequired) {
+    APP_LOG_ERROR("%d : Error status code", status);
+    return nullptr;
+  }
+  auth.bFromProxy = status == kSipStatusProxyAuthenticationRequired;
+  const SipChallenge* challenge = auth.bFromProxy ? SipDsmGetTopHdrItemFromMsg<SipHdrId::ProxyAuthenticate>(response)
+                                                  : SipDsmGetTopHdrItemFromMsg<SipHdrId::WwwAuthenticate>(response);
+  if (challenge == nullptr) {
+    APP_LOG_ERROR("%s",
+                  auth.bFromProxy ? "Get hdr 'Proxy-Authenticate' failed." : "Get hdr 'WWW-Authenticate' failed.");
+  }
+  return challenge;
+}
+
+// "auth" whenever it is offered: we cannot hash a body for "auth-int".
+SipAuthQop ChooseQop(const SipChallenge& challenge) {
+  const auto offered = SipItems(challenge.pQopOptions);
+  if (offered.empty()) return SipAuthQop::None;
+  if (std::any_of(offered.begin(), offered.end(), [](const SipQop* qop) { return qop->iQopType == SipQopType::Auth; }))
+    return SipAuthQop::Auth;
+  return offered.front()->iQopType == SipQopType::AuthInt ? SipAuthQop::AuthInt : SipAuthQop::Other;
+}
+
+uint32_t StoreChallengeTexts(const SipChallenge& challenge, SipAuthInfo& auth) {
+  if (challenge.strRealm.iLength > kLongestChallengeText) {
+    APP_LOG_ERROR("pstAuthenticateList->strRealm.iLength too large: %u", challenge.strRealm.iLength);
+    return kFailed;
+  }
+  auth.strRealm = challenge.strRealm.View();
+  if (challenge.strNonce.iLength > kLongestChallengeText) {
+    APP_LOG_ERROR("pstAuthenticateList->strNonce.iLength too large: %u", challenge.strNonce.iLength);
+    return kFailed;
+  }
+  auth.strNonce = challenge.strNonce.View();
+  if (SipSmView(challenge.pstrOpaque).size() > kLongestChallengeText) {
+    APP_LOG_ERROR("SipGetAuthentication 'opaque' too long %u!", challenge.pstrOpaque->iLength);
+    return kFailed;
+  }
+  auth.strOpaque = SipSmView(challenge.pstrOpaque);
+  return kOk;
+}
+
+// Empty for a quality of protection that takes no part in the digest.
+const char* QopText(SipAuthQop qop) {
+  if (qop == SipAuthQop::Auth) return "auth";
+  return qop == SipAuthQop::AuthInt ? "auth-int" : "";
+}
+
+std::string NonceCountText(const SipAuthInfo& auth) { return FormatText("%08x", auth.ulNonceCount); }
+
+// The session variant is MD5(HA1:nonce:cnonce), which has the very shape of the host's H(A1).
+void ComputeHa1(uint32_t line, const std::string& user, const SipAuthInfo& auth, Hash& ha1) {
+  Password password;
+  FetchPassword(line, password);
+  uint32_t isHashed = 0;
+  HostService(&SipCallFnS::pfnIsPasswordHashed, line, &isHashed);
+
+  const std::string nonce = Unquoted(auth.strNonce);
+  const char* cnonce = *QopText(auth.enQop) != '\0' ? auth.strCnonce.c_str() : "";
+  if (isHashed != 0) {
+    CopyText(ha1.text, password.Terminated());
+  } else {
+    HostService(&SipCallFnS::pfnMd5Ha1, "md5", user.c_str(), Unquoted(auth.strRealm).c_str(), password.Terminated(),
+                nonce.c_str(), cnonce, ha1.text);
+  }
+  if (auth.bSessionAlgorithm) {
+    Hash plain = ha1;
+    HostService(&SipCallFnS::pfnMd5Ha1, "md5", plain.Terminated(), nonce.c_str(), cnonce, nonce.c_str(), cnonce,
+                ha1.text);
+  }
+}
+
+std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const SipAuthInfo& auth, SipMethodType method) {
+  Hash ha1;
+  ComputeHa1(line, user, auth, ha1);
+  const char* qop = QopText(auth.enQop);
+  const bool counted = *qop != '\0';
+  Hash entity;
+  Hash response;
+  HostService(&SipCallFnS::pfnMd5Response, ha1.Terminated(), Unquoted(auth.strNonce).c_str(),
+              counted ? NonceCountText(auth).c_str() : "", counted ? auth.strCnonce.c_str() : "", qop,
+              std::string(SipKeywordText(method)).c_str(), auth.strDigestUri.c_str(), entity.text, response.text);
+  return response.Terminated();
+}
+
+void WriteDigest(SipValueBuilder& builder, const std::string& user, const SipAuthInfo& auth, std::string_view response,
+                 SipDigestCredentials& digest) {
+  builder.Text(digest.strUserName, SipQuote(user));
+  builder.Text(digest.strRealm, auth.strRealm);
+  builder.Text(digest.strNonce, auth.strNonce);
+  builder.Text(digest.strUri, SipQuote(auth.strDigestUri));
+  builder.Text(digest.strResponse, SipQuote(response));
+  builder.New(digest.pAlgorithm).iAlgorithm =
+      auth.bSessionAlgorithm ? SipAlgorithmType::Md5Sess : SipAlgorithmType::Md5;
+  builder.Text(digest.pstrOpaque, auth.strOpaque);
+  if (auth.enQop == SipAuthQop::None) return;
+  builder.Text(digest.pstrQop, QopText(auth.enQop));
+  if (!auth.strCnonce.empty()) builder.Text(digest.pstrCNonce, SipQuote(auth.strCnonce));
+  builder.Text(digest.pstrNonceCount, NonceCountText(auth));
+}
+
+// Some registrars want the password itself; the host opts in, and it is only ever sent over TLS.
+void WritePassword(SipValueBuilder& builder, uint32_t line, SipCredentials& credentials) {
+  Password password;
+  FetchPassword(line, password);
+  std::string quoted = SipQuote(password.Terminated());
+  builder.Param(credentials.pAuthParams, "nonstandard", quoted);
+  OsWipe(quoted.data(), quoted.size());
+}
+
+}  // namespace
+
+uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
+  const int32_t status = response.iStatusCode;
+  const bool isChallenge = status == kSipStatusUnauthorized || status == kSipStatusProxyAuthenticationRequired;
+  if (isChallenge && manager.ucChallengeCount < kMostChallenges) {
+    ++manager.ucChallengeCount;
+    return status;
+  }
+  manager.ucChallengeCount = 0;
+  if (!isChallenge) return status;
+  APP_LOG_WARNING("auth more than 3 times!");
+  return kSipStatusForbidden;
+}
+
+void SipMngClearAuthInfo(SipManager& manager) {
+  SipAuthInfo& auth = manager.stAuthInfo;
+  auth = {.bChallenged = auth.bChallenged, .ulNonceCount = auth.ulNonceCount};
+}
+
+void SipMngCreateAuthInfo(SipManager& manager) { manager.stAuthInfo = {.bChallenged = true, .ulNonceCount = 1}; }
+
+uint32_t SipGetAuthInfo(const SipMsg& response, SipManager& manager) {
+  if (SipMngConfig().ulNetworkingEnvironment == SIP_E_NETWORK_IMS) SipContractValidUserName(manager);
+  SipAuthInfo& auth = manager.stAuthInfo;
+  const SipChallenge* challenge = FindChallenge(response, auth);
+  if (challenge == nullptr) return kNoChallenge;
+
+  auth.bChallenged = true;
+  SIP_TRY(StoreChallengeTexts(*challenge, auth));
+  auth.enQop = ChooseQop(*challenge);
+  auth.bSessionAlgorithm =
+      challenge->pAlgorithm != nullptr && challenge->pAlgorithm->iAlgorithm == SipAlgorithmType::Md5Sess;
+  auth.strDigestUri = (manager.stRequestEnd.aszURI[0] != '\0' ? manager.stRequestEnd : manager.stRemoteEnd).WireText();
+  if (auth.enQop != SipAuthQop::None) {
+    auth.strCnonce.resize(kCnonceLength);
+    SipUtilGenRandomStr(auth.strCnonce);
+  }
+  return kOk;
+}
+
+uint32_t SipTakeChallenge(const SipMsg& response, SipManager& manager) {
+  SipMngCreateAuthInfo(manager);
+  return SipGetAuthInfo(response, manager);
+}
+
+SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, SipManager& manager) {
+  manager.stAuthInfo.ulNonceCount = std::max(manager.stAuthInfo.ulNonceCount, 1U);
+  // Copies, since the host may end the manager from inside its slots.
+  const SipAuthInfo auth = manager.stAuthInfo;
+  const std::string user = UserName(manager);
+  const uint32_t line = manager.Line();
+  const bool withPassword = method == SipMethodType::Register && manager.Transport() == SIP_E_TRANSPORT_TLS &&
+                            manager.stSrvMnr.bPasswordOverTls != 0;
+
+  SipValueBuilder builder(memory);
+  SipCredentialsList& list = builder.New<SipCredentialsList>();
+  SipCredentials& credentials = builder.Item(list);
+  credentials.iAuthScheme = SipAuthSchemeType::Digest;
+  credentials.iIntegrityProtected = SipIntegrityProtected::Absent;
+  WriteDigest(builder, user, auth, SipMD5CalcResponse(line, user, auth, method), credentials.stDigest);
+  if (withPassword) WritePassword(builder, line, credentials);
+  if (!builder.Failed()) return &list;
+  APP_LOG_ERROR("pstAppMsg->pstMemcp->fnAlloc fail!");
+  return nullptr;
+}
+
+uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager) {
+  if (!manager.stAuthInfo.bChallenged) return kOk;
+  const SipIeId element = SipApiIeOfHdr(SipAuthorHeaderId(manager));
+  SipCredentialsList* credentials = SipCreateAuthorHeader(message.pstMemcp, method, manager);
+  if (credentials == nullptr) return SIP_E_ERR_NO_MEMORY;
+  return SipAddBuiltElement(message, SipValueBuilder(message.pstMemcp), {.enIeId = element, .pValue = credentials});
+}
