@@ -1,0 +1,177 @@
+#include "transaction/block.h"
+
+#include <algorithm>
+
+#include "platform/util/result.h"
+#include "transaction/context.h"
+#include "transaction/log.h"
+#include "transaction/machine.h"
+#include "transaction/machines/invite_client.h"
+#include "transaction/matching.h"
+#include "transaction/timers.h"
+
+namespace txn {
+namespace {
+
+constexpr uint32_t kLogFileId = 119;
+
+uint64_t lastGeneration = 0;
+
+SipHmTable* TableOf(const Block& block) { return ContextOf(block).apstTables[Number(block.enTransType)]; }
+
+uint32_t EnterByBranch(Block& block, const SipMsg& request) {
+  std::string_view branch;
+  if (SipTxnGetTopViaBranch(request, branch) != kSipOk || branch.empty()) return kTxnNotFound;
+  if (SipSmCloneString(&gSipSystemMemCp, branch, block.pstKey.out()) != kSipOk) return kTxnBranchCopyFailed;
+  if (SipHmInsert(TableOf(block), branch, block.ulTxnObjId) == kSipOk) return kSipOk;
+  Count(block, Counter::InsertRefused);
+  return kTxnInsertFailed;
+}
+
+uint32_t EnterByCallId(Block& block, const SipMsg& request) {
+  if (request.pCallID == nullptr) return kTxnHeaderMissing;
+  const std::string_view callId = request.pCallID->strCallId;
+  const bool entered = SipSmCloneString(&gSipSystemMemCp, callId, block.pstKey.out()) == kSipOk &&
+                       SipHmInsertMultiHashData(TableOf(block), callId, block.ulTxnObjId) == kSipOk;
+  return entered ? kSipOk : kTxnInsertFailed;
+}
+
+std::span<const uint32_t> SipTxnGetTxnBlkListByCallID(const SipHmTable* table, std::string_view callId) {
+  std::span<const uint32_t> ids;
+  SipHmGetMultiHashData(table, callId, ids);
+  return ids;
+}
+
+void SipTxnRemoveTransElementFromHash(const Block& block) {
+  const std::string_view key = *block.pstKey;
+  if (!IsRfc2543(block.enTransType)) return SipHmDelete(TableOf(block), key);
+  const auto ids = SipTxnGetTxnBlkListByCallID(TableOf(block), key);
+  const auto own = std::find(ids.begin(), ids.end(), block.ulTxnObjId);
+  if (own != ids.end()) SipHmDeleteMultiHashData(TableOf(block), key, static_cast<uint32_t>(own - ids.begin()));
+}
+
+// Gives the block back to the pool, and its contents to the caller.
+Block SipTxnFreeTransaction(Block& block) {
+  ContextOf(block).stBlocks.Free(block.ulTxnObjId);
+  return std::exchange(block, Block{});
+}
+
+void SipTxnInitTransaction(Block& block) {
+  block.ulGeneration = ++lastGeneration;
+  block.ulCurrTimerVal = ContextOf(block).stTimes.ulSipTxnT1val;
+  switch (block.enTransType) {
+    case Type::InviteClient: block.part.emplace<InviteClientPart>(); break;
+    case Type::NonInviteClient: block.part.emplace<NonInviteClientPart>(); break;
+    case Type::InviteServer:
+    case Type::InviteServer2543: block.part.emplace<InviteServerPart>(); break;
+    case Type::NonInviteServer:
+    case Type::NonInviteServer2543: block.part.emplace<NonInviteServerPart>(); break;
+  }
+  SetState(block, State::Idle);
+}
+
+}  // namespace
+
+void FreeOwned(SipString*& text) { SipSmFreeString(&gSipSystemMemCp, text); }
+void FreeOwned(SipSdu*& sdu) { SipDsmFreeSdu(&gSipSystemMemCp, sdu); }
+
+void FreeOwned(SipMethod*& method) {
+  SipDsmFreeMethod(&gSipSystemMemCp, *method);
+  SipMmDelete(&gSipSystemMemCp, method);
+}
+
+void FreeOwned(SipHostPort*& hostPort) {
+  SipDsmFreeHostPortContent(&gSipSystemMemCp, *hostPort);
+  SipMmDelete(&gSipSystemMemCp, hostPort);
+}
+
+Watch::Watch(const Block& block)
+    : txnCxtId_(block.usTxnCxtId), txnObjId_(block.ulTxnObjId), generation_(block.ulGeneration) {}
+
+Block* Watch::Get() const {
+  Block* block = FindBlock(txnCxtId_, txnObjId_);
+  return block != nullptr && block->InUse() && block->ulGeneration == generation_ ? block : nullptr;
+}
+
+void Watch::Destroy() const {
+  if (Block* block = Get()) SipTxnDestroyTxnBlock(*block);
+}
+
+uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg& request, Source source,
+                            SipRefString* asd, Block*& out) {
+  out = nullptr;
+  Type type;
+  TXN_TRY(txnCxtId, SipTxnGetTxnType(request, source, type));
+  uint32_t txnObjId = kSipNullU32;
+  Block* block = FindContext(txnCxtId)->stBlocks.Take(txnObjId);
+  if (block == nullptr) {
+    TXN_LOG(txnCxtId, Exhausted, "ulRetVal%u", kTxnPoolEmpty);
+    SipLmRaisePoolAlarm(SipComponent::Transaction, SipControlBlockKind::Transaction);
+    return kTxnPoolEmpty;
+  }
+  block->usTxnCxtId = txnCxtId;
+  block->ulTxnObjId = txnObjId;
+  block->enTransType = type;
+  if (const uint32_t result = IsRfc2543(type) ? EnterByCallId(*block, request) : EnterByBranch(*block, request)) {
+    TXN_LOG_ID(txnCxtId, Error, kSipLogHashAddFailed, "Txn type %u, enRetVal = %u", Number(type), result);
+    SipTxnFreeTransaction(*block);
+    return result;
+  }
+  if (const auto notify = Hooks().fnTxnNotify) {
+    const SipTxnCreation creation = {source == Source::User, &request, network.stSrcAddr, network.stDstAddr, asd};
+    notify(txnCxtId, txnObjId, &creation, block->iUserOpaqueData);
+  }
+  SipTxnInitTransaction(*block);
+  block->pstReqMsg = SipDsmShareMsg(&request);
+  block->hdlAsd = SipSmShareRefString(asd);
+  block->stNwInfo = network;
+  if (source == Source::Peer) SipDsmSwapNwInfo(network, block->stNwInfo);
+  out = block;
+  return kSipOk;
+}
+
+void SipTxnDestroyTxnBlock(Block& block) {
+  if (!block.InUse()) {
+    TXN_LOG_ID(block.usTxnCxtId, Info, kLogNoBlock);
+    return;
+  }
+  StopAllTimers(block);
+  SipTxnRemoveTransElementFromHash(block);
+  // The block is free before anybody hears of its end, so nothing can end it twice.
+  Block ended = SipTxnFreeTransaction(block);
+  if (ended.enTransType == Type::InviteClient) SipTxnTerminateCancelAndSendResp(ended.InviteClient(), kSipStatusOk);
+  if (const auto notify = Hooks().fnTxnNotify)
+    notify(ended.usTxnCxtId, ended.ulTxnObjId, nullptr, ended.iUserOpaqueData);
+}
+
+uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out) {
+  out = nullptr;
+  const SipHmTable* table = FindContext(txnCxtId)->apstTables[Number(type)];
+  if (IsRfc2543(type)) {
+    if (msg.pCallID == nullptr) return kTxnHeaderMissing;
+    return SipTxnGetTxnBlkFrmListFor2543(txnCxtId, msg, SipTxnGetTxnBlkListByCallID(table, msg.pCallID->strCallId),
+                                         out);
+  }
+  std::string_view branch;
+  TXN_TRY(txnCxtId, SipTxnGetTopViaBranch(msg, branch));
+  uintptr_t txnObjId = 0;
+  if (SipHmSearch(table, branch, txnObjId) != kSipOk) return kTxnNotFound;
+  out = FindBlock(txnCxtId, static_cast<uint32_t>(txnObjId));
+  return out != nullptr ? kSipOk : kTxnNoBlock;
+}
+
+uint32_t RememberResponseTag(Block& block, const SipMsg& response) {
+  Owned<SipString>& tag = block.Server().strRspTag;
+  if (tag || response.pTo == nullptr || response.pTo->strTag.Empty()) return kSipOk;
+  TXN_TRY_AS(block.usTxnCxtId, kTxnCopyFailed, SipSmCloneString(&gSipSystemMemCp, response.pTo->strTag, tag.out()));
+  return kSipOk;
+}
+
+uint32_t ApplyResponseTag(Block& block, SipMsg& response) {
+  const Owned<SipString>& tag = block.Server().strRspTag;
+  if (!tag || response.pTo == nullptr || !response.pTo->strTag.Empty()) return kSipOk;
+  TXN_TRY_AS(block.usTxnCxtId, kTxnCopyFailed, SipSmCopyString(response.pMemCp, *tag, response.pTo->strTag));
+  return kSipOk;
+}
+
+}  // namespace txn

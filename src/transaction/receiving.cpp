@@ -1,0 +1,152 @@
+// Received messages: finding or making their transaction, and the special road of a CANCEL (RFC 3261 section 9.2).
+#include "platform/util/result.h"
+#include "transaction/context.h"
+#include "transaction/log.h"
+#include "transaction/machines/invite_server.h"
+#include "transaction/machines/server.h"
+#include "transaction/matching.h"
+#include "transaction/stateless.h"
+#include "transaction/transport_interface.h"
+#include "transaction/user_reports.h"
+
+namespace txn {
+namespace {
+
+constexpr uint32_t kLogFileId = 124;
+
+// Below, a result other than 0 has the request answered with a stateless 500.
+
+uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, Block*& block) {
+  const bool isInvite = sdu.pstSipMsg->MethodType() == SipMethodType::Invite;
+  if (const uint32_t result = SipTxnCreateTxnBlk(txnCxtId, network, *sdu.pstSipMsg, Source::Peer, sdu.hdlAsd, block)) {
+    Count(txnCxtId, isInvite ? Stat::InviteServerRefused : Stat::NonInviteServerRefused);
+    TXN_LOG(txnCxtId, Error, "enRetVal = %u", result);
+    return kTxnCreateFailed;
+  }
+  Count(txnCxtId, isInvite ? Stat::InviteServerCreated : Stat::NonInviteServerCreated);
+  return kSipOk;
+}
+
+uint32_t Refuse(Block& block, uint32_t code) {
+  if (block.iCurrState == State::Idle) SipTxnDestroyTxnBlock(block);
+  return code;
+}
+
+// Runs the machine, and answers through the transaction a request that it could not take.
+uint32_t Dispatch(Block& block, SipSdu& sdu, const TptNwInfo& network) {
+  const uint16_t txnCxtId = block.usTxnCxtId;
+  const SipMsg& msg = *sdu.pstSipMsg;
+  Event event;
+  if (SipTxnGetEventID(msg, Source::Peer, event) != kSipOk) {
+    TXN_LOG(txnCxtId, Error, "ulState = %u", StateNumber(block));
+    return Refuse(block, kTxnNoEvent);
+  }
+  const Position position = PositionOf(block, event);
+  const Handler handle = FindHandler(block, event);
+  if (handle == nullptr) {
+    TXN_LOG(txnCxtId, Info, "Event : %u, ulState : %u", position.ulEvent, position.ulState);
+    return Refuse(block, kTxnNoHandler);
+  }
+  if (msg.IsResponse() && !PassesStrictUserCheck(block, msg, network)) return kSipOk;
+
+  const Watch watch(block);
+  const uint32_t result = handle(block, {event, sdu, network});
+  if (result == kSipOk) return kSipOk;
+  TXN_LOG(txnCxtId, Error, "Transaction Type: %u,\n State: %u,\n Event: %u, eResult = %u.\n", TXN_POSITION(position),
+          result);
+  if (watch && event == Event::Request) {
+    RefuseThroughTransaction(block, kSipStatusServerInternalError, {Warning::InternalError, TXN_HERE, result, position},
+                             sdu.hdlAsd);
+  }
+  return kSipOk;
+}
+
+uint32_t SipTxnNonCancelMsgHndlr(Block& block, SipSdu& sdu, const TptNwInfo& network) {
+  TXN_TRY(block.usTxnCxtId, SipTxnMatchSipMsg(block, *sdu.pstSipMsg));
+  return Dispatch(block, sdu, network);
+}
+
+// The CANCEL found a non-INVITE transaction: its own when it is repeated, or one that it cannot affect.
+uint32_t SipTxnCancelMsgForNonInvTxnHdlr(Block& block, SipSdu& sdu, const TptNwInfo& network) {
+  const SipMethod* method = MethodOf(block);
+  if (method == nullptr) return kTxnNoMethod;
+  if (method->iMethodType == SipMethodType::Cancel) return Dispatch(block, sdu, network);
+  Count(block, Stat::CancelOfNonInvite);
+  SipTxnSendStatelessRespToPeer(block.usTxnCxtId, *sdu.pstSipMsg, network, kSipStatusOk, {}, sdu.hdlAsd);
+  return kSipOk;
+}
+
+uint32_t SipTxnCancelMsgForInvTxnHdlr(Block& invite, Block& cancel, SipSdu& sdu, const TptNwInfo& network) {
+  const uint16_t txnCxtId = cancel.usTxnCxtId;
+  const Watch inviteWatch(invite);
+  const Watch cancelWatch(cancel);
+  if (!PassesStrictUserCheck(invite, *sdu.pstSipMsg, network)) return Refuse(cancel, kSipOk);
+  const Input input = {Event::Request, sdu, network};
+  if (!BeginServing(cancel, State::Trying, input) || !PassesScreening(cancel, input)) return kSipOk;
+  if (const uint32_t result = SipTxnSendStatefulRespToPeer(cancel, kSipStatusOk, {}, sdu.hdlAsd)) {
+    TXN_LOG(txnCxtId, Error, "enRetVal = %u", result);
+    cancelWatch.Destroy();
+    return result;
+  }
+  if (inviteWatch) CancelInvite(invite, sdu, network);
+  return kSipOk;
+}
+
+uint32_t SipTxnCancelReqHdlrFrmTpt(uint16_t txnCxtId, Type type, SipSdu& sdu, const TptNwInfo& network) {
+  Block* own = nullptr;
+  if (SipTxnGetTxnBlkByTxnType(txnCxtId, type, *sdu.pstSipMsg, own) == kSipOk)
+    return SipTxnCancelMsgForNonInvTxnHdlr(*own, sdu, network);
+  SIP_TRY(CreateServer(txnCxtId, sdu, network, own));
+
+  Block* invite = nullptr;
+  SipTxnGetTxnBlkByTxnType(txnCxtId, IsRfc2543(type) ? Type::InviteServer2543 : Type::InviteServer, *sdu.pstSipMsg,
+                           invite);
+  Count(txnCxtId, invite != nullptr ? Stat::CancelMatched : Stat::CancelUnmatched);
+  return invite != nullptr ? SipTxnCancelMsgForInvTxnHdlr(*invite, *own, sdu, network) : Dispatch(*own, sdu, network);
+}
+
+uint32_t SipTxnRecvMsgHdlrFrmTpt(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network) {
+  const SipMsg& msg = *sdu.pstSipMsg;
+  Type type;
+  TXN_TRY_AS(txnCxtId, kTxnNoType, SipTxnGetTxnType(msg, Source::Peer, type));
+  if (msg.IsRequest() && msg.MethodType() == SipMethodType::Cancel)
+    return SipTxnCancelReqHdlrFrmTpt(txnCxtId, type, sdu, network);
+
+  Block* block = nullptr;
+  if (SipTxnGetTxnBlkByTxnType(txnCxtId, type, msg, block) == kSipOk)
+    return SipTxnNonCancelMsgHndlr(*block, sdu, network);
+  if (msg.IsResponse()) {
+    Count(txnCxtId, Stat::StrayResponse);
+    SipTxnSlRspRcvdProc(txnCxtId, sdu, network);
+    return kSipOk;
+  }
+  if (msg.MethodType() == SipMethodType::Ack) {
+    Count(txnCxtId, Stat::AckPassedOn);
+    return SipTxnSlReqRcvdProc(txnCxtId, sdu, network);
+  }
+  SIP_TRY(CreateServer(txnCxtId, sdu, network, block));
+  return Dispatch(*block, sdu, network);
+}
+
+}  // namespace
+}  // namespace txn
+
+using namespace txn;
+
+void SipTxnLiSfMsgRcvdInf(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, SipRefString* asd) {
+  TXN_ENTER(txnCxtId, MsgFromTransport, kSipNullU32);
+  const MsgRef msg = SipDsmShareMsg(sdu.pstSipMsg);
+  const AsdLoan loan(sdu, asd);
+  uint32_t result = kTxnBadArgument;
+  if (msg && FindContext(txnCxtId) != nullptr) {
+    result = SipTxnRecvMsgHdlrFrmTpt(txnCxtId, sdu, network);
+    if (result == kSipOk) return;
+    TXN_LOG(txnCxtId, Info, "eResult = %u", result);
+  } else {
+    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id = %u, pstSipSdu = %p, pstNwInfo = %p, SIP_TXN_MAX_CXT = %u",
+                    txnCxtId, Address(&sdu), Address(&network), ContextCount());
+    if (!msg) return;
+  }
+  SipTxnSendStatelessRespToPeer(txnCxtId, *msg, network, kSipStatusServerInternalError,
+                                {Warning::InternalError, TXN_HERE, result}, asd);
+}
