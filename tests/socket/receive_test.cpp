@@ -1,0 +1,221 @@
+#include "socket/table/end_point.h"
+#include "socket_fixture.h"
+#include "support/wait.h"
+
+namespace {
+
+using namespace zant;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using enum LinkEvent;
+
+class Receiving : public SocketTest {
+ protected:
+  bool AwaitMessages(size_t count) {
+    return TickUntil([&] { return messages.size() >= count; });
+  }
+
+  // Waits without a tick, so that the next read takes all the bytes at once.
+  static void AwaitBytes(const Link& link, size_t count) {
+    ASSERT_TRUE(WaitUntil([&] {
+      uint32_t waiting = 0;
+      return net::Control(LinkAt(link.ulSocketId).ulAssocId, net::kGetBytesWaiting, waiting) == 0 && waiting >= count;
+    }));
+  }
+
+  const ZantSockAddr local = Loopback(FreePort());
+};
+
+TEST_F(Receiving, DatagramsComeWithTheirSendersOverBothFamiliesOnOnePort) {
+  Start();
+  for (const bool ipV6 : {false, true}) {
+    const ZantSockAddr address = Loopback(local.usPort, ipV6);
+    const Link link = OpenUdp(address);
+    for (const std::string_view text : {"one", "two", "three"}) {
+      const RawSocket sender(Protocol::Udp, Loopback(0, ipV6));
+      messages.clear();
+      sender.SendTo(text, address);
+      ASSERT_TRUE(AwaitMessages(1));
+      EXPECT_EQ(messages[0].text, text);
+      EXPECT_EQ(messages[0].linkId, link.ulSocketId);
+      EXPECT_TRUE(ZantDbEndPointIsSame(messages[0].sender, sender.Address()));
+    }
+  }
+}
+
+TEST_F(Receiving, OddDatagramsDoNotBlockTheOnesBehindThem) {
+  Start();
+  OpenUdp(local);
+  const RawSocket sender(Protocol::Udp);
+  const auto pullResults = [&](const std::string& odd) {
+    messages.clear();
+    sender.SendTo(odd, local);
+    sender.SendTo("next", local);
+    EXPECT_TRUE(TickUntil([&] { return !messages.empty() && messages.back().text == "next"; }));
+    std::vector<uint32_t> pulled;
+    for (const Message& message : messages) pulled.push_back(message.pullResult);
+    return pulled;
+  };
+  EXPECT_THAT(pullResults(std::string(20'000, 'x')), ElementsAre(kPullFailed, kPullDone));
+  EXPECT_THAT(pullResults(""), ElementsAre(kPullDone));
+  SwitchOn(ComponentOption::UdpZeroPayload);
+  EXPECT_THAT(pullResults(""), ElementsAre(kPullNothing, kPullDone));
+  SwitchOn(ComponentOption::ReturnZeroPayloadError);
+  EXPECT_THAT(pullResults(""), ElementsAre(kPullEmptyDatagram, kPullDone));
+}
+
+TEST_F(Receiving, AConnectedUdpLinkDeliversInEveryMode) {
+  Start();
+  RawSocket peer(Protocol::Udp);
+  const ZantSockAddr remote = peer.Address();
+  const Link link = OpenUdp(local, &remote);
+  for (const RecvMode mode : {RecvMode::Push, RecvMode::AnnounceAndPull, RecvMode::DataIndication}) {
+    ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, mode), kSuccess);
+    messages.clear();
+    for (const std::string_view text : {"one", "", "two"}) peer.SendTo(text, local);
+    ASSERT_TRUE(AwaitMessages(2));
+    EXPECT_THAT(Texts(), ElementsAre("one", "two"));
+  }
+  EXPECT_EQ(Send(link, "back"), kSendDone);
+  EXPECT_TRUE(WaitUntil([&] { return peer.Drain() == "back"; }));
+}
+
+TEST_F(Receiving, AnAnnouncedMessageWaitsUntilItIsPulled) {
+  setup.framer = Framer::Convert;
+  pullWhenAnnounced = false;
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  Message message;
+  EXPECT_EQ(Pull(link, message), kPullFailed);
+  ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, RecvMode::AnnounceAndPull), kSuccess);
+  peer.Send("3:one3:two5:th");
+  AwaitBytes(link, 14);
+  Tick();
+  Tick();
+  EXPECT_THAT(announced, ElementsAre(5));
+  for (const std::string_view text : {"3:one", "3:two"}) {
+    EXPECT_EQ(Pull(link, message), kPullDone);
+    EXPECT_EQ(message.text, text);
+  }
+  EXPECT_EQ(Pull(link, message), kPullNothing);
+}
+
+TEST_F(Receiving, AStreamThatIsOnlyAnnouncedStillShowsThePeersClose) {
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  Control(link, LinkRequest::RecvReportMode, RecvMode::DataIndication);
+  peer.Send("bytes");
+  peer.Close();
+  ASSERT_TRUE(TickUntilEvent(link, Unestablish));
+  EXPECT_THAT(Texts(), ElementsAre("bytes"));
+  EXPECT_EQ(ErrorWord(), Error::ZeroLength);
+  Message message;
+  EXPECT_EQ(Pull(link, message), kPullNotSetUp);
+}
+
+TEST_F(Receiving, OneReadDeliversAtMost200MessagesUnlessTheOptionIsOn) {
+  setup.framer = Framer::Convert;
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  std::string burst;
+  for (int i = 0; i < 250; ++i) burst += "1:x";
+  peer.Send(burst);
+  AwaitBytes(link, burst.size());
+  Tick();
+  EXPECT_EQ(messages.size(), 200u);
+
+  SwitchOn(ComponentOption::ReportAllInThatTick);
+  peer.Send(burst);
+  AwaitBytes(link, burst.size());
+  Tick();
+  EXPECT_EQ(messages.size(), 500u);
+}
+
+TEST_F(Receiving, ARefusedMessageCountsAsDeliveredAndEndsTheTurn) {
+  setup.framer = Framer::Convert;
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  onData = [this](const Link&) { return messages.size() == 2 ? kFailure : kSuccess; };
+  peer.Send("1:a1:b1:c");
+  AwaitBytes(link, 9);
+  Tick();
+  EXPECT_THAT(Texts(), ElementsAre("1:a", "1:b"));
+  peer.Send("?");
+  ASSERT_TRUE(TickUntilEvent(link, ParseError));
+  EXPECT_THAT(Texts(), ElementsAre("1:a", "1:b", "1:c"));
+}
+
+class EitherFramer : public Receiving, public testing::WithParamInterface<SocketTest::Framer> {
+ protected:
+  void SetUp() override {
+    setup.framer = GetParam();
+    Start();
+  }
+
+  // The convert callback only measures, so its messages arrive with their heads.
+  std::string Delivered(std::string_view text) const {
+    return GetParam() == Framer::Convert ? Framed(text) : std::string(text);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, EitherFramer,
+                         testing::Values(SocketTest::Framer::Convert, SocketTest::Framer::ConvertAndReceive),
+                         [](const auto& row) { return row.index == 0 ? "Convert" : "ConvertAndReceive"; });
+
+TEST_P(EitherFramer, AMessageIsDeliveredOnlyWhenItIsWhole) {
+  auto [link, peer] = ConnectToRawPeer();
+  peer.Send("3:one3:two5:th");
+  ASSERT_TRUE(AwaitMessages(2));
+  Tick();
+  EXPECT_THAT(Texts(), ElementsAre(Delivered("one"), Delivered("two")));
+  peer.Send("ree");
+  ASSERT_TRUE(AwaitMessages(3));
+  EXPECT_EQ(Texts().back(), Delivered("three"));
+}
+
+TEST_P(EitherFramer, TheBufferIsReusedAndHoldsTwoBytesLessThanItsSize) {
+  auto [link, peer] = ConnectToRawPeer();
+  std::vector<std::string> expected;
+  for (const size_t length : {1000, 4089, 1, 3000, 3000, 4089}) {
+    const std::string text(length, static_cast<char>('a' + expected.size()));
+    expected.push_back(Delivered(text));
+    peer.Send(Framed(text));
+    ASSERT_TRUE(AwaitMessages(expected.size()));
+  }
+  EXPECT_TRUE(Texts() == expected);
+  EXPECT_THAT(EventsOf(link), ElementsAre(EstablishSucc));
+}
+
+TEST_P(EitherFramer, AMessageBeforeAnOversizeOneIsDeliveredOnce) {
+  // One byte too many, and a length that is all-ones with its head.
+  for (const std::string oversize : {"4090:", "4294967284:"}) {
+    auto [link, peer] = ConnectToRawPeer();
+    messages.clear();
+    peer.Send("2:ok" + oversize);
+    ASSERT_TRUE(TickUntilEvent(link, RecvMaxData));
+    peer.Send("more");
+    AwaitBytes(link, 4);
+    Tick();
+    EXPECT_THAT(Texts(), ElementsAre(Delivered("ok")));
+  }
+}
+
+TEST_P(EitherFramer, ABufferFullOfOneEndlessHeadIsThrownAway) {
+  auto [link, peer] = ConnectToRawPeer();
+  peer.Send(std::string(4094, '0'));
+  peer.Send(Framed("after"));
+  ASSERT_TRUE(AwaitMessages(1));
+  EXPECT_THAT(Texts(), ElementsAre(Delivered("after")));
+  EXPECT_THAT(log, HasSubstr("RecvBuff is full!"));
+}
+
+TEST_P(EitherFramer, TheUserMayDeleteTheLinkWhileItIsGivenAMessage) {
+  auto [link, peer] = ConnectToRawPeer();
+  onData = [](const Link& receiving) { return Delete(receiving), kSuccess; };
+  peer.Send("1:a1:b9:");
+  ASSERT_TRUE(AwaitMessages(1));
+  EXPECT_THAT(log, HasSubstr("Cb is invalid"));
+  EXPECT_EQ(StateOf(link), LinkState::Free);
+}
+
+}  // namespace
