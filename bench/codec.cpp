@@ -13,6 +13,9 @@
 #include "app/bringup/porting_table.h"
 #include "message/decoder/decoder.h"
 #include "message/encoder/encoder.h"
+#include "platform/os/bounded.h"
+#include "platform/os/memory.h"
+#include "support/sdp_library.h"
 
 namespace {
 
@@ -68,6 +71,45 @@ Step SipEncodeStep(const std::string& file) {
   };
 }
 
+// With the stack's modules, settings and memory functions.
+uint16_t SdpInstance() {
+  static const SdpLibrary library(SdpLibrary::Modules::OfCalls, [] {
+    SdpCfg cfg = SdpLibrary::Config();
+    cfg.stCallbacks.pfnAlloc = [](size_t size) { return ZELM_MemMallocD(size); };
+    cfg.stCallbacks.pfnFree = ZELM_MemFreeD;
+    cfg.stCallbacks.pfnCopy = kiv_memcpy_s;
+    cfg.stCallbacks.pfnFill = kiv_memset_s;
+    return cfg;
+  }());
+  return library.Instance();
+}
+
+SdpPduSetPtr DecodeSdp(std::string_view text) {
+  auto length = static_cast<uint16_t>(text.size());
+  SdpPduSet* set = nullptr;
+  Require(SdpDecodePduSet(SdpInstance(), text.data(), length, set) == kSdpOk && length == text.size(),
+          "the body does not decode");
+  return SdpPduSetPtr(set);
+}
+
+void EncodeSdp(SdpPduSet& set, std::string_view expected) {
+  char* text = nullptr;
+  uint16_t length = 0;
+  Require(SdpEncodePduSet(SdpInstance(), set, text, length) == kSdpOk && std::string_view(text, length) == expected,
+          "the body does not encode to the same");
+  ZELM_MemFreeD(text);
+}
+
+Step SdpDecodeStep(const std::string& file) {
+  EncodeSdp(*DecodeSdp(file), file);  // Not yet lenient, so every line is parsed.
+  SdpLibrary::SetLenient(true);
+  return [file] { DecodeSdp(file); };
+}
+
+Step SdpEncodeStep(const std::string& file) {
+  return [file, set = std::shared_ptr<SdpPduSet>(DecodeSdp(file))] { EncodeSdp(*set, file); };
+}
+
 struct Operation {
   std::string_view name;
   Step (*fnPrepare)(const std::string& file);  // Checks the result once, and gives the step that is timed.
@@ -77,6 +119,8 @@ struct Operation {
 constexpr Operation kOperations[] = {
     {"sip-decode", SipDecodeStep, SAMPLES_FOLDER "/invite.sip"},
     {"sip-encode", SipEncodeStep, SAMPLES_FOLDER "/invite.sip"},
+    {"sdp-decode", SdpDecodeStep, SAMPLES_FOLDER "/offer.sdp"},
+    {"sdp-encode", SdpEncodeStep, SAMPLES_FOLDER "/offer.sdp"},
 };
 
 void Run(const Operation& operation, const char* path, long count) {

@@ -1,0 +1,162 @@
+#include <cstdarg>
+
+#include "fixture.h"
+#include "rich_body.h"
+#include "sdp/lines/attributes.h"
+#include "sdp/lines/media.h"
+#include "sdp/lines/registration.h"
+
+namespace {
+
+using SdpEngine = SdpTest;
+
+std::string Repeated(std::string_view line, int count) {
+  std::string lines;
+  while (count-- > 0) lines += line;
+  return lines;
+}
+
+// The library is not lenient here, so success means that every line was parsed.
+TEST_F(SdpEngine, WritesARichBodyBackWithCrlfWhateverItsLineEnds) {
+  std::string carriageReturns(kRichBody);
+  std::replace(carriageReturns.begin(), carriageReturns.end(), '\n', '\r');
+  for (const std::string& body : {Crlf(kRichBody), std::string(kRichBody), carriageReturns}) {
+    uint16_t consumed = 0;
+    std::string text;
+    ASSERT_OK(library->Decode(body, set, &consumed));
+    EXPECT_EQ(consumed, body.size());
+    ASSERT_OK(library->Encode(*set, text));
+    EXPECT_EQ(text, Crlf(kRichBody));
+  }
+}
+
+TEST_F(SdpEngine, EnforcesOrderRepetitionAndLimits) {
+  const std::string media(kHead);
+  Check("", {
+                {"V=0\ns=x", "v=0\ns=x"},
+                "v=0\ns=a\nm=audio 9 udp 0\na=x\nv=0\ns=b",
+                {"o=a 1 1 IN IP4 h", 0x501},
+                {"v=x", kSdpMismatch},
+                {"v=0\ns=a\ns=b", 0x900},
+                {"v=0\nc=IN IP4 a\nc=IN IP4 b", 0x1300},
+                {"v=0\na=x\nt=0 0", kSdpBadSyntax},
+                {"v=0\ns=a\nr=1 1", kSdpBadSyntax},
+                {"v=0\nt=0 0\nr=1 1\nt=1 1", kSdpBadSyntax},
+                {media + "k=prompt\nk=prompt", 0x2301},
+                {media + "b=AS:1\ni=late", kSdpBadSyntax},
+                {media + "a=x\nb=AS:1", kSdpBadSyntax},
+                media + Repeated("a=x\n", 99) + "a=x",
+                {media + Repeated("a=x\n", 100) + "a=x", kSdpBadSyntax},
+                {"v=0\n" + Repeated("m=audio 9 udp 0\n", 100) + "m=audio 9 udp 0", kSdpBadSyntax},
+            });
+  library->SetFlag(SdpCfgField::StrictOrder, false);
+  Check("v=0\n", {
+                     {"a=x\nt=0 0\na=y", "t=0 0\na=x\na=y"},
+                     {"m=audio 9 udp 0\na=x\nb=AS:1\nt=0 0\na=y", "t=0 0\na=y\nm=audio 9 udp 0\nb=AS:1\na=x"},
+                     {"m=audio 9 udp 0\ni=a\ni=b", kSdpBadSyntax},
+                 });
+}
+
+TEST_F(SdpEngine, StopsAtAnUnknownLetter) {
+  uint16_t consumed = 0;
+  ASSERT_OK(library->Decode("v=0\r\ns=-\r\nx=1\r\nt=0 0\r\n", set, &consumed));
+  EXPECT_EQ(consumed, 10);
+  EXPECT_EQ(Encoded(), "v=0\ns=-\n");
+}
+
+TEST_F(SdpEngine, AppendsTheLastLineEndOnlyWhenAsked) {
+  EXPECT_EQ(Decode("v=0\ns=-"), kSdpBadSyntax);
+  ASSERT_OK(SdpSetUserCfgParam(SdpOption::AppendLineEnd, {1}));
+  ASSERT_OK(Decode("v=0\ns=-"));
+  EXPECT_EQ(Encoded(), "v=0\ns=-\n");
+  EXPECT_EQ(library->Decode("v=0\r\n" + std::string(65529, 'x'), set), kSdpBadArgument);
+}
+
+TEST_F(SdpEngine, KeepsRejectedLinesAsTextWhenLenient) {
+  const std::string lines =
+      "a=ptime:20\na=group:BUNDLE a b\na=ptime:x\na=foo:\na=cache:on\na=ptime:30 ms\na=quality:5\n"
+      "a=aal2CPS:9 8 0 off\nm=audio 9 RTP/AVP\na=sendonly\n";
+  SdpLibrary::SetLenient(true);
+  ASSERT_OK(DecodeMedia(lines));
+  std::vector<uint32_t> results;
+  const SdpAttr* attr = nullptr;
+  for (uint16_t i = 0; i < 9; ++i) results.push_back(SdpGetMediaDescAttr(Pdu(), 0, i, attr));
+  EXPECT_THAT(results, testing::ElementsAre(0, 263, 263, 263, 0, 263, 0, 263, 257));
+  const SdpMediaLine* line = nullptr;
+  EXPECT_EQ(SdpGetMediaDesc(Pdu(), 1, line), kSdpNotParsed);
+  EXPECT_OK(SdpGetMediaDescAttr(Pdu(), 1, 0, attr));
+  EXPECT_EQ(EncodedMedia(), lines);
+}
+
+TEST_F(SdpEngine, DropsLinesThatHaveNoCodec) {
+  library.emplace(SdpLibrary::Modules::None);
+  ASSERT_OK(SdpRegParmLineS());
+  Check("v=0\n", {{"o=a 1 1 IN IP4 h\ns=x\nb=AS:1\nb=AS:2\nt=0 0\nm=audio 9 udp 0\na=x", "s=x"}});
+}
+
+TEST_F(SdpEngine, NeverWritesPastTheBuffer) {
+  const std::string body = Crlf(kRichBody);
+  ASSERT_OK(library->Decode(body, set));
+  std::string text;
+  for (uint16_t capacity = 1; capacity < body.size(); ++capacity) {
+    ASSERT_EQ(library->Encode(*set, text, capacity), kSdpOutputFull) << capacity;
+    ASSERT_EQ(text, "");
+  }
+  EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
+  EXPECT_EQ(text, body);
+}
+
+TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {
+  ASSERT_OK(Decode(kRichBody));
+  char* buffer = nullptr;
+  uint16_t length = 0;
+  ASSERT_OK(SdpEncodePduSet(library->Instance(), *set, buffer, length));
+  EXPECT_EQ(buffer, Crlf(kRichBody));
+  SdpLibrary::Config().stCallbacks.Release(std::exchange(buffer, nullptr));
+
+  ASSERT_OK(SdpSetInstanceCfgParam(library->Instance(), SdpCfgField::EncodeBufferSize, {.usEncodeBufferSize = 64}));
+  EXPECT_EQ(SdpEncodePduSet(library->Instance(), *set, buffer, length), kSdpOutputFull);
+  EXPECT_EQ(buffer, nullptr);
+}
+
+TEST_F(SdpEngine, SurvivesEveryPrefix) {
+  const std::string body = Crlf(kRichBody);
+  for (const bool lenient : {false, true}) {
+    SdpLibrary::SetLenient(lenient);
+    for (size_t length = 1; length < body.size(); ++length) {
+      const uint32_t result = library->Decode(std::string_view(body).substr(0, length), set);
+      EXPECT_EQ(set != nullptr, result == kSdpOk);
+      EXPECT_TRUE(result == kSdpOk || body[length - 1] != '\n') << length;
+    }
+  }
+}
+
+TEST_F(SdpEngine, ReportsAnyFailedAllocation) {
+  for (long allowed = 0;; ++allowed) {
+    SdpLibrary::allocationsUntilFailure = allowed;
+    const uint32_t result = Decode(kRichBody);
+    if (std::exchange(SdpLibrary::allocationsUntilFailure, -1) >= 0) break;
+    EXPECT_EQ(result, kSdpNoMemory) << allowed;
+  }
+}
+
+std::string gPrinted;
+
+[[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
+  char line[200];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  gPrinted += line;
+}
+
+TEST_F(SdpEngine, ReportsAFailureByCodesAndOffsetsOnly) {
+  ASSERT_OK(SdpSetInstanceCfgParam(library->Instance(), SdpCfgField::Print, {.stCallbacks = {Print}}));
+  gPrinted.clear();
+  EXPECT_EQ(Decode("v=0\nt=0 secret\n"), 0x1702u);
+  EXPECT_THAT(gPrinted, testing::MatchesRegex("Sdp decode error, errorno\\[0x1702\\], offset\\[9\\], erroffset\\[9\\],"
+                                              "errcode\\[5\\]\r\n\\[DecodeTime\\]\\[[0-9]+\\]\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <span>
+
+#include "fixture.h"
+#include "sdp/core/hash_table.h"
+#include "sdp/core/registry.h"
+#include "sdp/core/tokens.h"
+
+namespace {
+
+using Modules = SdpLibrary::Modules;
+
+TEST(SdpStartUp, ChecksTheOptionsAndResetsThemAtTheEnd) {
+  uint16_t instance = 0;
+  ASSERT_OK(SdpSetUserCfgParam(SdpOption::IndexLimit, {999}));
+  EXPECT_EQ(SdpInit(SdpLibrary::Config(), instance), kSdpIndexLimitTooSmall);
+  ASSERT_OK(SdpSetUserCfgParam(SdpOption::IndexLimit, {1500}));
+  ASSERT_OK(SdpSetUserCfgParam(SdpOption::FirstCapacity, {2000}));
+  EXPECT_EQ(SdpInit(SdpLibrary::Config(), instance), kSdpIndexLimitBelowCapacity);
+  ASSERT_OK(SdpSetUserCfgParam(SdpOption::FirstCapacity, {30}));
+  EXPECT_EQ(SdpInit({}, instance), kSdpBadArgument);
+  ASSERT_OK(SdpInit(SdpLibrary::Config(), instance));
+  EXPECT_EQ(SdpSetUserCfgParam(SdpOption::MapSize, {300}), kSdpOptionLocked);
+  EXPECT_EQ(SdpSetUserCfgParam(SdpOption::AppendLineEnd, {0}), kSdpBadArgument);
+  EXPECT_OK(SdpRegToken(SdpTable::AttrName, "high", 1499));
+
+  SdpDeInit(instance);
+  SdpUserCfgParam limit;
+  SdpPduSet* set = nullptr;
+  EXPECT_OK(SdpGetUserCfgParam(SdpOption::IndexLimit, limit));
+  EXPECT_EQ(limit.usValue, 1024);
+  EXPECT_EQ(SdpCreatePduSet(instance, set), kSdpNotInitialised);
+}
+
+TEST(SdpStartUp, TheContextLivesUntilItsLastInstance) {
+  uint16_t instances[9];
+  for (int i = 0; i < 8; ++i) ASSERT_OK(SdpInit(SdpLibrary::Config(), instances[i]));
+  EXPECT_EQ(SdpInit(SdpLibrary::Config(), instances[8]), kSdpNoFreeInstance);
+  for (int i = 0; i < 7; ++i) SdpDeInit(instances[i]);
+  EXPECT_EQ(SdpCheckInstance(instances[0]), kSdpBadInstance);
+  EXPECT_OK(SdpCheckInstance(instances[7]));
+  SdpDeInit(instances[7]);
+  EXPECT_EQ(SdpCheckInstance(instances[7]), kSdpNotInitialised);
+  EXPECT_EQ(SdpLibrary::liveAllocations, 0);
+}
+
+TEST(SdpStartUp, LeavesNothingBehindWhereverMemoryRunsOut) {
+  for (long allowed = 0;; ++allowed) {
+    SdpLibrary::allocationsUntilFailure = allowed;
+    uint16_t instance = kSdpNoInstance;
+    const uint32_t result = SdpInit(SdpLibrary::Config(), instance);
+    SdpLibrary::allocationsUntilFailure = -1;
+    SdpDeInit(instance);
+    ASSERT_EQ(SdpLibrary::liveAllocations, 0) << allowed;
+    if (result == kSdpOk) break;
+    ASSERT_EQ(result, kSdpNoMemory) << allowed;
+  }
+}
+
+using SdpRegistry = SdpTest;
+
+TEST_F(SdpRegistry, OnlyStructuredLinesCanBeLenient) {
+  EXPECT_EQ(SdpSetUserCfgParam(SdpOption::Lenient, {0, 3, true}), kSdpBadArgument);
+  EXPECT_EQ(SdpSetUserCfgParam(SdpOption::Lenient, {2, 2, true}), kSdpBadArgument);
+  EXPECT_EQ(SdpSetUserCfgParam(SdpOption::Lenient, {1, 14, true}), kSdpNoCodec);
+  ASSERT_OK(SdpSetUserCfgParam(SdpOption::Lenient, {0, 14, true}));
+  ASSERT_OK(SdpLibrary::Register(Modules::OfCalls));
+  SdpUserCfgParam mediaAttr = {1, 20, false};
+  EXPECT_OK(SdpGetUserCfgParam(SdpOption::Lenient, mediaAttr));
+  EXPECT_TRUE(mediaAttr.bFlag);
+}
+
+TEST_F(SdpRegistry, RefusesAWordOrIdThatIsTaken) {
+  EXPECT_EQ(SdpRegToken(SdpTable::NetType, "other", sdp::net_type::kIn), kSdpAlreadyPresent);
+  EXPECT_EQ(SdpRegToken(SdpTable::NetType, "in", 50), kSdpAlreadyPresent);
+  EXPECT_EQ(SdpRegToken(SdpTable::AttrName, "late", 1024), kSdpBadArgument);
+  EXPECT_OK(SdpRegToken(SdpTable::AttrName, "late", 1023));
+  EXPECT_OK(SdpRegToken(SdpTable::AttrName, "CRYPTO", 1000, SdpCase::Exact));
+  ASSERT_OK(DecodeMedia("a=LATE\na=CRYPTO\na=crypto\na=Crypto\n"));
+  EXPECT_THAT((std::vector{Attr(0).stName.usId, Attr(1).stName.usId, Attr(2).stName.usId, Attr(3).stName.usId}),
+              testing::ElementsAre(1023, 1000, sdp::attr::kCrypto, kSdpUnknownToken));
+}
+
+struct OneBucket {
+  using Value = int;
+  using Key = int;
+  static uint32_t Hash(int) { return 0; }
+  static int Compare(int value, int key) { return value - key; }
+};
+
+TEST_F(SdpRegistry, ATreeKeepsItsOtherValuesAsEachIsRemoved) {
+  int values[] = {4, 2, 6, 1, 3, 5, 7};
+  SdpHash<OneBucket> hash;
+  ASSERT_OK(SdpHashCreate(SdpLibrary::Config().stCallbacks, 3, hash));
+  for (int& value : values) ASSERT_OK(SdpHashInsert(hash, value, value));
+  for (const int& removed : std::span(values, 5)) {
+    int* found = nullptr;
+    ASSERT_OK(SdpHashRemove(hash, removed, found));
+    EXPECT_EQ(found, &removed);
+    for (const int& value : values)
+      EXPECT_EQ(SdpHashFind(hash, value, found), &value > &removed ? kSdpOk : kSdpNotFound);
+  }
+  SdpHashDestroy(hash);
+}
+
+using SdpMemory = SdpTest;
+
+TEST_F(SdpMemory, ThePoolGrowsByBlocksUpToItsLimit) {
+  SdpPool* pool = nullptr;
+  const SdpCallbacks callbacks = SdpLibrary::Config().stCallbacks;
+  EXPECT_EQ(SdpPoolCreate(callbacks, 256, 256, sizeof(SdpPool), pool), kSdpBadArgument);
+  ASSERT_OK(SdpPoolCreate(callbacks, 256, 16384, sizeof(SdpPool), pool));
+  EXPECT_EQ(SdpPoolAlloc(*pool, 16384), nullptr);
+  EXPECT_EQ(SdpPoolAlloc(*pool, SIZE_MAX), nullptr);
+  auto* large = static_cast<char*>(SdpPoolAlloc(*pool, 257));
+  void* small = SdpPoolAlloc(*pool, 1);
+  EXPECT_EQ(small, large + 272) << "taken, aligned, from the block with the most room";
+  EXPECT_EQ(pool->ulBlockCount, 2u);
+  EXPECT_GE(SdpPoolUsed(*pool), 288u);
+  ASSERT_OK(SdpPoolAddRef(*pool));
+  SdpPoolRelease(*pool);
+  EXPECT_NE(SdpPoolAlloc(*pool, 16000), nullptr);
+  SdpPoolRelease(*pool);
+}
+
+TEST_F(SdpMemory, ListsReplaceAppendAndCloseGaps) {
+  ASSERT_OK(Decode("v=0\n"));
+  SdpList<int> list{};
+  for (int i = 0; i < 6; ++i) ASSERT_OK(SdpListSetCopy(*set, list, i));
+  uint16_t position = 2;
+  ASSERT_OK(SdpListSetCopy(*set, list, 20, &position));
+  position = 40;
+  ASSERT_OK(SdpListSetCopy(*set, list, 60, &position));
+  EXPECT_EQ(position, 6);
+  ASSERT_OK(SdpListRemove(list, 1));
+  EXPECT_EQ(SdpListRemove(list, 6), kSdpNoSuchItem);
+  std::vector<int> items;
+  for (const int item : list) items.push_back(item);
+  EXPECT_THAT(items, testing::ElementsAre(0, 20, 3, 4, 5, 60));
+
+  list.usCount = list.usCapacity = UINT16_MAX;
+  EXPECT_EQ(SdpListSetCopy(*set, list, 1), kSdpNoMemory);
+}
+
+}  // namespace
