@@ -145,6 +145,28 @@ TEST_F(Receiving, ARefusedMessageCountsAsDeliveredAndEndsTheTurn) {
   EXPECT_THAT(Texts(), ElementsAre("1:a", "1:b", "1:c"));
 }
 
+TEST_F(Receiving, TheEventStepReadsOnlyTheLinksThatItIsTold) {
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  peer.Send("1:a");
+  AwaitBytes(link, 3);
+  const net::EpollEvent others[] = {{net::kEpollWritable, link.ulSocketId}, {net::kEpollReadable, kNone}};
+  ZantCheckSendRecvEventTask(others);
+  EXPECT_EQ(messages.size(), 0u);
+  const net::EpollEvent readable[] = {{net::kEpollReadable, link.ulSocketId}};
+  ZantCheckSendRecvEventTask(readable);
+  EXPECT_THAT(Texts(), ElementsAre("a"));
+}
+
+TEST_F(Receiving, ABufferWhoseLengthsAreWrongIsResetBeforeARead) {
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  LinkAt(link.ulSocketId).psRecvBuff->ulFreeLen = 1'000'000;
+  peer.Send("1:a");
+  ASSERT_TRUE(AwaitMessages(1));
+  EXPECT_THAT(log, HasSubstr("RecvBuffHead Struct is abnormal!"));
+}
+
 class EitherFramer : public Receiving, public testing::WithParamInterface<SocketTest::Framer> {
  protected:
   void SetUp() override {

@@ -198,6 +198,17 @@ void ZantSocketDestroy() {
   ZantLockTblReset();
 }
 
+void ZantSndRcvDestroy() {
+  ZANT_TRACE(SendRecv, "Entry ZantSndRcvDestroy.");
+  gsZantDbSndRcvGlobal.ucSendIsValid = 0;
+  gsZantDbSndRcvGlobal.ucRecvIsValid = 0;
+}
+
+uint32_t ZantSocketReset() {
+  CloseEveryLink();
+  return ZantSocketInfoInit();
+}
+
 uint32_t KickOff() {
   SIP_TRY(ZantAppUserInit());
   SIP_TRY(ZantSocketInit());
@@ -241,8 +252,7 @@ uint32_t ZantInitDestroy() {
   if (!IsInitialised()) return kFailure;
   ZANT_TRACE(Sui, "Entry ZantInitDestroy.");
   ZantSocketDestroy();
-  gsZantDbSndRcvGlobal.ucSendIsValid = 0;
-  gsZantDbSndRcvGlobal.ucRecvIsValid = 0;
+  ZantSndRcvDestroy();
   ZantDbHashDestroyTbl();
   InstallDefaultSocketHooks();
   return kSuccess;
@@ -251,8 +261,7 @@ uint32_t ZantInitDestroy() {
 uint32_t ZantInitReset(uint32_t ulLevel) {
   if (!IsInitialised()) return kFailure;
   ZANT_TRACE(Sui, "ulLevel(%u).", ulLevel);
-  CloseEveryLink();
-  SIP_TRY(ZantSocketInfoInit());
+  SIP_TRY(ZantSocketReset());
   SIP_TRY(ZantHashReset(0));
   ZantAppUserReset();
 

@@ -82,6 +82,16 @@ uint32_t ZantDynAllocSockMem(const ZantAppUserInfo& user, ZantSocketInfo& link) 
   return AllocateRecvBuffer(link, user.ulSizeOfRecvBuffPerSocket);
 }
 
+void ZantFreeDynSndBuff(ZantSocketInfo& link) {
+  if (link.psZantDynSendBuffNode == nullptr) return;
+  ZantPutAllDynSndBackToIdlePool(link);
+  CountReleased(sizeof(ZantDynSendBuffHead));
+  Release(link.psZantDynSendBuffNode);
+}
+
+void ZantFreeStatSndBuff(ZantSocketInfo& link) { ReleaseBuffer(link.psSendBuff, &ZantSendBuffHead::psBuffStart); }
+void ZantFreeRecvBuff(ZantSocketInfo& link) { ReleaseBuffer(link.psRecvBuff, &ZantRecvBuffHead::pucStart); }
+
 }  // namespace
 
 uint32_t ZantAllocMemForNewSocket(uint32_t ulSuAppId, uint32_t ulSocketId) {
@@ -114,9 +124,9 @@ uint32_t ZantInitLinkSndRcvBuffer(uint32_t ulSocketId) {
 
 uint32_t ZantInitLinkSndBuff(uint32_t ulSocketId) {
   ZantSocketInfo& link = LinkAt(ulSocketId);
-  if (link.psSendBuff != nullptr) return EmptyRing(link);
+  if (link.psSendBuff != nullptr) return ZantInitLinkStatSndBuff(link);
   if (link.psZantDynSendBuffNode != nullptr) {
-    EmptyList(link);
+    ZantPutAllDynSndBackToIdlePool(link);
     return kSuccess;
   }
   if (!IsSendBuffered(link)) return kSuccess;
@@ -151,13 +161,9 @@ uint32_t ZantFreeLinkSndRcvBuffer(uint32_t ulSocketId) {
   ZantSocketInfo& link = LinkAt(ulSocketId);
   if (!link.ucIsValid) return ZANT_FAIL(Error::BadSocket, "Invalid socket id!!");
 
-  if (link.psZantDynSendBuffNode != nullptr) {
-    EmptyList(link);
-    CountReleased(sizeof(ZantDynSendBuffHead));
-    Release(link.psZantDynSendBuffNode);
-  }
-  ReleaseBuffer(link.psSendBuff, &ZantSendBuffHead::psBuffStart);
-  ReleaseBuffer(link.psRecvBuff, &ZantRecvBuffHead::pucStart);
+  ZantFreeDynSndBuff(link);
+  ZantFreeStatSndBuff(link);
+  ZantFreeRecvBuff(link);
   ZantFreeHugeSndBuff(link);
   return kSuccess;
 }

@@ -114,8 +114,26 @@ uint32_t ZantRecvUdpConnDataToBuff(ZantSocketInfo& link) {
   return kSuccess;
 }
 
+uint32_t CheckBuffer(const ZantSocketInfo& link) {
+  const ZantRecvBuffHead& buffer = *link.psRecvBuff;
+  if (IsConsistent(buffer)) return kSuccess;
+  if (link.ulTlProtocolType == Protocol::Tcp) {
+    ZANT_ERROR(Error::Abnormal, "RecvBuffHead Struct is abnormal! ulMsgLen(%u), pucGet(%p), pucParse(%p)",
+               buffer.ulMsgLen, buffer.pucGet, buffer.pucParse);
+  } else {
+    ZANT_ERROR(Error::BadUserParameter,
+               "DB error! ulSocketId %u, ulMsgLen %u, pucSet %p, pucGet %p, pucParse %ppucStart %p, ulParseLen %u, "
+               "ulFreeLen %u",
+               link.ulSocketId, buffer.ulMsgLen, buffer.pucSet, buffer.pucGet, buffer.pucParse, buffer.pucStart,
+               buffer.ulParseLen, buffer.ulFreeLen);
+  }
+  ZantInitLinkRecvBuff(IdOf(link));
+  return kFailure;
+}
+
 // A failure may have been reported to the user, so the link may be gone after one.
 uint32_t ZantRecvDataToBuff(ZantSocketInfo& link) {
+  SIP_TRY(CheckBuffer(link));
   return link.ulTlProtocolType == Protocol::Tcp ? ZantRecvTcpToBuffer(link) : ZantRecvUdpConnDataToBuff(link);
 }
 

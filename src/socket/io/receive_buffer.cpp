@@ -8,6 +8,11 @@
 
 namespace zant {
 
+bool IsConsistent(const ZantRecvBuffHead& buffer) {
+  return buffer.pucParse - buffer.pucGet == buffer.ulMsgLen && buffer.pucSet - buffer.pucParse == buffer.ulParseLen &&
+         buffer.pucSet - buffer.pucStart + buffer.ulFreeLen == buffer.ulAreaLen;
+}
+
 void ClearBytes(ZantRecvBuffHead& buffer) {
   buffer.ulParseLen = 0;
   Compact(buffer);

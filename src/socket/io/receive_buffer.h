@@ -11,6 +11,9 @@ namespace zant {
 // A read leaves this much room, so that a user can terminate a message in place.
 inline constexpr uint32_t kRecvReserve = 2;
 
+// Whether the lengths agree with the pointers. The debug control can write the lengths.
+bool IsConsistent(const ZantRecvBuffHead& buffer);
+
 // Forgets every byte.
 void ClearBytes(ZantRecvBuffHead& buffer);
 

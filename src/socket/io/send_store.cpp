@@ -259,7 +259,7 @@ void DiscardOldest(ZantSocketInfo& link, Store store) {
   reporter.FreePacket(ZantDelFirstDynSndBuffNode(link));
 }
 
-uint32_t EmptyRing(ZantSocketInfo& link) {
+uint32_t ZantInitLinkStatSndBuff(ZantSocketInfo& link) {
   ZantSendBuffHead& ring = *link.psSendBuff;
   const uint32_t count = ring.ulMsgNum;
   const uint8_t* const first = ring.psGet;
@@ -293,7 +293,7 @@ void EmptyHugeHold(ZantSocketInfo& link) {
   FinishOldest(link, held, SendOutcome::Emptied, held.sInfo.ulDataLen);
 }
 
-void EmptyList(ZantSocketInfo& link) {
+void ZantPutAllDynSndBackToIdlePool(ZantSocketInfo& link) {
   const LinkWatch watch(link);
   for (uint32_t left = QueuedMessageNum(link); left != 0 && watch.HasRecord(); --left) {
     const std::optional<QueuedMessage> oldest = OldestMessage(link);

@@ -35,9 +35,9 @@ void DiscardOldest(ZantSocketInfo& link, Store store);
 
 // These report every message of one store as Emptied. The ring stops at a report that the user refuses, and then keeps
 // all its messages.
-uint32_t EmptyRing(ZantSocketInfo& link);
+uint32_t ZantInitLinkStatSndBuff(ZantSocketInfo& link);
 void EmptyHugeHold(ZantSocketInfo& link);
-void EmptyList(ZantSocketInfo& link);
+void ZantPutAllDynSndBackToIdlePool(ZantSocketInfo& link);
 
 // Each raises its event when the store's fill has crossed the link's threshold.
 void CheckCongestionOnset(ZantSocketInfo& link);

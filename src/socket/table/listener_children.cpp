@@ -122,8 +122,8 @@ uint32_t CompleteServerConnect(ZantSocketInfo& link, const Arrival& arrival) {
       ZantTliClose(link.ulAssocId);
     }
   }
+  if (link.ulState != LinkState::Connected) ZantStatGlobalInfoInc(GlobalStat::EstSrvConnNum);
   Attach(link, arrival);
-  ZantStatGlobalInfoInc(GlobalStat::EstSrvConnNum);
   return kSuccess;
 }
 
