@@ -1,8 +1,10 @@
 #include "base/memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "base/buffer_room.h"
 #include "base/log.h"
 #include "base/porting.h"
 
@@ -20,7 +22,6 @@ namespace {
 
 constexpr uint32_t kLogFileId = 15;
 constexpr uint32_t kBufMemMagic = 0x05196150;
-constexpr uint32_t kAlignment = 8;
 // What the sizes given at creation allow for bookkeeping. The real records are allocated on top of the rest.
 constexpr uint32_t kFirstPageOverhead = 48;
 constexpr uint32_t kGrownPageOverhead = 4;
@@ -29,21 +30,20 @@ constexpr uint32_t kMinGrowSize = 8;
 enum class BufMemError : uint32_t { None = 0, NoMemory = 2 };
 
 // In front of the bytes of every page but the first.
-struct alignas(kAlignment) Page {
+struct alignas(SipMmRoom::kAlignment) Page {
   Page* pstOlder;
 };
 
 // In front of the bytes of the first page.
-struct alignas(kAlignment) SipMmBufMemCb {
+struct alignas(SipMmRoom::kAlignment) SipMmBufMemCb {
   SipMemCp stMemCp;
   uint32_t ulMagic;
   uint32_t ulFirstPageSize;
   uint32_t ulGrowSize;
-  uint32_t ulLeft;
-  uint32_t ulUsed;  // Includes the tails of pages that were given up.
+  uint32_t ulCapacity;  // Of all pages. All of it but the room counts as used, the tails of older pages too.
   BufMemError ulError;
   uint32_t ulNoOfRef;
-  char* pcWrite;
+  SipMmRoom stRoom;
   Page* pstNewestPage;
 };
 
@@ -52,11 +52,11 @@ char* BytesBehind(Header* header) {
   return reinterpret_cast<char*>(header + 1);
 }
 
-// Room for a header and `size` bytes behind it.
+// Room for a header and `size` bytes behind it. A page is zeroed as a whole, which is far cheaper than chunk by chunk.
 template <typename Header>
 void* AllocateWith(uint64_t size) {
   const uint64_t total = sizeof(Header) + size;
-  return total <= UINT32_MAX ? SipMmDynAllocNoMemSet(nullptr, static_cast<uint32_t>(total)) : nullptr;
+  return total <= UINT32_MAX ? SipMmDynAlloc(nullptr, static_cast<uint32_t>(total)) : nullptr;
 }
 
 SipMmBufMemCb* ControlOf(const SipMemCp* bufMem) {
@@ -84,23 +84,26 @@ void Rewind(SipMmBufMemCb& cb) {
     cb.pstNewestPage = page->pstOlder;
     SipMmDynFree(page);
   }
-  cb.pcWrite = BytesBehind(&cb);
-  cb.ulLeft = cb.ulFirstPageSize;
-  cb.ulUsed = 0;
+  cb.stRoom = {BytesBehind(&cb), cb.ulFirstPageSize};
+  cb.ulCapacity = cb.ulFirstPageSize;
   cb.ulError = BufMemError::None;
 }
 
-char* TakeChunk(SipMmBufMemCb& cb, uint64_t size) {
-  if (size > cb.ulLeft) {
-    if (size > cb.ulGrowSize) return AddPage(cb, size);  // A page of its own: the current one stays current.
-    char* page = AddPage(cb, cb.ulGrowSize);
-    if (page == nullptr) return nullptr;
-    cb.ulUsed += cb.ulLeft;
-    cb.ulLeft = cb.ulGrowSize;
-    cb.pcWrite = page;
+void* TakeChunkFromNewPage(SipMmBufMemCb& cb, uint32_t size) {
+  const size_t aligned = SipMmRoom::Aligned(size);
+  char* page = AddPage(cb, std::max<size_t>(aligned, cb.ulGrowSize));
+  if (page == nullptr) {
+    cb.ulError = BufMemError::NoMemory;
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "AllocSize = [%u], pBufMemCb->ulGrowSize = [%u]", size, cb.ulGrowSize);
+    return nullptr;
   }
-  cb.ulLeft -= static_cast<uint32_t>(size);
-  return std::exchange(cb.pcWrite, cb.pcWrite + size);
+  if (aligned > cb.ulGrowSize) {  // A page of its own: the current one stays current.
+    cb.ulCapacity += static_cast<uint32_t>(aligned);
+    return page;
+  }
+  cb.ulCapacity += cb.ulGrowSize;
+  cb.stRoom = {page, cb.ulGrowSize};
+  return cb.stRoom.Take(size);
 }
 
 }  // namespace
@@ -131,15 +134,12 @@ void* SipMmBufMemAlloc(SipMemCp* self, uint32_t size) {
     SIP_BASE_LOG(Error, kSipLogBadArgument, "pBufCp = %p, ulSize = %u", static_cast<void*>(self), size);
     return nullptr;
   }
-  const uint64_t rounded = (uint64_t{size} + kAlignment - 1) / kAlignment * kAlignment;
-  char* chunk = TakeChunk(*cb, rounded);
-  if (chunk == nullptr) {
-    cb->ulError = BufMemError::NoMemory;
-    SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "AllocSize = [%u], pBufMemCb->ulGrowSize = [%u]", size, cb->ulGrowSize);
-    return nullptr;
-  }
-  cb->ulUsed += static_cast<uint32_t>(rounded);
-  return std::memset(chunk, 0, rounded);
+  return cb->stRoom.Fits(size) ? cb->stRoom.Take(size) : TakeChunkFromNewPage(*cb, size);
+}
+
+SipMmRoom& SipMmRoomOf(const SipMemCp* memCp) {
+  static SipMmRoom none{};  // Never written.
+  return memCp != nullptr && memCp->fnAlloc == SipMmBufMemAlloc ? ControlOf(memCp)->stRoom : none;
 }
 
 void SipMmBufMemFree(void*) {}
@@ -186,15 +186,16 @@ uint32_t SipMmResetBufMem(SipMemCp* bufMem) {
   }
   if (!HasMagic(*cb, __func__)) return kSipFailure;
   Rewind(*cb);
+  std::memset(cb->stRoom.pcWrite, 0, cb->ulFirstPageSize);
   return kSipOk;
 }
 
 uint32_t SipMmGetBufMemUsedSize(const SipMemCp* bufMem) {
   const SipMmBufMemCb* cb = ControlOf(bufMem);
-  return cb != nullptr ? cb->ulUsed : 0;
+  return cb != nullptr ? cb->ulCapacity - SipMmGetBufMemLeftSize(bufMem) : 0;
 }
 
 uint32_t SipMmGetBufMemLeftSize(const SipMemCp* bufMem) {
   const SipMmBufMemCb* cb = ControlOf(bufMem);
-  return cb != nullptr ? cb->ulLeft : 0;
+  return cb != nullptr ? static_cast<uint32_t>(cb->stRoom.ulLeft) : 0;
 }

@@ -49,9 +49,8 @@ constexpr std::array<uint8_t, kBuckets> kIndexByHash = [] {
 SipHdrId LookUpHeaderName(std::string_view name) {
   for (size_t bucket = Hash(name); kIndexByHash[bucket] != 0; bucket = (bucket + 1) % kBuckets) {
     const HeaderName& known = kNames[kIndexByHash[bucket]];
-    if (name.size() == 1 ? AsciiLower(name[0]) == known.cCompactName : SipParseIsNameEqualNoCase(name, known.name)) {
-      return known.enId;
-    }
+    if (SipParseIsNameEqualNoCase(known.name, name)) return known.enId;
+    if (name.size() == 1 && AsciiLower(name[0]) == known.cCompactName) return known.enId;
   }
   return SipHdrId::Extension;
 }

@@ -70,7 +70,7 @@ Token NextToken(Cursor& in) {
   }
   switch (ByteAt(rest, length)) {
     case '/':
-      if (SipParseIsNameEqualNoCase(rest.substr(0, length + 1), kProtocol))
+      if (SipParseIsNameEqualNoCase(kProtocol, rest.substr(0, length + 1)))
         return {Kind::Protocol, in.Take(length + 1)};
       break;
     case ':':

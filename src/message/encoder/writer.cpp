@@ -8,12 +8,33 @@
 namespace encoder {
 namespace {
 
-bool HasOnlyFolds(std::string_view line) {
-  for (size_t at = line.find_first_of("\r\n"); at != std::string_view::npos; at = line.find_first_of("\r\n", at)) {
-    at += line.substr(at).starts_with("\r\n") ? 2 : 1;
-    if (at == line.size() || (line[at] != ' ' && line[at] != '\t')) return false;
+// False only when no byte of `line` is CR or below. Looks at eight bytes at a time: the subtraction sets the top bit of
+// the first byte that is so small.
+bool MayBreak(std::string_view line) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  constexpr uint64_t kTopBits = kEachByte * 0x80;
+  const auto smallBytesAt = [&](size_t offset) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + offset, sizeof word);
+    return (word - kEachByte * ('\r' + 1)) & kTopBits;
+  };
+  if (line.size() < sizeof(uint64_t)) return true;
+  const size_t last = line.size() - sizeof(uint64_t);
+  uint64_t found = smallBytesAt(last);
+  for (size_t offset = 0; offset < last; offset += sizeof(uint64_t)) found |= smallBytesAt(offset);
+  return found != 0;
+}
+
+// Whether each `mark` in `line` has one of `followers` after it.
+bool IsAlwaysFollowed(std::string_view line, char mark, std::string_view followers) {
+  for (size_t at = line.find(mark); at != std::string_view::npos; at = line.find(mark, at)) {
+    if (++at == line.size() || std::find(followers.begin(), followers.end(), line[at]) == followers.end()) return false;
   }
   return true;
+}
+
+bool HasOnlyFolds(std::string_view line, bool mayFold) {
+  return IsAlwaysFollowed(line, '\r', mayFold ? "\n \t" : "") && IsAlwaysFollowed(line, '\n', mayFold ? " \t" : "");
 }
 
 }  // namespace
@@ -52,8 +73,7 @@ void Writer::Padded(uint32_t value, uint32_t width) {
 
 void Writer::CheckLine(size_t start, bool mayFold) {
   const std::string_view line = text().substr(start);
-  if (line.find('\r') == std::string_view::npos && line.find('\n') == std::string_view::npos) return;
-  if (!mayFold || !HasOnlyFolds(line)) Fail(kSipFailure);
+  if (MayBreak(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);
 }
 
 }  // namespace encoder

@@ -61,7 +61,10 @@ class Writer {
 
   template <typename Kind>
   void Keyword(Kind kind, uint32_t unknownCode, std::span<const SipKeyword<Kind>> table = kSipKeywords<Kind>) {
-    const std::string_view keyword = SipKeywordText(kind, table);
+    // Most tables list consecutive kinds, so the place of one can be guessed.
+    const size_t guess = static_cast<size_t>(kind) - static_cast<size_t>(table.front().kind);
+    const bool guessed = guess < table.size() && table[guess].kind == kind;
+    const std::string_view keyword = guessed ? table[guess].text : SipKeywordText(kind, table);
     keyword.empty() ? Fail(unknownCode) : Put(keyword);
   }
 

@@ -1,7 +1,7 @@
 #include "message/model/transport_address.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstring>
 
 #include "base/log.h"
@@ -34,6 +34,24 @@ uint32_t IpBytesToString(SipMemCp* memCp, std::span<const uint8_t> bytes, SipStr
   bytes.size() == kSipIpv4Length ? SipDsmIpV4Toa(bytes.data(), text, length) : SipDsmIpV6Toa(bytes.data(), text);
   return SipSmCloneString(memCp, {text, length}, out) == kSipOk ? kSipOk : kSipNoMemory;
 }
+
+// An octet in decimal with a dot before it.
+struct OctetText {
+  char acText[sizeof ".255" - 1];
+  uint8_t ucLength;
+};
+
+constexpr auto kOctetTexts = [] {
+  std::array<OctetText, UINT8_MAX + 1> texts{};
+  for (unsigned octet = 0; octet <= UINT8_MAX; ++octet) {
+    auto& [text, length] = texts[octet];
+    text[length++] = '.';
+    for (const unsigned place : {100U, 10U, 1U}) {
+      if (octet >= place || place == 1) text[length++] = static_cast<char>('0' + octet / place % 10);
+    }
+  }
+  return texts;
+}();
 
 }  // namespace
 
@@ -91,9 +109,12 @@ void SipDsmIpV4Toa(const uint8_t* address, std::span<char> text, uint32_t& lengt
     return;
   }
   char* next = text.data();
+#pragma GCC unroll 4
   for (uint32_t i = 0; i < kSipIpv4Length; ++i) {
-    if (i != 0) *next++ = '.';
-    next = std::to_chars(next, text.data() + text.size(), address[i]).ptr;
+    const OctetText& octet = kOctetTexts[address[i]];
+    const size_t skipped = i == 0 ? 1 : 0;  // No dot before the first.
+    std::memcpy(next, octet.acText + skipped, sizeof octet.acText - skipped);
+    next += octet.ucLength - skipped;
   }
   length = static_cast<uint32_t>(next - text.data());
 }

@@ -117,7 +117,7 @@ bool SipDecodeAuthorization(Cursor& in, SipCredentialsList& out) {
   const bool digest = item->iAuthScheme == SipAuthSchemeType::Digest;
   bool integritySeen = false;
   return ReadAuthParams(in, digest ? kCredentialParams : Params<Digest>(), item->stDigest, [&](std::string_view name) {
-    return digest && SipParseIsNameEqualNoCase(name, kIntegrityProtected)
+    return digest && SipParseIsNameEqualNoCase(kIntegrityProtected, name)
                ? ReadIntegrityProtected(in, *item, integritySeen)
                : ReadOtherAuthParam(in, name, item->pAuthParams);
   });

@@ -8,7 +8,7 @@ namespace {
 // `name` "="
 bool ExpectName(Cursor& in, std::string_view name, Line line = __builtin_LINE()) {
   std::string_view token;
-  return in.Token(token, line) && (SipParseIsNameEqualNoCase(token, name) || in.Fail(line)) && in.Expect('=', line);
+  return in.Token(token, line) && (SipParseIsNameEqualNoCase(name, token) || in.Fail(line)) && in.Expect('=', line);
 }
 
 // "{" 1*DIGIT "," 1*DIGIT "}", with white space around the comma.
@@ -87,7 +87,7 @@ struct VectorReader {
   }
 
   bool ReadOther(std::string_view name, Place place) {
-    const auto is = [&](std::string_view keyword) { return SipParseIsNameEqualNoCase(name, keyword) && in.Next('='); };
+    const auto is = [&](std::string_view keyword) { return SipParseIsNameEqualNoCase(keyword, name) && in.Next('='); };
     if (is("icid-value") || (is("pdp-info") && !SipItems(out.pstGprsChargingInfo).empty())) return in.Fail();
     if (is("ggsn")) return in.Expect('=') && ReadGprsGroup();
     if (is("pdp-info") && place == Place::AfterAuthToken) return in.Expect('=') && ReadPdpInfoList();

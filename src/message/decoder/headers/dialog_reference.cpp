@@ -30,7 +30,7 @@ constexpr Param<SipReplaces> kParams[] = {
 bool SipDecodeReplaces(Cursor& in, SipReplaces& out) {
   std::string_view text;
   if (!in.Value(kCallIdValue, text)) return false;
-  if (SipParseIsNameEqualNoCase(text, kEarlyOnly)) return in.Fail();
+  if (SipParseIsNameEqualNoCase(kEarlyOnly, text)) return in.Fail();
   if (!in.Store(text, out.stCallId.strCallId)) return false;
   while (in.Separator(';')) {
     if (!in.Value({&kWord}, text)) return false;

@@ -56,8 +56,8 @@ bool SipDecodeReferSub(Cursor& in, SipReferSub& out) {
   out.bReferSub = kSipNullU32;
   std::string_view value;
   if (!in.Token(value)) return false;
-  const bool wanted = SipParseIsNameEqualNoCase(value, "true");
-  if (!wanted && !SipParseIsNameEqualNoCase(value, "false")) return in.Fail();
+  const bool wanted = SipParseIsNameEqualNoCase("true", value);
+  if (!wanted && !SipParseIsNameEqualNoCase("false", value)) return in.Fail();
   out.bReferSub = wanted ? 1 : 0;
   return ReadGenericParams(in, out.pParams) && in.End();
 }

@@ -48,10 +48,10 @@ bool ReadLocationError(Cursor& in, SipGeolocationError& out) {
   const auto nextName = [&] { return in.Expect(';') && in.Token(name); };
   if (!in.Number(out.ulErrorCode) || !in.Expect(';') || !in.Read(kPathValue, out.strErrorText) || !nextName())
     return false;
-  if (SipParseIsNameEqualNoCase(name, "inserter")) {
+  if (SipParseIsNameEqualNoCase("inserter", name)) {
     if (!in.Expect('=') || !in.Read(kPathValue, out.pstrInserter) || !nextName()) return false;
   }
-  if (SipParseIsNameEqualNoCase(name, "code")) return in.Expect('=') && in.Read(kTokenOrQuoted, out.pstrCode);
+  if (SipParseIsNameEqualNoCase("code", name)) return in.Expect('=') && in.Read(kTokenOrQuoted, out.pstrCode);
   return in.New(out.pstExtParam) && ReadNameValue(in, name, *out.pstExtParam, kTokenOrQuoted);
 }
 

@@ -113,4 +113,22 @@ bool SipDecodeSessionExpires(Cursor& in, SipSessionExpires& out);
 // via.cpp
 bool SipDecodeVia(Cursor& in, SipViaList& out);
 
+// The same grammars under other headers' names.
+inline constexpr auto SipDecodeAcceptResourcePriority = SipDecodeResourcePriority;
+inline constexpr auto SipDecodePAssociatedUri = SipDecodeRoute;
+inline constexpr auto SipDecodePath = SipDecodeRoute;
+inline constexpr auto SipDecodePPreferredIdentity = SipDecodePAssertedIdentity;
+inline constexpr auto SipDecodePrivAnswerMode = SipDecodeAnswerMode;
+inline constexpr auto SipDecodeProxyAuthorization = SipDecodeAuthorization;
+inline constexpr auto SipDecodeProxyRequire = SipDecodeRequire;
+inline constexpr auto SipDecodeRecordRoute = SipDecodeRoute;
+inline constexpr auto SipDecodeReferTo = SipDecodeReplyTo;
+inline constexpr auto SipDecodeSecurityServer = SipDecodeSecurityClient;
+inline constexpr auto SipDecodeSecurityVerify = SipDecodeSecurityClient;
+inline constexpr auto SipDecodeServiceRoute = SipDecodeRoute;
+inline constexpr auto SipDecodeSipETag = SipDecodeSipIfMatch;
+inline constexpr auto SipDecodeUnsupported = SipDecodeRequire;
+inline constexpr auto SipDecodeUserAgent = SipDecodeServer;
+inline constexpr auto SipDecodeWwwAuthenticate = SipDecodeProxyAuthenticate;
+
 }  // namespace decoder

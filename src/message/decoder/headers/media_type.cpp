@@ -23,7 +23,7 @@ constexpr std::string_view kAnyRange = "*/*";
 
 Line MisplacedQ(std::string_view rest) {
   const bool q =
-      SipParseIsNameEqualNoCase(rest.substr(0, 1), "q") && ByteAt(rest, 1 + MatchSpace(From(rest, 1))) == '=';
+      SipParseIsNameEqualNoCase("q", rest.substr(0, 1)) && ByteAt(rest, 1 + MatchSpace(From(rest, 1))) == '=';
   return q ? kMisplacedQ : 0;
 }
 

@@ -194,7 +194,7 @@ bool SipDecodeMimeVersion(Cursor& in, SipMimeVersion& out) {
   if (!in.Accept('.')) return in.FailHere(kNoPoint);
   const std::string_view fraction = TakeDigits(in, kMaxDigits);
   if (fraction.empty()) return in.FailHere(kNoMinor);
-  minor = ScaledFraction(fraction, kMaxDigits);
+  minor = SipDecodeFraction(fraction, kMaxDigits);
   return FinishLine(in, kTextLeftOver);
 }
 

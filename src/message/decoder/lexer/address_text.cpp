@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <utility>
 
 #include "message/decoder/lexer/match.h"
 
@@ -14,12 +15,6 @@ constexpr size_t kMaxOctetDigits = 3;
 constexpr size_t kMaxGroupDigits = 4;
 constexpr size_t kGroupBytes = 2;
 constexpr std::string_view kGap = "::";
-
-size_t MatchDigits(std::string_view text, const CharSet& digits, size_t most) {
-  size_t count = 0;
-  while (count < most && digits.Has(ByteAt(text, count))) ++count;
-  return count;
-}
 
 size_t MatchInSquareBrackets(std::string_view text, Matcher matchInside) {
   const size_t inside = ByteAt(text, 0) == '[' ? matchInside(From(text, 1)) : 0;
@@ -73,14 +68,15 @@ size_t MatchHostName(std::string_view text) {
 }
 
 size_t MatchIpV4Address(std::string_view text) {
-  size_t at = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+#pragma GCC unroll 4
   for (size_t octet = 0; octet < kIpV4Bytes; ++octet) {
-    if (octet != 0 && ByteAt(text, at++) != '.') return 0;
-    const size_t digits = MatchDigits(From(text, at), kDigit, kMaxOctetDigits);
-    if (digits == 0) return 0;
-    at += digits;
+    if (octet != 0 && (at == end || *at++ != '.')) return 0;
+    if (at == end || !kDigit.Has(*at++)) return 0;
+    for (size_t digits = 1; digits < kMaxOctetDigits && at != end && kDigit.Has(*at); ++digits) ++at;
   }
-  return at;
+  return static_cast<size_t>(at - text.data());
 }
 
 size_t MatchIpV6Address(std::string_view text) {
@@ -96,7 +92,7 @@ size_t MatchIpV6Address(std::string_view text) {
       return longest;
     }
     if (const size_t tail = at != 0 ? MatchIpV4Address(From(text, at)) : 0) return at + tail;
-    const size_t digits = MatchDigits(From(text, at), kHexDigit, kMaxGroupDigits);
+    const size_t digits = kHexDigit.Span(From(text, at).substr(0, kMaxGroupDigits));
     if (digits == 0) return longest;
     at += digits;
   }
@@ -111,14 +107,16 @@ size_t MatchLooseIpV6Reference(std::string_view text) {
 
 bool IpV4FromText(std::string_view text, std::span<uint8_t, kIpV4Bytes> out) {
   constexpr unsigned kBase = 10;
-  size_t at = 0;
-  for (uint8_t& octet : out) {
-    unsigned value = 0;
-    for (; at < text.size() && text[at] != '.'; ++at) value = value * kBase + static_cast<unsigned>(text[at] - '0');
-    if (value > UINT8_MAX) return false;
-    octet = static_cast<uint8_t>(value);
-    ++at;
+  auto octet = out.begin();
+  unsigned value = 0;
+  for (const char byte : text) {
+    if (byte == '.') {
+      *octet++ = static_cast<uint8_t>(std::exchange(value, 0));
+    } else if ((value = value * kBase + static_cast<unsigned>(byte - '0')) > UINT8_MAX) {
+      return false;
+    }
   }
+  *octet = static_cast<uint8_t>(value);
   return true;
 }
 

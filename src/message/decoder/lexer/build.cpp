@@ -36,7 +36,7 @@ SipQValue ToQValue(std::string_view text) {
   constexpr size_t kPlaces = 3;
   if (text.front() == '1') return {1, kSipNullU16};
   const std::string_view fraction = From(text, sizeof("0.") - 1);
-  return {0, fraction.empty() ? kSipNullU16 : ScaledFraction(fraction, kPlaces)};
+  return {0, fraction.empty() ? kSipNullU16 : SipDecodeFraction(fraction, kPlaces)};
 }
 
 }  // namespace decoder

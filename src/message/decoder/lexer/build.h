@@ -2,8 +2,8 @@
 // fit to be freed.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -22,7 +22,7 @@ inline constexpr uint32_t kFirstListCapacity = 4;
 
 template <typename Item>
 bool HasRoom(uint32_t count, Item* const* items) {
-  return count != 0 && (count < kFirstListCapacity || !std::has_single_bit(count) || items[count] != nullptr);
+  return count != 0 && (count < kFirstListCapacity || (count & (count - 1)) != 0 || items[count] != nullptr);
 }
 
 // The next larger array, with the pointers of `items`, which it frees. Null when memory runs out.
@@ -90,22 +90,44 @@ SipNameValue* SipParseAddGenericParam(Cursor& in, SipGenericParamList*& list, st
 bool SipParseAddGenericParamCopy(Cursor& in, SipGenericParamList*& list, std::string_view name, std::string_view value,
                                  Line line = __builtin_LINE());
 
-// As EqualsNoCase, but quickest when the case agrees too, which it nearly always does.
-inline bool SipParseIsNameEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && ((a[i] ^ b[i]) != ('a' ^ 'A') || !kLetter.Has(a[i]))) return false;
+// Whether the two agree, apart from the case bit, in the word at `offset`.
+template <typename Word>
+bool AgreeAt(const char* a, const char* b, size_t offset) {
+  constexpr auto kCaseBits = static_cast<Word>(0x2020202020202020);
+  Word left;
+  Word right;
+  std::memcpy(&left, a + offset, sizeof left);
+  std::memcpy(&right, b + offset, sizeof right);
+  return (left | kCaseBits) == (right | kCaseBits);
+}
+
+// Compares a word at a time; the last word may overlap the one before it.
+template <typename Word>
+bool AgreeByWords(const char* a, const char* b, size_t length) {
+  for (size_t offset = 0; offset + sizeof(Word) < length; offset += sizeof(Word)) {
+    if (!AgreeAt<Word>(a, b, offset)) return false;
   }
-  return true;
+  return AgreeAt<Word>(a, b, length - sizeof(Word));
+}
+
+// Compares a token with a name of the grammar, ignoring case. Ignoring the case bit of every byte is exact here: a
+// token has no control bytes, and a name has only letters, digits and the marks below "@".
+[[gnu::always_inline]] inline bool SipParseIsNameEqualNoCase(std::string_view name, std::string_view token) {
+  const size_t length = name.size();
+  if (length != token.size()) return false;
+  if (length >= sizeof(uint64_t)) return AgreeByWords<uint64_t>(name.data(), token.data(), length);
+  if (length >= sizeof(uint32_t)) return AgreeByWords<uint32_t>(name.data(), token.data(), length);
+  return AgreeByWords<uint8_t>(name.data(), token.data(), length);
 }
 
 enum class Case { Any, Exact };
 
 template <typename Kind>
 std::optional<Kind> FindKeyword(std::string_view text, Case letterCase = Case::Any) {
+#pragma GCC unroll 32  // Each keyword then becomes a few comparisons with constants.
   for (const SipKeyword<Kind>& keyword : kSipKeywords<Kind>) {
-    if (SipParseIsNameEqualNoCase(keyword.text, text) && (letterCase == Case::Any || keyword.text == text)) {
-      return keyword.kind;
+    if (SipParseIsNameEqualNoCase(keyword.text, text)) {
+      return letterCase == Case::Any || keyword.text == text ? std::optional(keyword.kind) : std::nullopt;
     }
   }
   return std::nullopt;

@@ -34,18 +34,8 @@ class CharSet {
 
   constexpr bool Has(char byte) const { return abMember_[static_cast<unsigned char>(byte)]; }
 
-  // The first byte of [at, end) that is no member, or `end`. Nearly all decoding time is spent here.
-  const char* Skip(const char* at, const char* end) const {
-    constexpr ptrdiff_t kStride = 8;  // Bytes looked at for one bounds check.
-    for (; end - at >= kStride; at += kStride) {
-#pragma GCC unroll 8
-      for (ptrdiff_t i = 0; i < kStride; ++i) {
-        if (!Has(at[i])) return at + i;
-      }
-    }
-    while (at != end && Has(*at)) ++at;
-    return at;
-  }
+  // The first byte of [at, end) that is no member, or `end`.
+  const char* Skip(const char* at, const char* end) const;
 
   // How many members `text` starts with.
   size_t Span(std::string_view text) const {

@@ -1,6 +1,8 @@
 #include "message/decoder/lexer/cursor.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "base/hooks.h"
 
@@ -14,27 +16,18 @@ void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Li
 }
 
 bool Cursor::SkipSpaceRun() {
-  const char* const start = at_;
-  while (at_ != end_ && space_->Has(*at_)) {
-    const size_t length = kLineBreak.Has(*at_) ? MatchFold(Rest()) : 1;
-    if (length == 0) break;
-    at_ += length;
-  }
-  return at_ != start;
-}
-
-bool Cursor::Value(const Forms& forms, std::string_view& out, Line line) {
-  SkipSpace();
-  const std::string_view rest = Rest();
-  size_t length = 0;
-  if (forms.bQuoted && Peek() == '"') {
-    length = MatchQuotedString(rest);
-  } else {
-    if (forms.pstRun != nullptr) length = forms.pstRun->Span(rest);
-    if (forms.fnOther != nullptr) length = std::max(length, forms.fnOther(rest));
-  }
-  out = Take(length);
-  return length != 0 || Unexpected(line);
+  const char* at = at_;
+  do {
+    if (*at == '\r' || *at == '\n') {
+      const char* const next = at + (*at == '\r' && end_ - at > 1 && at[1] == '\n' ? 2 : 1);
+      if (next == end_ || !kBlank.Has(*next)) {
+        stop_ = at;
+        break;
+      }
+      at = next;
+    }
+  } while (++at != end_ && space_->Has(*at));
+  return std::exchange(at_, at) != at;
 }
 
 bool Cursor::Number(uint32_t& out, Line line) {
@@ -50,6 +43,12 @@ bool Cursor::End(Line line) {
   if (!AtValueEnd()) return Unexpected(line);
   Take(MatchLineEnd(Rest()));
   return true;
+}
+
+void* Cursor::AllocateSlowly(size_t size, Line line) {
+  void* const block = memCp_->fnAlloc(memCp_, static_cast<uint32_t>(size));
+  if (block == nullptr) FailWith(kSipNoMemory, line);
+  return block;
 }
 
 bool Cursor::Store(std::string_view text, SipString& out, Line line) {

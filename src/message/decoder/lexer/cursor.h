@@ -5,11 +5,11 @@
 // to return false too.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
-#include "base/memory.h"
+#include "base/buffer_room.h"
 #include "base/string.h"
 #include "message/decoder/lexer/address_text.h"
 #include "message/decoder/lexer/match.h"
@@ -72,10 +72,12 @@ class Cursor {
   Cursor(std::string_view text, Syntax syntax, SipMemCp* memCp, SipHdrErrDetail& detail)
       : at_(text.data()),
         end_(at_ + text.size()),
+        stop_(end_),
         begin_(at_),
         token_(at_),
         syntax_(syntax),
         memCp_(memCp),
+        room_(SipMmRoomOf(memCp)),
         detail_(detail) {}
 
   // Runs `read` over a piece of text that has a grammar of its own, and takes over its failure.
@@ -123,7 +125,12 @@ class Cursor {
   // Reading after optional white space.
 
   // True when there was some.
-  bool SkipSpace() { return at_ != end_ && space_->Has(*at_) && SkipSpaceRun(); }
+  bool SkipSpace() {
+    if (at_ >= stop_ || !space_->Has(*at_)) return false;
+    if (*at_ != ' ' || at_ + 1 == end_ || space_->Has(at_[1])) return SkipSpaceRun();
+    ++at_;  // The usual single space.
+    return true;
+  }
   bool Next(char mark) {
     SkipSpace();
     return at_ != end_ && *at_ == mark;
@@ -142,18 +149,26 @@ class Cursor {
     out = Run(kToken);
     return !out.empty() || Unexpected(line);
   }
-  bool Value(const Forms& forms, std::string_view& out, Line line = __builtin_LINE());
+  // Inline, so that only the forms that a caller names cost anything.
+  [[gnu::always_inline]] bool Value(const Forms& forms, std::string_view& out, Line line = __builtin_LINE()) {
+    SkipSpace();
+    size_t length = 0;
+    if (forms.bQuoted && Peek() == '"') {
+      length = MatchQuotedString(Rest());
+    } else {
+      if (forms.pstRun != nullptr) length = forms.pstRun->Span(Rest());
+      if (forms.fnOther != nullptr) length = std::max(length, forms.fnOther(Rest()));
+    }
+    out = Take(length);
+    return length != 0 || Unexpected(line);
+  }
   bool Number(uint32_t& out, Line line = __builtin_LINE());
   // The line end, which it takes, or the end of the text.
   bool End(Line line = __builtin_LINE());
 
   // Building the value. An empty text takes no memory.
 
-  void* Allocate(size_t size, Line line) {
-    void* block = memCp_->fnAlloc(memCp_, static_cast<uint32_t>(size));
-    if (block == nullptr) FailWith(kSipNoMemory, line);
-    return block;
-  }
+  void* Allocate(size_t size, Line line) { return room_.Fits(size) ? room_.Take(size) : AllocateSlowly(size, line); }
   template <typename T>
   bool New(T*& out, Line line = __builtin_LINE()) {
     out = static_cast<T*>(Allocate(sizeof(T), line));
@@ -208,10 +223,12 @@ class Cursor {
 
  private:
   bool SkipSpaceRun();
+  void* AllocateSlowly(size_t size, Line line);
   Line TakeOffendingToken();
 
   const char* at_;
   const char* end_;
+  const char* stop_;  // The end of the text, until the line end that closes the value has been found.
   const char* begin_;
   const char* token_;  // Where the latest token starts.
   const CharSet* space_ = &kSpace;
@@ -219,6 +236,7 @@ class Cursor {
   Syntax syntax_;
   uint32_t code_ = kSipOk;
   SipMemCp* memCp_;
+  SipMmRoom& room_;
   SipHdrErrDetail& detail_;
 };
 

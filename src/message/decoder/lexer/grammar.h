@@ -12,8 +12,8 @@ namespace decoder {
 
 // A keyword of `Kind`, or any other value with its text.
 template <typename Kind>
-bool ReadKeyword(Cursor& in, Kind& kind, SipString*& otherText, const Forms& forms = kTokenValue,
-                 Line line = __builtin_LINE()) {
+[[gnu::always_inline]] inline bool ReadKeyword(Cursor& in, Kind& kind, SipString*& otherText,
+                                               const Forms& forms = kTokenValue, Line line = __builtin_LINE()) {
   std::string_view text;
   return in.Value(forms, text, line) && StoreKeyword(in, text, kind, otherText, Case::Any, line);
 }
@@ -46,7 +46,8 @@ inline bool IsSet(const SipString& text) { return !text.Empty(); }
 inline bool IsSet(const SipString* text) { return text != nullptr; }
 
 template <typename Text>
-bool ReadTextOnce(Cursor& in, const Forms& forms, Text& out, Line line = __builtin_LINE()) {
+[[gnu::always_inline]] inline bool ReadTextOnce(Cursor& in, const Forms& forms, Text& out,
+                                                Line line = __builtin_LINE()) {
   const bool first = in.IsFirst(IsSet(out));
   std::string_view text;
   return in.Value(forms, text, line) && (!first || in.Store(text, out, line));
@@ -168,8 +169,8 @@ inline bool EndsEarly(Cursor& in, MayEnd where) {
 
 // item *("," item), to the end of the value. The items follow those of earlier header lines.
 template <typename List>
-bool ReadList(Cursor& in, List& list, bool (*readItem)(Cursor&, typename List::Item&), ListRules rules = {},
-              Line line = __builtin_LINE()) {
+[[gnu::always_inline]] inline bool ReadList(Cursor& in, List& list, bool (*readItem)(Cursor&, typename List::Item&),
+                                            ListRules rules = {}, Line line = __builtin_LINE()) {
   for (MayEnd where = rules.enEmpty; !EndsEarly(in, where); where = rules.enAfterSeparator) {
     in.SkipSpace();
     const auto noItem = in.GetSites().fnNoItem;

@@ -33,9 +33,12 @@ size_t MatchEnclosed(std::string_view text, char opening, Matcher matchBody) {
 }  // namespace
 
 size_t MatchLinearSpace(std::string_view text) {
-  const size_t blanks = kBlank.Span(text);
-  const size_t folded = blanks + MatchFold(From(text, blanks));
-  return folded == blanks ? blanks : folded + kBlank.Span(From(text, folded));
+  size_t at = 0;
+  while (kBlank.Has(ByteAt(text, at))) ++at;
+  if (!kLineBreak.Has(ByteAt(text, at))) return at;
+  at += MatchFold(From(text, at));
+  while (kBlank.Has(ByteAt(text, at))) ++at;
+  return at;
 }
 
 size_t MatchSpace(std::string_view text) {

@@ -77,7 +77,7 @@ constexpr std::optional<uint32_t> BoundedNumber(std::string_view digits, uint32_
 }
 
 // The digits after a decimal point as a whole number of 10^-places: "25" in three places is 250.
-constexpr uint16_t ScaledFraction(std::string_view digits, size_t places) {
+constexpr uint16_t SipDecodeFraction(std::string_view digits, size_t places) {
   constexpr int kBase = 10;
   int value = 0;
   for (size_t place = 0; place < places; ++place)

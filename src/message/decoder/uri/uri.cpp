@@ -46,13 +46,13 @@ constexpr CharSet kSubscriberText = kOpaqueText - " ";
 std::string_view TakeEscaped(Cursor& in, const CharSet& plain) { return in.Take(MatchEscaped(in.Rest(), plain)); }
 
 // A single blank ends a URI; any longer white space is passed over.
-void SkipGap(Cursor& in) {
+inline void SkipGap(Cursor& in) {
   if (!kSpace.Has(in.Peek())) return;
   if (const size_t space = MatchSpace(in.Rest()); space > 1) in.Take(space);
 }
 
 // ";" and "=" may have any white space around them.
-bool AcceptSpaced(Cursor& in, char mark) {
+[[gnu::always_inline]] inline bool AcceptSpaced(Cursor& in, char mark) {
   if (kSpace.Has(in.Peek())) {
     const size_t space = MatchSpace(in.Rest());
     if (ByteAt(in.Rest(), space) == mark) in.Take(space);
@@ -216,17 +216,16 @@ bool ReadSubscriber(Cursor& in, SipAddrSpec& out, bool (*decode)(Cursor&, std::s
 }
 
 bool ReadUri(Cursor& in, SipAddrSpec& out) {
-  constexpr std::string_view kUrnService = "urn:service:";
+  constexpr std::string_view kService = "service:";
   SkipGap(in);
-  if (SipParseIsNameEqualNoCase(in.Rest().substr(0, kUrnService.size()), kUrnService)) {
-    in.Take(kUrnService.size());
-    out.iURISchemeType = SipUriScheme::UrnService;
-    return ReadSubscriber(in, out, SipDecodeUrnService);
-  }
-
   std::string_view scheme = in.Match(MatchScheme);
   if (scheme.empty()) return in.Unexpected() || in.Recode(kSipParseBadUri);
   scheme.remove_suffix(1);
+  if (SipParseIsNameEqualNoCase("urn", scheme) && StartsWithNoCase(in.Rest(), kService)) {
+    in.Take(kService.size());
+    out.iURISchemeType = SipUriScheme::UrnService;
+    return ReadSubscriber(in, out, SipDecodeUrnService);
+  }
   if (!StoreKeyword(in, scheme, out.iURISchemeType, out.pstrScheme)) return false;
 
   if (out.iURISchemeType == SipUriScheme::Tel) return ReadSubscriber(in, out, SipDecodeTelUri);
