@@ -9,7 +9,8 @@
 namespace sdp {
 namespace {
 
-uint32_t PutDigits(SdpCursor& out, uint32_t number, SdpBase base) {
+template <SdpBase base>
+uint32_t PutDigits(SdpCursor& out, uint32_t number) {
   char* const start = out.pcOutput + out.usOffset;
   const auto [end, error] = std::to_chars(start, out.pcOutput + out.usOrgLen, number, Number(base));
   if (error != std::errc()) return kSdpOutputFull;
@@ -32,8 +33,8 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
   if (in.SkipBlanks() && !in.AtLineEnd()) in.usOffset = start;
 }
 
-uint32_t Put(SdpCursor& out, uint32_t number) { return PutDigits(out, number, SdpBase::Decimal); }
-uint32_t Put(SdpCursor& out, Hex number) { return PutDigits(out, number.ulValue, SdpBase::Hex); }
+uint32_t Put(SdpCursor& out, uint32_t number) { return PutDigits<SdpBase::Decimal>(out, number); }
+uint32_t Put(SdpCursor& out, Hex number) { return PutDigits<SdpBase::Hex>(out, number.ulValue); }
 uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedNum(out, number, SdpNumStyle::Decimal); }
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
 uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) { return SdpEncodeNumOrToken(format, out); }

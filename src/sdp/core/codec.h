@@ -33,7 +33,7 @@ uint32_t Fail(SdpCursor& cursor, uint32_t code, uint32_t cause, SdpSite site = S
 template <std::unsigned_integral Field>
 uint32_t ReadNumber(SdpCursor& in, Field& field) {
   uint32_t value = 0;
-  SIP_TRY(SdpCursorReadUlBound(in, SdpBase::Decimal, 0, std::numeric_limits<Field>::max(), value));
+  SIP_TRY(ReadDecimal(in, 0, std::numeric_limits<Field>::max(), value));
   field = static_cast<Field>(value);
   return kSdpOk;
 }
@@ -64,7 +64,9 @@ inline uint32_t Put(SdpCursor& out, char c) {
   return kSdpOk;
 }
 
-inline uint32_t Put(SdpCursor& out, std::string_view text) { return SdpCursorWriteStr(out, text); }
+inline uint32_t Put(SdpCursor& out, std::string_view text) {
+  return text.size() == 1 ? Put(out, text.front()) : SdpCursorWriteStr(out, text);
+}
 inline uint32_t Put(SdpCursor& out, const Name& name) { return SdpEncodeToken(name.enTable, name.stToken, out); }
 uint32_t Put(SdpCursor& out, uint32_t number);
 inline uint32_t Put(SdpCursor& out, uint16_t number) { return Put(out, uint32_t{number}); }
@@ -156,7 +158,7 @@ uint32_t SdpEncodeList(const SdpList<Item>& list, const SdpListLayout& layout, E
   if (!list.Exists()) return kSdpOk;
   if (list.usCount < layout.usMinCount || list.usCount > layout.usMaxCount) return kSdpBadArgument;
   for (uint16_t i = 0; i < list.usCount; ++i) {
-    if (i > 0 || layout.bBeforeFirst) SIP_TRY(sdp::Put(out, layout.separator));
+    if ((i > 0 || layout.bBeforeFirst) && !layout.separator.empty()) SIP_TRY(sdp::Put(out, layout.separator));
     SIP_TRY(encode(list[i], out));
     if (layout.bLineEnds) SIP_TRY(sdp::WriteLineEnd(out));
   }

@@ -79,22 +79,6 @@ uint32_t SdpCursorSetPos(SdpCursor& cursor, uint16_t position) {
   return kSdpOk;
 }
 
-uint32_t SdpCursorReadUntil(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
-                            SdpMove move, std::string_view& word) {
-  const size_t start = in.usOffset;
-  size_t end = start;
-  for (;; ++end) {
-    if (end >= in.usOrgLen) return Stopped(in, end, kSdpEndOfText);
-    if (ends.Has(in.pcText[end])) break;
-    if (!sdp::HasClass(in.pcText[end], charClass)) return Stopped(in, end, kSdpMismatch);
-  }
-  const size_t next = delimiters == SdpDelimiters::Skip ? EndOfRun(in, end, ends) : end;
-  word = Between(in, start, end);
-  if (end == start) return Stopped(in, next, kSdpFailed);
-  if (move == SdpMove::Advance) in.usOffset = static_cast<uint16_t>(next);
-  return kSdpOk;
-}
-
 uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
                           SdpDelimiters delimiters) {
   std::string_view text;
@@ -231,7 +215,22 @@ uint32_t SdpCursorReadGroup(SdpCursor& in, char open, char close, SdpCharTest te
   return kSdpOk;
 }
 
+uint32_t sdp::ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value) {
+  const size_t start = in.usOffset;
+  size_t end = start;
+  uint64_t number = 0;
+  for (; end < in.usOrgLen && IsAsciiDigit(in.pcText[end]) && number <= max; ++end) {
+    number = number * kDecimalRadix + static_cast<uint64_t>(in.pcText[end] - '0');
+  }
+  if (end == start) return Stopped(in, start, in.AtEnd() ? kSdpEndOfText : kSdpMismatch);
+  if (number < min || number > max) return Stopped(in, start, kSdpOutOfRange);
+  value = static_cast<uint32_t>(number);
+  in.usOffset = static_cast<uint16_t>(end);
+  return kSdpOk;
+}
+
 uint32_t SdpCursorReadUlBound(SdpCursor& in, SdpBase base, uint32_t min, uint32_t max, uint32_t& value) {
+  if (base == SdpBase::Decimal) return sdp::ReadDecimal(in, min, max, value);
   uint32_t number = 0;
   uint16_t length = 0;
   SIP_TRY(ParseNumber(in, in.Rest(), base, number, length));

@@ -95,8 +95,26 @@ using SdpCharTest = bool (*)(char);
 
 // Reads a word of characters of the class, in place. The word must not be empty (kSdpFailed), and a delimiter must
 // end it before the text does (kSdpEndOfText).
-uint32_t SdpCursorReadUntil(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
-                            SdpMove move, std::string_view& word);
+inline uint32_t SdpCursorReadUntil(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
+                                   SdpMove move, std::string_view& word) {
+  const char* const start = in.pcText + in.usOffset;
+  const char* const limit = in.pcText + in.usOrgLen;
+  const char* next = start;
+  while (next != limit && !ends.Has(*next) && sdp::HasClass(*next, charClass)) ++next;
+  const char* const end = next;
+  const uint32_t result = end == limit      ? kSdpEndOfText
+                          : !ends.Has(*end) ? kSdpMismatch
+                          : end == start    ? kSdpFailed
+                                            : kSdpOk;
+  while (delimiters == SdpDelimiters::Skip && next != limit && ends.Has(*next)) ++next;
+  word = {start, end};
+  if (result != kSdpOk) {
+    in.usErrPos = static_cast<uint16_t>(next - in.pcText);
+  } else if (move == SdpMove::Advance) {
+    in.usOffset = static_cast<uint16_t>(next - in.pcText);
+  }
+  return result;
+}
 inline uint32_t SdpCursorReadToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, std::string_view& word) {
   return SdpCursorReadUntil(in, charClass, ends, SdpDelimiters::Keep, SdpMove::Advance, word);
 }
@@ -144,6 +162,13 @@ uint32_t SdpCursorReadGroup(SdpCursor& in, char open, char close, SdpCharTest te
 inline uint32_t SdpCursorReadParen(SdpCursor& in, SdpCharTest test, std::string_view& group) {
   return SdpCursorReadGroup(in, '(', ')', test, group);
 }
+
+namespace sdp {
+
+// SdpCursorReadUlBound for the base that nearly every number has.
+uint32_t ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value);
+
+}  // namespace sdp
 
 // A value outside [min, max] gives kSdpOutOfRange from the Bound reader and kSdpEndOfText from the Range readers.
 uint32_t SdpCursorReadUlBound(SdpCursor& in, SdpBase base, uint32_t min, uint32_t max, uint32_t& value);

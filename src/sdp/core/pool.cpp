@@ -11,9 +11,9 @@ struct alignas(std::max_align_t) SdpPoolBlock {
   uint32_t ulFree;
   SdpPoolBlock* pstNext;
 
-  void* Take(uint32_t size) {
+  void* Take(size_t size) {
     char* memory = reinterpret_cast<char*>(this + 1) + (ulUsable - ulFree);
-    ulFree -= size;
+    ulFree -= static_cast<uint32_t>(size);
     return memory;
   }
 };
@@ -27,8 +27,9 @@ constexpr size_t Aligned(size_t size) {
   return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
 
-// Every block is sized from the initial size again, so one large request does not inflate those after it.
-SdpPoolBlock* NewBlock(SdpAllocFn allocate, uint32_t initialSize, uint32_t maxSize, size_t request) {
+// Every block is sized from the initial size again, so one large request does not inflate those after it. No byte of a
+// block is handed out twice, so it is cleared once, whole.
+SdpPoolBlock* NewBlock(SdpAllocFn allocate, SdpFillFn fill, uint32_t initialSize, uint32_t maxSize, size_t request) {
   const size_t needed = request + sizeof(SdpPoolBlock);
   if (needed > maxSize) return nullptr;
   size_t size = initialSize;
@@ -36,6 +37,7 @@ SdpPoolBlock* NewBlock(SdpAllocFn allocate, uint32_t initialSize, uint32_t maxSi
   size = Aligned(size);
   void* memory = size <= UINT32_MAX ? allocate(size) : nullptr;
   if (memory == nullptr) return nullptr;
+  fill(memory, size, 0, size);
   const auto usable = static_cast<uint32_t>(size - sizeof(SdpPoolBlock));
   return new (memory) SdpPoolBlock{usable, usable, nullptr};
 }
@@ -44,6 +46,16 @@ void InsertByFreeBytes(SdpPool& pool, SdpPoolBlock& block) {
   SdpPoolBlock** link = &pool.pstBlocks;
   while (*link != nullptr && (*link)->ulFree > block.ulFree) link = &(*link)->pstNext;
   block.pstNext = std::exchange(*link, &block);
+}
+
+// Kept out of line so that the usual allocation stays a few instructions.
+[[gnu::noinline]] void* AllocFromNewBlock(SdpPool& pool, size_t size) {
+  SdpPoolBlock* block = NewBlock(pool.pfnAlloc, pool.pfnFill, pool.ulInitialBlockSize, pool.ulMaxBlockSize, size);
+  if (block == nullptr) return nullptr;
+  ++pool.ulBlockCount;
+  void* memory = block->Take(size);
+  InsertByFreeBytes(pool, *block);
+  return memory;
 }
 
 }  // namespace
@@ -55,10 +67,10 @@ uint32_t SdpPoolCreate(const SdpCallbacks& callbacks, uint32_t initialBlockSize,
       pool != nullptr) {
     return kSdpBadArgument;
   }
-  SdpPoolBlock* block = NewBlock(callbacks.pfnAlloc, initialBlockSize, maxBlockSize, Aligned(controlSize));
+  SdpPoolBlock* block =
+      NewBlock(callbacks.pfnAlloc, callbacks.pfnFill, initialBlockSize, maxBlockSize, Aligned(controlSize));
   if (block == nullptr) return kSdpNoMemory;
-  pool = static_cast<SdpPool*>(block->Take(static_cast<uint32_t>(Aligned(controlSize))));
-  callbacks.pfnFill(pool, controlSize, 0, controlSize);
+  pool = static_cast<SdpPool*>(block->Take(Aligned(controlSize)));
   *pool = {.ulTag = kLiveTag,
            .ulRefCount = 1,
            .pfnAlloc = callbacks.pfnAlloc,
@@ -97,22 +109,13 @@ uint32_t SdpPoolUsed(const SdpPool& pool) {
 void* SdpPoolAlloc(SdpPool& pool, size_t size) {
   if (pool.ulTag != kLiveTag || size > pool.ulMaxBlockSize) return nullptr;
   size = Aligned(size);
-  SdpPoolBlock* block = pool.pstBlocks;
-  if (block->ulFree >= size) {
-    pool.pstBlocks = block->pstNext;
-  } else {
-    block = NewBlock(pool.pfnAlloc, pool.ulInitialBlockSize, pool.ulMaxBlockSize, size);
-    if (block == nullptr) return nullptr;
-    ++pool.ulBlockCount;
+  SdpPoolBlock& first = *pool.pstBlocks;
+  if (first.ulFree < size) return AllocFromNewBlock(pool, size);
+  void* memory = first.Take(size);
+  if (first.pstNext != nullptr && first.pstNext->ulFree > first.ulFree) {
+    pool.pstBlocks = first.pstNext;
+    InsertByFreeBytes(pool, first);
   }
-  void* memory = block->Take(static_cast<uint32_t>(size));
-  InsertByFreeBytes(pool, *block);
-  return memory;
-}
-
-void* SdpPoolAllocZeroed(SdpPool& pool, size_t size) {
-  void* memory = SdpPoolAlloc(pool, size);
-  if (memory != nullptr) pool.pfnFill(memory, size, 0, size);
   return memory;
 }
 
@@ -131,7 +134,6 @@ uint32_t SdpPoolStrDup(SdpPool& pool, const char* bytes, size_t length, SdpStr& 
     copy = {};
     return kSdpNoMemory;
   }
-  text[length] = '\0';
   copy = {text, static_cast<uint32_t>(length)};
   return kSdpOk;
 }

@@ -32,16 +32,15 @@ uint32_t SdpPoolAddRef(SdpPool& pool);
 void SdpPoolRelease(SdpPool& pool);
 uint32_t SdpPoolUsed(const SdpPool& pool);
 
-// Not cleared. Null when memory is out or the request does not fit a block of the maximum size.
+// Zero-filled. Null when memory is out or the request does not fit a block of the maximum size.
 void* SdpPoolAlloc(SdpPool& pool, size_t size);
-void* SdpPoolAllocZeroed(SdpPool& pool, size_t size);
 void* SdpPoolRealloc(SdpPool& pool, void* old, size_t oldSize, size_t newSize);
 
 // Creates a zero-filled record.
 template <class Record>
 uint32_t SdpPoolNew(SdpPool& pool, Record*& record) {
   static_assert(std::is_trivially_copyable_v<Record>);
-  record = static_cast<Record*>(SdpPoolAllocZeroed(pool, sizeof(Record)));
+  record = static_cast<Record*>(SdpPoolAlloc(pool, sizeof(Record)));
   return record != nullptr ? kSdpOk : kSdpNoMemory;
 }
 

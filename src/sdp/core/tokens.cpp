@@ -34,8 +34,11 @@ uint32_t SdpTokenHash(std::string_view word) {
   return hash;
 }
 
-// Entries of both kinds order without regard to case first, so that they can share a tree.
+// Orders by length, which settles most comparisons at once, and then without regard to case, so that entries of both
+// kinds can share a tree.
 int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
+  if (entry.stText.ulLen != word.size()) return entry.stText.ulLen < word.size() ? -1 : 1;
+  if (entry.stText.View() == word) return 0;
   const int order = SdpStrCaseCmp(entry.stText, word);
   return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
 }

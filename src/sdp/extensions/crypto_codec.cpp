@@ -19,7 +19,7 @@ uint32_t ReadKeyAndSalt(SdpCursor& in, SdpStr& key) {
   std::string_view text;
   SIP_TRY(SdpCursorReadToken(in, chars::kByteString, kKeyFieldEnds, text));
   SdpBuffer octets = {nullptr, static_cast<uint32_t>(text.size() * 3 / 4)};
-  octets.pcData = static_cast<char*>(SdpPoolAllocZeroed(in.Pool(), octets.ulLen + 1));
+  octets.pcData = static_cast<char*>(SdpPoolAlloc(in.Pool(), octets.ulLen + 1));
   if (octets.pcData == nullptr) return kSdpNoMemory;
   SIP_TRY(SdpBase64Decode(text, octets));
   key = {octets.pcData, octets.ulLen};
