@@ -10,5 +10,6 @@
 #include <ucsip/media_channel.h>
 #include <ucsip/media_settings.h>
 #include <ucsip/messages.h>
+#include <ucsip/transport.h>
 #include <ucsip/uri.h>
 #include <ucsip/utility.h>

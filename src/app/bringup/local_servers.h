@@ -2,6 +2,10 @@
 #pragma once
 
 #include <ucsip/uri.h>
+#include "transport/dispatcher/dispatcher.h"
+
+// IPv4 before IPv6, and TCP before TLS.
+SipTptDOptCfg sipcfgGetTptdSrvList(const SipLocalAddrCfg& config);
 
 struct SipSvrLink;
 

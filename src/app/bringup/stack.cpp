@@ -3,10 +3,13 @@
 #include <cstddef>
 
 #include "app/bringup/porting_table.h"
+#include "app/bringup/stack_layers.h"
+#include "app/bringup/transport_steps.h"
 #include "host/log.h"
 #include "message/decoder/decoder.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
+#include "transport/dispatcher/socket_component.h"
 
 namespace {
 
@@ -24,11 +27,17 @@ uint32_t Always(const SipInitCfg&) {
   return kOk;
 }
 
+uint32_t StartSockets(const SipInitCfg&) { return ZANT_Init(); }
 uint32_t StartDecoder(const SipInitCfg&) { return SipParseInit(&gSipSystemMemCp); }
 
 // Started from the top and stopped from the bottom.
 constexpr Step kSteps[] = {
     {"1. sipcfgRegisterSsp  ok!", Always<sipcfgRegisterSsp>, sipcfgSspJoinTasks},
+    {"2. sipcfgRegisterSMP  ok!", Always<sipcfgRegisterSMP>},
+    {"3. ZANT_Init  ok!", StartSockets, ZANT_DeInit},
+    {"6. SipcStackCfgInit  ok!", SipcStackCfgInit, SipcStackCfgDeInit, "SipcStackCfgInit"},
+    {"7. sipcfgInstallHooks  ok!", Always<sipcfgInstallHooks>},
+    {"11.SipHllmInit  ok!", sipcfgHllmInit, sipcfgHllmDeInit, "SipHllmInit", SIP_E_ERR_INIT_LINK_MANAGER},
     {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT},
 };
 

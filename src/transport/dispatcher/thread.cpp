@@ -16,7 +16,8 @@ namespace {
 constexpr size_t kQueueDepth = 40;
 constexpr uint32_t kQueueTimeOutMs = 200;
 
-using Message = std::variant<TptDQueMsg, TptDLinkEventMsg>;
+using Marker = std::shared_ptr<OsSemaphore>;  // Posted when its turn comes.
+using Message = std::variant<TptDQueMsg, TptDLinkEventMsg, Marker>;
 
 struct TptDThreadCb {
   OsRecursiveMutex stMutex;
@@ -32,11 +33,12 @@ thread_local bool tIsDispatcherThread;
 void Handle(Message& message) {
   if (const auto* request = std::get_if<TptDQueMsg>(&message)) {
     SipStackTptToTptDProc(*request);
-    return;
+  } else if (auto* event = std::get_if<TptDLinkEventMsg>(&message)) {
+    TptDOnConnectEventInd(event->stEvent);
+    if (event->pstDone) event->pstDone->Post();
+  } else {
+    std::get<Marker>(message)->Post();
   }
-  TptDLinkEventMsg& event = std::get<TptDLinkEventMsg>(message);
-  TptDOnConnectEventInd(event.stEvent);
-  if (event.pstDone) event.pstDone->Post();
 }
 
 void TptDMsgSendThread(TptDThreadCb& cb) {
@@ -107,6 +109,12 @@ void DestroyThread() {
 }
 
 bool IsDispatcherThread() { return tIsDispatcherThread; }
+
+void AwaitQueuedWork() {
+  if (*gThreadCb == nullptr) return;
+  const Marker marker = std::make_shared<OsSemaphore>();
+  if ((*gThreadCb)->stQueue.WriteBeyondLimit(marker, [](const Message&) { return false; }) == kSipOk) marker->Wait();
+}
 
 std::unique_lock<std::recursive_mutex> LockDispatcher() {
   if (*gThreadCb == nullptr) return {};

@@ -20,6 +20,8 @@ void StopThread();
 void DestroyThread();
 
 bool IsDispatcherThread();
+// Returns once everything that was queued before has been handled. Not for the dispatcher's own thread.
+void AwaitQueuedWork();
 
 // Keeps the thread from handling a message. It comes before every other lock, so the socket component's callbacks must
 // not take it. The guard holds nothing when there is no dispatcher.

@@ -30,5 +30,12 @@ uint32_t SipTptFailSendResponseStrReq(uint16_t tptCxtId, uint16_t upperCxtId, ui
                                       uint32_t upperTimeStamp, SipRefString* text, const TptNwInfo& network,
                                       uint32_t flags, SipRefString* asd);
 
+constexpr int32_t kSipTptPlainPort = 5060;
+constexpr int32_t kSipTptTlsPort = 5061;
+
+constexpr int32_t SipTptDefaultPort(SipTransportType protocol) {
+  return protocol == SipTransportType::Tls ? kSipTptTlsPort : kSipTptPlainPort;
+}
+
 // Where a response goes (RFC 3261 section 18.2.2, RFC 3581).
 uint32_t SipTptGetRespDestAddr(const SipVia& topVia, SipTransportType protocol, TptAddr& destination);

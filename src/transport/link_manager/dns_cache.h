@@ -61,7 +61,7 @@ std::vector<TptAddr> AllCachedAddresses(std::string_view name, int32_t port);
 // The cached names that resolved to this IP address.
 std::vector<std::string> CachedNamesOf(const TptAddr& peer);
 
-uint32_t CreateDnsBlocks(uint32_t count);
+void CreateDnsBlocks(uint32_t count);
 // Nobody who still waits is answered.
 void DestroyDnsBlocks();
 

@@ -1,0 +1,61 @@
+/* TLS, the signalling sockets and the resolver.
+ *
+ * SIP_Init resets the TLS settings and the DSCP value, so set them afterwards. A TLS setting reaches the connections
+ * that are made after it. Functions return a SipResult unless their comment says otherwise. */
+#pragma once
+
+#include <ucsip/api.h>
+
+/* The roots that a server's certificate must lead to: a PEM file, or a folder of which the first five files ending in
+ * "pem" count. Until there is one, no TLS connection to a line's server succeeds. Returns 1 for NULL or an empty text.
+ */
+UCSIP_API uint32_t SIP_SetTlsRootCert(const char* pcPath);
+
+/* The certificate chain, its key and the key's password with which the library accepts TLS connections. The files are
+ * PEM. NULL clears a setting. */
+UCSIP_API uint32_t SIP_SetTlsServerCert(const char* pcPath);
+UCSIP_API uint32_t SIP_SetTlsServerKeyCert(const char* pcPath);
+UCSIP_API uint32_t SIP_SetTlsServerKeyPsw(const char* pcPassword);
+
+#define SIP_D_TLS_1_0 0x1u
+#define SIP_D_TLS_1_1 0x2u
+#define SIP_D_TLS_1_2 0x4u
+
+/* The SIP_D_TLS_ versions allowed on connections that the library opens, and on those it accepts; at first 1.1 and
+ * 1.2. A change closes the TLS connections of that side. */
+UCSIP_API void SIP_SetTlsVersion(uint32_t ulClientVersions, uint32_t ulServerVersions);
+
+typedef enum SipTlsVerifyMode { SIP_E_TLS_ANONYMOUS = 0, SIP_E_TLS_VERIFY_SERVER = 4 } SipTlsVerifyMode;
+
+/* With `bAnonymous`, a server's certificate is not checked at all. Returns the new SipTlsVerifyMode. */
+UCSIP_API uint32_t SIP_SetTlsAnonymous(uint32_t bAnonymous);
+
+/* A cipher id is this plus the suite's IANA number. */
+#define SIP_D_CIPHER_ID_BASE 0x03000000u
+
+/* Replace, or add to, the cipher suites of SIP and BFCP, the preferred one first. The default is AES256-SHA,
+ * AES128-SHA256 and AES256-SHA256 with RSA key transport; SIP_DeInit restores it. Replacing with none returns 1. */
+UCSIP_API uint32_t SIP_setSipCipherList(const uint32_t* pulCiphers, uint32_t ulCount);
+UCSIP_API uint32_t SIP_addSipCipherList(const uint32_t* pulCiphers, uint32_t ulCount);
+
+/* The DSCP value, 0 to 63, of all signalling that is sent from now on. */
+UCSIP_API uint32_t SIP_CfgTptDSetDSCPValue(uint32_t ulDscp);
+
+/* While this is 1, SIP_Init and SIP_SetLocalAddr neither open nor close a listening socket. */
+UCSIP_API void SIP_SetUseQub(uint32_t bUseTunnel);
+
+/* How long the library sleeps between two looks at its sockets, from 1 to 9 ms; any other value gives the usual 10.
+ * Each look takes one datagram from a UDP socket. */
+UCSIP_API uint32_t SIP_SetZANTTICKTIME(uint32_t ulMilliseconds);
+
+/* Forgets every resolved name. */
+UCSIP_API void SIP_Clear3263Cache(void);
+
+/* Closes the TCP and TLS connections whose connect has not completed. */
+UCSIP_API void SIP_DelUnEstablishedLink(void);
+
+/* With 1, invalid session-timer values of a peer are overlooked. */
+UCSIP_API uint32_t SIP_SessionTimerLenient(uint32_t bLenient);
+
+/* With 1, the default, a request inside a dialog is rejected unless its CSeq is higher than the one before. */
+UCSIP_API uint32_t SIP_SetStrictCheckCSEQ(uint32_t bStrict);

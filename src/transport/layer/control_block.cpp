@@ -1,0 +1,127 @@
+#include "transport/layer/control_block.h"
+
+#include "platform/util/number.h"
+#include "transport/layer/function_tables.h"
+#include "transport/layer/send.h"
+#include "transport/link_manager/target_resolution.h"
+
+namespace {
+
+uint32_t SendDown(uint16_t tptCxtId, const tpt::ObjectRef& block, const tpt::Outgoing& send, uint32_t flags) {
+  tpt::TraceInterface(tptCxtId, {tpt::Interface::LowerSend, block, &send.stNwInfo, SipSmViewRefString(send.hdlEncMsg)});
+  const auto lowerSend = tpt::Lower().fnStrSendReq;
+  if (lowerSend == nullptr) return kSipFailure;
+  return lowerSend(tptCxtId, block.ulObjId, block.ulTimeStamp, send.hdlEncMsg, send.stNwInfo, flags, send.hdlAsd,
+                   send.stAuxData);
+}
+
+uint32_t SendWithBlock(SipTptCxt& context, const tpt::Outgoing& send) {
+  SipTptMsgCb* cb = SipTptAllocMsgCb(context, send);
+  if (cb == nullptr) {
+    TPT_LOG(context.usId, Error, "Used CBs = %u", context.stMsgCbs.UsedCount());
+    return kTptNoControlBlock;
+  }
+  if (const uint32_t result = tpt::StartTimer(context, *cb, tpt::Timer::SendResult); result != kSipOk) {
+    TPT_LOG(context.usId, Error, "TptObjId:%u, Tpt Timer ulRetVal: %u", cb->ulTptObjId, result);
+    SipTptFreeMsgCb(context, *cb);
+    return kTptTimerFailed;
+  }
+  const tpt::ObjectRef block = {context.usId, cb->ulTptObjId, cb->ulTimeStamp};
+  if (SendDown(context.usId, block, send, send.ulFlags | kSipTptReportResult) == kSipOk) return kSipOk;
+  SipTptFreeMsgCb(context, *cb);
+  return kTptLowerSendFailed;
+}
+
+}  // namespace
+
+namespace tpt {
+
+SipTptMsgCb* FindBlock(SipTptCxt& context, uint32_t tptObjId, std::optional<uint32_t> timeStamp) {
+  SipTptMsgCb* cb = context.stMsgCbs.Find(tptObjId);
+  if (cb == nullptr) {
+    TPT_LOG(context.usId, Warning, "Object = %u", tptObjId);
+  } else if (timeStamp && *timeStamp != cb->ulTimeStamp) {
+    TPT_LOG(context.usId, Warning, "Received TimeStamp = %uStored TimeStamp = %u", *timeStamp, cb->ulTimeStamp);
+    return nullptr;
+  }
+  return cb;
+}
+
+void Restamp(SipTptCxt& context, SipTptMsgCb& cb) { cb.ulTimeStamp = context.ulTimeStampSeq++; }
+
+uint32_t StartTimer(SipTptCxt& context, const SipTptMsgCb& cb, Timer timer) {
+  const uint32_t parameter = uint32_t{context.usId} << kTimerContextShift | Number(timer);
+  return SS_StartRelTimerOfGrp(SipComponent::Transport, context.hdlTimerGrp, cb.ulTptObjId, parameter,
+                               context.ulTptTimerVal);
+}
+
+void StopTimer(SipTptCxt& context, const SipTptMsgCb& cb) {
+  SS_StopRelTimerOfGrp(SipComponent::Transport, context.hdlTimerGrp, cb.ulTptObjId);
+}
+
+uint32_t SendAgain(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& network, SipRefString* asd) {
+  const Outgoing send = {cb.stUpper, cb.stKind, cb.hdlEncMsg.get(), network, cb.ulReportFlags, asd, cb.stAuxData};
+  return SendDown(context.usId, {context.usId, cb.ulTptObjId, cb.ulTimeStamp}, send, cb.ulReportFlags);
+}
+
+void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, SipRefString* asd) {
+  const bool isMessage = cb.stKind.bMessage;
+  const auto report = isMessage ? Upper().fnMsgSendFailInf : Upper().fnStrSendFailInf;
+  if ((cb.ulReportFlags & kSipTptReportResult) != 0 && report != nullptr) {
+    const ObjectRef& upper = cb.stUpper;
+    TraceInterface(context.usId, {isMessage ? Interface::MessageFailureUp : Interface::StringFailureUp, upper});
+    report(upper.usCxtId, upper.ulObjId, upper.ulTimeStamp, failureCode, asd != nullptr ? asd : cb.hdlAsd.get());
+  }
+  SipTptFreeMsgCb(context, cb);
+}
+
+}  // namespace tpt
+
+SipTptMsgCb* SipTptAllocMsgCb(SipTptCxt& context, const tpt::Outgoing& send) {
+  uint32_t tptObjId = kSipNullU32;
+  SipTptMsgCb* cb = context.stMsgCbs.Take(tptObjId);
+  if (cb == nullptr) {
+    TPT_LOG(context.usId, Exhausted, "ulRetVal=%u", kSipFailure);
+    SipLmRaisePoolAlarm(SipComponent::Transport, SipControlBlockKind::Transport);
+    return nullptr;
+  }
+  cb->ulTptObjId = tptObjId;
+  cb->stKind = send.stKind;
+  cb->stUpper = send.stUpper;
+  if (send.stKind.bMessage || send.stKind.bResponse) cb->hdlEncMsg = SipSmShareRefString(send.hdlEncMsg);
+  cb->hdlAsd = SipSmShareRefString(send.hdlAsd);
+  cb->stSrcAddr = send.stNwInfo.stSrcAddr;
+  cb->stDstAddr = send.stNwInfo.stDstAddr;
+  cb->ulReportFlags = send.ulFlags & kSipTptReportResult;
+  cb->stAuxData = send.stAuxData;
+  tpt::Restamp(context, *cb);
+  if (const auto notify = tpt::Hooks().fnMsgCbNotify) {
+    notify(context.usId, tptObjId, SipTptCbEvent::Allocated, cb->ulHookData);
+  }
+  return cb;
+}
+
+void SipTptFreeMsgCb(SipTptCxt& context, SipTptMsgCb& cb) {
+  const uint32_t tptObjId = cb.ulTptObjId;
+  if (!context.stMsgCbs.IsUsed(tptObjId)) {
+    TPT_LOG(context.usId, Info, "ulRetVal=%u", kSipFailure);
+    return;
+  }
+  if (cb.ulQueryIdx != kSipNullU32) SipHllmCancelResolve(SipHllmCaller::Transport, context.usId, tptObjId);
+  tpt::StopTimer(context, cb);
+  uint32_t hookData = cb.ulHookData;
+  cb = {};
+  context.stMsgCbs.Free(tptObjId);
+  if (const auto notify = tpt::Hooks().fnMsgCbNotify) notify(context.usId, tptObjId, SipTptCbEvent::Released, hookData);
+}
+
+uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send) {
+  uint32_t result = kSipOk;
+  if ((send.ulFlags & kSipTptReportResult) != 0 || send.stKind.bMovedToTcp || send.stKind.bResponse) {
+    result = SendWithBlock(context, send);
+  } else if (SendDown(context.usId, {context.usId}, send, send.ulFlags) != kSipOk) {
+    result = kTptLowerSendFailed;
+  }
+  if (result == kTptLowerSendFailed) TPT_LOG(context.usId, Error, "Error Code = %u", result);
+  return result;
+}

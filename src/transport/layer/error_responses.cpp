@@ -1,0 +1,211 @@
+#include "transport/layer/error_responses.h"
+
+#include <string>
+
+#include "base/identifiers.h"
+#include "message/model/diagnostics.h"
+#include "message/model/message_factory.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+#include "platform/util/text.h"
+#include "transport/layer/function_tables.h"
+#include "transport/layer/send.h"
+#include "transport/layer/validation.h"
+
+namespace {
+
+constexpr uint32_t kMiscellaneousWarning = 399;
+constexpr uint32_t kNoDiagnosticCode = 0;
+constexpr uint32_t kNoFlags = 0;
+
+// The diagnostic mark takes the place of each text's first character.
+constexpr std::string_view kBadStartLineText = "\"Unrecognized RequestURI\"";
+constexpr std::string_view kBadHeaderText = " SipMessage Parse Failed\"";
+
+struct Answer {
+  const SipTptCxt& stContext;
+  const SipMsg& stRequest;
+  const TptNwInfo& stNwInfo;  // Of the request.
+  SipRefString* hdlAsd;
+  SipMsg& stResponse;
+};
+
+uint32_t AddFrom(const Answer& answer) {
+  return SipDsmCloneHdrToMsg<SipHdrId::From>(answer.stResponse, *answer.stContext.pstFrom);
+}
+
+uint32_t AddTo(const Answer& answer) {
+  return SipDsmCloneHdrToMsg<SipHdrId::To>(answer.stResponse, *answer.stContext.pstTo);
+}
+
+uint32_t AddCallId(const Answer& answer) {
+  return SipDsmCloneHdrToMsg<SipHdrId::CallId>(answer.stResponse, *answer.stContext.pstCallId);
+}
+
+uint32_t AddCSeq(const Answer& answer) {
+  return SipDsmCloneHdrToMsg<SipHdrId::CSeq>(answer.stResponse, {0, answer.stRequest.firstLine.requestLine.method});
+}
+
+uint32_t AddVia(const Answer& answer) {
+  SipVia* via = nullptr;
+  SIP_TRY(SipDsmCreateViaItem(answer.stResponse.pMemCp, via));
+  via->transport.iTransportType = answer.stNwInfo.stSrcAddr.enProtocol;
+  SIP_TRY(SipDsmCopyTptAddrToHostPort(answer.stNwInfo.stSrcAddr, via->stSentBy));
+  return SipDsmAppendHdrItemToMsg<SipHdrId::Via>(answer.stResponse, *via);
+}
+
+uint32_t MendCSeqMethod(const Answer& answer) {
+  return SipDsmSetMethodToMsg(answer.stResponse, answer.stRequest.firstLine.requestLine.method);
+}
+
+uint32_t RefuseVersion(const Answer& answer) {
+  return SipDsmSetStatusCodeToMsg(answer.stResponse, kSipStatusVersionNotSupported);
+}
+
+struct WarningRule {
+  tpt::Problem enProblem;
+  std::string_view strText;
+  uint32_t ulLine;                     // Peers' logs know each check by this number.
+  SipHdrId enHeader = SipHdrId::None;  // If a line of it failed to decode, the decoder's place is given instead.
+  uint32_t (*pfnRepair)(const Answer& answer) = nullptr;
+};
+
+// In the order of the Warnings.
+constexpr WarningRule kWarningRules[] = {
+    {tpt::kNoFrom, "\"From header absent or undecipherable\"", 6537, SipHdrId::From, AddFrom},
+    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To, AddTo},
+    {tpt::kNoCallId, "\"CallId header absent or undecipherable\"", 6611, SipHdrId::CallId, AddCallId},
+    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq, AddCSeq},
+    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia},
+    {tpt::kMethodMismatch, "\"Method Mismatch with CSeq Header\"", 6763, SipHdrId::None, MendCSeqMethod},
+    {tpt::kBadContentLength, "\"Content Length header absent or undecipherable\"", 6781, SipHdrId::ContentLength},
+    {tpt::kNoEmptyLine, "\"CRLF Missing at End of Message headers\"", 6799},
+    {tpt::kBodyTooShort, "\"Content-length not equal to body size\"", 6811},
+    {tpt::kWrongVersion, "\"Incompatible Sip Version\"", 6825, SipHdrId::None, RefuseVersion},
+    {tpt::kBadMaxForwards, "\"Max Forwards value is not correct\"", 6836},
+    {tpt::kViaNotSip, "\"Non-SIP Protocol in Via Header\"", 6849},
+    {tpt::kBadRecordRoute, "\"Ordered Header Item undecipherable\"", 6869, SipHdrId::RecordRoute},
+    {tpt::kViaTransportMismatch, "\"Transport Protocol in Via mismatches with Source Address\"", 6887},
+};
+
+uint32_t SipTptConvHostAddrToString(uint16_t tptCxtId, SipMsg& msg, SipRefString* asd, SipString*& out) {
+  const SipHostPort* local = nullptr;
+  if (const uint32_t result = tpt::Hooks().fnGetLocalHost(tptCxtId, msg, asd, local);
+      result != kSipOk || local == nullptr) {
+    TPT_LOG(tptCxtId, Error, "ulRetVal=%u", result);
+    return kTptNoLocalHost;
+  }
+  const SipHost& host = local->stHost;
+  if (host.iHostType == SipHostType::Name) return SipSmCloneString(msg.pMemCp, SipSmView(host.pstrHostName), out);
+  return SipDsmIpAddrToString(msg.pMemCp, host, out);
+}
+
+// The agent's text lives in the memory of `msg`, and the Warning's own in `diagnostic`.
+uint32_t BuildWarning(uint16_t tptCxtId, SipMsg& msg, const TptAddr& local, SipRefString* asd, std::string_view text,
+                      const SipHdrErrDetail& location, SipWarningValue& warning, SipDiagText& diagnostic) {
+  SipString* agent = nullptr;
+  if (tpt::Hooks().fnGetLocalHost != nullptr) {
+    SIP_TRY(SipTptConvHostAddrToString(tptCxtId, msg, asd, agent));
+  } else if (SipDsmIpAddrToString(msg.pMemCp, local, agent) != kSipOk) {
+    TPT_LOG(tptCxtId, Error, "Tpt Address type = %d", Number(local.enAddressType));
+    return kTptNotAnIpAddress;
+  }
+  warning = {kMiscellaneousWarning, *agent, SipSmBorrow(text)};
+  const uint32_t result =
+      SipDsmBuildDiagWarnText(warning, diagnostic.out(), location.where, location.line, kNoDiagnosticCode);
+  if (result == kSipOk) return kSipOk;
+  TPT_LOG(tptCxtId, Error, "enResult=%u", result);
+  return kTptWarningTextFailed;
+}
+
+uint32_t SipTptSetAndAppendWarningHdr(const Answer& answer, const WarningRule& rule) {
+  SipHdrErrDetail location = {.where = gSipLmHooks.ulLogModuleBase + tpt::kFileId, .line = rule.ulLine};
+  if (rule.enHeader != SipHdrId::None) {
+    if (const SipDecFailItem* failed = SipDsmGetDecFailHdrFromMsg(rule.enHeader, answer.stRequest)) {
+      location = {.where = failed->where, .line = failed->line};
+    }
+  }
+  SipWarningValue warning;
+  SipDiagText diagnostic;
+  SIP_TRY(BuildWarning(answer.stContext.usId, answer.stResponse, answer.stNwInfo.stDstAddr, answer.hdlAsd, rule.strText,
+                       location, warning, diagnostic));
+  const uint32_t result = SipDsmAppendHdrItemToMsg<SipHdrId::Warning>(answer.stResponse, warning);
+  if (result == kSipOk) return kSipOk;
+  TPT_LOG(answer.stContext.usId, Error, "enRetVal=%u", result);
+  return kTptAppendFailed;
+}
+
+// A Warning that cannot be added is left out; a header that cannot be repaired ends the answer.
+uint32_t DescribeProblems(const Answer& answer, uint32_t problems) {
+  uint32_t lastWarning = kSipOk;
+  for (const WarningRule& rule : kWarningRules) {
+    if ((problems & rule.enProblem) == 0) continue;
+    if (rule.pfnRepair != nullptr) SIP_TRY(rule.pfnRepair(answer));
+    lastWarning = SipTptSetAndAppendWarningHdr(answer, rule);
+  }
+  SipString& tag = answer.stResponse.pTo->strTag;
+  if (lastWarning == kSipOk && tag.Empty()) SipUtilGenTag(answer.stResponse.pMemCp, tag);
+  return kSipOk;
+}
+
+TptNwInfo WayBack(TptNwInfo network) {
+  SipDsmSwapNwInfo(network, network);
+  return network;
+}
+
+void SendRawAnswer(const SipTptCxt& context, std::string_view request, const TptNwInfo& network, const SipSdu& sdu,
+                   const SipHdrErrDetail& location, std::string_view warningText) {
+  const size_t firstLineEnd = request.find_first_of("\r\n");
+  if (firstLineEnd == std::string_view::npos) {
+    TPT_LOG(context.usId, Error, "[SIP]There is no CR or LF in SipMsg, Message Len=%zu\n", request.size());
+    return;
+  }
+  SipWarningValue warning;
+  SipDiagText diagnostic;
+  if (BuildWarning(context.usId, *sdu.pstSipMsg, network.stDstAddr, sdu.hdlAsd, warningText, location, warning,
+                   diagnostic) != kSipOk) {
+    return;
+  }
+  std::string answer = "SIP/2.0 400 Bad Request\r\nWarning: 399 ";
+  answer.append(warning.strWarnAgent.View()).append(" ").append(warning.strWarnText.View());
+  answer.append(request.substr(firstLineEnd));
+
+  SipRefStringPtr text;
+  const uint32_t result =
+      SipSmCreateRefString(&gSipSystemMemCp, static_cast<uint32_t>(answer.size()), answer.data(), text.out());
+  if (result != kSipOk) {
+    TPT_LOG(context.usId, Error, " ulRetVal=%u   ", result);
+    return;
+  }
+  SipTptFailSendResponseStrReq(context.usId, kSipNoContext, kSipNullU32, kSipNullU32, text.get(), WayBack(network),
+                               kNoFlags, sdu.hdlAsd);
+}
+
+}  // namespace
+
+void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network) {
+  const SipMsg& request = *sdu.pstSipMsg;
+  MsgRef response;
+  if (const uint32_t result = SipDsmCreateRspFromReq(kSipStatusBadRequest, request, response.out()); result != kSipOk) {
+    TPT_LOG(context.usId, Error, "enRetVal = %u", result);
+    return;
+  }
+  const uint32_t result = DescribeProblems({context, request, network, sdu.hdlAsd, *response}, sdu.ulValidErrInfo);
+  if (result != kSipOk) {
+    TPT_LOG(context.usId, Error, "Error Code = %u", result);
+    return;
+  }
+  if (const auto notify = tpt::Hooks().fnErrRspNotify) notify(context.usId, request, *response, sdu.hdlAsd);
+  SipTptHiSendResponseMsgReq(context.usId, kSipNoContext, kSipNullU32, kSipNullU32, SipDsmMakeSdu(response.get()),
+                             WayBack(network), kNoFlags, sdu.hdlAsd);
+}
+
+void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const TptNwInfo& network, const SipSdu& sdu,
+                              const SipHdrErrDetail& location, uint32_t decoderCode) {
+  text.remove_suffix(kSipParseTerminatorLength);
+  text.remove_prefix(std::min(text.find_first_not_of("\r\n \t"), text.size()));
+  // To answer a broken response would let two stacks answer each other for ever.
+  if (text.empty() || StartsWithNoCase(text, "SIP/")) return;
+  SendRawAnswer(context, text, network, sdu, location,
+                decoderCode == kSipParseBadStartLine ? kBadStartLineText : kBadHeaderText);
+}

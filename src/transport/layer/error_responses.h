@@ -1,0 +1,17 @@
+// The 400 and 505 with which the transport layer itself answers a malformed request, before any transaction exists.
+// A failure here is only logged.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "message/decoder/result.h"
+#include "transport/layer/context.h"
+
+// For a request that decoded: a response with one Warning for each bit of the unit's ulValidErrInfo.
+void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network);
+
+// For one that did not: its own text, with a status line and a Warning in place of its first line. `text` ends in two
+// NUL bytes, and the unit holds what the decoder made of it.
+void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const TptNwInfo& network, const SipSdu& sdu,
+                              const SipHdrErrDetail& location, uint32_t decoderCode);

@@ -1,0 +1,119 @@
+#include "transport/link_manager/dns_query.h"
+
+#include <algorithm>
+
+#include "host/log.h"
+#include "host/post.h"
+#include "platform/dns/resolver.h"
+#include "platform/util/number.h"
+#include "platform/util/text.h"
+#include "transport/link_manager/local_addresses.h"
+#include "transport/trace/signal_trace.h"
+
+namespace {
+
+using hllm::QueryRef;
+using hllm::QueryType;
+
+constexpr uint32_t kTimeoutSeconds = 3;
+constexpr uint32_t kMaxSrvRecords = 10;
+constexpr uint32_t kAfterEverySrvTarget = 0xFF000000;
+constexpr size_t kAddressTextSize = 40;
+
+constexpr struct {
+  std::string_view strPrefix;
+  SipTransportType enProtocol;
+} kSrvNames[] = {{"_sip._udp", SipTransportType::Udp},
+                 {"_sip._tcp", SipTransportType::Tcp},
+                 {"_sip._tls", SipTransportType::Tls},
+                 {"_sip._sctp", SipTransportType::Sctp}};
+
+SipTransportType TransportOfSrvName(std::string_view name) {
+  for (const auto& srv : kSrvNames) {
+    if (name.starts_with(srv.strPrefix)) return srv.enProtocol;
+  }
+  return SipTransportType::None;
+}
+
+std::string_view SrvLabelOf(SipTransportType protocol) {
+  if (protocol == SipTransportType::Tcp) return "tcp";
+  return protocol == SipTransportType::Tls ? "tls" : "udp";
+}
+
+TptAddr ToAddress(const DnsIpRecord& record) {
+  TptAddr address = {record.enFamily == DnsFamily::Ipv6 ? SipHostType::Ipv6 : SipHostType::Ipv4};
+  std::copy_n(record.aucAddr, SipDsmIpBytes(address).size(), address.aucIpAddr);
+  return address;
+}
+
+std::string Describe(const TptAddr& address) {
+  char text[kAddressTextSize];
+  SipLmGetAddrStr(address, text);
+  return (address.enAddressType == SipHostType::Ipv6 ? "4A record= " : "A record= ") + std::string(text);
+}
+
+void PostAnswer(uint32_t reference, std::vector<SipHllmSrvTarget> answer) {
+  HostPostWork(HostMsgId::DeferredCall, reference,
+               [reference, answer = std::move(answer)] { SipHllmDNSAnswer(QueryRef::From(reference), answer); });
+}
+
+// False when the record comes with an address that we could not reach.
+bool TakeSrvAddress(const DnsSrvRecord& record, SipHllmSrvTarget& target) {
+  const TptAddr address = ToAddress(record.stAddress);
+  if (std::ranges::all_of(SipDsmIpBytes(address), [](uint8_t byte) { return byte == 0; })) return true;
+  if (!hllm::HasLocalAddress(address.enAddressType)) {
+    ADPT_LOG_WARNING("no %s local! skip it", address.enAddressType == SipHostType::Ipv6 ? "ipv6" : "ipv4");
+    return false;
+  }
+  ADPT_LOG_INFO("SRV-subDomain=%s, %s:%u", target.strName.c_str(), Describe(address).c_str(), record.usPort);
+  target.astAddrs.push_back(address);
+  return true;
+}
+
+void sipHllmDnsSrvQueryResultInd(std::string_view name, std::span<const DnsSrvRecord> records, uint32_t reference) {
+  std::vector<SipHllmSrvTarget> answer;
+  for (const DnsSrvRecord& record : records) {
+    SipHllmSrvTarget target = {
+        std::string(TextOf(record.szTargetName)), {}, record.usPort, TransportOfSrvName(name), record.usPriority, true};
+    if (!target.strName.empty() && TakeSrvAddress(record, target)) answer.push_back(std::move(target));
+  }
+  ADPT_LOG_DEBUG("Receivedtype:%u Domaincount:%zu", Number(QueryRef::From(reference).enType), answer.size());
+  PostAnswer(reference, std::move(answer));
+}
+
+void OnAddresses(const char* family, std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
+  const bool fromSrv = QueryRef::From(reference).enType == QueryType::Srv;
+  SipHllmSrvTarget target = {
+      .strName = std::string(name), .ulSortKey = fromSrv ? 0 : kAfterEverySrvTarget, .bFromSrv = fromSrv};
+  for (const DnsIpRecord& record : records) {
+    target.astAddrs.push_back(ToAddress(record));
+    ADPT_LOG_INFO("%s", Describe(target.astAddrs.back()).c_str());
+  }
+  ADPT_LOG_DEBUG("Received:%zu %s:%zu", records.size(), family, target.astAddrs.size());
+  PostAnswer(reference, records.empty() ? std::vector<SipHllmSrvTarget>() : std::vector{target});
+}
+
+void sipHllmDnsARecordInd(std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
+  OnAddresses("IPV4", name, records, reference);
+}
+
+void sipHllmDnsAAAARecordInd(std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
+  OnAddresses("IPV6", name, records, reference);
+}
+
+}  // namespace
+
+uint32_t SipHllmDNSQueryReq(const QueryRef& reference, const std::string& name, SipTransportType protocol,
+                            QueryType type) {
+  const uint32_t word = reference.Word();
+  switch (type) {
+    case QueryType::A:
+      return JOV_NETB_DnsGetIpByAsynResolve(name, DnsFamily::Ipv4, kTimeoutSeconds, sipHllmDnsARecordInd, word);
+    case QueryType::Aaaa:
+      return JOV_NETB_DnsGetIpByAsynResolve(name, DnsFamily::Ipv6, kTimeoutSeconds, sipHllmDnsAAAARecordInd, word);
+    case QueryType::Srv:
+      return JOV_NETB_DnsGetSrvByAsynResolve("sip", SrvLabelOf(protocol), name, kTimeoutSeconds, kMaxSrvRecords,
+                                             sipHllmDnsSrvQueryResultInd, word);
+  }
+  return kSipFailure;
+}

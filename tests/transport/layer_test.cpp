@@ -1,0 +1,320 @@
+// The transport layer over UDP: what goes up, what is answered, and how sends end.
+#include "message/model/message_factory.h"
+#include "transport/layer/configuration.h"
+#include "transport/layer/context.h"
+#include "transport/layer/function_tables.h"
+#include "transport/layer/send_result.h"
+#include "transport_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+constexpr char kOptions[] = "OPTIONS sip:b@127.0.0.1 SIP/2.0";
+
+class Layer : public TransportTest {
+ protected:
+  void SetUp() override { StartTransport(); }
+
+  // Valid headers, with the line of each name in `changes` replaced; a bare name removes it.
+  static HeaderLines Changed(const HeaderLines& changes, const std::string& method = "OPTIONS") {
+    HeaderLines headers = Headers("SIP/2.0/UDP 127.0.0.1;rport", method);
+    for (const std::string& change : changes) {
+      const std::string name = change.substr(0, change.find(':'));
+      std::erase_if(headers, [&](const std::string& line) { return line.starts_with(name + ":"); });
+      if (change != name) headers.push_back(change);
+    }
+    return headers;
+  }
+
+  static std::string Raw(std::string text, const HeaderLines& headers, const std::string& end = "\r\n") {
+    for (const std::string& line : headers) text += "\r\n" + line;
+    return text + "\r\n" + end;
+  }
+
+  std::vector<PeerMessage> AnswersTo(const std::string& text) {
+    peer.Forget();
+    peer.SendUdp(port, text);
+    Settle();
+    return peer.Received();
+  }
+};
+
+TEST_F(Layer, AnswersAtTheSourceOfARequest) {
+  peer.SendUdp(port, SipText(kOptions, Headers("SIP/2.0/UDP 127.0.0.5:5060;rport")));
+  ASSERT_TRUE(AwaitArrivals(1));
+  ASSERT_EQ(Answer(arrivals[0], 7), kSipOk);
+
+  const PeerMessage response = peer.Receive("200");
+  EXPECT_EQ(response.sourcePort, port);
+  EXPECT_EQ(ParameterOf(response.Header("Via"), "received"), "127.0.0.1");
+  EXPECT_EQ(ParameterOf(response.Header("Via"), "rport"), std::to_string(peer.Port()));
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(results[0].id, 7U);
+  EXPECT_EQ(results[0].code, kSent);
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+}
+
+TEST_F(Layer, WithoutRportAnswersAtTheViaPortAndLeavesTheViaAlone) {
+  ScriptedPeer other([this] { host.Pump(); });
+  peer.SendUdp(port, SipText(kOptions, Headers("SIP/2.0/UDP " + other.HostPort() + ";received=127.0.0.9")));
+  ASSERT_TRUE(AwaitArrivals(1));
+  Answer(arrivals[0]);
+  EXPECT_EQ(other.Receive("200").Header("Via"), "SIP/2.0/UDP " + other.HostPort() + ";branch=z9hG4bK1");
+}
+
+TEST_F(Layer, FindsTheDestinationOfAResponse) {
+  struct Case {
+    const char* via;
+    SipTransportType protocol;
+    uint32_t result;
+    const char* ip;
+    int port;
+  };
+  const Case cases[] = {
+      {"127.0.0.5:5080;rport=5070", kUdp, kSipOk, "127.0.0.5", 5070},
+      {"a.test:5080;rport;received=127.0.0.6", kUdp, kSipOk, "127.0.0.6", 5080},
+      {"[::1]", kTls, kSipOk, "::1", 5061},
+      {"127.0.0.5", kTcp, kSipOk, "127.0.0.5", 5060},
+      {"a.test", kUdp, kTptNotAnIpAddress},
+      {"127.0.0.5", SipTransportType::Other, kTptUnknownProtocol},
+  };
+  for (const Case& row : cases) {
+    const MsgRef msg = Decoded(SipText(kOptions, Headers(std::string("SIP/2.0/UDP ") + row.via)));
+    TptAddr found;
+    ASSERT_EQ(SipTptGetRespDestAddr(*SipFirstItem(msg->pViaList), row.protocol, found), row.result) << row.via;
+    EXPECT_TRUE(row.result != kSipOk || SipDsmIsTptAddrEqual(found, Address(row.ip, row.port, row.protocol)))
+        << row.via;
+  }
+}
+
+TEST_F(Layer, CutsADatagramsBodyToItsContentLength) {
+  for (const char* length : {"Content-Length: 3", "Content-Length: 0", "Subject: no length"}) {
+    AnswersTo(Raw(kOptions, Changed({length}), "\r\nhello"));
+  }
+  ASSERT_EQ(arrivals.size(), 3U);
+  EXPECT_EQ(arrivals[0].body, "hel");
+  EXPECT_EQ(arrivals[1].body, "");
+  EXPECT_EQ(arrivals[2].body, "hello");
+}
+
+TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
+  struct Case {
+    std::string request;
+    int status;
+    const char* warning;
+    const char* repaired = "";
+  };
+  const Case cases[] = {
+      {SipText(kOptions, Changed({"From"})), 400, "F107L6537[00000] From header absent",
+       "From: <sip:anonymous@anonymous>"},
+      {SipText(kOptions, Changed({"From: <"})), 400, "] From header absent"},
+      {SipText(kOptions, Changed({"Call-ID"})), 400, "L6611[00000] CallId header", "Call-ID: anonymous@anonymous"},
+      {SipText(kOptions, Changed({"CSeq"})), 400, "L6659[00000] CSeq header", "CSeq: 0 OPTIONS"},
+      {SipText(kOptions, Changed({"Via"})), 400, "L6726[00000] Via header", "Via: SIP/2.0/UDP 127.0.0.1:"},
+      {SipText(kOptions, Changed({"CSeq: 4 BYE"})), 400, "L6763[00000] Method Mismatch", "CSeq: 4 OPTIONS"},
+      {Raw(kOptions, Changed({"Content-Length: x"})), 400, "] Content Length header"},
+      {Raw(kOptions, Changed({}), ""), 400, "L6799[00000] CRLF Missing"},
+      {Raw(kOptions, Changed({"Content-Length: 10"}), "\r\nhello"), 400, "L6811[00000] Content-length not equal"},
+      {SipText("OPTIONS sip:b@127.0.0.1 SIP/3.0", Changed({})), 505, "L6825[00000] Incompatible Sip Version"},
+      {SipText(kOptions, Changed({"Via: X/2.0/UDP 127.0.0.1;rport"})), 400, "L6849[00000] Non-SIP Protocol"},
+      {SipText(kOptions, Changed({"Record-Route: <"})), 400, "] Ordered Header Item"},
+      {SipText(kOptions, Changed({"Via: SIP/2.0/TCP 127.0.0.1;rport"})), 400, "L6887[00000] Transport Protocol in Via"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.request);
+    const std::vector<PeerMessage> answers = AnswersTo(row.request);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].Status(), row.status);
+    EXPECT_THAT(answers[0].Header("Warning"), StartsWith("399 127.0.0.1 \"SS250200F"));
+    EXPECT_THAT(answers[0].Header("Warning"), HasSubstr(row.warning));
+    EXPECT_THAT(answers[0].text, HasSubstr(row.repaired));
+    EXPECT_EQ(ParameterOf(answers[0].Header("To"), "tag").size(), 8U);
+  }
+
+  const std::string two = AnswersTo(SipText(kOptions, Changed({"To", "Max-Forwards: 300"}))).at(0).text;
+  EXPECT_THAT(two, HasSubstr("To: <sip:anonymous@anonymous>;tag="));
+  EXPECT_THAT(two.substr(two.find("To header absent")), HasSubstr("Max Forwards value is not correct"));
+  EXPECT_THAT(arrivals, IsEmpty());
+}
+
+TEST_F(Layer, SendsAnUndecodableRequestBackUnderAStatusLine) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"\r\nOPTIONS <> SIP/2.0\r\nCall-ID: c\r\n\r\n", "] Unrecognized RequestURI\"\r\nCall-ID: c\r\n\r\n"},
+      {std::string(kOptions) + "\r\nno colon\r\n\r\n", "] SipMessage Parse Failed\"\r\nno colon\r\n\r\n"},
+  };
+  for (const auto& [request, ending] : cases) {
+    const std::vector<PeerMessage> answers = AnswersTo(request);
+    ASSERT_EQ(answers.size(), 1U) << request;
+    EXPECT_THAT(answers[0].text, StartsWith("SIP/2.0 400 Bad Request\r\nWarning: 399 127.0.0.1 \"SS250200F"));
+    EXPECT_THAT(answers[0].text, EndsWith(ending));
+  }
+}
+
+TEST_F(Layer, DropsWhatMustNotBeAnswered) {
+  HeaderLines brokenSecondVia = Headers();
+  brokenSecondVia.push_back("Via: ?");
+  const std::string cases[] = {
+      SipText("ACK sip:b@127.0.0.1 SIP/2.0", Changed({"Max-Forwards: 300"}, "ACK")),
+      SipText("ACK sip:b@127.0.0.1 SIP/2.0", Changed({}, "INVITE")),
+      SipText("ACK <> SIP/2.0", Changed({}, "ACK")),
+      SipText(kOptions, brokenSecondVia),
+      SipText("SIP/2.0 700 Odd", Changed({})),
+      SipText("SIP/2.0 200 OK", Changed({}, "ACK")),
+      SipText("SIP/2.0 200 OK", Changed({"Via: SIP/2.0/UDP 127.0.0.1"})),
+      SipText("SIP/2.0 200 OK", Changed({"To"})),
+      SipText("SIP/x", Changed({})),
+      "no line end",
+      "\r\n",
+      "\r\n\r\n",
+      "\xF8" + Request(),
+      Request("UDP", std::string(17000, 'x')),
+  };
+  for (const std::string& text : cases) {
+    EXPECT_THAT(AnswersTo(text), IsEmpty()) << text.substr(0, 300);
+    EXPECT_THAT(arrivals, IsEmpty()) << text.substr(0, 300);
+  }
+  AnswersTo(SipText("SIP/2.0 200 OK", Changed({})));
+  AnswersTo(SipText("ACK sip:b@127.0.0.1 SIP/2.0", Changed({}, "ACK")));
+  EXPECT_EQ(arrivals.size(), 2U);
+}
+
+TEST_F(Layer, ARequestAsksForRportAndNamesItsPortInItsOwnContact) {
+  for (const char* contact : {"127.0.0.1:1", "127.0.0.2:1"}) {
+    const MsgRef msg = Decoded(
+        SipText(kOptions, Changed({"Via: SIP/2.0/UDP 127.0.0.1", std::string("Contact: <sip:") + contact + ">"})));
+    ASSERT_EQ(SipTptHiSendReqeustMsgReq(0, 0, 0, 0, SipDsmMakeSdu(msg.get()), To(peer, kUdp), 0, nullptr), kSipOk);
+  }
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+  const PeerMessage own = peer.Receive();
+  EXPECT_THAT(own.Header("Via"), HasSubstr(";rport"));
+  EXPECT_EQ(UriOf(own.Header("Contact")), "sip:127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(UriOf(peer.Receive().Header("Contact")), "sip:127.0.0.2:1");
+}
+
+TEST_F(Layer, ASendThatCannotLeaveIsReportedOnce) {
+  TptNwInfo noServer = To(peer, kUdp);
+  noServer.stSrcAddr.iPort = FreePort();
+  TptNwInfo noDestination = To(peer, kTcp);
+  noDestination.stDstAddr = {};
+  const TptNwInfo cases[] = {noServer, noDestination, To(peer, SipTransportType::Sctp),
+                             To(peer, SipTransportType::None)};
+  for (const TptNwInfo& network : cases) {
+    results.clear();
+    ASSERT_EQ(SendText(Request(), network), kSipOk);
+    clock.Advance(31s);
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0].code, kTptFailSend);
+  }
+  EXPECT_FALSE(host.log.Contains("Timer name:"));
+}
+
+TEST_F(Layer, WithoutItsReportASendTimesOutAndThePoolRunsOut) {
+  constexpr uint32_t kBlocks = 240;
+  for (uint32_t id = 0; id < kBlocks; ++id) {
+    ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() > id; }));
+  }
+  EXPECT_EQ(SendText(Request(), To(peer, kUdp)), kTptNoControlBlock);
+  EXPECT_TRUE(host.log.Contains("Resource is Transport Control Block"));
+  const auto late = host.TakeQueued();
+
+  clock.Advance(29999ms);
+  EXPECT_THAT(results, IsEmpty());
+  clock.Advance(1ms);
+  ASSERT_EQ(results.size(), kBlocks);
+  EXPECT_EQ(results[0].code, kTptFailSend);
+
+  // The blocks are in use again, under new stamps.
+  results.clear();
+  SendText(Request(), To(peer, kUdp));
+  for (const TestHost::Item& item : late) TestHost::HandBack(item);
+  EXPECT_THAT(results, IsEmpty());
+}
+
+TEST_F(Layer, NothingOfAnEarlierRunReachesTheNext) {
+  peer.SendUdp(port, Request());
+  SendText(Request(), To(peer, kUdp));
+  ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 2; }));
+  const auto late = host.TakeQueued();
+  Stop();
+  StartTransport();
+  SendText(Request(), To(peer, kUdp));
+  for (const TestHost::Item& item : late) TestHost::HandBack(item);
+  EXPECT_THAT(arrivals, IsEmpty());
+  EXPECT_THAT(results, IsEmpty());
+}
+
+TEST_F(Layer, ConfigurationKeepsToItsLimits) {
+  const SipTptCxt& context = *tpt::FindContext(0);
+  for (const auto& [given, kept] : {std::pair(199U, 1500U), {200U, 200U}, {kSipNullU32, 1500U}}) {
+    SipTptCxtOptConfig(0, {.ulPathMtu = given});
+    EXPECT_EQ(context.ulPathMtu, kept);
+  }
+  EXPECT_FALSE(context.stDecodeSet.Has(SipHdrId::Join));
+  const SipHdrSet none{};
+  SipTptCxtOptConfig(0, {.pstDecodeSet = &none});
+  EXPECT_EQ(context.stDecodeSet, SipHdrSetOf({SipHdrId::From, SipHdrId::To, SipHdrId::CallId, SipHdrId::CSeq,
+                                              SipHdrId::Via, SipHdrId::Route, SipHdrId::RecordRoute}));
+  EXPECT_EQ(SipTptComMandConfig({256}), kTptBadArgument);
+  EXPECT_EQ(SipTptCxtAdvConfig(1, {}), kTptBadArgument);
+
+  SipTptHookFns hooks;
+  EXPECT_EQ(SipTptRegTptHookFn({}), kTptBadArgument);
+  SipTptRegTptHookFnInit(hooks);
+  hooks.fnGetUdpPort = [](uint16_t, SipRefString*, const TptNwInfo&) { return 0; };
+  EXPECT_EQ(SipTptRegTptHookFn(hooks), kTptBadArgument);
+}
+
+class LargeRequests : public Layer {
+ protected:
+  // Sends a request that encodes to `size` bytes.
+  void Send(size_t size, const TptNwInfo& network, uint32_t flags = 0) {
+    SipTptCxtOptConfig(0, {.ulPathMtu = 1500, .ulOptFlags = kSipTptOptLargeRequestsOverTcp});
+    const auto padded = [](size_t padding) {
+      return Decoded(SipText(kOptions, Changed({"Subject: " + std::string(padding, 'x')})));
+    };
+    SipRefStringPtr smallest;
+    SipEncSIPMsg(&gSipSystemMemCp, {}, *padded(1), smallest.out());
+    const MsgRef msg = padded(size + 1 - SipSmGetLenFromRefString(smallest.get()));
+    EXPECT_EQ(
+        SipTptHiSendReqeustMsgReq(0, 0, 0, 0, SipDsmMakeSdu(msg.get()), network, flags | kSipTptReportResult, nullptr),
+        kSipOk);
+  }
+};
+
+TEST_F(LargeRequests, MoveToTcp) {
+  struct Case {
+    size_t size;
+    uint32_t flags;
+    const char* via;
+  };
+  for (const Case& row :
+       {Case{1300, 0, "SIP/2.0/UDP"}, {1301, 0, "SIP/2.0/TCP"}, {1301, kSipTptKeepOnUdp, "SIP/2.0/UDP"}}) {
+    Send(row.size, To(peer, kUdp), row.flags);
+    const PeerMessage request = peer.Receive();
+    EXPECT_EQ(request.text.size(), row.size);
+    EXPECT_THAT(request.Header("Via"), StartsWith(row.via));
+    EXPECT_EQ(request.connection >= 0, std::string(row.via).ends_with("TCP"));
+  }
+}
+
+TEST_F(LargeRequests, FallBackToUdpWhenTcpIsRefused) {
+  // The library itself is the peer here: on every address, and for UDP only.
+  config->stLocalAddrCfg.bTcpEnabled = 0;
+  config->stLocalAddrCfg.bAnyAddr = 1;
+  SIP_SetLocalAddr(&config->stLocalAddrCfg, 0);
+  TptNwInfo network = To(peer, kUdp);
+  network.stDstAddr = Address("127.0.0.2", port, kUdp);
+  Send(1400, network);
+  ASSERT_TRUE(AwaitArrivals(1));
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(arrivals[0].network.stSrcAddr.enProtocol, kUdp);
+  EXPECT_EQ(results[0].code, kSent);
+}
+
+}  // namespace
