@@ -1,0 +1,232 @@
+// TCP links: framing, reuse, timers, and their end.
+#include <atomic>
+#include <thread>
+
+#include "transport/dispatcher/link_lookup.h"
+#include "transport/dispatcher/thread.h"
+#include "transport/link_manager/links.h"
+#include "transport_fixture.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+class Links : public TransportTest {
+ protected:
+  void SetUp() override { StartTransport(); }
+
+  bool AwaitLinkCount(uint32_t count) {
+    return host.PumpUntil([=] { return SipHllmGetNumOfAllocConCb() == count; });
+  }
+  bool AwaitClose(int connection) {
+    return host.PumpUntil([&] { return !peer.IsOpen(connection); });
+  }
+};
+
+TEST_F(Links, MessagesArriveOnceHoweverTheyAreSplitAndAreAnsweredOnTheirLink) {
+  const std::string stream = Request("TCP", "one") + "\r\n\r\n" + Request("TCP", "two");
+  const size_t first = Request("TCP", "one").size();
+  const int connection = peer.Connect(port);
+  for (const size_t split : {size_t{1}, first - 5, first - 1, first, first + 1, first + 10, stream.size() - 1}) {
+    arrivals.clear();
+    peer.SendTcp(connection, stream.substr(0, split));
+    Settle();
+    peer.SendTcp(connection, stream.substr(split));
+    Settle();
+    ASSERT_EQ(arrivals.size(), 2U) << "split at " << split;
+    EXPECT_EQ(arrivals[0].body + arrivals[1].body, "onetwo");
+  }
+  ASSERT_EQ(Answer(arrivals[0]), kSipOk);
+  EXPECT_EQ(peer.Receive("200").connection, connection);
+
+  peer.SendTcp(connection, "A\r\nno length\r\n\r\n" + Request("UDP"));
+  EXPECT_EQ(peer.Receive("400").connection, connection);
+}
+
+TEST_F(Links, TheLargestMessageFitsAndALargerOneClosesOnlyItsLink) {
+  const int good = peer.Connect(port);
+  const size_t largestBody = 196606 - Request("TCP", std::string(100000, 'x')).size() + 100000;
+  peer.SendTcp(good, Request("TCP", std::string(largestBody, 'x')));
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_EQ(arrivals[0].body.size(), largestBody);
+
+  for (const std::string& tail :
+       {"A\r\nContent-Length: 4294967290\r\n\r\n" + Request("TCP"), std::string(196606, 'x')}) {
+    arrivals.clear();
+    const int bad = peer.Connect(port);
+    peer.SendTcp(bad, Request("TCP") + tail);
+    EXPECT_TRUE(AwaitClose(bad));
+    Settle();
+    EXPECT_EQ(arrivals.size(), 1U);
+  }
+  EXPECT_TRUE(peer.IsOpen(good));
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
+}
+
+TEST_F(Links, SendsToNewPeersInOneTickEachReachTheirOwn) {
+  ScriptedPeer other([this] { host.Pump(); });
+  {
+    const auto held = tptd::LockDispatcher();
+    SendText(Request("TCP", "first"), To(peer, kTcp));
+    SendText(Request("TCP", "second"), To(other, kTcp));
+    SendText(Request("TCP", "third"), To(peer, kTcp));
+  }
+  ASSERT_TRUE(AwaitResults(3));
+  EXPECT_EQ(other.Receive().Body(), "second");
+  const PeerMessage first = peer.Receive();
+  const PeerMessage third = peer.Receive();
+  EXPECT_EQ(first.Body() + third.Body(), "firstthird");
+  EXPECT_EQ(first.connection, third.connection);
+  EXPECT_EQ(other.Received().size(), 1U);
+}
+
+TEST_F(Links, ABurstGetsOneResultForEachSendAndKeepsItsOrder) {
+  constexpr uint32_t kBurst = 200;
+  uint32_t accepted = 0;  // A starved dispatcher may make the queue refuse some.
+  for (uint32_t id = 0; id < kBurst; ++id) {
+    if (SendText(Request("TCP", std::to_string(accepted)), To(peer, kTcp), accepted) == kSipOk) ++accepted;
+  }
+  for (uint32_t id = 0; id < accepted; ++id) ASSERT_EQ(peer.Receive().Body(), std::to_string(id));
+  Settle();
+  ASSERT_EQ(results.size(), accepted);
+  for (uint32_t id = 0; id < accepted; ++id) EXPECT_TRUE(results[id].id == id && results[id].code == kSent);
+}
+
+TEST_F(Links, AMessageThatTheSocketTakesInPartIsReportedWhenItHasLeft) {
+  const std::string body(4000000, 'x');
+  SendText(Request("TCP", body), To(peer, kTcp));
+  ASSERT_TRUE(host.PumpUntil([&] { return host.log.Contains("send_not_complete"); }));
+  host.Pump();
+  EXPECT_THAT(results, IsEmpty());
+  EXPECT_EQ(peer.Receive().Body().size(), body.size());
+  Settle();
+  ASSERT_EQ(results.size(), 1U);
+  EXPECT_EQ(results[0].code, kSent);
+}
+
+TEST_F(Links, AFullQueueRefusesSendsButNotLinkEvents) {
+  const int connection = peer.Connect(port);
+  ASSERT_TRUE(AwaitLinkCount(1));
+  Settle();
+  {
+    const auto held = tptd::LockDispatcher();
+    uint32_t accepted = 0;
+    while (SendText(Request(), To(peer, kUdp)) == kSipOk) ++accepted;
+    EXPECT_THAT(accepted, testing::AnyOf(40U, 41U));  // The thread may hold one already.
+    peer.Close(connection);
+    ASSERT_TRUE(WaitUntil([&] { return host.log.Contains("SS_LINK_EVENT_UNESTABLISH"); }));
+  }
+  EXPECT_TRUE(AwaitLinkCount(0));
+}
+
+TEST_F(Links, ARefusedConnectFailsWhatWaitsForIt) {
+  TptNwInfo nobody = To(peer, kTcp);
+  nobody.stDstAddr.iPort = FreePort();
+  SendText(Request("TCP"), nobody);
+  SendText(Request("TCP"), nobody);
+  ASSERT_TRUE(AwaitResults(2));
+  for (const Result& result : results) {
+    EXPECT_NE(result.code, kSent);
+    EXPECT_EQ(result.reason, TptDFailClass::Link);
+  }
+  EXPECT_TRUE(AwaitLinkCount(0));
+}
+
+TEST_F(Links, ALinkOpenedAheadIsTheOneUsedAndItsLossIsReported) {
+  TptNwInfo network = To(peer, kTcp);
+  TptDLink link;
+  ASSERT_EQ(SipTptDGetTCPLocalPort(network.stSrcAddr, network.stDstAddr, &link, true), kSipOk);
+  SendText(Request("TCP"), network);
+  const PeerMessage request = peer.Receive();
+  EXPECT_EQ(request.sourcePort, network.stSrcAddr.iPort);
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(results[0].network.ulAppConnectId, link.ulAppConnectId);
+
+  TptDConnEvent stale = {{link.ulAppConnectId, link.ulLinkId, link.ulLinkTimeStamp + 1}};
+  EXPECT_EQ(TptPConnectEventIndtoHllm(stale, SipHllmEvent::LinkDown), kSipFailure);
+  TptPConnectEventIndtoHllm(stale, SipHllmEvent::EstablishFailed);
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
+
+  peer.Close(request.connection);
+  Settle();
+  EXPECT_TRUE(AwaitLinkCount(0));
+  Settle();
+  EXPECT_EQ(linksLost, 1);
+
+  // The old link's words do no harm.
+  SendText(Request("TCP"), results[0].network);
+  EXPECT_TRUE(peer.Receive());
+}
+
+TEST_F(Links, IdleLinksGetKeepAlivesAndOnlyAcceptedOnesAreDropped) {
+  ScriptedPeer server([this] { host.Pump(); });
+  SendText(Request("TCP"), To(server, kTcp));
+  const int opened = server.Receive().connection;
+  const int accepted = peer.Connect(port);
+  Settle();
+
+  clock.Advance(599s);
+  EXPECT_EQ(host.log.Count("START SIP_HLLM_TIMER_KEEP_ALIVE"), 6U);
+  peer.SendTcp(accepted, "\r\n\r\n");
+  clock.Advance(599s);
+  EXPECT_TRUE(peer.IsOpen(accepted));
+  clock.Advance(1s);
+  EXPECT_TRUE(AwaitClose(accepted));
+  EXPECT_TRUE(server.IsOpen(opened));
+  EXPECT_EQ(linksLost, 0);
+}
+
+TEST_F(Links, ADisconnectWaitsFiveSecondsForAnotherUse) {
+  SendText(Request("TCP"), To(peer, kTcp));
+  const int connection = peer.Receive().connection;
+  ASSERT_TRUE(AwaitResults(1));
+  const TptNwInfo link = results[0].network;
+  EXPECT_EQ(SipHllmDisconnect(link.ulAppConnectId, link.ulLinkTimeStamp + 1), kSipFailure);
+
+  SipHllmDisconnect(link.ulAppConnectId, link.ulLinkTimeStamp);
+  SendText(Request("TCP"), To(peer, kTcp));
+  clock.Advance(10s);
+  EXPECT_TRUE(peer.IsOpen(connection));
+  SipHllmDisconnect(link.ulAppConnectId, link.ulLinkTimeStamp);
+  clock.Advance(5s);
+  EXPECT_TRUE(AwaitClose(connection));
+  EXPECT_EQ(linksLost, 0);
+}
+
+TEST_F(Links, TheFortyFirstIncomingLinkIsRefused) {
+  for (uint32_t count = 1; count <= 40; ++count) {
+    peer.Connect(port);
+    ASSERT_TRUE(AwaitLinkCount(count));
+  }
+  EXPECT_TRUE(AwaitClose(peer.Connect(port)));
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 40U);
+}
+
+TEST_F(Links, StopsAndStartsCleanlyUnderTraffic) {
+  std::atomic<bool> done = false;
+  std::thread traffic([&] {
+    ScriptedPeer sender;
+    while (!done) {
+      sender.SendUdp(port, Request());
+      if (const int connection = sender.Connect(port); connection >= 0) {
+        sender.SendTcp(connection, Request("TCP") + "INVITE sip:");
+        std::this_thread::sleep_for(25ms);
+        sender.Close(connection);
+      }
+    }
+  });
+  for (size_t run = 0; run < 20; ++run) {
+    SendText(Request("TCP"), To(peer, kTcp));
+    EXPECT_TRUE(AwaitArrivals(run % 3));
+    for (const Arrival& request : arrivals) Answer(request);
+    arrivals.clear();
+    peer.Poll();
+    Stop();
+    StartTransport();
+  }
+  done = true;
+  traffic.join();
+  EXPECT_FALSE(host.log.Contains("bind port failed"));
+}
+
+}  // namespace

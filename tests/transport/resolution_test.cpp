@@ -1,0 +1,257 @@
+// Choosing a message's target, against a real name server.
+#include "message/model/message_factory.h"
+#include "platform/util/text.h"
+#include "support/dns_server.h"
+#include "transport/layer/configuration.h"
+#include "transport/layer/context.h"
+#include "transport/layer/send_result.h"
+#include "transport/link_manager/account_hosts.h"
+#include "transport/link_manager/dns_cache.h"
+#include "transport/link_manager/dns_query.h"
+#include "transport/link_manager/target_resolution.h"
+#include "transport/trace/signal_trace.h"
+#include "transport_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::string Text(const TptAddr& address) {
+  char ip[40];
+  SipLmGetAddrStr(address, ip);
+  return ip + (":" + std::to_string(address.iPort)) + (address.enProtocol == SipTransportType::Udp ? "" : "/stream");
+}
+
+class Resolution : public TransportTest {
+ protected:
+  struct Outcome {
+    uint32_t result;
+    uint32_t queryIdx;
+    TptNwInfo network;
+  };
+
+  void SetUp() override {
+    outcomes.clear();
+    StartTransport();
+    SipHllmRegUpdateContactPortFn([](uint32_t, uint16_t localPort) { contactPort = localPort; });
+  }
+
+  void SetAsd(uint32_t dialogFlag, uint32_t addressIndex = kSipNullU32) {
+    const SipAsdInfo info = {kSipNullU32, 2, 1, addressIndex, dialogFlag, Address("127.0.0.1", port, kUdp)};
+    SipSmCreateRefString(&gSipSystemMemCp, sizeof info, &info, asd.out());
+  }
+
+  uint32_t Begin(const std::string& uri, bool next = false) {
+    const MsgRef request = Decoded(SipText("OPTIONS " + uri + " SIP/2.0", Headers()));
+    const SipHllmTgmResultFn record = [](uint16_t, uint32_t, uint32_t stamp, uint32_t result, uint32_t index,
+                                         const TptNwInfo& found, SipHllmAuxData&) {
+      EXPECT_EQ(stamp, 0x12345U);
+      outcomes.push_back({result, index, found});
+    };
+    SipHllmAuxData aux = {.pstSentBy = &sentBy};
+    return SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, 7, 0x12345, record, asd.get()},
+                                      request->firstLine.requestLine.requestUri, queryIdx, next, queryIdx, network,
+                                      aux);
+  }
+
+  // The destination, at once or after the query; empty for none.
+  std::string Resolve(const std::string& uri, bool next = false) {
+    outcomes.clear();
+    uint32_t result = Begin(uri, next);
+    if (result == kSipHllmPending && host.PumpUntil([] { return !outcomes.empty(); })) {
+      result = outcomes[0].result;
+      queryIdx = outcomes[0].queryIdx;
+      network = outcomes[0].network;
+    }
+    return result == kSipHllmResolved ? Text(network.stDstAddr) : "";
+  }
+
+  std::string ResolveAfresh(const std::string& uri) {
+    network = kTptEmptyNwInfo;
+    return Resolve(uri);
+  }
+
+  std::vector<std::string> AllTargets(const std::string& uri) {
+    std::vector<std::string> targets;
+    for (std::string target = ResolveAfresh(uri); !target.empty(); target = Resolve(uri, true))
+      targets.push_back(target);
+    return targets;
+  }
+
+  size_t QueriesStarted() const { return host.log.Count("start querying"); }
+
+  static inline std::vector<Outcome> outcomes;
+  static inline uint16_t contactPort;
+  SipRefStringPtr asd;
+  TptNwInfo network = kTptEmptyNwInfo;
+  uint32_t queryIdx = kSipNullU32;
+  SipHostPort sentBy{};
+};
+
+TEST_F(Resolution, ALiteralAddressIsItsOwnAndOnlyTarget) {
+  EXPECT_THAT(AllTargets("sip:127.0.0.2"), ElementsAre("127.0.0.2:5060"));
+  EXPECT_EQ(Text(network.stSrcAddr), "127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(sentBy.iPort, port);
+  EXPECT_EQ(ResolveAfresh("sip:127.0.0.2;transport=tls"), "127.0.0.2:5061/stream");
+  EXPECT_EQ(ResolveAfresh("tel:+123"), "");
+
+  EXPECT_EQ(ResolveAfresh("sip:" + peer.HostPort() + ";transport=tcp"), peer.HostPort() + "/stream");
+  SendText(Request("TCP"), network);
+  EXPECT_EQ(peer.Receive().sourcePort, sentBy.iPort);
+}
+
+TEST_F(Resolution, ARegisteredLineGoesToItsServerAndADirectCallFollowsItsPeer) {
+  SipAccount account{};
+  account.astServer[1] = {"127.0.0.3", 5070};
+  SipSetHllmServerHost(2, account);
+  SetAsd(0);
+  EXPECT_EQ(ResolveAfresh("sip:127.0.0.2;transport=tcp"), "127.0.0.3:5070");
+  EXPECT_EQ(contactPort, port);
+  account.astAlternate[1] = {"127.0.0.4", 5080};
+  SipSetHllmServerHost(2, account);
+  EXPECT_EQ(Resolve("sip:127.0.0.2"), "127.0.0.3:5070");  // A dialog stays where it is.
+  EXPECT_EQ(ResolveAfresh("sip:127.0.0.2"), "127.0.0.4:5080");
+
+  SetAsd(1);
+  EXPECT_EQ(Resolve("sip:127.0.0.5:5090"), "127.0.0.5:5090");
+  EXPECT_EQ(Resolve("sip:127.0.0.6"), "127.0.0.6:5060");
+}
+
+TEST_F(Resolution, SrvTargetsComeInOrderOfPriorityAndAtMostFour) {
+  std::vector<std::string> records = {DnsServer::Host("a.test", "127.0.0.2"), DnsServer::Host("b.test", "127.0.0.3"),
+                                      DnsServer::Srv("_sip._udp.sip.test", "b.test", 5020, 20),
+                                      DnsServer::Srv("_sip._udp.sip.test", "gone.test", 5005, 5),
+                                      DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010, 10)};
+  for (uint16_t late : {30, 40, 50})
+    records.push_back(DnsServer::Srv("_sip._udp.sip.test", "a.test", 5000 + late, late));
+  const DnsServer dns(records);
+  EXPECT_THAT(AllTargets("sip:sip.test"),
+              ElementsAre("127.0.0.2:5010", "127.0.0.3:5020", "127.0.0.2:5030", "127.0.0.2:5040"));
+
+  // The next request starts at the address that was last in use, unless its ASD names another.
+  EXPECT_EQ(ResolveAfresh("sip:SIP.test"), "127.0.0.2:5040");
+  SetAsd(1, 1);
+  EXPECT_EQ(ResolveAfresh("sip:sip.test"), "127.0.0.3:5020");
+  EXPECT_EQ(QueriesStarted(), 1U);
+  SetAsd(1, 5);
+  EXPECT_EQ(ResolveAfresh("sip:sip.test"), "127.0.0.2:5010");
+  EXPECT_EQ(QueriesStarted(), 2U);
+
+  SIP_Clear3263Cache();
+  EXPECT_EQ(Resolve("sip:sip.test", true), "");
+  EXPECT_EQ(QueriesStarted(), 2U);
+}
+
+TEST_F(Resolution, ACachedNameServesOnlyItsTransportAndTakesTheAskersPort) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2")});
+  EXPECT_EQ(ResolveAfresh("sip:a.test:5070"), "127.0.0.2:5070");
+  EXPECT_EQ(ResolveAfresh("sip:a.test"), "127.0.0.2:5060");
+  EXPECT_EQ(QueriesStarted(), 1U);
+  EXPECT_EQ(ResolveAfresh("sip:a.test;transport=tls"), "127.0.0.2:5061/stream");
+  EXPECT_EQ(QueriesStarted(), 2U);
+}
+
+TEST_F(Resolution, AnUnknownNameFailsUnlessADestinationIsHeld) {
+  const DnsServer dns({});
+  network.stSrcAddr = Address("127.0.0.1", port, kUdp);
+  EXPECT_EQ(Resolve("sip:gone.test"), "");
+  ASSERT_EQ(outcomes.size(), 1U);
+  network = To(peer, kUdp);
+  EXPECT_EQ(Resolve("sip:gone.test"), peer.HostPort());
+  EXPECT_EQ(SipHllmResolveHostAsyn({std::string(256, 'a'), 5060, kUdp}, [](uint32_t, const auto&) {}), kSipFailure);
+}
+
+TEST_F(Resolution, ACancelledQueryIsNotAnsweredEvenWhenItsResultIsPosted) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2")});
+  SetAsd(1);
+  // The first waiter's result is handed back while the second's is still with the host.
+  bool cancelled = false;
+  SipHllmResolveHostAsyn({"a.test", 5060, kUdp}, [&](uint32_t, const auto&) {
+    SipHllmCancelResolve(SipHllmCaller::Dialog, 0, 7);
+    cancelled = true;
+  });
+  ASSERT_EQ(Begin("sip:a.test"), kSipHllmPending);
+  ASSERT_TRUE(host.PumpUntil([&] { return cancelled; }));
+  host.Pump();
+  EXPECT_THAT(outcomes, IsEmpty());
+  EXPECT_EQ(sentBy.iPort, 0);
+  EXPECT_EQ(QueriesStarted(), 1U);
+}
+
+TEST_F(Resolution, AnOldAnswerIsQueriedAgainOnlyOnRequest) {
+  const DnsServer dns({DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010), DnsServer::Host("a.test", "127.0.0.2")});
+  const auto isHit = [](bool ageing) {
+    const auto answered = std::make_shared<bool>();
+    SipHllmResolveHostAsyn({"sip.test", 5060, kUdp, ageing}, [answered](uint32_t, const auto&) { *answered = true; });
+    return *answered;
+  };
+  ResolveAfresh("sip:sip.test");
+  ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 3; }));
+  clock.Advance(3600s);
+  EXPECT_TRUE(isHit(true));
+  clock.Advance(2s);
+  EXPECT_TRUE(isHit(false));
+  EXPECT_FALSE(isHit(true));
+}
+
+TEST_F(Resolution, AFullCacheFailsItsFirstNameAndDropsThatNamesLateAnswers) {
+  const ScriptedPeer silent;
+  setenv("SIP_DNS_SERVERS", silent.HostPort().c_str(), 1);
+  std::vector<std::string> failed;
+  for (int name = 0; name <= 50; ++name) {
+    SipHllmResolveHostAsyn({"n" + std::to_string(name) + ".test", 5060, kUdp},
+                           [&](uint32_t, const SipHllmDnsResultMsg& message) { failed.push_back(message.acHostName); });
+  }
+  EXPECT_EQ(SipHllmDNSAnswer({0, hllm::QueryType::A, 0}, {{"n0.test", {Address("127.0.0.2", 0, kUdp)}}}), kSipFailure);
+  host.Pump();
+  EXPECT_EQ(failed.at(0), "n0.test");
+  EXPECT_THAT(hllm::CachedNamesOf(Address("127.0.0.2", 0, kUdp)), IsEmpty());
+}
+
+TEST_F(Resolution, KnowsALinesServers) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2")});
+  SipAccount account = {.astServer = {{"a.test", 5070}, {"?", 1}, {"::1", 1}},
+                        .astAlternate = {{"127.0.0.3", 1}, {"127.0.0.4", 1}}};
+  SipSetHllmServerHost(2, account);
+  EXPECT_FALSE(SipHllmCheckHostIsValid(2, Address("127.0.0.2", 5070, kUdp)));
+  ResolveAfresh("sip:a.test");
+  const std::pair<TptAddr, bool> cases[] = {
+      {Address("127.0.0.2", 5070, kUdp), true},  {Address("127.0.0.2", 5071, kUdp), false},
+      {Address("127.0.0.2", 5070, kTcp), false}, {Address("127.0.0.3", 9, kTcp), true},
+      {Address("127.0.0.4", 1, kUdp), false},    {Address("::1", 9, kUdp), true}};
+  for (const auto& [address, isServer] : cases)
+    EXPECT_EQ(SipHllmCheckHostIsValid(2, address), isServer) << Text(address);
+  EXPECT_FALSE(SipHllmCheckHostIsValid(0, cases[0].first));
+}
+
+TEST_F(Resolution, AnUnreachableResponseIsSentToEachAddressOfItsViaOnce) {
+  const DnsServer dns(
+      {DnsServer::Host("a.test", "127.0.0.1"), DnsServer::Srv("_sip._udp.sip.test", "a.test", peer.Port())});
+  SipTptCxtOptConfig(0, {.ulOptFlags = kSipTptOptResolveFailedResponses});
+  const auto failLatestSend = [&] {
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() != 0; }));
+    host.TakeQueued();
+    tpt::FindContext(0)->stMsgCbs.ForEachUsed([](uint32_t id, const SipTptMsgCb& cb) {
+      SipTptLiFailResultInf(0, id, cb.ulTimeStamp, kTptFailUnreachable, nullptr);
+    });
+  };
+  const ScriptedPeer firstChoice;
+  const std::string via = "SIP/2.0/UDP sip.test;received=127.0.0.1;rport=" + std::to_string(firstChoice.Port());
+  const Arrival request = {Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(via))),
+                           {{}, Address("127.0.0.1", port, kUdp)}};
+  ASSERT_EQ(Answer(request), kSipOk);
+  failLatestSend();
+  EXPECT_TRUE(peer.Receive("200"));
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(Text(results[0].network.stDstAddr), peer.HostPort());
+
+  ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 3; }));
+  Answer(request);
+  failLatestSend();
+  failLatestSend();
+  ASSERT_EQ(results.size(), 2U);
+  EXPECT_EQ(results[1].code, kTptFailUnreachable);
+}
+
+}  // namespace

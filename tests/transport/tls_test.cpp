@@ -1,0 +1,167 @@
+// TLS links. The library is both ends: it connects to its own TLS listener.
+#include <filesystem>
+
+#include "platform/util/text.h"
+#include "support/certificates.h"
+#include "support/dns_server.h"
+#include "transport/dispatcher/link_lookup.h"
+#include "transport/link_manager/account_hosts.h"
+#include "transport/link_manager/dns_cache.h"
+#include "transport/link_manager/links.h"
+#include "transport_fixture.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+class Tls : public TransportTest {
+ protected:
+  void SetUp() override {
+    config->stLocalAddrCfg.bTlsEnabled = 1;
+    config->stLocalAddrCfg.ausPort[SIP_E_TRANSPORT_TLS] = tlsPort;
+    StartTransport();
+    const test::Credentials server = authority.Issue("sip.test", {.keyPassword = "key-secret"});
+    SIP_SetTlsServerCert(server.certificatePath.c_str());
+    SIP_SetTlsServerKeyCert(server.keyPath.c_str());
+    SIP_SetTlsServerKeyPsw("key-secret");
+  }
+
+  void SetLineServer(const char* server) {
+    SipAccount account{};
+    CopyText(account.astServer[0].szDomain, server);
+    SipSetHllmServerHost(3, account);
+  }
+
+  void Resolve(const char* name) {
+    SIP_Clear3263Cache();
+    bool resolved = false;
+    SipHllmResolveHostAsyn({name, tlsPort, kTls}, [&](uint32_t result, const auto&) { resolved = result == kSipOk; });
+    ASSERT_TRUE(host.PumpUntil([&] { return resolved; }));
+  }
+
+  TptNwInfo ToListener(uint16_t listenerPort) const {
+    TptNwInfo network = To(peer, kTls);
+    network.stDstAddr.iPort = listenerPort;
+    return network;
+  }
+
+  // On a new link.
+  Result Send() {
+    SipHllmDelLinkAll();
+    results.clear();
+    SendText(Request("TLS"), ToListener(tlsPort));
+    EXPECT_TRUE(AwaitResults(1));
+    return results.empty() ? Result{} : results[0];
+  }
+
+  const uint16_t tlsPort = FreePort();
+  test::CertificateAuthority authority;
+};
+
+TEST_F(Tls, CarriesARequestAndItsAnswer) {
+  SetLineServer("127.0.0.1");
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  EXPECT_EQ(Send().code, kSent);
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_EQ(arrivals[0].network.stSrcAddr.enProtocol, kTls);
+  Answer(arrivals[0]);
+  ASSERT_TRUE(AwaitArrivals(2));
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 2U);
+  EXPECT_FALSE(host.log.Contains("key-secret"));
+
+  // The client's end is deleted on request; the server's end sees the close and does not live on as plain TCP.
+  SIP_SetTlsVersion(SIP_D_TLS_1_2, SIP_D_TLS_1_1 | SIP_D_TLS_1_2);
+  EXPECT_TRUE(host.PumpUntil([] { return SipHllmGetNumOfAllocConCb() == 0 && linksLost == 1; }));
+}
+
+TEST_F(Tls, ALinesServerMustProveItsRootAndName) {
+  const DnsServer dns({DnsServer::Host("sip.test", "127.0.0.1"), DnsServer::Host("other.test", "127.0.0.1")});
+  const test::CertificateAuthority stranger("Other Root");
+  struct Case {
+    const char* server;
+    std::string root;
+    TptDFailClass reason;
+  };
+  const Case refused[] = {{"sip.test", "", TptDFailClass::Tls},
+                          {"sip.test", stranger.RootPath(), TptDFailClass::TlsVerification},
+                          {"other.test", authority.RootPath(), TptDFailClass::TlsVerification}};
+  for (const Case& row : refused) {
+    SCOPED_TRACE(row.server + (" " + row.root));
+    SetLineServer(row.server);
+    Resolve(row.server);
+    SIP_SetTlsRootCert(row.root.c_str());
+    const Result result = Send();
+    EXPECT_EQ(result.code, kTptFailLink);
+    EXPECT_EQ(result.reason, row.reason);
+    EXPECT_TRUE(host.PumpUntil([] { return SipHllmGetNumOfAllocConCb() == 0; }));
+  }
+  EXPECT_THAT(arrivals, IsEmpty());
+
+  SIP_SetTlsAnonymous(1);
+  EXPECT_EQ(Send().code, kSent);
+  SIP_SetTlsAnonymous(0);
+  SetLineServer("sip.test");
+  Resolve("sip.test");
+  EXPECT_EQ(Send().code, kSent);
+}
+
+TEST_F(Tls, AnotherPeerIsVerifiedOnlyOnRequest) {
+  EXPECT_EQ(Send().code, kSent);
+
+  SipHllmDelLinkAll();
+  TptNwInfo network = ToListener(tlsPort);
+  ASSERT_EQ(SipTptDGetTCPLocalPort(network.stSrcAddr, network.stDstAddr, nullptr, true), kSipOk);
+  EXPECT_TRUE(host.log.Contains("no root certificate"));
+}
+
+TEST_F(Tls, TakesTheFirstFivePemFilesOfAFolder) {
+  namespace fs = std::filesystem;
+  const test::CertificateAuthority stranger("Other Root");
+  const fs::path folder = fs::path(authority.RootPath()).parent_path() / "roots";
+  fs::create_directory(folder);
+  for (const char* name : {"a.pem", "b.pem", "c.pem", "d.pem", "e.pem"}) fs::copy(stranger.RootPath(), folder / name);
+  for (const char* name : {"a.pem.old", "f.PEM"}) fs::copy(authority.RootPath(), folder / name);
+  SetLineServer("127.0.0.1");
+  SIP_SetTlsRootCert(folder.c_str());
+  EXPECT_EQ(Send().reason, TptDFailClass::TlsVerification);
+  fs::remove(folder / "c.pem");
+  EXPECT_EQ(Send().code, kSent);
+}
+
+TEST_F(Tls, NeedsACommonVersionAndAUsableCipher) {
+  SIP_SetTlsVersion(SIP_D_TLS_1_1, SIP_D_TLS_1_2);
+  EXPECT_EQ(Send().code, kTptFailLink);
+  SIP_SetTlsVersion(SIP_D_TLS_1_0 | SIP_D_TLS_1_2, SIP_D_TLS_1_2);
+  EXPECT_EQ(Send().code, kSent);
+
+  const uint32_t unknown = SIP_D_CIPHER_ID_BASE + 0xFAFA;
+  const uint32_t ecdheRsaAes128Gcm = SIP_D_CIPHER_ID_BASE + 0xC02F;
+  EXPECT_EQ(SIP_setSipCipherList(&unknown, 0), kSipFailure);
+  SIP_setSipCipherList(&unknown, 1);
+  EXPECT_EQ(Send().code, kTptFailLink);
+  SIP_addSipCipherList(&ecdheRsaAes128Gcm, 1);
+  EXPECT_EQ(Send().code, kSent);
+}
+
+TEST_F(Tls, NeverSharesALinkWithPlainText) {
+  SendText(Request("TCP"), To(peer, kTcp));
+  ASSERT_TRUE(peer.Receive());
+  ASSERT_TRUE(AwaitResults(1));
+
+  // Even when it is told to use that very link; and a line's server without roots gets no byte at all.
+  SetLineServer("127.0.0.1");
+  TptNwInfo sameLink = results[0].network;
+  sameLink.stSrcAddr.enProtocol = sameLink.stDstAddr.enProtocol = kTls;
+  SendText(Request("TLS", "password"), sameLink);
+  ASSERT_TRUE(AwaitResults(2));
+  Settle();
+  EXPECT_EQ(results[1].code, kTptFailLink);
+  EXPECT_EQ(peer.Received().size(), 1U);
+
+  const int plain = peer.Connect(tlsPort);
+  peer.SendTcp(plain, Request("TLS") + Request("TCP"));
+  EXPECT_TRUE(host.PumpUntil([&] { return !peer.IsOpen(plain); }));
+  EXPECT_THAT(arrivals, IsEmpty());
+}
+
+}  // namespace
