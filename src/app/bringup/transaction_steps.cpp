@@ -8,7 +8,7 @@
 #include "platform/util/scope_guard.h"
 #include "transaction/configuration.h"
 #include "transaction/function_tables.h"
-#include "ua/core/queries.h"
+#include "ua/api/lookup.h"
 
 namespace {
 

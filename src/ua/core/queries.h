@@ -25,9 +25,6 @@ enum class SipUaTarget : uint32_t { Local, Remote };
 uint32_t SipUaGetTargetByConId(uint16_t context, SipSpConId spConId, SipUaTarget target, const SipContact*& out);
 SipUaAppDlgState SipUaQueryDlgFsm(uint16_t context, SipSpConId spConId, SipSuConId suConId);
 
-// The application's id of the session or subscription that a message belongs to.
-uint32_t SipUaGetSuConIdBySIPMsg(uint16_t context, const SipMsg& msg, SipSuConId& suConId);
-
 bool SipUaIsSsmCbUsed(uint16_t context, uint32_t index);
 bool SipUaIsSumCbUsed(uint16_t context, uint32_t index);
 bool SipUaIsDlgCbUsed(uint16_t context, uint32_t index);

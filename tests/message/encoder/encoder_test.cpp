@@ -1,0 +1,158 @@
+#include "../model/model_fixture.h"
+
+namespace {
+
+using enum SipHdrId;
+using testing::HasSubstr;
+using Encoder = ModelTest;
+
+TEST_F(Encoder, LaysOutLinesAsTheOptionsSay) {
+  DecodeHeaders(
+      "Via: SIP/2.0/UDP a, SIP/2.0/UDP b\r\nCSeq: 1 OPTIONS\r\nContact: *\r\nSupported:\r\n"
+      "Authorization: A a=1\r\nAuthorization: B b=2\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n");
+  EXPECT_EQ(Encoded(*msg),
+            "OPTIONS sip:h SIP/2.0\r\nVia: SIP/2.0/UDP a,SIP/2.0/UDP b\r\nCSeq: 1 OPTIONS\r\nContact: *\r\n"
+            "Supported: \r\nAuthorization: A a=1\r\nAuthorization: B b=2\r\nContent-Length: 0\r\n\r\n");
+  SetBody("a body of several pages..");
+  EXPECT_EQ(Encoded(*msg, {.ulOptions = kSipEncCompactNames, .stLinePerItemHdrSet = SipHdrSetOf({Via, Contact, CSeq})}),
+            "OPTIONS sip:h SIP/2.0\r\nv: SIP/2.0/UDP a\r\nv: SIP/2.0/UDP b\r\nCSeq: 1 OPTIONS\r\nm: *\r\nk: \r\n"
+            "Authorization: A a=1\r\nAuthorization: B b=2\r\nl: 25\r\nc: text/plain\r\n\r\na body of several pages..");
+}
+
+TEST_F(Encoder, WritesOneHeaderForADecoder) {
+  EXPECT_EQ(Encoded(Supported, &Value<Supported>("100rel, timer"),
+                    {.bWithName = true, .bAppendCrlf = true, .bAppendTwoNul = true}),
+            Terminated("Supported: 100rel,timer\r\n"));
+  EXPECT_EQ(Encoded(Extension, &Value<Expires>("1")), "2001");
+}
+
+TEST_F(Encoder, GrowsForALongMessageOrFailsWhole) {
+  DecodeHeaders("");
+  const std::string subject(10000, 's');
+  SipDsmCloneHdrToMsg<Subject>(*msg, {SipSmBorrow(subject)});
+  EXPECT_THAT(Encoded(*msg), HasSubstr(subject + "\r\nContent-Length: 0\r\n\r\n"));
+  const auto withAllocations = [&](size_t allowed) {
+    const AllocationLimit limit(allowed);
+    return Encoded(*msg);
+  };
+  EXPECT_EQ(withAllocations(0), "1");
+  EXPECT_EQ(withAllocations(1), "2048");
+}
+
+TEST_F(Encoder, DefaultReasonPhrases) {
+  const std::pair<int32_t, std::string_view> kCases[] = {{99, ""},
+                                                         {155, "Update Requested"},
+                                                         {179, "Trying"},
+                                                         {199, "Ringing"},
+                                                         {299, "OK"},
+                                                         {399, "Multiple Choices"},
+                                                         {499, "Bad Request"},
+                                                         {533, "Sevice Lost"},
+                                                         {599, "Server Internal Error"},
+                                                         {699, "Busy Everywhere"},
+                                                         {700, ""}};
+  for (const auto& [status, phrase] : kCases) EXPECT_EQ(SipEncDefaultReasonPhrase(status), phrase) << status;
+  SipDsmCreateRspMsgByMethod({SipMethodType::Bye}, msg.out(), 700, "");
+  EXPECT_EQ(Encoded(*msg), "8");
+}
+
+TEST_F(Encoder, Ipv6Forms) {
+  const struct {
+    const char* address;
+    uint32_t shortened;
+    uint32_t dotted;
+    const char* text;
+  } kCases[] = {
+      {"2001:db8::1", 1, 0, "2001:DB8::1"},
+      {"2001:db8::1", 0, 1, "2001:0DB8:0000:0000:0000:0000:0000:0001"},
+      {"1:0:2:0:3:4:5:0", 1, 0, "1::2:0:3:4:5:0"},
+      {"1:0:0:2:0:0:0:3", 1, 0, "1::2:0:0:0:3"},
+      {"1:2:3:4:5:6:7:8", 1, 0, "1:2:3:4:5:6:7:8"},
+      {"a::", 1, 0, "A::"},
+      {"::", 1, 0, "::"},
+      {"::1", 1, 1, "::0.0.0.1"},
+      {"::ffff:10.1.2.3", 1, 1, "::FFFF:10.1.2.3"},
+      {"::ffff:255.255.255.255", 0, 1, "0000:0000:0000:0000:0000:FFFF:255.255.255.255"},
+  };
+  for (const auto& row : kCases) {
+    SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_IPV6_SHORT_FORMAT, row.shortened);
+    SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_IPV6IPV4_FORMAT, row.dotted);
+    SipViaList& vias = Value<Via>(std::string("SIP/2.0/UDP [") + row.address + "]");
+    vias.ppVia[0]->pReceivedIP4IP6 = &vias.ppVia[0]->stSentBy;
+    EXPECT_EQ(Encoded(Via, &vias), std::string("SIP/2.0/UDP [") + row.text + "];received=" + row.text);
+  }
+}
+
+TEST_F(Encoder, BracketsAreLeftOutOnlyWhereTheyMayBe) {
+  SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_OPTIONAL_ANGLE_BRACKETS, 1);
+  EXPECT_EQ(Encoded(From, &Value<From>("<sip:a@h:1>;tag=t")), "sip:a@h:1;tag=t");
+  for (const char* text : {"<sip:h;lr>", "<sip:h?a=b>", "A <sip:h>", "<tel:+1>"})
+    EXPECT_EQ(Encoded(From, &Value<From>(text)), text);
+}
+
+TEST_F(Encoder, QValues) {
+  SipContactList& contacts = Value<Contact>("<sip:h>");
+  const std::pair<SipQValue, const char*> kCases[] = {
+      {{0, 500}, ";q=0.5"}, {{0, 5}, ";q=0.005"}, {{1, 0}, ";q=1.0"}, {{1, kSipNullU16}, ";q=1"}, {{0, 1000}, "1"}};
+  for (const auto& [q, text] : kCases) {
+    contacts.ppContact[0]->stQValue = q;
+    EXPECT_EQ(Encoded(Contact, &contacts), text[0] == ';' ? std::string("<sip:h>") + text : text);
+  }
+  SipAcceptList& ranges = Value<Accept>("*/*");
+  ranges.ppAcceptRange[0]->stQValue = {3, 500};
+  EXPECT_EQ(Encoded(Accept, &ranges), "*/*;q=1.0");
+}
+
+TEST_F(Encoder, FoldsCredentialsAtTheLineLength) {
+  const std::string user = "username=\"" + std::string(38, 'u') + "\"";
+  const std::string realm = "realm=\"" + std::string(28, 'r') + "\"";
+  const SipCredentialsList& value = Value<Authorization>("Digest " + user + "," + realm + ",nonce=\"n\"");
+  EXPECT_EQ(Encoded(Authorization, &value), "Digest \r\n " + user + ",\r\n " + realm + ",nonce=\"n\"");
+  EXPECT_EQ(Encoded(Authorization, &value, {.ulMaxLineLen = 77}), "Digest " + user + ",\r\n " + realm + ",nonce=\"n\"");
+  EXPECT_EQ(Encoded(Authorization, &value, {.ulMaxLineLen = kSipNullU32}),
+            "Digest " + user + "," + realm + ",nonce=\"n\"");
+}
+
+TEST_F(Encoder, StoredTextCannotBeginAHeaderOfItsOwn) {
+  const std::pair<std::string_view, bool> kCases[] = {{"c\r\nX: y", false}, {"c\nX: y", false},     {"c\rX: y", false},
+                                                      {"c\r\n", false},     {"c\r\n\r\n d", false}, {"c\r\n d", true},
+                                                      {"c\n\td", true}};
+  for (const auto& [text, isFold] : kCases) {
+    DecodeHeaders("");
+    SipDsmCloneHdrToMsg<Replaces>(*msg, {.stCallId = {SipSmBorrow(text)}});
+    EXPECT_EQ(Encoded(*msg) != "1", isFold) << text;
+    EXPECT_EQ(Encoded(Replaces, SipDsmGetHdrFromMsg(Replaces, *msg)) != "1", isFold) << text;
+
+    SipDsmCreateRspMsgByMethod({SipMethodType::Bye}, msg.out(), 200, text);
+    EXPECT_EQ(Encoded(*msg), "1") << text;
+  }
+}
+
+TEST_F(Encoder, NamesTheFieldThatIsOutOfRange) {
+  const auto spoiled = [&]<SipHdrId Id>(std::integral_constant<SipHdrId, Id>, const char* text, auto spoil) {
+    SipHdrValue<Id>& value = Value<Id>(text);
+    spoil(value);
+    return Encoded(Id, &value);
+  };
+#define SPOILED(id, text, change) spoiled(std::integral_constant<SipHdrId, id>(), text, [](auto& value) { change; })
+  EXPECT_EQ(SPOILED(From, "<sip:h>", value.uri = {}), "2033");
+  EXPECT_EQ(SPOILED(HistoryInfo, "<sip:h>;index=1", value.Items()[0]->uri = {}), "42");
+  EXPECT_EQ(SPOILED(CSeq, "1 BYE", value.method = {}), "2041");
+  EXPECT_EQ(SPOILED(Via, "SIP/2.0/UDP h", value.Items()[0]->stSentBy = {}), "2044");
+  EXPECT_EQ(SPOILED(Via, "SIP/2.0/UDP h", value.Items()[0]->transport = {}; value.Items()[0]->stSentBy = {}), "2016");
+  EXPECT_EQ(SPOILED(Via, "SIP/2.0/UDP h", value.Items()[0] = nullptr), "2047");
+  EXPECT_EQ(SPOILED(CallInfo, "<sip:h>", value.Items()[0]->iPurpose = {}), "2011");
+  EXPECT_EQ(SPOILED(Event, "reg", value.stEventType.iEventPackage = SipEventPackageType{3}), "2019");
+  EXPECT_EQ(SPOILED(Date, "Sun, 03 Jan 2099 04:05:06 GMT", value.ucMonth = 12), "2001");
+  EXPECT_EQ(SPOILED(Authorization, "A a=1", value.Items()[0]->iIntegrityProtected = SipIntegrityProtected{7}), "2025");
+#undef SPOILED
+}
+
+TEST_F(Encoder, MatchStringJoinsWhatTellsRequestsApart) {
+  SipRefStringPtr text;
+  const uint32_t code = SipEncRequestMatchString(&gSipSystemMemCp, Uri("sip:h"), Value<Via>("SIP/2.0/UDP v"), 7,
+                                                 &Value<ProxyRequire>("x"), nullptr, text.out());
+  EXPECT_EQ(TextOrCode(code, text), "sip:hVia: SIP/2.0/UDP v\r\n7Proxy-Require: x\r\n");
+}
+
+}  // namespace

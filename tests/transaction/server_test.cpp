@@ -1,0 +1,292 @@
+#include "base/soft_config.h"
+#include "transaction/context.h"
+#include "transaction/transport_glue.h"
+#include "transaction/transport_interface.h"
+#include "transaction_fixture.h"
+#include "transport/layer/result.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Mode = SipTxnTerminateMode;
+
+class Server : public TransactionTest {
+ protected:
+  // All that the peer has got since the last call, as "status method".
+  std::vector<std::string> Answers() {
+    Settle();
+    std::vector<std::string> answers;
+    for (const PeerMessage& message : peer.Received())
+      answers.push_back(std::to_string(message.Status()) + " " + message.Method());
+    peer.Forget();
+    return answers;
+  }
+
+  // The copy is processed before the report on anything that the first made us send.
+  void DeliverTwiceAtOnce(const std::string& text, int connection = -1) {
+    Settle();
+    for (int copy = 0; copy < 2; ++copy) connection < 0 ? peer.SendUdp(port, text) : peer.SendTcp(connection, text);
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() >= 2; }));
+    Settle();
+  }
+};
+
+TEST_F(Server, InviteGetsTryingAndItsFailureIsRepeatedUntilTheAck) {
+  const std::string invite = PeerRequest("INVITE", {.more = {"Timestamp: 54.05"}});
+  DeliverTwiceAtOnce(invite);
+  EXPECT_EQ(peer.Receive("100").Header("Timestamp"), "54.05");
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE"));
+  Deliver(invite);
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE"));
+
+  ASSERT_EQ(Answer(486), kSipOk);
+  clock.Advance(12s);
+  Deliver(PeerRequest("ACK", {.toTag = "us"}));
+  Deliver(invite);
+  clock.Advance(4999ms);
+  EXPECT_THAT(peer.ArrivalTimesMs("486"), ElementsAre(0, 500, 1500, 3500, 7500, 11500));
+  EXPECT_THAT(heard, ElementsAre("request INVITE"));
+  EXPECT_EQ(InUse(), 1);
+  clock.Advance(1ms);
+  EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(Server, UnacknowledgedFailureEndsAtTimerH) {
+  Deliver(PeerRequest("INVITE"));
+  Answer(486);
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(Server, InviteEndsWhenIts2xxHasLeft) {
+  Deliver(PeerRequest("INVITE"));
+  ASSERT_EQ(Take(), kSipOk);
+  EXPECT_EQ(Take(), kTxnBadArgument);
+  ASSERT_EQ(Answer(200, kSipTxnReportEncodedRsp), kSipOk);
+  EXPECT_EQ(Answer(180), kTxnNoHandler);  // Which must not make it forget the flag.
+  Settle();
+  EXPECT_EQ(peer.Receive("200").text, SipSmViewRefString(lastEncoded.get()));
+  EXPECT_EQ(InUse(), 0);
+  Deliver(PeerRequest("ACK", {"z9hG4bKack"}));
+  EXPECT_THAT(heard, ElementsAre("request INVITE", "response sent", "stateless ACK"));
+}
+
+TEST_F(Server, WithTimerLTheInviteStaysAccepted) {
+  txn::FindContext(kContext)->ulTimerL = 32000;
+  Deliver(PeerRequest("INVITE"));
+  Answer(200);
+  Deliver(PeerRequest("INVITE"));
+  Deliver(PeerRequest("ACK", {.toTag = "us"}));
+  EXPECT_THAT(heard, ElementsAre("request INVITE", "stateless ACK"));
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(Server, CancelIsHeldUntilTheUserHasTakenTheInvite) {
+  Deliver(PeerRequest("INVITE"));
+  Deliver(PeerRequest("CANCEL"));
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE", "200 CANCEL"));
+  EXPECT_THAT(heard, ElementsAre("request INVITE"));
+  Take();
+  EXPECT_THAT(heard, ElementsAre("request INVITE", "matched CANCEL"));
+  Answer(180);
+  Answer(487);
+  EXPECT_THAT(Answers(), ElementsAre("487 INVITE"));
+}
+
+TEST_F(Server, HeldCancelTakesThePlaceOfA2xx) {
+  Deliver(PeerRequest("INVITE"));
+  Deliver(PeerRequest("CANCEL"));
+  EXPECT_EQ(Answer(200), kSipOk);
+  EXPECT_THAT(heard, ElementsAre("request INVITE", "matched CANCEL"));
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE", "200 CANCEL"));
+}
+
+TEST_F(Server, CancelOfWhatCannotBeCancelled) {
+  Deliver(PeerRequest("INVITE"));
+  Answer(486);
+  Deliver(PeerRequest("CANCEL"));
+  Deliver(PeerRequest("OPTIONS", {"z9hG4bK2"}));
+  Deliver(PeerRequest("CANCEL", {"z9hG4bK2"}));
+  Answer(200);
+  Deliver(PeerRequest("CANCEL", {"z9hG4bK3"}));
+  Answer(481);
+  EXPECT_THAT(Answers(),
+              ElementsAre("100 INVITE", "486 INVITE", "200 CANCEL", "200 CANCEL", "200 OPTIONS", "481 CANCEL"));
+  EXPECT_THAT(heard, ElementsAre("request INVITE", "request OPTIONS", "unmatched CANCEL"));
+}
+
+TEST_F(Server, Rfc2543PeerIsMatchedWithoutACookie) {
+  Deliver(PeerRequest("INVITE", {"z9hG4bk1"}));
+  Answer(180, 0, "early");
+  Deliver(PeerRequest("INVITE", {"other"}));
+  Deliver(PeerRequest("CANCEL", {"old"}));
+  Deliver(PeerRequest("CANCEL", {"old"}));
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE", "180 INVITE", "180 INVITE", "200 CANCEL", "200 CANCEL"));
+
+  Answer(487, 0, "");
+  EXPECT_EQ(ParameterOf(peer.Receive("487").Header("To"), "tag"), "early");
+  Deliver(PeerRequest("ACK", {.branch = "old", .toTag = "wrong"}));
+  Deliver(PeerRequest("ACK", {.branch = "old", .toTag = "EARLY"}));
+  clock.Advance(32s);
+  EXPECT_THAT(Answers(), ElementsAre("487 INVITE"));
+  EXPECT_THAT(heard, ElementsAre("request INVITE", "matched CANCEL", "stateless ACK"));
+  EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
+  onRequest = [&] { return Answer(200); };
+  const std::string bye = PeerRequest("BYE");
+  DeliverTwiceAtOnce(bye);
+  clock.Advance(31999ms);
+  Deliver(bye);
+  EXPECT_EQ(peer.Receive("200").text, peer.Receive("200").text);
+  EXPECT_THAT(Answers(), ElementsAre("200 BYE", "200 BYE"));
+  EXPECT_THAT(heard, ElementsAre("request BYE"));
+  clock.Advance(1ms);
+  EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(Server, KnownBranchWithAnotherMethodOrSenderGets500) {
+  Deliver(PeerRequest("BYE"));
+  Answer(200);
+  Deliver(PeerRequest("INFO"));
+  std::string elsewhere = PeerRequest("BYE");
+  Deliver(elsewhere.replace(elsewhere.find("UDP 127.0.0.1"), 13, "UDP 127.0.0.2"));
+  EXPECT_THAT(peer.Receive("500 INFO").Header("Warning"), HasSubstr("[00041] Internal Error in Transaction"));
+  EXPECT_THAT(peer.Receive("500 BYE").Header("Warning"), HasSubstr("[00051]"));
+  EXPECT_EQ(InUse(), 1);
+}
+
+TEST_F(Server, ThirdRetransmissionOfAnUnansweredRequestGetsTrying) {
+  for (int copy = 0; copy < 3; ++copy) Deliver(PeerRequest("INFO"));
+  EXPECT_THAT(Answers(), IsEmpty());
+  for (int copy = 0; copy < 2; ++copy) Deliver(PeerRequest("INFO"));
+  EXPECT_THAT(Answers(), ElementsAre("100 INFO", "100 INFO"));
+}
+
+TEST_F(Server, OverTcpTheRequestEndsWithItsReport) {
+  onRequest = [&] { return Answer(200); };
+  const int connection = peer.Connect(port);
+  DeliverTwiceAtOnce(PeerRequest("BYE", {.overTcp = true}), connection);
+  EXPECT_EQ(peer.Receive("200").connection, connection);
+  EXPECT_TRUE(host.PumpUntil([] { return InUse() == 0; }));
+  EXPECT_THAT(Answers(), ElementsAre("200 BYE"));
+  EXPECT_THAT(heard, ElementsAre("request BYE"));
+}
+
+TEST_F(Server, FullPoolAnswers500AndEmptiesAgain) {
+  constexpr int kBatch = 10;
+  onRequest = [&] { return Answer(200); };
+  for (int sent = 1; sent <= 800; ++sent) {
+    peer.SendUdp(port, PeerRequest("BYE", {"z9hG4bK" + std::to_string(sent)}));
+    if (sent % kBatch != 0) continue;
+    ASSERT_TRUE(host.PumpUntil([&] { return InUse() == sent; }));
+    Settle();
+    peer.Forget();
+  }
+  Deliver(PeerRequest("BYE", {"z9hG4bKmore"}));
+  const PeerMessage refusal = peer.Receive("500");
+  EXPECT_THAT(refusal.Header("Warning"), HasSubstr("[04013]"));
+  EXPECT_NE(ParameterOf(refusal.Header("To"), "tag"), "");
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
+TEST_F(Server, RequestThatTheUserRefusesGets500) {
+  const struct {
+    std::function<void()> beforeRefusing;
+    uint32_t deleteAtOnce;
+    std::vector<std::string> answers;
+    int32_t inUse;
+  } kCases[] = {
+      {[] {}, 0, {"500 INFO"}, 1},
+      {[] {}, 1, {"500 INFO"}, 0},
+      {[&] { Answer(403); }, 0, {"403 INFO"}, 1},
+      {[&] { Take(), Terminate(serverTxn, Mode::Destroy); }, 0, {}, 0},
+      {[&] { refuseSends = true; }, 0, {}, 0},
+  };
+  for (const auto& row : kCases) {
+    SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_DELETE_TXN_AFTER_ERROR, row.deleteAtOnce);
+    onRequest = [&] {
+      row.beforeRefusing();
+      return kSipFailure;
+    };
+    Deliver(PeerRequest("INFO"));
+    EXPECT_EQ(Answers(), row.answers);
+    EXPECT_EQ(InUse(), row.inUse);
+    clock.Advance(32s);
+  }
+}
+
+TEST_F(Server, SilentUserIsAnsweredForAfterAHundredHours) {
+  const struct {
+    std::function<void()> onTimeout;
+    std::vector<std::string> answers;
+  } kCases[] = {
+      {nullptr, {"504 INFO"}},
+      {[&] { Answer(480); }, {"480 INFO"}},
+      {[&] { Terminate(serverTxn, Mode::Destroy); }, {}},
+  };
+  for (const auto& row : kCases) {
+    onTimeout = row.onTimeout;
+    Deliver(PeerRequest("INFO"));
+    Take();
+    clock.Advance(100h);
+    EXPECT_THAT(std::exchange(heard, {}), ElementsAre("request INFO", "timeout INFO"));
+    EXPECT_EQ(Answers(), row.answers);
+    EXPECT_EQ(InUse(), std::ssize(row.answers));
+    clock.Advance(32s);
+  }
+}
+
+TEST_F(Server, OnlyTheOwnerMayAbandonOrDetach) {
+  Deliver(PeerRequest("INFO"));
+  EXPECT_EQ(Terminate(serverTxn, Mode::Abandon), kTxnBadArgument);
+  SipTxnHiSfRequestAck(kContext, kUser + 1, serverTxn, kObject);
+  EXPECT_EQ(Answer(183), kTxnBadArgument);
+  SipTxnHiTerminateTxnReq(kContext, kUser + 1, serverTxn, kObject, Mode::Detach);
+  SipTxnHiSfRequestAck(kContext, kUser, serverTxn, kObject + 1);
+  EXPECT_EQ(Answer(183), kSipOk);  // Another object of the same TU takes it over.
+
+  EXPECT_EQ(Terminate(serverTxn, Mode::Abandon), kSipOk);
+  const PeerMessage answer = peer.Receive("487");
+  EXPECT_THAT(answer.Header("Warning"), HasSubstr("Transaction terminated by User"));
+  EXPECT_EQ(ParameterOf(answer.Header("To"), "tag"), "us");
+  EXPECT_EQ(Answer(200), kTxnNotInUse);
+}
+
+TEST_F(Server, LostResponseIsReportedWhenTheUserAsked) {
+  const struct {
+    const char* method;
+    int32_t status;
+    uint32_t failureCode;
+    const char* report;
+    int32_t inUse;
+  } kCases[] = {
+      {"INVITE", 180, kTptFailSend, "response failed 2", 1},
+      {"INVITE", 180, kTptFailUnreachable, "response failed 1", 0},
+      {"INVITE", 200, kTptFailSend, "response failed 2", 0},
+      {"INVITE", 486, kTptFailLink, "response failed 2", 0},
+      {"INFO", 200, kTptFailSend, "response failed 2", 0},
+  };
+  for (const auto& row : kCases) {
+    Deliver(PeerRequest(row.method));
+    Answer(row.status, kSipTxnReportRspFailure);
+    SipTxnLiMsgSendFailInf(kContext, serverTxn, StampOf(serverTxn), row.failureCode, nullptr);
+    EXPECT_EQ(heard.back(), row.report) << row.status;
+    EXPECT_EQ(InUse(), row.inUse) << row.status;
+    Terminate(serverTxn, Mode::Destroy);
+  }
+}
+
+TEST_F(Server, StatelessGlueMakesNoTransactions) {
+  SipTxnTptGlueCfgOptParam({kSipTxnTptGlueKeepCxtId, kSipTxnTptGlueKeepCxtId, 1});
+  Deliver(PeerRequest("INVITE"));
+  EXPECT_THAT(heard, ElementsAre("stateless INVITE"));
+  EXPECT_EQ(InUse(), 0);
+}
+
+}  // namespace

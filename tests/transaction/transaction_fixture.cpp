@@ -1,0 +1,180 @@
+#include "transaction_fixture.h"
+
+#include "base/soft_config.h"
+#include "message/decoder/decoder.h"
+#include "message/encoder/encoder.h"
+#include "message/model/keywords.h"
+#include "message/model/message_factory.h"
+#include "platform/util/number.h"
+#include "transaction/context.h"
+#include "transport/layer/function_tables.h"
+
+namespace {
+
+TransactionTest* current = nullptr;
+
+void Hear(std::string what, const SipSdu* sdu = nullptr) {
+  if (sdu != nullptr) {
+    const SipMsg& msg = *sdu->pstSipMsg;
+    if (msg.IsResponse()) what += " " + std::to_string(msg.iStatusCode);
+    what += " " + std::string(SipKeywordText(msg.MethodType()));
+    SipRefStringPtr text;
+    SipEncSIPMsg(&gSipSystemMemCp, {}, msg, text.out());
+    current->lastMessage = SipSmViewRefString(text.get());
+  }
+  current->heard.push_back(what);
+}
+
+uint32_t HearRequest(const char* what, uint32_t txnObjId, const SipSdu& sdu) {
+  Hear(what, &sdu);
+  current->serverTxn = txnObjId;
+  current->lastRequest = SipDsmShareMsg(sdu.pstSipMsg);
+  return current->onRequest ? current->onRequest() : kSipOk;
+}
+
+void HearText(const std::string& what, SipRefString* text) {
+  Hear(what);
+  current->lastEncoded = SipSmShareRefString(text);
+}
+
+void RegisterRecordingUser() {
+  SipTxnHiFns user;
+  SipTxnRegTxnHiFnInit(user);
+  user.fnSfRequestInd = [](auto, uint32_t txn, SipSdu& sdu, auto&, auto) { return HearRequest("request", txn, sdu); };
+  user.fnSfUnmatchedCancelInd = [](auto, uint32_t txn, SipSdu& sdu, auto&, auto) {
+    return HearRequest("unmatched", txn, sdu);
+  };
+  user.fnSfMatchedCancelInd = [](auto, auto, auto, auto, SipSdu& sdu, auto&, auto) { Hear("matched", &sdu); };
+  user.fnSfResponseInd = [](auto, auto, auto, uint32_t txn, SipSdu& sdu, auto&, auto) {
+    Hear(sdu.pstSipMsg->bFromNetwork ? "response" : "local", &sdu);
+    if (current->onResponse) current->onResponse(txn);
+  };
+  user.fnSfEncRspInf = [](auto, auto, auto, auto, SipRefString* text, auto&, auto) { HearText("response sent", text); };
+  user.fnSfFailRspInf = [](auto, auto, auto, auto, SipTxnFailureKind kind, auto, auto&) {
+    Hear("response failed " + std::to_string(Number(kind)));
+  };
+  user.fnSlRequestInd = [](auto, SipSdu& sdu, auto&, auto) {
+    Hear("stateless", &sdu);
+    return kSipOk;
+  };
+  user.fnSlResponseInd = [](auto, SipSdu& sdu, auto&, auto) { Hear("stray", &sdu); };
+  user.fnSlMsgSendSuccInf = [](uint16_t context, uint32_t object, uint32_t stamp, SipRefString* text, auto&, auto) {
+    HearText("message sent " + testing::PrintToString(std::tuple(context, object, stamp)), text);
+  };
+  user.fnSlStrSendSuccInf = [](auto, auto, uint32_t stamp, auto&, auto) { Hear("text sent " + std::to_string(stamp)); };
+  user.fnSfReqTimeoutInd = [](auto, auto, auto, auto, SipSdu& sdu, auto) {
+    Hear("timeout", &sdu);
+    if (current->onTimeout) current->onTimeout();
+  };
+  ASSERT_EQ(SipTxnRegTxnHiFn(user), kSipOk);
+}
+
+void RegisterHooks() {
+  SipTxnHookFns hooks;
+  SipTxnRegHookFnInit(hooks);
+  hooks.fn100TryingInf = [](auto, auto, const SipSdu& sdu, auto&) { Hear("hook", &sdu); };
+  ASSERT_EQ(SipTxnRegHookFn(hooks), kSipOk);
+
+  SipTptHookFns transportHooks;
+  SipTptRegTptHookFnInit(transportHooks);
+  transportHooks.fnMsgHook = [](auto, SipTraceDirection direction, auto&, auto&, auto) {
+    if (direction == SipTraceDirection::Sent) return current->refuseSends ? kSipFailure : kSipOk;
+    ++current->arrivals;
+    return kSipOk;
+  };
+  ASSERT_EQ(SipTptRegTptHookFn(transportHooks), kSipOk);
+}
+
+std::string RequestText(const std::string& method, const Ids& ids, const std::string& from, const std::string& to) {
+  HeaderLines lines = {"Via: SIP/2.0/" + std::string(ids.overTcp ? "TCP " : "UDP ") + from + ";branch=" + ids.branch,
+                       "From: <sip:a@" + from + ">;tag=from",
+                       "To: <sip:b@" + to + ">" + (ids.toTag.empty() ? "" : ";tag=" + ids.toTag),
+                       "Call-ID: call",
+                       "CSeq: 5 " + method,
+                       "Max-Forwards: 9"};
+  lines.insert(lines.end(), ids.more.begin(), ids.more.end());
+  return SipText(method + " sip:b@" + to + " SIP/2.0", lines);
+}
+
+TptAddr Loopback(uint16_t port, bool overTcp) {
+  return {SipHostType::Ipv4, {127, 0, 0, 1}, port, overTcp ? SipTransportType::Tcp : SipTransportType::Udp};
+}
+
+}  // namespace
+
+void TransactionTest::SetUp() {
+  current = this;
+  ASSERT_EQ(Start(), kSipOk);
+  RegisterRecordingUser();
+  RegisterHooks();
+}
+
+TransactionTest::~TransactionTest() {
+  Stop();
+  for (const SipSoftConfig id : {SIP_SOFT_CONFIG_STRICT_USER_CHECK, SIP_SOFT_CONFIG_DELETE_TXN_AFTER_ERROR})
+    SipSoftConfigRestoreDefault(id);
+}
+
+MsgRef TransactionTest::OwnRequest(const std::string& method, const Ids& ids) const {
+  const std::string text = RequestText(method, ids, "127.0.0.1:" + std::to_string(port), peer.HostPort());
+  MsgRef msg;
+  SipParseResult result = {};
+  SipDsmCreateMsg(msg.out());
+  EXPECT_EQ(SipParseNwMsg({{UINT32_MAX, UINT32_MAX, UINT32_MAX}}, text + std::string(2, '\0'), *msg, result), kSipOk);
+  msg->bFromNetwork = false;
+  return msg;
+}
+
+TptNwInfo TransactionTest::PathToPeer(bool overTcp) const {
+  TptNwInfo path = kTptEmptyNwInfo;
+  path.stSrcAddr = Loopback(port, overTcp);
+  path.stDstAddr = Loopback(peer.Port(), overTcp);
+  return path;
+}
+
+uint32_t TransactionTest::StartRequest(const MsgRef& request, const TptNwInfo& path, uint32_t& txnObjId) {
+  SipSdu sdu = SipDsmMakeSdu(request.get());
+  return SipTxnHiSfRequestReq(kContext, kUser, kObject, sdu, path, txnObjId, nullptr);
+}
+
+uint32_t TransactionTest::Send(const std::string& method, const Ids& ids) {
+  uint32_t txn = kSipNullU32;
+  EXPECT_EQ(StartRequest(OwnRequest(method, ids), PathToPeer(ids.overTcp), txn), kSipOk);
+  Settle();
+  return txn;
+}
+
+uint32_t TransactionTest::Cancel(uint32_t inviteTxn, uint32_t& cancelTxn) {
+  const MsgRef request = OwnRequest("CANCEL");
+  SipSdu sdu = SipDsmMakeSdu(request.get());
+  const uint32_t result = SipTxnHiSfCancelReq(kContext, kUser, inviteTxn, kObject, kObject, sdu, cancelTxn, nullptr);
+  Settle();
+  return result;
+}
+
+uint32_t TransactionTest::Answer(int32_t status, uint32_t flags, const std::string& toTag) {
+  MsgRef response;
+  EXPECT_EQ(SipDsmCreateRspFromReq(status, *lastRequest, response.out()), kSipOk);
+  SipSmCopyString(response->pMemCp, toTag, response->pTo->strTag);
+  SipSdu sdu = SipDsmMakeSdu(response.get());
+  return SipTxnHiSfResponseRsp(kContext, kUser, serverTxn, kObject, sdu, kObject, flags, nullptr);
+}
+
+uint32_t TransactionTest::Terminate(uint32_t txnObjId, SipTxnTerminateMode mode) {
+  return SipTxnHiTerminateTxnReq(kContext, kUser, txnObjId, kObject, mode);
+}
+
+std::string TransactionTest::PeerRequest(const std::string& method, const Ids& ids) const {
+  return RequestText(method, ids, peer.HostPort(), "127.0.0.1:" + std::to_string(port));
+}
+
+void TransactionTest::Deliver(const std::string& text, int connection) {
+  Settle();
+  const size_t before = arrivals;
+  connection < 0 ? peer.SendUdp(port, text) : peer.SendTcp(connection, text);
+  EXPECT_TRUE(host.PumpUntil([&] { return arrivals > before; }));
+  Settle();
+}
+
+int32_t TransactionTest::InUse() { return SipTxnGetNumOfUsedElementsInTxnTab(kContext); }
+uint32_t TransactionTest::StampOf(uint32_t txnObjId) { return txn::FindBlock(kContext, txnObjId)->ulTimeStamp; }
