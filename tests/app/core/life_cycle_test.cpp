@@ -1,0 +1,69 @@
+#include <ucsip/ucsip.h>
+
+#include <filesystem>
+
+#include "host/post.h"
+#include "support/child_process.h"
+#include "support/library.h"
+
+namespace {
+
+size_t EntriesOf(const char* folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
+
+using LifeCycle = LibraryTest;
+
+TEST_F(LifeCycle, RefusesNullAndASecondStartAndStopsOnlyOnce) {
+  EXPECT_EQ(SIP_Init(nullptr), SIP_E_ERR_PARAM);
+  EXPECT_EQ(SIP_Shutdown(0), SIP_E_ERR_PARAM);
+  ASSERT_EQ(Start(), 0U);
+  EXPECT_EQ(Start(), 1U);
+  EXPECT_TRUE(IsUdpPortOpen(port) && IsTcpPortOpen(port));
+  EXPECT_EQ(SIP_Shutdown(0), 0U);
+  EXPECT_EQ(SIP_Shutdown(SIP_D_MAX_LINE), SIP_E_ERR_PARAM);
+  EXPECT_EQ(SIP_DeInit() + SIP_DeInit(), 0U);
+  EXPECT_FALSE(IsUdpPortOpen(port) || IsTcpPortOpen(port));
+}
+
+TEST_F(LifeCycle, RestartsLeaveNoThreadOrDescriptor) {
+  ASSERT_EQ(Start(), 0U);  // A sanitizer may start a thread of its own along with the first one.
+  Stop();
+  const size_t threads = EntriesOf("/proc/self/task");
+  const size_t descriptors = EntriesOf("/proc/self/fd");
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(Start(), 0U);
+    peer.SendUdp(port, "OPTIONS sip:127.0.0.1 SIP/2.0\r\n\r\n");
+    Stop();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return EntriesOf("/proc/self/task") <= threads; }));
+  EXPECT_EQ(EntriesOf("/proc/self/fd"), descriptors);
+}
+
+TEST_F(LifeCycle, StopInsideACallbackWaitsForTheOutermostCall) {
+  ASSERT_EQ(Start(), 0U);
+  HostPostWork(HostMsgId::DeferredCall, 0, [&] {
+    EXPECT_EQ(SIP_DeInit(), 0U);
+    EXPECT_EQ(SIP_Shutdown(0), SIP_E_ERR_PARAM);
+    EXPECT_TRUE(IsUdpPortOpen(port));
+  });
+  host.Pump();
+  EXPECT_FALSE(IsUdpPortOpen(port));
+  EXPECT_EQ(Start(), 0U);
+}
+
+TEST_F(LifeCycle, BusyPortIsTriedAgainEachSecond) {
+  ASSERT_EQ(Start(), 0U);
+  auto squatter = std::make_unique<ScriptedPeer>();
+  const uint16_t wanted = squatter->Port();
+  SipLocalAddrCfg moved = config->stLocalAddrCfg;
+  moved.ausPort[SIP_E_TRANSPORT_UDP] = wanted;
+  EXPECT_EQ(SIP_CheckPortCanBind(&moved), 0U);
+  EXPECT_EQ(SIP_SetLocalAddr(&moved, 0), 0U);
+
+  clock.Advance(2s);
+  squatter.reset();
+  EXPECT_FALSE(IsUdpPortOpen(wanted));
+  clock.Advance(1s);
+  EXPECT_TRUE(IsUdpPortOpen(wanted));
+}
+
+}  // namespace
