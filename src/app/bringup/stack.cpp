@@ -6,6 +6,7 @@
 #include "app/bringup/stack_layers.h"
 #include "app/bringup/transport_steps.h"
 #include "host/log.h"
+#include "media/sdp_adapter/body.h"
 #include "message/decoder/decoder.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
@@ -29,6 +30,7 @@ uint32_t Always(const SipInitCfg&) {
 
 uint32_t StartSockets(const SipInitCfg&) { return ZANT_Init(); }
 uint32_t StartDecoder(const SipInitCfg&) { return SipParseInit(&gSipSystemMemCp); }
+uint32_t StartSdp(const SipInitCfg&) { return SipSdpInit(); }
 
 // Started from the top and stopped from the bottom.
 constexpr Step kSteps[] = {
@@ -39,6 +41,7 @@ constexpr Step kSteps[] = {
     {"7. sipcfgInstallHooks  ok!", Always<sipcfgInstallHooks>},
     {"11.SipHllmInit  ok!", sipcfgHllmInit, sipcfgHllmDeInit, "SipHllmInit", SIP_E_ERR_INIT_LINK_MANAGER},
     {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT},
+    {"13.SipcSdpInit  ok!", StartSdp, SipSdpDeInit, "SipcSdpInit", SIP_E_ERR_INIT_SDP},
 };
 
 size_t startedSteps = 0;

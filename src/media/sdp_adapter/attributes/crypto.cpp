@@ -1,0 +1,103 @@
+#include "media/sdp_adapter/attributes/crypto.h"
+
+#include <algorithm>
+#include <string>
+
+#include "media/log_failure.h"
+#include "media/sdp_adapter/library.h"
+#include "media/sdp_adapter/scanner.h"
+#include "sdp/extensions/crypto.h"
+
+namespace {
+
+// By suite.
+constexpr uint16_t kSuiteTokens[SIP_E_ENCRYPT_SUIT_BUTT] = {sdp::srtp_suite::kAesCm128HmacSha1Tag80,
+                                                            sdp::srtp_suite::kAesCm128HmacSha1Tag32,
+                                                            sdp::srtp_suite::kF8HmacSha1Tag80};
+
+bool IsUsableKey(const SdpSrtpKeyParam& key) {
+  return key.stMethod.usId == sdp::srtp_key_method::kInline && key.enForm == SdpSrtpKeyForm::Decoded &&
+         key.stKey.ulLen == SIP_D_SRTP_KEY_LEN;
+}
+
+SipcSrtpKey ToSipcKey(const SdpSrtpKeyParam& param, uint32_t tag) {
+  // A tag that does not fit here is found in the suite.
+  SipcSrtpKey key{true, static_cast<uint16_t>(tag <= UINT16_MAX ? tag : 0)};
+  media::Scanner lifetime(param.stLifetime);
+  lifetime.Until("^");
+  if (lifetime.Match("^")) lifetime.Read(key.ulLifetimeExponent);
+  if (param.stMki.IsPresent()) {
+    key.ulMkiValue = param.stMki.ulValue;
+    key.ulMkiLength = param.stMki.ulLength;
+  }
+  std::ranges::copy(param.stKey.View(), key.aucKey);
+  return key;
+}
+
+void ReadSessionParam(const SdpSrtpSessionParam& param, SipcSrtpSuite& suite) {
+  switch (param.usType) {
+    case sdp::srtp_param::kKdr: suite.ulKeyDerivationRate = param.ulNumber; break;
+    case sdp::srtp_param::kUnencryptedSrtcp: suite.bUnencryptedSrtcp = true; break;
+    case sdp::srtp_param::kUnencryptedSrtp: suite.bUnencryptedSrtp = true; break;
+    case sdp::srtp_param::kUnauthenticatedSrtp: suite.bUnauthenticatedSrtp = true; break;
+    default: break;
+  }
+}
+
+void SipcSdpAdptGetMediaCrypto(const SdpSrtpCrypto& crypto, SipcSrtpInfo& srtp) {
+  const auto index = static_cast<uint32_t>(std::ranges::find(kSuiteTokens, crypto.stSuite.usId) - kSuiteTokens);
+  if (index == SIP_E_ENCRYPT_SUIT_BUTT) return;
+  SipcSrtpSuite& suite = srtp.astSuite[index];
+  if (suite.ulKeyCount != 0) {
+    APP_LOG_WARNING("suite is exist already");
+    return;
+  }
+  suite.bInUse = true;
+  suite.enSuite = index;
+  suite.ulTag = crypto.ulTag;
+  for (const SdpSrtpKeyParam& key : crypto.stKeys) {
+    if (IsUsableKey(key) && suite.ulKeyCount < SIP_D_MAX_SRTP_KEYS) {
+      suite.astKey[suite.ulKeyCount++] = ToSipcKey(key, crypto.ulTag);
+    }
+  }
+  for (const SdpSrtpSessionParam& param : crypto.stSessionParams) ReadSessionParam(param, suite);
+}
+
+void sipcsdpAdptGetSrtpDetailInfo(media::MediaIn line, SipcSrtpInfo& srtp) {
+  for (const media::AttrIn attr : line.Attrs()) {
+    if (const auto* crypto = attr.As<SdpSrtpCrypto>(sdp::attr::kCrypto)) {
+      SipcSdpAdptGetMediaCrypto(*crypto, srtp);
+      srtp.ucUseEncrypt = true;
+    } else if (attr.IsParsed() && attr.Id() == media::attr::kCryptoParam && attr.Text() == "UNAUTHENTICATED_SRTP") {
+      for (SipcSrtpSuite& suite : srtp.astSuite) suite.bUnauthenticatedSrtp = true;
+    }
+  }
+}
+
+}  // namespace
+
+void SipcSdpAdptSetMediaCrypto(media::MediaOut line, const SipcSrtpInfo& srtp) {
+  for (const SipcSrtpSuite& suite : srtp.astSuite) {
+    if (!suite.bInUse || suite.enSuite >= SIP_E_ENCRYPT_SUIT_BUTT) continue;
+    const SipcSrtpKey& key = suite.astKey[0];
+    const std::string lifetime = key.ulLifetimeExponent != 0 ? "2^" + std::to_string(key.ulLifetimeExponent) : "";
+    const SdpSrtpKeyParam param = {SdpToken::Of(sdp::srtp_key_method::kInline),
+                                   SdpSrtpKeyForm::Decoded,
+                                   SdpStr::Of({reinterpret_cast<const char*>(key.aucKey), sizeof key.aucKey}),
+                                   SdpStr::Of(lifetime),
+                                   {key.ulMkiValue, key.ulMkiLength}};
+    LOG_IF_FAILED("SdpSetMediaAttrSrtpCrypto error[%x]!!!",
+                  SdpSetMediaAttrSrtpCrypto(line.pdu, line.usIndex, suite.ulTag,
+                                            SdpToken::Of(kSuiteTokens[suite.enSuite]), {&param, 1}));
+  }
+}
+
+void SipcSdpAdptGetSRTPDescAttr(media::MediaIn line, const SipcSdpMediaNode& node, SipcSrtpInfo& srtp) {
+  if (srtp.enEncryptPolicy == SIP_E_ENCRYPT_OPTIONAL || node.usPort == 0) return;
+  const uint32_t policy = node.ulProto == sdp::protocol::kRtpSavp ? SIP_E_ENCRYPT_MANDATORY : SIP_E_ENCRYPT_NONE;
+  const bool contradicts = srtp.bProcessed && srtp.enEncryptPolicy != policy;
+  sipcsdpAdptGetSrtpDetailInfo(line, srtp);
+  const bool bestEffort = policy == SIP_E_ENCRYPT_NONE && srtp.ucUseEncrypt;
+  srtp.enEncryptPolicy = contradicts || bestEffort ? uint32_t{SIP_E_ENCRYPT_OPTIONAL} : policy;
+  srtp.bProcessed = true;
+}

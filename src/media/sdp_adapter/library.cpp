@@ -1,0 +1,145 @@
+#include "media/sdp_adapter/library.h"
+
+#include "media/log_failure.h"
+#include "media/sdp_adapter/body.h"
+#include "platform/os/bounded.h"
+#include "platform/os/memory.h"
+#include "platform/util/number.h"
+#include "sdp/codecs/audio.h"
+#include "sdp/codecs/h263.h"
+#include "sdp/codecs/h264.h"
+#include "sdp/codecs/mime_audio.h"
+#include "sdp/codecs/mpeg4.h"
+#include "sdp/codecs/t38.h"
+#include "sdp/core/library.h"
+#include "sdp/core/registry.h"
+#include "sdp/core/tokens.h"
+#include "sdp/extensions/atm.h"
+#include "sdp/extensions/bfcp.h"
+#include "sdp/extensions/content.h"
+#include "sdp/extensions/crypto.h"
+#include "sdp/extensions/msrp.h"
+#include "sdp/extensions/rtcp_feedback.h"
+#include "sdp/extensions/tias.h"
+#include "sdp/lines/registration.h"
+
+namespace {
+
+constexpr uint32_t kPoolInitialSize = 256;
+constexpr uint32_t kPoolMaxSize = 16384;
+constexpr uint16_t kH264Sar = 26;
+constexpr uint16_t kH264MstMode = 27;
+
+uint16_t instance = kSdpNoInstance;
+
+// The library's report of a failed decode would quote the body, keys and all.
+void SipSdpNullProc(const char*, ...) {}
+void* SipSdpMemAlloc(size_t size) { return ZELM_MemMallocD(size); }
+
+struct OwnToken {
+  const char* pcLabel;
+  SdpTable enTable;
+  std::string_view text;
+  uint16_t usId;
+};
+
+constexpr OwnToken kOwnTokens[] = {
+    {"SdpRegToken_encryption", SdpTable::AttrName, "encryption", media::attr::kEncryption},
+    {"SdpRegToken_cryptoparam", SdpTable::AttrName, "crypto-param", media::attr::kCryptoParam},
+    {"SdpRegToken_xcaps", SdpTable::AttrName, "x-caps", media::attr::kXCaps},
+    {"SdpRegToken_imswarning", SdpTable::AttrName, "imswarning", media::attr::kImsWarning},
+    {"SdpRegToken_bypassMaxbw", SdpTable::AttrName, "bypassMaxbw", media::attr::kBypassMaxbw},
+    {"SdpRegToken_sar", SdpTable::H264Param, "sar", kH264Sar},
+    {"SdpRegToken_xrtvc1", SdpTable::Encoding, "x-rtvc1", media::encoding::kRtv},
+    {"SdpRegToken_candidate", SdpTable::AttrName, "candidate", media::attr::kCandidate},
+    {"SdpRegToken_iceufrag", SdpTable::AttrName, "ice-ufrag", media::attr::kIceUfrag},
+    {"SdpRegToken_icepdw", SdpTable::AttrName, "ice-pwd", media::attr::kIcePwd},
+    {"SdpRegToken_xssrcrange", SdpTable::AttrName, "x-ssrc-range", media::attr::kXSsrcRange},
+    {"SdpRegToken_rtcprsize", SdpTable::AttrName, "rtcp-rsize", media::attr::kRtcpRsize},
+    {"SdpRegToken_xsource", SdpTable::AttrName, "x-source", media::attr::kXSource},
+    {"SdpRegToken_xH264UC", SdpTable::Encoding, "X-H264UC", media::encoding::kH264Uc},
+    {"SdpRegToken_mstmode", SdpTable::H264Param, "mst-mode", kH264MstMode},
+    {"SdpRegToken_H264EC", SdpTable::Encoding, "H264-EC", media::encoding::kH264Ec},
+    {"SdpRegToken_ecssrcrange", SdpTable::AttrName, "ec-ssrc-range", media::attr::kEcSsrcRange},
+    {"SdpRegToken_A_H264EC", SdpTable::AttrName, "H264-EC", media::attr::kH264Ec},
+};
+
+uint32_t SipcSdpRegAttrToken() {
+  uint32_t result = kOk;
+  for (const OwnToken& token : kOwnTokens) {
+    result = SdpRegToken(token.enTable, token.text, token.usId);
+    NoteFailure(token.pcLabel, result);
+  }
+  return result;
+}
+
+// A module that fails is only missing its words; the others are still of use.
+void RegisterModules() {
+#define REGISTER(function, ...) NoteFailure(#function, function(__VA_ARGS__))
+  constexpr SdpCase kAnyCase = SdpCase::Ignore;
+  REGISTER(SdpRegAllParmLine);
+  REGISTER(SdpRegParmLineI);
+  REGISTER(SdpRegParmLineO);
+  REGISTER(SdpRegParmLineS);
+  REGISTER(SdpRegParmLineC);
+  REGISTER(SdpRegParmLineB);
+  REGISTER(SdpRegParmLineT);
+  REGISTER(SdpRegParmLineM);
+  REGISTER(SdpRegParmLineA);
+  REGISTER(SdpRegG7221, kAnyCase);
+  REGISTER(SdpRegToken, SdpTable::Encoding, "opus", sdp::encoding::kOpus);
+  REGISTER(SdpRegAmr, kAnyCase);
+  REGISTER(SdpRegH261);
+  REGISTER(SdpRegMsrp, kAnyCase);
+  REGISTER(SdpRegH263);
+  REGISTER(SdpRegH264);
+  REGISTER(SdpRegMpeg4);
+  REGISTER(SdpRegDtmf, kAnyCase);
+  REGISTER(SdpRegAtm, kAnyCase);
+  REGISTER(SdpRegiLBC, kAnyCase);
+  REGISTER(SdpRegG719, kAnyCase);
+  REGISTER(SdpRegContent, kAnyCase);
+  REGISTER(SdpRegLabel, kAnyCase);
+  REGISTER(SdpRegRFC4585RtcpFb, kAnyCase);
+  REGISTER(SdpRegT38);
+  REGISTER(SdpRegTias, kAnyCase);
+  REGISTER(SdpRegMime, kAnyCase);
+  REGISTER(SdpRegRed);
+  REGISTER(SdpRegBFCPRfc4583, kAnyCase);
+  REGISTER(SipcSdpRegAttrToken);
+  REGISTER(SdpRegCryptoRfc4568, SdpCase::Exact);
+#undef REGISTER
+}
+
+// A line that the library cannot parse is then kept as text and does not fail the body.
+void MakeLenient(SdpLevel level, SdpLine line) {
+  NoteFailure("SdpSetUserCfgParam", SdpSetUserCfgParam(SdpOption::Lenient, {Number(level), Number(line), true}));
+}
+
+}  // namespace
+
+uint16_t media::SdpInstance() { return instance; }
+
+uint32_t SipSdpInit() {
+  const SdpCfg cfg = {
+      .stCallbacks = {SipSdpNullProc, SipSdpMemAlloc, ZELM_MemFreeD, SipSdpMemAlloc, ZELM_MemFreeD, kiv_memcpy_s,
+                      kiv_memset_s},
+      .ulPoolInitialSize = kPoolInitialSize,
+      .ulPoolMaxSize = kPoolMaxSize,
+      .usEncodeBufferSize = media::kMaxBodyLength,
+      .bStrictOrder = true,
+      .bNoEffect = true,
+      .bKeepUnknown = true,
+  };
+  if (LOG_IF_FAILED("SipSdpInit:SdpInit return failed(%u).", SdpInit(cfg, instance)) != kOk) return kFailed;
+  RegisterModules();
+  MakeLenient(SdpLevel::Session, SdpLine::Attr);
+  MakeLenient(SdpLevel::Media, SdpLine::Media);
+  APP_LOG_DEBUG("SipcStackCfgSdpInit:  successed....");
+  return kOk;
+}
+
+void SipSdpDeInit() {
+  SdpDeInit(instance);
+  instance = kSdpNoInstance;
+}

@@ -1,0 +1,231 @@
+#include "media/sdp_adapter/media_lines.h"
+
+#include <algorithm>
+
+#include "media/capability/address.h"
+#include "media/log_failure.h"
+#include "media/sdp_adapter/attributes/bfcp.h"
+#include "media/sdp_adapter/attributes/multistream.h"
+#include "media/sdp_adapter/library.h"
+#include "media/sdp_adapter/session_lines.h"
+#include "media/sdp_adapter/type_maps.h"
+#include "platform/util/text.h"
+#include "sdp/extensions/content.h"
+#include "sdp/lines/attributes.h"
+#include "sdp/lines/core_attributes.h"
+#include "sdp/lines/media.h"
+#include "sdp/lines/session.h"
+
+using media::AttrIn;
+using media::MediaIn;
+using media::MediaOut;
+
+namespace {
+
+constexpr uint32_t kOrientationUnset = 0x0FFFFFFF;
+
+// By direction.
+constexpr uint16_t kDirectionAttrs[SIP_E_MEDIA_DIR_BUTT] = {sdp::attr::kSendrecv, sdp::attr::kSendonly,
+                                                            sdp::attr::kRecvonly, sdp::attr::kInactive};
+
+SipcFmt ToSipcFmt(const SdpFormat& format, uint16_t mediaType) {
+  switch (format.enKind) {
+    case SdpFormatKind::Number: return {SipcSdpAdptGetCapTypeByPayLoadType(format.usValue, mediaType), format.usValue};
+    case SdpFormatKind::Token: return {.usPayloadType = format.usValue, .bIsToken = true};
+    default: return {.usPayloadType = media::kDynamicPayload};
+  }
+}
+
+// The first value of the first a=content, or 0.
+uint16_t sipcSdpAdptGetMediaContent(MediaIn line) {
+  for (const AttrIn attr : line.Attrs()) {
+    const SdpToken* content = nullptr;
+    if (SdpGetMediaAttrContent(line.pdu, line.usIndex, attr.usIndex, 0, content) == kSdpOk) return content->usId;
+  }
+  return kSdpUnknownToken;
+}
+
+bool HasH224Rtpmap(MediaIn line) {
+  return std::ranges::any_of(line.Attrs(), [](AttrIn attr) {
+    const auto* rtpmap = attr.As<SdpRtpmap>(sdp::attr::kRtpmap);
+    return rtpmap && SipcSdpAdptGetCapTypeByEncName(rtpmap->stEncoding) == SIPC_CAP_H224;
+  });
+}
+
+// The first line of a media type that `wanted` accepts.
+std::optional<uint16_t> FindLine(const SdpPdu& pdu, uint16_t mediaType, auto wanted) {
+  for (const MediaIn line : media::MediaLines(pdu)) {
+    if (line.MediaType() == mediaType && wanted(line)) return line.usIndex;
+  }
+  return std::nullopt;
+}
+
+// By its a=content, or else by its place among the video lines.
+std::optional<uint16_t> FindVideo(const SdpPdu& pdu, uint16_t content, const char* name, int place) {
+  const auto hasContent = [&](MediaIn line) { return sipcSdpAdptGetMediaContent(line) == content; };
+  if (const auto index = FindLine(pdu, sdp::media_type::kVideo, hasContent)) return index;
+  APP_LOG_WARNING(" Get %s content failed", name);
+  return FindLine(pdu, sdp::media_type::kVideo, [&](MediaIn) { return place-- == 0; });
+}
+
+}  // namespace
+
+std::optional<std::string_view> AttrIn::Text() const {
+  if (Attr().enKind != SdpValueKind::Text) return std::nullopt;
+  return Attr().stText;
+}
+
+uint16_t MediaIn::Port() const {
+  const SdpPort& port = Desc().stValue.stPort;
+  if (port.enKind == SdpPortKind::Number) return port.stNumber.usPort;
+  APP_LOG_WARNING("no port, the port will be set 0!");
+  return 0;
+}
+
+std::vector<AttrIn> MediaIn::Attrs() const {
+  std::vector<AttrIn> attrs;
+  for (uint16_t index = 0; index < Desc().stAttrs.usCount; ++index) attrs.push_back({pdu, usIndex, index});
+  return attrs;
+}
+
+std::vector<MediaIn> media::MediaLines(const SdpPdu& pdu) {
+  std::vector<MediaIn> lines;
+  for (uint16_t index = 0; index < pdu.stMedia.usCount; ++index) {
+    const SdpMediaDesc& desc = pdu.stMedia[index];
+    if (desc.IsParsed() && desc.stValue.stTransports.usCount != 0) {
+      lines.push_back({pdu, index});
+    } else {
+      APP_LOG_ERROR(" get media desc info failed .");
+    }
+  }
+  return lines;
+}
+
+bool media::IsDirectionAttr(uint16_t id) { return std::ranges::count(kDirectionAttrs, id) != 0; }
+
+uint32_t media::ReadStreamInfo(AttrIn attr, SipcStreamInfo& stream) {
+  const auto text = attr.Text();
+  if (!text) {
+    APP_LOG_WARNING("attrtype[%u] Return Error:0x%x", attr.Id(), kSdpWrongKind);
+    return kFailed;
+  }
+  switch (attr.Id()) {
+    case attr::kIceUfrag: CopyText(stream.aszIceUfrag, *text); break;
+    case attr::kIcePwd: CopyText(stream.aszIcePwd, *text); break;
+    default: SipcSdpAdptGetMsVidSSRC(*text, stream);
+  }
+  return kOk;
+}
+
+uint32_t media::WriteRtpmap(MediaOut line, const SipcFmt& format, uint32_t clockRate,
+                            std::optional<uint32_t> channels) {
+  const uint32_t result = SdpSetMediaDescAttrRtpmap(line.pdu, line.usIndex, format.usPayloadType,
+                                                    EncodingOf(format.enCapId), clockRate, channels);
+  if (result != kOk) {
+    APP_LOG_ERROR("SdpSetMediaDescAttrRtpmap Fail.Media[%u] Pt[%u] ERR[%u].", line.usIndex, format.usPayloadType,
+                  result);
+  }
+  return result;
+}
+
+uint32_t SipcSdpAdptSetMediaDesc(MediaOut& line, uint16_t mediaType, uint16_t protocol, uint16_t port,
+                                 std::span<const SipcFmt> formats) {
+  line.usIndex = kSdpAppend;
+  SIP_TRY(LOG_IF_FAILED("SdpSetMedia[%u] Return Failed.",
+                        SdpSetMedia(line.pdu, SdpToken::Of(mediaType), SdpPort::Number(port), &line.usIndex)));
+  SIP_TRY(SAY_IF_FAILED("Set MediaTransport Failed .",
+                        SdpSetMediaTransport(line.pdu, line.usIndex, SdpTransport::Of(protocol))));
+  for (const SipcFmt& format : formats) {
+    const SdpFormat written = (format.bIsToken ? SdpFormat::Token : SdpFormat::Number)(format.usPayloadType);
+    SIP_TRY(SAY_IF_FAILED("SdpSetMediaFmt Set Fmt List Failed .", SdpSetMediaFmt(line.pdu, line.usIndex, 0, written)));
+  }
+  return kOk;
+}
+
+uint32_t SipcSdpAdptSetMediaAddr(MediaOut line, const SipcIpAddr& addr) {
+  const std::string text = SipcSdpAdptChangeIpToStr(addr);
+  if (text.empty()) {
+    APP_LOG_ERROR("SIPC: SipcSdpAdptSetMediaAddr Unsupported Addr Type");
+    return kFailed;
+  }
+  return SdpSetMediaDescConnection(line.pdu, line.usIndex, sdp::net_type::kIn, media::AddrTypeOf(addr), text);
+}
+
+uint32_t SipcSdpAdptSetMediaBandWidth(MediaOut line, uint32_t kilobits) {
+  return SAY_IF_FAILED("Set Media Bandwidth Failed !",
+                       SdpSetMediaDescBandwidth(line.pdu, line.usIndex, sdp::bandwidth::kAs, kilobits));
+}
+
+uint32_t SipcSdpAdptSetMediaDir(MediaOut line, uint32_t dir) {
+  const uint16_t id = dir < SIP_E_MEDIA_DIR_BUTT ? kDirectionAttrs[dir] : uint16_t{sdp::attr::kSendrecv};
+  return SdpSetMediaDescAttr(line.pdu, line.usIndex, id);
+}
+
+uint32_t SipcSdpAdptSetMediaOrient(MediaOut line, uint32_t orientation) {
+  APP_LOG_DEBUG("enMediaOrient:%u", orientation);
+  if (orientation == SIP_E_ORIENT_NONE || orientation == kOrientationUnset) return kOk;
+  if (orientation > SIP_E_ORIENT_SEASCAPE) {
+    APP_LOG_ERROR("unsupport media orient type!");
+    return kOk;
+  }
+  return SdpSetMediaDescAttrToken(line.pdu, line.usIndex, sdp::attr::kOrient, static_cast<uint16_t>(orientation));
+}
+
+void SipcSdpAdptGetMediaDesc(MediaIn line, SipcSdpMediaNode& node) {
+  node.usPort = line.Port();
+  node.ulProto = line.Transport().stProtocol.usId;
+  node.pRmtFmt.clear();
+  for (const SdpFormat& listed : line.Transport().stFormats) {
+    const SipcFmt format = ToSipcFmt(listed, line.MediaType());
+    if (std::ranges::count(node.pRmtFmt, format.usPayloadType, &SipcFmt::usPayloadType) == 0) {
+      node.pRmtFmt.push_back(format);
+    }
+  }
+}
+
+std::optional<SipcIpAddr> SipcSdpAdptGetMediaAddr(MediaIn line) {
+  const SdpConnection* connection = nullptr;
+  if (SdpGetMediaDescConnection(line.pdu, line.usIndex, 0, connection) != kSdpOk &&
+      SdpGetSessionConnection(line.pdu, connection) != kSdpOk) {
+    return std::nullopt;
+  }
+  return media::AddressOf(*connection);
+}
+
+media::MediaBandWidth SipcSdpAdptGetMediaBandWidth(MediaIn line) {
+  media::MediaBandWidth bandwidth;
+  for (const SdpElement<SdpBandwidth>& element : line.Desc().stBandwidths) {
+    if (!element.IsParsed()) continue;
+    const auto& [type, value] = element.stValue;
+    bandwidth.usType = type.usId;
+    if (type.usId == sdp::bandwidth::kAs) {
+      bandwidth.ulValue = value;
+      APP_LOG_DEBUG("Get AS = %u.", value);
+    } else if (type.usId == sdp::bandwidth::kTias || type.stText.View() == "TIAS") {
+      bandwidth.ulValue = value / media::kKilo;
+      APP_LOG_DEBUG("Get TIAS = %u.", *bandwidth.ulValue);
+    }
+  }
+  return bandwidth;
+}
+
+uint32_t SipcSdpAdptGetMediaDir(MediaIn line) {
+  uint32_t dir = SIP_E_MEDIA_DIR_SENDRECV;
+  for (const AttrIn attr : line.Attrs()) {
+    if (attr.IsParsed() && media::IsDirectionAttr(attr.Id())) {
+      dir = static_cast<uint32_t>(std::ranges::find(kDirectionAttrs, attr.Id()) - kDirectionAttrs);
+    }
+  }
+  return dir;
+}
+
+std::optional<uint16_t> SipcSdpAdptGetMediaIdxByType(const SdpPdu& pdu, uint8_t chanType) {
+  switch (chanType) {
+    case SIP_E_CHAN_AUDIO: return FindLine(pdu, sdp::media_type::kAudio, [](MediaIn) { return true; });
+    case SIP_E_CHAN_VIDEO: return FindVideo(pdu, sdp::content::kMain, "main", 0);
+    case SIP_E_CHAN_AUX: return FindVideo(pdu, sdp::content::kSlides, "slides", 1);
+    case SIP_E_CHAN_APP: return FindLine(pdu, sdp::media_type::kApplication, HasH224Rtpmap);
+    case SIPC_CHAN_BFCP: return FindLine(pdu, sdp::media_type::kApplication, media::IsBfcpLine);
+    default: return std::nullopt;
+  }
+}

@@ -1,0 +1,136 @@
+#include "media/channel/comparison.h"
+#include "media/sdp_adapter/media_list.h"
+#include "media_test.h"
+
+namespace {
+
+using OfferAnswer = MediaTest;
+
+TEST_F(OfferAnswer, TellsWhatAReofferWants) {
+  HostCaps caps;
+  caps.Pcma().H264();
+  const struct {
+    std::string offer;
+    SipChanModifyAim aim;
+    const char* direction;
+    bool txVirtual;
+  } steps[] = {
+      {kPcmaLine, SIPCHAN_E_AIM_GENERAL, "a=sendrecv", false},
+      {kPcmaLine + "a=sendonly\n", SIPCHAN_E_AIM_BE_HELD, "a=recvonly", true},
+      {kPcmaLine + "a=inactive\n", SIPCHAN_E_AIM_BE_HELD, "a=inactive", true},
+      {kPcmaLine, SIPCHAN_E_AIM_CANCEL_BE_HELD, "a=sendrecv", false},
+      {kPcmaLine + kH264Lines, SIPCHAN_E_AIM_ADD_VIDEO, "a=sendrecv", false},
+      {kPcmaLine + kH264Lines, SIPCHAN_E_AIM_GENERAL, "a=sendrecv", false},
+      {kPcmaLine + "m=video 0 RTP/AVP 102\n", SIPCHAN_E_AIM_DEL_VIDEO, "a=sendrecv", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.offer);
+    ASSERT_EQ(call->ReceiveOffer(Sdp(step.offer)), SIP_E_OK);
+    EXPECT_EQ(SipChanGetRmtModifyAim(call->id), step.aim);
+    EXPECT_THAT(LinesOf(Accept(Sdp(step.offer), caps)),
+                testing::IsSupersetOf({step.direction, "m=audio 4000 RTP/AVP 8"}));
+    EXPECT_EQ(Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_TX).bIsVirtualChan, step.txVirtual);
+    EXPECT_EQ(SipChanGetRmtModifyAim(call->id), SIPCHAN_E_AIM_NO_OFFER);
+  }
+}
+
+TEST(Directions, AreWhatBothSidesAllow) {
+  constexpr uint32_t kCommon[4][4] = {{0, 2, 1, 3}, {1, 3, 1, 3}, {2, 2, 3, 3}, {3, 3, 3, 3}};
+  for (uint32_t local = 0; local < 4; ++local) {
+    for (uint32_t remote = 0; remote < 4; ++remote) {
+      EXPECT_EQ(SipChanReturnDirCmpResult(local, remote), kCommon[local][remote]) << local << remote;
+    }
+  }
+}
+
+TEST_F(OfferAnswer, AnswersEveryLineInItsPlace) {
+  const std::string offer = Sdp("m=audio 0 RTP/AVP 0\nm=image 5010 udptl t38\n" + kPcmaLine +
+                                "m=audio 5006 RTP/AVP 8\nm=video 0 RTP/AVP 102\n"
+                                "m=application 5008 TCP/BFCP *\na=floorctrl:c-s\na=setup:actpass\n");
+  EXPECT_THAT(LinesOf(Accept(offer, HostCaps().Pcma().Pcmu().H264()), "m="),
+              ElementsAre("m=audio 0 RTP/AVP 0", "m=image 0 udptl t38", "m=audio 4000 RTP/AVP 8", "m=audio 0 RTP/AVP 8",
+                          "m=video 0 RTP/AVP 102", "m=application 0 TCP/BFCP *"));
+  EXPECT_EQ(Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_TX).u.stAudio.stRemoteAddr.usRtpPort, 5000);
+}
+
+TEST_F(OfferAnswer, AReofferKeepsTheLinesAndCountsTheVersionUp) {
+  call->Offer(HostCaps().Pcma().H264());
+  ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + kH264Lines)), SIP_E_OK);
+  const std::string reoffer = call->Offer(HostCaps().Pcma().AuxH264());
+  EXPECT_THAT(LinesOf(reoffer, "m="),
+              ElementsAre("m=audio 4000 RTP/AVP 8", "m=video 0 RTP/AVP 106 107", "m=video 4004 RTP/AVP 106 107"));
+  EXPECT_THAT(LinesOf(reoffer), testing::IsSupersetOf({"o=tavrel 7 1 IN IP4 127.0.0.1", "a=content:slides"}));
+}
+
+TEST_F(OfferAnswer, ReadsEachOfSeveralAnswersToOneOffer) {
+  call->Offer(HostCaps().Pcma().H264());
+  ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine)), SIP_E_OK);
+  EXPECT_FALSE(SipChanIsVideoCall(call->id));
+  ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + kH264Lines + "a=label:3\n")), SIP_E_OK);
+  EXPECT_TRUE(SipChanIsVideoCall(call->id));
+  EXPECT_EQ(SipChanGetStreamId(call->id, SIP_E_MEDIA_VIDEO), 3u);
+}
+
+TEST_F(OfferAnswer, FindsThePeersAddress) {
+  const struct {
+    const char* connection;
+    uint32_t family;
+    const char* address;
+  } cases[] = {
+      {"c=IN IP4 127.0.0.3\n", SIP_E_CHAN_FAMILY_IPV4, "127.0.0.3"},
+      {"c=IN IP6 ::1\n", SIP_E_CHAN_FAMILY_IPV6, "::1"},
+      {"c=IN IP4 localhost\n", SIP_E_CHAN_FAMILY_IPV4, "127.0.0.2"},
+  };
+  for (const auto& c : cases) {
+    Accept(Sdp(kPcmaLine + c.connection), HostCaps().Pcma());
+    const SipChanMediaAddr& remote = Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_TX).u.stAudio.stRemoteAddr;
+    EXPECT_EQ(remote.enFamily, c.family);
+    EXPECT_STREQ(remote.aszAddr, c.address);
+  }
+}
+
+TEST_F(OfferAnswer, OffersTheConfiguredMediaAddress) {
+  mediaCfg.stMediaAddr = {SIP_E_MEDIA_IPV6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_THAT(LinesOf(MediaCall(1).Offer(HostCaps().Pcma()), "c="), ElementsAre("c=IN IP6 ::1"));
+}
+
+TEST_F(OfferAnswer, ReadsConferenceAttributes) {
+  call->ReceiveOffer(Sdp("a=confid:" + std::string(128, '1') + "\n" + kPcmaLine));
+  EXPECT_FALSE(SipChanHaveConfId(call->id));
+  call->ReceiveOffer(Sdp("a=confid:42\na=Conference-Info:Conf-serv/3GPP\n" + kPcmaLine));
+  EXPECT_TRUE(SipChanHaveConfId(call->id));
+  SipConfParam param{};
+  EXPECT_FALSE(SipChanHaveConferenceInfo(call->id, &param));
+  param.bIsFocus = true;
+  EXPECT_TRUE(SipChanHaveConferenceInfo(call->id, &param));
+  EXPECT_STREQ(param.acConfInfo, "Conf-serv/3GPP");
+}
+
+TEST_F(OfferAnswer, ABodyThatCannotBeReadLeavesTheDialogsLines) {
+  call->Offer(HostCaps().Pcma().H264());
+  for (const std::string& body : {std::string("hello"), Sdp(kPcmaLine + "a=ice-pwd\n"),
+                                  Sdp(kPcmaLine + "a=x:" + std::string(65536, 'x') + "\n")}) {
+    EXPECT_EQ(call->ReceiveOffer(body), SIP_E_FAILED);
+    EXPECT_EQ(call->list->nodes.size(), 2u);
+  }
+}
+
+TEST_F(OfferAnswer, RefusesStepsOutOfTurn) {
+  const auto block = std::make_unique<SipCapBlock>();
+  EXPECT_EQ(SipChanGetCurrLocalCap(call->id, block.get()), SIP_E_ERR_NO_CAPABILITY);
+  EXPECT_EQ(SipChanResetLocalCap(call->id), SIP_E_ERR_NO_LOCAL_CAP);
+  EXPECT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine)), SIP_E_FAILED);
+  EXPECT_EQ(SipChanSetRemoteCap(call->id + 1, block.get()), SIP_E_ERR_PARAM);
+  EXPECT_EQ(SipChanGetSdpStatus(call->id + 1), SIPCHAN_E_SDPOASTATE_BUTT);
+}
+
+TEST_F(OfferAnswer, TheHostMayChangeTheCommonSet) {
+  host.On<&SipCallFnS::pfnCapabilityCompared>([](uint32_t, SipCapCmpRecord* record) {
+    EXPECT_TRUE(record->stCommonSet.bIsAnswer);
+    record->stCommonSet.stAudio.ulCodecs &= ~SIP_D_AUDIO_G711U_64K;
+  });
+  EXPECT_THAT(LinesOf(call->Answer(Sdp("m=audio 5000 RTP/AVP 0 8\n"), HostCaps().Pcma().Pcmu()), "m="),
+              ElementsAre("m=audio 4000 RTP/AVP 8"));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <map>
+
+#include "media_test.h"
+#include "platform/crypto/base64.h"
+
+namespace {
+
+const std::string kPeerKey = "0123456789abcdefghijABCDEFGHIJ";
+const std::string kInline = "inline:" + JOV_BASE64Encode(kPeerKey);
+const std::string kCrypto = "a=crypto:5 AES_CM_128_HMAC_SHA1_32 " + kInline + "\n";
+const std::string kSavpLine = "m=audio 5000 RTP/SAVP 8\n";
+
+std::string KeyTextOf(const std::string& line) { return line.substr(line.find("inline:") + 7, 40); }
+
+class Srtp : public MediaTest {
+ protected:
+  Srtp() {
+    caps.Pcma();
+    host.On<&SipCallFnS::pfnUpdateEncryption>([this](uint32_t, uint32_t, uint32_t dir, const SipChanCryptoKey* key) {
+      keys[dir] = JOV_BASE64Encode({reinterpret_cast<const char*>(key->aucKey), sizeof key->aucKey});
+      suite = key->enSuite;
+    });
+  }
+
+  HostCaps caps;
+  std::map<uint32_t, std::string> keys;  // By direction.
+  uint32_t suite = 0;
+};
+
+TEST_F(Srtp, GivesTheHostTheKeysOfBothBodiesAndLogsNeither) {
+  SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
+  const std::string offer = call->Offer(caps.H264());
+  const Lines crypto = LinesOf(offer, "a=crypto");
+  EXPECT_THAT(LinesOf(offer, "m="), testing::Each(HasSubstr("RTP/SAVP")));
+  ASSERT_EQ(crypto.size(), 4u);
+  EXPECT_THAT(crypto[0],
+              testing::MatchesRegex(R"(a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:[A-Za-z0-9+/]{40}\|2\^31)"));
+  EXPECT_THAT(crypto[1], testing::StartsWith("a=crypto:2 AES_CM_128_HMAC_SHA1_32 "));
+  EXPECT_NE(KeyTextOf(crypto[0]), KeyTextOf(crypto[1]));
+
+  const std::string malformed = "a=crypto:x " + kInline + "\na=krypto:1 " + kInline + "\na=crypto 1 " + kInline + "\n";
+  ASSERT_EQ(call->ReceiveAnswer(Sdp(kSavpLine + kCrypto + "m=video 0 RTP/SAVP 106\n" + malformed)), SIP_E_OK);
+  ASSERT_EQ(SipChanOpenLogicChannel(call->id), SIP_E_OK);
+  EXPECT_EQ(keys[SIP_E_CHAN_DIR_TX], KeyTextOf(crypto[1]));
+  EXPECT_EQ(keys[SIP_E_CHAN_DIR_RX], KeyTextOf(kCrypto));
+  EXPECT_EQ(suite, SIP_E_CRYPTO_AES_CM_128_HMAC_SHA1_32);
+  EXPECT_TRUE(Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_RX).bEncrypted);
+  for (const auto& [dir, key] : keys) EXPECT_FALSE(host.log.Contains(key) || host.log.Contains(*JOV_BASE64Decode(key)));
+
+  EXPECT_EQ(LinesOf(call->Offer(caps), "a=crypto"), crypto);
+}
+
+TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
+  const std::string unknownSuite = "a=crypto:1 F8_128_HMAC_SHA1_80 " + kInline + "\n";
+  const std::string shortKey = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:" + JOV_BASE64Encode("short!") + "\n";
+  constexpr const char* kRefused = nullptr;
+  const struct {
+    uint32_t policy;
+    bool secureOnly;  // The call is not on TLS.
+    std::string offer;
+    const char* transport;
+  } cases[] = {
+      {SIP_E_ENCRYPT_NONE, false, kSavpLine + kCrypto, kRefused},
+      {SIP_E_ENCRYPT_NONE, false, kPcmaLine + kCrypto, "RTP/AVP"},
+      {SIP_E_ENCRYPT_MANDATORY, false, kPcmaLine, kRefused},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine, kRefused},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + unknownSuite, kRefused},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey, kRefused},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey + kCrypto, "RTP/SAVP"},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine, "RTP/AVP"},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + kCrypto, "RTP/SAVP"},
+      {SIP_E_ENCRYPT_OPTIONAL, true, kPcmaLine + kCrypto, "RTP/AVP"},
+      {SIP_E_ENCRYPT_OPTIONAL, true, kSavpLine + kCrypto, kRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offer + std::to_string(c.policy));
+    SIP_SetSrtpEncryptType(c.policy);
+    SIP_EnableSecureSrtp(c.secureOnly);
+    keys.clear();
+    const std::string answer = call.emplace(kUserId).Answer(Sdp(c.offer), caps);
+    EXPECT_EQ(call->result, c.transport ? SIP_E_OK : SIP_E_ERR_ENCRYPTION);
+    if (!c.transport) continue;
+    EXPECT_THAT(LinesOf(answer, "m="), ElementsAre(HasSubstr(c.transport)));
+    SipChanOpenLogicChannel(call->id);
+    if (c.transport == std::string("RTP/SAVP")) {
+      EXPECT_THAT(LinesOf(answer, "a=crypto"),
+                  ElementsAre("a=crypto:5 AES_CM_128_HMAC_SHA1_32 inline:" + keys[SIP_E_CHAN_DIR_TX]));
+    } else {
+      EXPECT_THAT(LinesOf(answer, "a=crypto"), IsEmpty());
+      EXPECT_THAT(keys, IsEmpty());
+    }
+  }
+}
+
+TEST_F(Srtp, GoesPlainWhenAnOptionalAnswerHasNoCommonSuite) {
+  SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_OPTIONAL);
+  EXPECT_THAT(LinesOf(call->Offer(caps), "m="), ElementsAre(HasSubstr("RTP/AVP")));
+  ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + "a=crypto:1 F8_128_HMAC_SHA1_80 " + kInline + "\n")), SIP_E_OK);
+  ASSERT_EQ(SipChanOpenLogicChannel(call->id), SIP_E_OK);
+  EXPECT_THAT(keys, IsEmpty());
+}
+
+TEST_F(Srtp, TakesOneOfTwoAlternativeLines) {
+  const std::string offer = Sdp(kPcmaLine + "m=audio 5010 RTP/SAVP 8\n" + kCrypto);
+  EXPECT_THAT(LinesOf(call->Answer(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8", "m=audio 0 RTP/SAVP 8"));
+  SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
+  EXPECT_THAT(LinesOf(call->Answer(offer, caps), "m="), ElementsAre("m=audio 0 RTP/AVP 8", "m=audio 4000 RTP/SAVP 8"));
+}
+
+TEST_F(Srtp, KeepsFourOfAHundredKeysAndEchoesTagLifetimeAndMki) {
+  SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
+  std::string crypto = "a=crypto:100000 AES_CM_128_HMAC_SHA1_80 ";
+  for (int i = 1; i <= 100; ++i) crypto += kInline + "|2^20|" + std::to_string(i) + ":4" + (i < 100 ? ";" : "\n");
+  const std::string answer = Accept(Sdp(kSavpLine + crypto), caps);
+  EXPECT_THAT(LinesOf(answer, "a=crypto"),
+              ElementsAre("a=crypto:100000 AES_CM_128_HMAC_SHA1_80 inline:" + keys[SIP_E_CHAN_DIR_TX] + "|2^31|1:4"));
+  EXPECT_EQ(call->Remote()->astSrtpInfo[SIP_E_CHAN_AUDIO].astSuite[0].ulKeyCount, 4u);
+}
+
+}  // namespace

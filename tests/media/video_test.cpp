@@ -1,0 +1,159 @@
+#include "media/service/media_service.h"
+#include "media_test.h"
+
+namespace {
+
+class Video : public MediaTest {
+ protected:
+  const SipChanVideoParam& Tx() const { return Opened(SIP_E_MEDIA_VIDEO, SIP_E_CHAN_DIR_TX).u.stVideo; }
+  const SipChanVideoParam& Rx() const { return Opened(SIP_E_MEDIA_VIDEO, SIP_E_CHAN_DIR_RX).u.stVideo; }
+
+  // What the library makes of a video line.
+  MediaVideoCap Read(const std::string& lines) {
+    EXPECT_EQ(call->ReceiveOffer(Sdp(kPcmaLine + "m=video 5002 RTP/AVP " + lines)), SIP_E_OK);
+    return call->Remote()->stMediaCaps.stVideo;
+  }
+};
+
+std::string VideoPart(const std::string& body) { return body.substr(body.find("m=video")); }
+
+TEST_F(Video, AnswersOnlyTheOfferedH264PayloadTypeAndMode) {
+  const std::string answer = Accept(Sdp(kPcmaLine + kH264Lines + "a=rtcp-fb:102 ccm fir\n"), HostCaps().Pcma().H264());
+  EXPECT_THAT(
+      LinesOf(VideoPart(answer)),
+      ElementsAre("m=video 4002 RTP/AVP 102", "b=AS:2048", "a=rtpmap:102 H264/90000",
+                  "a=fmtp:102 profile-level-id=42001F;max-br=2048;max-mbps=108000;max-fs=3600;packetization-mode=1",
+                  "a=rtcp-fb:* ccm fir", "a=sendrecv", "a=content:main"));
+  EXPECT_THAT(TakeEvents(), ElementsAre("open audio tx", "open audio rx", "open video rx", "open video tx"));
+  EXPECT_EQ(std::tuple(Tx().ulPayloadType, Tx().usLevel, Tx().ulWidth, Tx().ulHeight, Tx().ulFrameRate),
+            std::tuple(102, 31, 1280, 720, 30));
+  EXPECT_TRUE(Tx().bNonInterleaved && Tx().bSupportFir);
+  std::vector<uint16_t> accepted;
+  for (size_t i = 0; i < Rx().usPayloadCount; ++i) accepted.push_back(Rx().astPayload[i].usPayloadType);
+  EXPECT_THAT(accepted, ElementsAre(106, 107, 102));
+  EXPECT_TRUE(SipChanIsVideoCall(call->id));
+}
+
+TEST_F(Video, RejectsALineWithoutACommonCodec) {
+  const std::string answer =
+      Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 96\na=rtpmap:96 VP8/90000\n"), HostCaps().Pcma().H264());
+  EXPECT_THAT(LinesOf(VideoPart(answer)), ElementsAre("m=video 0 RTP/AVP 96"));
+  EXPECT_FALSE(SipChanIsVideoCall(call->id));
+}
+
+TEST_F(Video, OffersBaselineFirstAndGivesEachFormatItsOwnPayloadType) {
+  HostCaps caps;
+  caps.H264(SIP_E_H264_PROFILE_HIGH, 40).H264(SIP_E_H264_PROFILE_MAIN).H264().H263(SIP_E_H263_CIF, 115);
+  caps.H263Custom(640, 480)->stVideoDecode.enOrientation = SIP_E_ORIENT_LANDSCAPE;
+  const std::string offer = call->Offer(caps);
+  EXPECT_THAT(LinesOf(offer, "m="), ElementsAre("m=video 4002 RTP/AVP 108 109 110 115 34 106"));
+  EXPECT_THAT(LinesOf(offer, "a=fmtp"),
+              ElementsAre(HasSubstr("108 profile-level-id=4D001F"), Not(HasSubstr("packetization-mode")),
+                          HasSubstr("packetization-mode=1"), "a=fmtp:115 CIF=1;CUSTOM=640,480,2",
+                          "a=fmtp:34 CIF=1 XMAX=640 YMAX=480 MPI=2", HasSubstr("106 profile-level-id=640028")));
+  EXPECT_THAT(LinesOf(offer, "a=rtcp-fb"), ElementsAre("a=rtcp-fb:108 ccm fir", "a=rtcp-fb:109 ccm fir",
+                                                       "a=rtcp-fb:110 ccm fir", "a=rtcp-fb:106 ccm fir"));
+  EXPECT_THAT(LinesOf(offer), testing::IsSupersetOf({"a=orient:landscape", "a=label:11"}));
+}
+
+TEST_F(Video, ReadsH264Limits) {
+  const struct {
+    const char* fmtp;
+    uint16_t level;
+    uint32_t frameRate, maxFs, maxBr;
+  } cases[] = {
+      {"profile-level-id=42800d", 13, 30, 396, 320},
+      {"profile-level-id=42801e;max-br=500", 30, 25, 1620, 500},
+      {"profile-level-id=42800d;max-mbps=54000;max-fs=3600", 31, 15, 3600, 320},
+      {"profile-level-id=428034", 51, 26, 36864, 7680},
+      {"profile-level-id=4280", 10, 15, 99, 320},
+      {"profile-level-id=42801f;max-mbps=108000;max-fs=0", 31, 0, 0, 2048},
+  };
+  for (const auto& c : cases) {
+    // An a=fmtp before its a=rtpmap stays text in the SDP library, and takes the other road.
+    const std::string fmtp = std::string("a=fmtp:96 ") + c.fmtp + "\n", rtpmap = "a=rtpmap:96 H264/90000\n";
+    for (const std::string& lines : {rtpmap + fmtp, fmtp + rtpmap}) {
+      const MediaH264Cap h264 = Read("96\n" + lines).astH264[0];
+      EXPECT_EQ(std::tuple(h264.usLevel, h264.FrameRate, h264.MaxFS, h264.MaxBR),
+                std::tuple(c.level, c.frameRate, c.maxFs, c.maxBr))
+          << lines;
+    }
+  }
+}
+
+TEST_F(Video, TakesTheFirstFormatOfEachKnownProfile) {
+  const MediaVideoCap set = Read(
+      "96 97 98 121\n"
+      "a=rtpmap:96 H264/90000\na=rtcp-fb:96 ccm tmmbr\na=fmtp:96 profile-level-id=42e01f\n"
+      "a=rtpmap:97 H264/90000\na=fmtp:97 profile-level-id=42e01f;packetization-mode=1\n"
+      "a=rtpmap:98 H264/90000\na=fmtp:98 profile-level-id=58001f\n"
+      "a=rtpmap:121 H264/90000\na=fmtp:121 profile-level-id=64001f;sprop-parameter-sets=" +
+      std::string(400, 'A') + ",aM4G4g==\n");
+  EXPECT_EQ(std::tuple(set.astH264[0].PT, set.astH264[1].PT, set.astH264[2].bUsed), std::tuple(96, 121, false));
+  EXPECT_TRUE(set.astH264[0].stRtcpFb.bSupportTmmbr);
+  EXPECT_FALSE(set.astH264[1].stRtcpFb.bSupportTmmbr);
+}
+
+TEST_F(Video, MatchesH263BySize) {
+  const std::string answer =
+      Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 96 34\nb=AS:512\na=rtpmap:96 H263-1998/90000\n"
+                             "a=fmtp:96 CIF4=1;CIF=2\na=rtpmap:34 H263/90000\na=fmtp:34 CIF=2 QCIF=1/J\n"),
+             HostCaps().Pcma().H263(SIP_E_H263_QCIF, 115).H263(SIP_E_H263_CIF, 115));
+  EXPECT_THAT(LinesOf(answer, "a=fmtp"), ElementsAre("a=fmtp:96 CIF=2;QCIF=1", "a=fmtp:34 CIF=2 QCIF=1"));
+  EXPECT_EQ(
+      std::tuple(Tx().enCodec, Tx().ulPayloadType, Tx().ulWidth, Tx().ulFrameRate, Tx().ulMaxBitRate, Tx().bAnnexJ),
+      std::tuple(SIP_E_VIDEO_CODEC_H263, 96, 352, 15, 512, true));
+}
+
+TEST_F(Video, BoundsWhatAPeerRepeats) {
+  std::string h261 = "31\na=fmtp:31 ", h263 = "34\n";
+  for (int i = 0; i < 90; ++i) {
+    h261 += "CIF=1;";
+    h263 += "a=fmtp:34 XMAX=640 YMAX=480 MPI=1 XMAX=800 YMAX=600 MPI=2;XMAX=4 YMAX=4;=\n";
+  }
+  EXPECT_EQ(Read(h261 + h261.substr(13) + "=\n").stH261.ucFormats, SIP_D_H261_CIF);
+  EXPECT_EQ(Read(h263).astH263Custom[1].usMaxWidth, 800);
+
+  const MediaVideoCap set = Read(
+      "34 121\na=x-caps:34 1:1280:720:30.0:1:1;2:176:144:0.5:1:1;3:352:288:7.5:250000:1\n"
+      "a=rtpmap:121 x-rtvc1/90000\na=x-caps:121 1:640:480:30.0:600000:1;2:320:240:99999999999:1:1\n");
+  EXPECT_EQ(set.astH263[SIP_E_H263_CIF].ucMpi, 4);
+  EXPECT_EQ(set.astH263[SIP_E_H263_QCIF].usOptions, 0);
+  EXPECT_EQ(std::tuple(set.stRtv.ulNoOfMsrtParam, set.stRtv.astFormat[0].ulQuarterWidth), std::tuple(1, 160));
+}
+
+TEST_F(Video, NegotiatesErrorConcealmentLayers) {
+  HostCaps caps;
+  caps.Pcma().H264Ec()->astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc = 1;
+  const std::string offer = MediaCall(1).Offer(caps);
+  EXPECT_THAT(LinesOf(offer), testing::IsSupersetOf({"a=fmtp:123 level-id=93;ec-pack-mode=1",
+                                                     "a=ec-ssrc-range:2000-2000 3 recv", "a=H264-EC:1"}));
+  Accept(offer, caps);
+  EXPECT_EQ(std::tuple(Tx().bH264Ec, Tx().ulLayerCount, Tx().astLayer[1].ulStreamId, Tx().astLayer[1].ulWidth),
+            std::tuple(true, 2, 1001, 320));
+  EXPECT_EQ(Rx().ulLayerCount, 1u);
+
+  const std::string format = "123\na=rtpmap:123 H264-EC/90000\na=fmtp:123 level-id=";
+  EXPECT_FALSE(Read(format + "31\n").stH264Ec.bPresent);
+  EXPECT_TRUE(Read(format + "93\na=ec-ssrc-range:1-7 1 send\n").stH264Ec.bPresent);
+  EXPECT_FALSE(Read(format + "93\na=ec-ssrc-range:0-4294967295 1 send\n").stH264Ec.bPresent);
+}
+
+TEST_F(Video, TakesTheAudioOffTheSessionBandwidth) {
+  SIP_SetVideoBwIncludeAudio(true);
+  HostCaps caps;
+  caps.Pcma().H264()->ulBandWidth = 768;
+  std::string offer = Sdp(kPcmaLine + kH264Lines);
+  offer.insert(offer.find("t=0"), "b=CT:2000\r\n");
+  EXPECT_THAT(LinesOf(Accept(offer, caps)), Contains("b=CT:768"));
+  EXPECT_EQ(Opened(SIP_E_MEDIA_VIDEO, SIP_E_CHAN_DIR_TX).ulBandWidth, 704u);
+}
+
+TEST(MediaService, RaisesALevelOnlyAsFarAsTheFrameSizeNeeds) {
+  EXPECT_EQ(MEDIA_GetH264LevelByParam(10, true, 396), 11);
+  EXPECT_EQ(MEDIA_GetH264LevelByParam(13, true, 8191), 32);
+  EXPECT_EQ(MEDIA_GetH264LevelByParam(41, true, 99), 41);
+  EXPECT_EQ(MEDIA_GetH264LevelByParam(13, false, 8192), 13);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The media side of one call, driven the way the call layer drives it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "media/channel/channel.h"
+#include "media/sdp_adapter/body.h"
+#include "support/media_caps.h"
+
+class MediaCall {
+ public:
+  // The local address is 127.0.0.1.
+  explicit MediaCall(uint32_t userId) {
+    SipChanCreateChannel(userId, &id);
+    const SipcIpAddr loopback = {SIP_E_MEDIA_IPV4, {127, 0, 0, 1}};
+    SipChanSetLocalRtpIP(id, &loopback);
+  }
+  MediaCall(const MediaCall&) = delete;
+  MediaCall& operator=(const MediaCall&) = delete;
+  ~MediaCall() {
+    SipcCapConvDestroyMediaList(list);
+    SipChanDestoryChannel(id);
+  }
+
+  // Offer and Answer give the body, or nothing and a `result`.
+  std::string Offer(const HostCaps& caps) {
+    SipChanResetSdpStatus(id);
+    result = SipChanSetLocalCap(id, caps.get(), false);
+    return Encode(list ? CREATE_SDP_OFFER_SECOND : CREATE_SDP_OFFER_FIRST);
+  }
+
+  std::string Answer(std::string_view offer, const HostCaps& caps) {
+    if (ReceiveOffer(offer) == SIP_E_OK) result = SipChanSetLocalCap(id, caps.get(), false);
+    return Encode(CREATE_SDP_ANSWER);
+  }
+
+  uint32_t ReceiveOffer(std::string_view body) {
+    SipChanResetSdpStatus(id);
+    return Receive(body, DECODE_SDP_OFFER);
+  }
+
+  uint32_t ReceiveAnswer(std::string_view body) { return Receive(body, DECODE_SDP_ANSWER); }
+
+  std::unique_ptr<SipCapBlock> Remote() const { return Block(SipChanGetRemoteCap); }
+  std::unique_ptr<SipCapBlock> Common() const { return Block(SipChanGetCommonCap); }
+
+  uint32_t id = 0;
+  uint32_t result = SIP_E_OK;
+  SipcSdpMediaList* list = nullptr;
+
+ private:
+  std::unique_ptr<SipCapBlock> Block(uint32_t (*get)(uint32_t, SipCapBlock*)) const {
+    auto block = std::make_unique<SipCapBlock>();
+    get(id, block.get());
+    return block;
+  }
+
+  std::string Encode(uint32_t kind) {
+    if (result != SIP_E_OK) return {};
+    char* body = nullptr;
+    uint16_t length = 0;
+    result = SDP_EncodeSdpMsg(kind, Block(SipChanGetCurrLocalCap).get(), &list, &body, &length);
+    std::string text = result == SIP_E_OK ? std::string(body, length) : "";
+    SDP_FreeSdpBody(body);
+    return text;
+  }
+
+  uint32_t Receive(std::string_view body, uint32_t kind) {
+    const auto block = std::make_unique<SipCapBlock>();
+    SipBfcpParam bfcp{};
+    block->stMediaCaps.pstBfcp = &bfcp;
+    result = SDP_DecodeSdpMsg(body.data(), static_cast<uint32_t>(body.size()), kind, &list, block.get());
+    if (result == SIP_E_OK) result = SipChanSetRemoteCap(id, block.get());
+    return result;
+  }
+};
