@@ -1,6 +1,8 @@
 #include "message/encoder/writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 
 #include "base/ref_string.h"
@@ -8,21 +10,20 @@
 namespace encoder {
 namespace {
 
-// False only when no byte of `line` is CR or below. Looks at eight bytes at a time: the subtraction sets the top bit of
-// the first byte that is so small.
-bool MayBreak(std::string_view line) {
-  constexpr uint64_t kEachByte = 0x0101010101010101;
-  constexpr uint64_t kTopBits = kEachByte * 0x80;
-  const auto smallBytesAt = [&](size_t offset) {
-    uint64_t word;
-    std::memcpy(&word, line.data() + offset, sizeof word);
-    return (word - kEachByte * ('\r' + 1)) & kTopBits;
+// Every byte of a message comes through here, so it looks at sixteen at a time. True for any byte up to CR.
+bool MayHoldLineEnd(std::string_view line) {
+  using Bytes [[gnu::vector_size(16)]] = uint8_t;
+  if (line.size() < sizeof(Bytes)) return line.find('\r') != line.npos || line.find('\n') != line.npos;
+  const auto load = [](const char* from) {
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return bytes;
   };
-  if (line.size() < sizeof(uint64_t)) return true;
-  const size_t last = line.size() - sizeof(uint64_t);
-  uint64_t found = smallBytesAt(last);
-  for (size_t offset = 0; offset < last; offset += sizeof(uint64_t)) found |= smallBytesAt(offset);
-  return found != 0;
+  const char* last = line.data() + line.size() - sizeof(Bytes);
+  auto found = load(last) <= '\r';
+  for (const char* next = line.data(); next < last; next += sizeof(Bytes)) found |= load(next) <= '\r';
+  const auto halves = std::bit_cast<std::array<uint64_t, 2>>(found);
+  return (halves[0] | halves[1]) != 0;
 }
 
 // Whether each `mark` in `line` has one of `followers` after it.
@@ -72,8 +73,8 @@ void Writer::Padded(uint32_t value, uint32_t width) {
 }
 
 void Writer::CheckLine(size_t start, bool mayFold) {
-  const std::string_view line = text().substr(start);
-  if (MayBreak(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);
+  const std::string_view line(begin_ + start, next_);
+  if (MayHoldLineEnd(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);
 }
 
 }  // namespace encoder

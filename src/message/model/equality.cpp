@@ -34,6 +34,19 @@ bool SameUserInfo(const SipUserInfo& a, const SipUserInfo& b) {
 
 bool SameHost(const SipHostPort& a, const SipHostPort& b) { return SipDsmIsHostEqual(a.stHost, b.stHost); }
 
+bool Holds(const SipGenericParamList* list, const SipNameValue& wanted) {
+  return std::ranges::any_of(SipItems(list), [&](const SipNameValue* param) {
+    return SameTextNoCase(param->strName, wanted.strName) && SameText(param->strValue, wanted.strValue);
+  });
+}
+
+// A name may come twice, and a list must not contradict itself for that.
+bool Contradicts(const SipGenericParamList& a, const SipGenericParamList& b) {
+  return std::ranges::any_of(a.Items(), [&](const SipNameValue* param) {
+    return SipDsmGetGenericParamByName(&b, param->strName) != nullptr && !Holds(&b, *param);
+  });
+}
+
 bool NoConflict(const SipGenericParamList* a, const SipGenericParamList* b) {
   return a == nullptr || b == nullptr || SipDsmIsParamListCompatible(a, b);
 }
@@ -119,18 +132,11 @@ bool SipDsmIsUserPartEqual(const SipUserPart& a, const SipUserPart& b) {
 
 bool SipDsmIsParamListCompatible(const SipGenericParamList* a, const SipGenericParamList* b) {
   if (a == nullptr || b == nullptr) return a == b;
-  return std::ranges::none_of(a->Items(), [&](const SipNameValue* x) {
-    return std::ranges::any_of(b->Items(), [&](const SipNameValue* y) {
-      return SameTextNoCase(x->strName, y->strName) && !SameText(x->strValue, y->strValue);
-    });
-  });
+  return !Contradicts(*a, *b) && !Contradicts(*b, *a);
 }
 
 bool SipDsmIsParamListEqualUnordered(const SipGenericParamList* a, const SipGenericParamList* b) {
   // A copy drops an empty list, and must still equal its source.
-  return SipItems(a).size() == SipItems(b).size() && std::ranges::all_of(SipItems(a), [&](const SipNameValue* x) {
-           return std::ranges::any_of(SipItems(b), [&](const SipNameValue* y) {
-             return SameTextNoCase(x->strName, y->strName) && SameText(x->strValue, y->strValue);
-           });
-         });
+  return SipItems(a).size() == SipItems(b).size() &&
+         std::ranges::all_of(SipItems(a), [&](const SipNameValue* param) { return Holds(b, *param); });
 }

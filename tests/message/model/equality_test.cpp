@@ -28,6 +28,8 @@ TEST_F(Equality, Uris) {
       {"sip:h;user=phone", "sip:h", false, kSipUriSkipForDialog},
       {"sip:h;x=1", "sip:h", true},
       {"sip:h;x=1", "sip:h;y=2;X=2", false},
+      {"sip:h;x=1;x=2", "sip:h;x=1;x=2", true},
+      {"sip:h;x=1;x=2", "sip:h;x=1", false},
       {"tel:+1-2;a=1;b=2", "tel:+12;b=2;a=1", true},
       {"tel:+12;a=1", "tel:+12;a=1;b=2", false},
       {"tel:1;phone-context=a.com", "tel:1;phone-context=b.com", false},
