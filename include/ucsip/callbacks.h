@@ -12,6 +12,7 @@ struct SipCapCmpRecord;
 struct SipcIpAddr;
 struct SipChanCryptoKey;
 struct SipChanParam;
+struct SipConfParam;
 struct SipMediaCfg;
 
 /* 32 hexadecimal digits and the terminator. */
@@ -160,8 +161,9 @@ typedef struct SipCallFnS {
   /* 46: A conference event. */
   SipUnusedFn pfnConfCommand46;
 
-  /* 47: The conference parameters of a call. */
-  SipUnusedFn pfnConfParameters;
+  /* 47: The call's peer is the focus of a server conference. */
+  uint32_t (*pfnConfParameters)(uint32_t ulLineId, uint32_t ulAppId, uint32_t ulConnectionId,
+                                const struct SipConfParam* pstParam);
 
   /* 48: A request outside a dialog succeeded. */
   SipUnusedFn pfnRequestSuccess;
@@ -242,8 +244,9 @@ typedef struct SipCallFnS {
   /* 74: A provisional response confirmed a service. */
   SipUnusedFn pfnServiceConfirmed;
 
-  /* 75: A P-Notification header. */
-  SipUnusedFn pfnPNotification;
+  /* 75: A provisional response tells how a dialled service has ended, in its Reason or P-Notification header.
+   * `enReason` is a SipReasonIndex. */
+  uint32_t (*pfnPNotification)(uint32_t ulAppId, uint32_t bFailed, uint32_t enReason);
 
   /* 76: The line should register anew. */
   SipUnusedFn pfnReRegisterRequest;
@@ -403,8 +406,8 @@ typedef struct SipCallFnS {
    */
   uint32_t (*pfnUpdateVideoChannel)(uint32_t ulUserId, const struct SipChanParam* pstParam);
 
-  /* 125: The Call-Info of a provisional response. */
-  SipUnusedFn pfnProvisionalCallInfo;
+  /* 125: A provisional response offers call completion, at that account. */
+  uint32_t (*pfnProvisionalCallInfo)(uint32_t ulAppId, const char* pcAccount);
 
   /* 126: What the BFCP module reported when it was given the negotiated parameters. */
   uint32_t (*pfnBfcpUpdated)(uint32_t ulUserId, uint32_t ulBfcpUpdateInfo);

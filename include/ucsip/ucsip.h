@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ucsip/api.h>
+#include <ucsip/call_codes.h>
 #include <ucsip/callbacks.h>
 #include <ucsip/conference_param.h>
 #include <ucsip/config.h>
@@ -10,6 +11,7 @@
 #include <ucsip/media_channel.h>
 #include <ucsip/media_settings.h>
 #include <ucsip/messages.h>
+#include <ucsip/shared_appearance.h>
 #include <ucsip/transport.h>
 #include <ucsip/uri.h>
 #include <ucsip/utility.h>

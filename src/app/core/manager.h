@@ -16,12 +16,10 @@
 #include "app/out_of_dialog/out_of_dialog_data.h"
 #include "app/registration/registration_data.h"
 #include "app/subscription/subscription_data.h"
+#include "ua/core/ids.h"
 
 struct EsmState;
 struct EsmTrans;
-
-// No connection of the stack. 0 is a valid one.
-inline constexpr uint32_t kSipNoConnection = 0xFFFFFFFF;
 
 // The TCP or TLS link to a server.
 struct SipSvrLink {
@@ -34,6 +32,7 @@ struct SipSvrLink {
 struct SipManager {
   uint32_t Line() const { return SipMngLineOf(ulId); }
   SipMngType Type() const { return SipMngTypeOf(ulId); }
+  SipSuConId SuConId() const { return SipSuConId{ulId}; }
   uint32_t Transport() const { return stSrvMnr.enTransport; }
 
   uint32_t ulId = kSipNoManager;     // Also the connection id under which the stack knows the manager.
@@ -77,10 +76,11 @@ struct SipManager {
 
   // The shared appearance of a call or of a line-seize subscription.
   uint32_t ulAppearanceIndex = 0;
+  uint32_t ulCallCompletionType = SIP_E_SUBCALLBACK_NONE;  // SipCallCompletionKind, of a call or a subscription.
 
   // The stack's names for the connection and its transactions.
   uint16_t usUaCxtId = 0;
-  uint32_t ulSpConId = kSipNoConnection;
+  SipSpConId ulSpConId = SipSpConId::None;
   uint32_t ulSuTxnId = 0;  // Ours: the number of the last request sent.
   uint32_t ulSpTxnId = 0;  // The stack's: the received request that is to be answered.
 

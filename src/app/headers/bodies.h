@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/headers/builder.h"
+#include "app/headers/extend_body.h"
 
 struct SipContentType {
   SipToken<SipMediaTypeKind> stType;
@@ -14,14 +15,6 @@ struct SipContentType {
 };
 
 inline constexpr SipContentType kSipSdpContent = {SipMediaTypeKind::Application, SipMediaSubType::Sdp};
-
-// The host's own body, which goes beside a call's SDP.
-struct SipExtendBody {
-  std::string strType;
-  std::string strSubType;
-  std::string strDisposition;  // Empty for no Content-Disposition.
-  std::string strBody;
-};
 
 // An empty body adds nothing.
 uint32_t SipAddBody(SipAppMsg& message, const SipContentType& type, std::string_view body);

@@ -1,0 +1,89 @@
+#include "app/core/ua_adaptor.h"
+
+#include "app/core/current_server.h"
+#include "app/core/manager_pool.h"
+#include "app/headers/digest.h"
+#include "app/registration/contact.h"
+#include "host/log.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+#include "ua/api/connections.h"
+
+namespace {
+
+// One of our own requests has made a connection.
+void SipUaAsdUpdateInd(uint16_t context, SipSpConId spConId, SipSuConId suConId) {
+  SipManager* manager = SipMngFind(Number(suConId));
+  if (manager == nullptr) return;
+  manager->usUaCxtId = context;
+  manager->ulSpConId = spConId;
+  SipUaGiveAsd(*manager, suConId);
+}
+
+// The stack is about to send a session refresh or a BYE of its own making.
+void SipUaSsnTmrIntrlGenMsg(uint16_t, SipSuConId suConId, SipSpConId, SipMsg& request, bool*) {
+  SipManager* manager = SipMngFind(Number(suConId));
+  if (manager == nullptr) {
+    APP_LOG_ERROR("can't get the sesssion!");
+    return;
+  }
+  if (!manager->stAuthInfo.bChallenged) return;
+  SipCredentialsList* credentials = SipCreateAuthorHeader(request.pMemCp, request.MethodType(), *manager);
+  if (credentials == nullptr) {
+    APP_LOG_ERROR("create auth header failed");
+    return;
+  }
+  SipDsmSetHdrToMsg(SipAuthorHeaderId(*manager), request, credentials);
+}
+
+void FillIndications(SipUaHiFns& indications) { indications.pfnSipUaAsdUpdateInd = SipUaAsdUpdateInd; }
+
+}  // namespace
+
+uint32_t SipUaRegUaExitFn() {
+  SipUaHiFns indications;
+  SipUaHookFns hooks;
+  if (SipUaRegUaHiFnInit(&indications) != kOk || SipUaRegHookFnInit(&hooks) != kOk) {
+    APP_LOG_ERROR("SipStackCfgUaInstallCallbackFun:  SipUaRegUaHiFnInit  \n");
+    return kFailed;
+  }
+  FillIndications(indications);
+  if (SipUaRegUaHiFn(&indications) != kOk) {
+    APP_LOG_ERROR("SipStackCfgUaInstallCallbackFun:  SipUaRegUaHiFn  \n");
+    return kFailed;
+  }
+  hooks.pfnSipUaSsnTmrIntrlGenMsg = SipUaSsnTmrIntrlGenMsg;
+  if (const uint32_t result = SipUaRegHookFn(&hooks); result != kOk) APP_LOG_ERROR("SipUaRegHookFn err[%u]", result);
+  return kOk;
+}
+
+void SipMngUpdateSvrAddrFromNw(SipSvrLink& link, const SipUaIndInfo& info) {
+  if (info.ulAppConnectId != kSipNullU32) SipMngUpdateSvrAddr(link, {info.ulAppConnectId, info.ulLinkTimeStamp});
+}
+
+SipManager* SipUaIndicatedManager(SipSuConId suConId, SipMngType type, const SipUaIndInfo& info) {
+  SipManager* manager = SipMngFind(Number(suConId), type);
+  if (manager != nullptr) SipMngUpdateSvrAddrFromNw(manager->stSvrLink, info);
+  return manager;
+}
+
+void SipUaAdoptConnection(SipManager& manager, uint16_t context, SipSpConId spConId, uint32_t spTxnId,
+                          const SipUaIndInfo& info) {
+  manager.usUaCxtId = context;
+  manager.ulSpConId = spConId;
+  manager.ulSpTxnId = spTxnId;
+  SipMngUpdateSvrAddrFromNw(manager.stSvrLink, info);
+  if (info.pstLocalAddr != nullptr) {
+    SipMngUpdateContactPort(manager.ulId, static_cast<uint16_t>(info.pstLocalAddr->iPort));
+  }
+}
+
+void SipUaGiveAsd(const SipManager& manager, SipSuConId suConId) {
+  if (const SipRefStringPtr asd = SipMngCreateAsdInfo(manager)) {
+    SipUaUpdateAsd(manager.usUaCxtId, manager.ulSpConId, suConId, asd.get());
+  }
+}
+
+void SipUaLogIndication(const char* handler, uint32_t result, const SipMsg& message) {
+  if (result != kOk) APP_LOG_ERROR("%s  %#08x Ind = %d", handler, result, SipDsmGetStatusCodeFromMsg(message));
+}

@@ -1,0 +1,8 @@
+// The location that requests give in P-Access-Network-Info.
+#pragma once
+
+#include "app/core/manager.h"
+#include "ua/core/app_message.h"
+
+// For a call's INVITE. Adds nothing unless it is an emergency call or the host asked for it.
+uint32_t SipMngMakeUpPAccessNetworkInfo(SipAppMsg& invite, const SipManager& call);
