@@ -97,7 +97,8 @@ void sipcSdpAdptGetG7221FmtpParam(AttrIn attr, SipcFmt& format) {
 }
 
 void ReadAac(AttrIn attr, const SipcFmt& format, Reading& reading) {
-  SIPC_CAP_AAC_S aac{format.usPayloadType, reading.bLastRtpmapGeneric ? SIP_E_AAC_MPEG4_GENERIC : SIP_E_AAC_MP4A_LATM};
+  SIPC_CAP_AAC_S aac{format.usPayloadType};
+  aac.enTransport = reading.bLastRtpmapGeneric ? SIP_E_AAC_MPEG4_GENERIC : SIP_E_AAC_MP4A_LATM;
   sipcSdpAdptGetAudioMPEG4Param(attr, aac);
   reading.audio.astAac.Add(aac);
 }
