@@ -1,5 +1,7 @@
 // Treats the input as the bytes of a TCP stream, and once more as a datagram: framing, decoding, validation, the
 // signal trace and the answers to malformed requests. Nothing is sent, and nothing goes above the transport layer.
+#include <ucsip/log.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,10 +19,13 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+// With a log function, every message is traced and masked.
+void DiscardRecord(const char*, uint32_t, const char*, const char*, uint32_t, const char*, ...) {}
+
 void StartLibrary() {
   static LibraryRig* const rig = new LibraryRig;
   Require(rig->Start() == kSipOk);
-  SIP_RegistLogFun([](const char*, uint32_t, const char*, const char*, uint32_t, const char*, ...) {});
+  SIP_RegistLogFun(DiscardRecord);
 
   SipTptLiFns lower;
   SipTptRegTptLiFnInit(lower);

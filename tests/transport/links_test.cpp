@@ -158,7 +158,7 @@ TEST_F(Links, ALinkOpenedAheadIsTheOneUsedAndItsLossIsReported) {
   EXPECT_TRUE(peer.Receive());
 }
 
-TEST_F(Links, IdleLinksGetKeepAlivesAndOnlyAcceptedOnesAreDropped) {
+TEST_F(Links, OnlyAcceptedLinksAreDroppedWhenIdle) {
   ScriptedPeer server([this] { host.Pump(); });
   SendText(Request("TCP"), To(server, kTcp));
   const int opened = server.Receive().connection;
@@ -166,7 +166,6 @@ TEST_F(Links, IdleLinksGetKeepAlivesAndOnlyAcceptedOnesAreDropped) {
   Settle();
 
   clock.Advance(599s);
-  EXPECT_EQ(host.log.Count("START SIP_HLLM_TIMER_KEEP_ALIVE"), 6U);
   peer.SendTcp(accepted, "\r\n\r\n");
   clock.Advance(599s);
   EXPECT_TRUE(peer.IsOpen(accepted));
@@ -174,6 +173,17 @@ TEST_F(Links, IdleLinksGetKeepAlivesAndOnlyAcceptedOnesAreDropped) {
   EXPECT_TRUE(AwaitClose(accepted));
   EXPECT_TRUE(server.IsOpen(opened));
   EXPECT_EQ(linksLost, 0);
+}
+
+TEST_F(Links, KeepAlivesHoldAnIdleLinkOpen) {
+  TptNwInfo ourselves = To(peer, kTcp);
+  ourselves.stDstAddr.iPort = port;
+  SendText(Request("TCP"), ourselves);
+  ASSERT_TRUE(AwaitArrivals(1));
+  clock.Advance(1800s);
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 2U);
+  EXPECT_EQ(arrivals.size(), 1U);
+  EXPECT_EQ(results.size(), 1U);
 }
 
 TEST_F(Links, ADisconnectWaitsFiveSecondsForAnotherUse) {

@@ -21,12 +21,14 @@ MsgRef Decoded(std::string text) {
   return msg;
 }
 
-TransportTest::TransportTest() { SIP_SetZANTTICKTIME(2); }
+TransportTest::TransportTest() {
+  linksLost = 0;
+  SIP_SetZANTTICKTIME(2);
+}
 
 TransportTest::~TransportTest() {
   arrivals.clear();
   results.clear();
-  linksLost = 0;
   SIP_SetZANTTICKTIME(0);
 }
 

@@ -136,6 +136,7 @@ int32_t QOS_OpenInterface(QosHostType hostType, std::string_view ip) {
   const auto match = std::ranges::find(*interfaces, ip, &QosInterfaceAddress::strAddress);
   QOS_REQUIRE(match != interfaces->end(), "Did not find the correct interface !");
   APP_LOG_DEBUG("get the correct interface !");
+  APP_LOG_DEBUG("qos_CheckIsCorrectInterface success ! ");
   if (gInterface) {
     APP_LOG_DEBUG("the interface has been opened, close it first !");
     RemoveMarking();

@@ -56,7 +56,7 @@ TptDTlsMode SipTptDSetTlsAnonymous(bool anonymous);
 bool SipTptDGetTlsAnonymous();
 TptDTlsMode SipTptDGetTlsVerifyMode();
 
-// A change deletes the TLS links of that side first.
+// A change deletes the TLS links of that side.
 void SipTptDSetTlsVersion(uint32_t clientFlags, uint32_t serverFlags);
 
 // Cipher ids are 0x03000000 plus the suite's IANA number. Adding to no list adds to the default one.

@@ -1,12 +1,12 @@
 #include "transport/layer/receive.h"
 
 #include <algorithm>
+#include <string>
 
 #include "message/decoder/decoder.h"
 #include "message/model/equality.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
-#include "platform/util/text.h"
 #include "transport/layer/error_responses.h"
 #include "transport/layer/function_tables.h"
 #include "transport/layer/validation.h"
@@ -37,31 +37,26 @@ struct Arrival {
   }
 };
 
-template <SipLogLevel kLevel>
-void LogDecodeFailure(const Arrival& arrival, const char* kind) {
-  constexpr char kFunction[] = "SipTptPrsrFailedInfoOutput";
-  const SipLmLogFn log = SipLmBeginLog(tpt::kFileId, __LINE__);
-  if (log == nullptr) return;
-  const auto write = [&](const char* format, auto... arguments) {
-    log(SipComponent::Transport, arrival.stContext.usId, kLevel, __FILE_NAME__, kFunction, __LINE__,
-        kSipLogCalleeFailed, format, arguments...);
-  };
+void SipTptPrsrFailedInfoOutput(const Arrival& arrival) {
+  const uint16_t tptCxtId = arrival.stContext.usId;
   const SipHdrErrDetail& error = arrival.stParsed.stError;
-  write("[SIP]%s Decode failed, ErrorInfo: FileId=%u, Line=%u\n", kind, error.where, error.line);
+  const bool isRequest = arrival.Msg().IsRequest();
+  if (isRequest) {
+    TPT_LOG(tptCxtId, Warning, "[SIP]ReqMsg Decode failed, ErrorInfo: FileId=%u, Line=%u\n", error.where, error.line);
+  } else {
+    TPT_LOG(tptCxtId, Error, "[SIP]RspMsg Decode failed, ErrorInfo: FileId=%u, Line=%u\n", error.where, error.line);
+  }
   uint32_t lines = 0;
   for (uint32_t number = 1; number <= kSipHdrCount && lines < kMaxFailedHeaderLogs; ++number) {
     const auto id = static_cast<SipHdrId>(number);
     if (!arrival.Msg().decodeFailedHeaderBitSet.Has(id)) continue;
-    write("[SIP] %.*s:  Header Decode Failed.\n", TEXT_ARGS(SipDsmGetHdrInfo(id).name));
+    const std::string name = std::string(SipDsmGetHdrInfo(id).name) + ": ";
+    if (isRequest) {
+      TPT_LOG(tptCxtId, Warning, "[SIP] %s Header Decode Failed.\n", name.c_str());
+    } else {
+      TPT_LOG(tptCxtId, Error, "[SIP] %s Header Decode Failed.\n", name.c_str());
+    }
     ++lines;
-  }
-}
-
-void SipTptPrsrFailedInfoOutput(const Arrival& arrival) {
-  if (arrival.Msg().IsRequest()) {
-    LogDecodeFailure<SipLogLevel::Warning>(arrival, "ReqMsg");
-  } else {
-    LogDecodeFailure<SipLogLevel::Error>(arrival, "RspMsg");
   }
 }
 

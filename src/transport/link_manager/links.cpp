@@ -235,9 +235,13 @@ uint32_t SipHllmLinkUnEstablish(const TptDConnEvent& event) {
   return kSipOk;
 }
 
-uint32_t DropOldestLink() {
+uint32_t SipHllmGetStaleConCbIdx() {
   const std::vector<SipHllmConCB> links = AllLinks();
-  if (!links.empty()) DeleteLink(*std::ranges::min_element(links, {}, &SipHllmConCB::ullSerial));
+  return links.empty() ? kSipNullU32 : std::ranges::min(links, {}, &SipHllmConCB::ullSerial).stLink.ulAppConnectId;
+}
+
+uint32_t DropOldestLink() {
+  if (const std::optional<SipHllmConCB> cb = sipHllmGetConCB(SipHllmGetStaleConCbIdx())) DeleteLink(*cb);
   return kSipOk;
 }
 

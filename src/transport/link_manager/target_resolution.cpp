@@ -23,6 +23,10 @@ constexpr uint32_t kMaxAddressesTried = 4;
 constexpr uint32_t kBlockShift = 16;
 constexpr uint32_t kNoFurtherTuple = 0xFFFF;
 
+constexpr char kFirstFailed[] = " SipHllmResolveRemoteTarget>> failed at  output first  lookup cache\n";
+constexpr char kNextFailed[] = " SipHllmResolveRemoteTarget>> failed at  output netxtstandby  lookup cache \n";
+constexpr char kQueriedFailed[] = " SipHllmMsgProc>> failed at sipHllmFillHllmOutputData \n";
+
 // A message that waits for its host's name to be resolved.
 struct SipHllmQueryReq {
   SipHllmRequester stRequester;
@@ -149,9 +153,10 @@ struct Resolution {
     return kSipHllmResolved;
   }
 
-  uint32_t UseResolved(const CachedAddress& address) const {
+  uint32_t UseResolved(const CachedAddress& address, const char* failureText) const {
     if (const uint32_t result = sipHllmFillHllmOutputData(address.stAddr, stNwInfo, Asd()); result != kSipOk) {
       ADPT_LOG_ERROR("sipHllmFillHllmOutputData fail, Error = %u", result);
+      if (stRequester.enCaller != SipHllmCaller::Transport) ADPT_LOG_ERROR("%s", failureText);
       return kSipHllmFailed;
     }
     FillSendByPort(stNwInfo, stAux);
@@ -165,7 +170,7 @@ struct Resolution {
       return kSipHllmFailed;
     }
     const std::optional<CachedAddress> address = hllm::UseAddress(QueryFor(host), tuple);
-    if (address) return UseResolved(*address);
+    if (address) return UseResolved(*address, kNextFailed);
     ADPT_LOG_ERROR("sipHllmCacheLookup fail, Error = %u", kSipFailure);
     return kSipHllmFailed;
   }
@@ -180,8 +185,7 @@ void SipHllmSendMsgAfterDnsQuery(uint64_t key, uint32_t dnsResult, const SipHllm
   uint32_t result = IsComplete(query.stNwInfo.stDstAddr) ? kSipHllmResolved : kSipHllmFailed;
   if (dnsResult == kSipOk) {
     const Resolution resolution = {requester, query.ulQueryIdx, query.stNwInfo, query.stAux};
-    result = resolution.UseResolved({message.ulDnsCbIdx, 0, message.stAddr});
-    if (result != kSipHllmResolved) ADPT_LOG_ERROR(" SipHllmMsgProc>> failed at sipHllmFillHllmOutputData \n");
+    result = resolution.UseResolved({message.ulDnsCbIdx, 0, message.stAddr}, kQueriedFailed);
   }
   if (query.stAux.hdlAsd == nullptr) query.stAux.hdlAsd = query.hdlAsd.get();
   requester.pfnResult(requester.usCxtId, requester.ulObjId, requester.ulTimeStamp, result, query.ulQueryIdx,
@@ -256,7 +260,7 @@ uint32_t SipHllmResolveRemoteTarget(const SipHllmRequester& requester, const Sip
 
   const uint32_t wantedTuple = asd != nullptr ? asd->ulDomainAddrIdx : kSipNullU32;
   if (const auto address = hllm::UseCurrentAddress(QueryFor(*host), wantedTuple))
-    return resolution.UseResolved(*address);
+    return resolution.UseResolved(*address, kFirstFailed);
   if (sipHllmSendMsgToDnsThread(resolution, *host) == kSipOk) return kSipHllmPending;
   return FallBackToCurrentServer(resolution, host->stAddr.enProtocol);
 }
@@ -273,7 +277,7 @@ uint32_t SipHllmResolveVia(const SipHllmRequester& requester, const SipVia& via,
   if (!host.IsName()) return resolution.UseLiteral(host);
 
   if (const auto address = hllm::UseCurrentAddress(QueryFor(host), kSipNullU32))
-    return resolution.UseResolved(*address);
+    return resolution.UseResolved(*address, kFirstFailed);
   const uint32_t result = sipHllmSendMsgToDnsThread(resolution, host);
   if (result == kSipOk) return kSipHllmPending;
   ADPT_LOG_ERROR("sipHllmSendMsgToDnsThread fail, Error = %u", result);
