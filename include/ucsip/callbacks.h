@@ -8,12 +8,17 @@
 #include <ucsip/api.h>
 
 /* Records that the slots point to. Each is defined in the header of its family. */
+struct SipAccessNumber;
 struct SipCapCmpRecord;
-struct SipcIpAddr;
 struct SipChanCryptoKey;
 struct SipChanParam;
+struct SipcIpAddr;
 struct SipConfParam;
 struct SipMediaCfg;
+struct SipMsgSummary;
+struct SipPresenceNotify;
+struct SipScaCallInfo;
+struct SipYebOnlineResult;
 
 /* 32 hexadecimal digits and the terminator. */
 #define SIP_D_MD5_HEX_SIZE 33
@@ -95,20 +100,20 @@ typedef struct SipCallFnS {
   /* 24: An XML command event. */
   SipUnusedFn pfnCommand24;
 
-  /* 25: A presence or dialog notification. */
-  SipUnusedFn pfnPresenceNotify;
+  /* 25: The state of contacts, from a presence or dialog subscription. */
+  uint32_t (*pfnPresenceNotify)(uint32_t ulLineId, const struct SipPresenceNotify* pstNotify);
 
-  /* 26: A Yeb online notification. */
-  SipUnusedFn pfnYebOnlineNotify;
+  /* 26: Who is online, from a Yeb presence server. */
+  uint32_t (*pfnYebOnlineNotify)(uint32_t ulLineId, const struct SipYebOnlineResult* pstResult);
 
   /* 27: Directory addresses. */
   SipUnusedFn pfnNetAddrNotify;
 
-  /* 28: An access number. */
-  SipUnusedFn pfnAccessNumberNotify;
+  /* 28: The line's access numbers. */
+  uint32_t (*pfnAccessNumberNotify)(uint32_t ulLineId, const struct SipAccessNumber* pstNumbers);
 
-  /* 29: The directory subscription may be ended. */
-  SipUnusedFn pfnEndDirectorySubscription;
+  /* 29: A directory notification has been handled; the host may end that subscription now. */
+  uint32_t (*pfnEndDirectorySubscription)(uint32_t ulLineId);
 
   /* 30: The last directory address has been given. */
   SipUnusedFn pfnNetAddrNotifyEnd;
@@ -116,35 +121,37 @@ typedef struct SipCallFnS {
   /* 31: The server unregistered the line. */
   SipUnusedFn pfnForceUnregister;
 
-  /* 32: An Auth-Type notification. */
-  SipUnusedFn pfnAuthTypeNotify;
+  /* 32: The server's kind of authentication, as the byte that it sent. */
+  uint32_t (*pfnAuthTypeNotify)(uint32_t ulLineId, uint32_t ulAuthType);
 
-  /* 33: A message summary. */
-  SipUnusedFn pfnMessageSummary;
+  /* 33: Waiting messages. The first `ulCount` entries have counts. */
+  uint32_t (*pfnMessageSummary)(uint32_t ulLineId, uint32_t ulCount, const struct SipMsgSummary* pstSummary);
 
-  /* 34: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult34;
+  /* 34: The result of subscribing to as-feature-event. */
+  uint32_t (*pfnAsFeatureSubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 35: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult35;
+  /* 35: The result of subscribing to ua-profile. */
+  uint32_t (*pfnUaProfileSubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 36: Service rights. */
-  SipUnusedFn pfnServiceRights;
+  /* 36: The body of an as-feature-event notification. */
+  uint32_t (*pfnServiceRights)(uint32_t ulLineId, const char* pcBody);
 
-  /* 37: A ua-profile notification. */
-  SipUnusedFn pfnUaProfile;
+  /* 37: The body of a ua-profile notification. */
+  uint32_t (*pfnUaProfile)(uint32_t ulLineId, const char* pcBody);
 
   /* 38: The text of an INFO command. */
   SipUnusedFn pfnInfoText;
 
-  /* 39: A check-sync notification. */
-  SipUnusedFn pfnCheckSyncNotify;
+  /* 39: The server asks the host to fetch its configuration, and perhaps to restart. */
+  uint32_t (*pfnCheckSyncNotify)(uint32_t ulLineId, uint32_t bReboot);
 
-  /* 40: Call completion is offered. */
-  SipUnusedFn pfnCallCompletion;
+  /* 40: The SipCallCompletionState of the request for that party, and whether the request is kept when the new call
+   * finds the party busy again. `bTerminated`: the subscription has ended. */
+  uint32_t (*pfnCallCompletion)(uint32_t ulLineId, const char* pcUser, uint32_t bTerminated, uint32_t enState,
+                                uint32_t bRetention);
 
-  /* 41: The contact list has changed. */
-  SipUnusedFn pfnContactIncrement;
+  /* 41: The contact list on the server changed at that time. */
+  uint32_t (*pfnContactIncrement)(uint32_t ulLineId, const char* pcTimeStamp);
 
   /* 42: The server asks for a new login. */
   SipUnusedFn pfnReLogin;
@@ -193,23 +200,23 @@ typedef struct SipCallFnS {
   /* 57: The call's channels should be closed. */
   SipUnusedFn pfnCloseChannelRequest;
 
-  /* 58: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult58;
+  /* 58: The result of subscribing to call-info. */
+  uint32_t (*pfnCallInfoSubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 59: The result of ending a subscription. */
-  SipUnusedFn pfnUnsubscribeResult59;
+  /* 59: The result of ending that subscription. */
+  uint32_t (*pfnCallInfoUnsubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 60: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult60;
+  /* 60: The result of seizing an appearance. */
+  uint32_t (*pfnLineSeizeSubResult)(uint32_t ulLineId, uint32_t ulAppearanceIndex, uint32_t ulResult);
 
-  /* 61: The result of ending a subscription. */
-  SipUnusedFn pfnUnsubscribeResult61;
+  /* 61: The result of giving it up. */
+  uint32_t (*pfnLineSeizeUnsubResult)(uint32_t ulLineId, uint32_t ulAppearanceIndex, uint32_t ulResult);
 
-  /* 62: A line-seize notification. */
-  SipUnusedFn pfnLineSeizeNotify;
+  /* 62: The server confirms that the appearance is seized, or (`bTerminated`) takes it away. */
+  uint32_t (*pfnLineSeizeNotify)(uint32_t ulLineId, uint32_t ulAppearanceIndex, uint32_t bTerminated);
 
-  /* 63: A call-info notification. */
-  SipUnusedFn pfnCallInfoNotify;
+  /* 63: The state of the line's shared appearances. `ulCount` includes the records that nothing filled. */
+  uint32_t (*pfnCallInfoNotify)(uint32_t ulLineId, const struct SipScaCallInfo* pastInfo, uint32_t ulCount);
 
   /* 64: Group ringing, or its end. */
   SipUnusedFn pfnGroupRinging;
@@ -217,23 +224,24 @@ typedef struct SipCallFnS {
   /* 65: An XML command event. */
   SipUnusedFn pfnCommand65;
 
-  /* 66: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult66;
+  /* 66: The result of subscribing to message-summary. */
+  uint32_t (*pfnMessageSummarySubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 67: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult67;
+  /* 67: The result of subscribing to a party's dialogs. Here and in the next three, a result that the host accepted by
+   * returning 0 is not repeated. */
+  uint32_t (*pfnDialogSubResult)(uint32_t ulLineId, const char* pcParty, uint32_t ulResult);
 
-  /* 68: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult68;
+  /* 68: The result of subscribing to the presence of the line's resource list. */
+  uint32_t (*pfnPresenceSubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 69: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult69;
+  /* 69: The result of subscribing to the line's own presence. */
+  uint32_t (*pfnOwnPresenceSubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 70: The result of a subscription. */
-  SipUnusedFn pfnSubscribeResult70;
+  /* 70: The result of subscribing to the directory server's address. */
+  uint32_t (*pfnNetAddrSubResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 71: The result of a call-completion subscription. */
-  SipUnusedFn pfnCallCompletionSubResult;
+  /* 71: The result of asking for call completion with that party. */
+  uint32_t (*pfnCallCompletionSubResult)(uint32_t ulLineId, const char* pcUser, uint32_t ulResult);
 
   /* 72: The call is being forwarded. */
   SipUnusedFn pfnCallForwarded;

@@ -11,7 +11,9 @@
 #include <ucsip/media_channel.h>
 #include <ucsip/media_settings.h>
 #include <ucsip/messages.h>
+#include <ucsip/notifications.h>
 #include <ucsip/shared_appearance.h>
+#include <ucsip/subscription.h>
 #include <ucsip/transport.h>
 #include <ucsip/uri.h>
 #include <ucsip/utility.h>
