@@ -14,11 +14,22 @@ struct SipChanCryptoKey;
 struct SipChanParam;
 struct SipcIpAddr;
 struct SipConfParam;
+struct SipConnectionInfo;
+struct SipDstInfo;
+struct SipForwardList;
+struct SipInfoContentType;
+struct SipJointCmd;
 struct SipMediaCfg;
+<<<<<<< Updated upstream
 struct SipMsgSummary;
 struct SipPresenceNotify;
 struct SipScaCallInfo;
 struct SipYebOnlineResult;
+=======
+struct SipRecordState;
+struct SipRemoteInfo;
+struct SipRingInfo;
+>>>>>>> Stashed changes
 
 /* 32 hexadecimal digits and the terminator. */
 #define SIP_D_MD5_HEX_SIZE 33
@@ -39,60 +50,63 @@ typedef struct SipCallFnS {
   /* 3: The registrar supports convening. */
   SipUnusedFn pfnRegSupportConvene;
 
-  /* 4: A call has come in. */
-  SipUnusedFn pfnIncomingCall;
+  /* 4: A call has come in. Answer, refuse or divert it, now or later. */
+  uint32_t (*pfnIncomingCall)(const struct SipConnectionInfo* pstInfo);
 
-  /* 5: The callee is ringing. */
-  SipUnusedFn pfnRemoteRing;
+  /* 5: The callee is ringing. The text, which may be NULL, is what it sent with that. */
+  uint32_t (*pfnRemoteRing)(uint32_t ulAppId, const struct SipRingInfo* pstRing, const char* pcText);
 
-  /* 6: The call was redirected. */
-  SipUnusedFn pfnRemoteRedirect;
+  /* 6: The callee has redirected the call, which now goes to this number. */
+  uint32_t (*pfnRemoteRedirect)(uint32_t ulAppId, const char* pcNewNumber);
 
   /* 7: The call is connected. */
-  SipUnusedFn pfnCallConnected;
+  uint32_t (*pfnCallConnected)(uint32_t ulAppId, const struct SipConnectionInfo* pstInfo);
 
-  /* 8: The call is over. */
-  SipUnusedFn pfnCallOver;
+  /* 8: The call has ended or failed, with 0 or a status (see SipMediaEndStatus) and a SipReasonIndex. */
+  uint32_t (*pfnCallOver)(uint32_t ulAppId, uint32_t ulStatus, uint32_t enReason);
 
-  /* 9: The result of our re-INVITE. */
-  SipUnusedFn pfnModifyResult;
+  /* 9: A modification has ended: with 0, with the status that refused ours, or with 1 when the host refused the
+   * peer's. Only then is `bNegotiated` 0. */
+  uint32_t (*pfnModifyResult)(uint32_t ulAppId, uint32_t ulResult, uint32_t bNegotiated);
 
   /* 10: The peer cancelled its re-INVITE. */
-  SipUnusedFn pfnModifyCancel;
+  uint32_t (*pfnModifyCancel)(uint32_t ulAppId);
 
-  /* 11: The result of a transfer. */
-  SipUnusedFn pfnTransferResult;
+  /* 11: Our transfer of that SipTransferType has ended: with 0, a status, or 1 for any other failure. */
+  uint32_t (*pfnTransferResult)(uint32_t ulAppId, uint32_t enTransferType, uint32_t ulResult);
 
-  /* 12: Our REFER was accepted. */
-  SipUnusedFn pfnReferAccepted;
+  /* 12: The peer has accepted our blind transfer, and is calling the target. */
+  uint32_t (*pfnReferAccepted)(uint32_t ulAppId);
 
   SipUnusedFn pfnUnused13;
 
-  /* 14: One call replaced another. */
-  SipUnusedFn pfnConnectionReplaced;
+  /* 14: In an attended transfer, the second call takes the place of the first. */
+  uint32_t (*pfnConnectionReplaced)(uint32_t ulReplacedAppId, uint32_t ulAppId);
 
-  /* 15: The peer asks for a transfer. */
-  SipUnusedFn pfnRemoteTransferRequest;
+  /* 15: The peer asks us to call someone else. Answer with SIP_AccpetTransfer or SIP_RejectTransfer, and return 0. */
+  uint32_t (*pfnRemoteTransferRequest)(uint32_t ulAppId, const struct SipDstInfo* pstTarget);
 
-  /* 16: The peer sent a re-INVITE. */
-  SipUnusedFn pfnRemoteModifyRequest;
+  /* 16: The peer wants to change the call, with a SipModifyAim and a SipSuspendNotice. Answer with
+   * SIP_AccpetModification or SIP_RejectModification. */
+  uint32_t (*pfnRemoteModifyRequest)(uint32_t ulAppId, uint32_t enAim, uint32_t enNotice,
+                                     const struct SipConfParam* pstConference);
 
-  /* 17: The connection accepts remote control. */
-  SipUnusedFn pfnRemoteControlAccepted;
+  /* 17: Just before pfnCallConnected: whether the call is under remote control. */
+  uint32_t (*pfnRemoteControlAccepted)(uint32_t ulAppId, uint32_t bRemoteControl);
 
-  /* 18: The peer asks for a PIN code. */
-  SipUnusedFn pfnPinCodeRequest;
+  /* 18: The peer asks for a PIN code. `bRequired` is always 1. */
+  uint32_t (*pfnPinCodeRequest)(uint32_t ulAppId, uint32_t bRequired);
 
-  /* 19: The result of a PIN code. */
-  SipUnusedFn pfnPinCodeResult;
+  /* 19: What the peer says of the PIN code: a SipPinCodeResult. */
+  uint32_t (*pfnPinCodeResult)(uint32_t ulAppId, uint32_t enResult);
 
   SipUnusedFn pfnUnused20;
 
-  /* 21: The result of a recording request. */
-  SipUnusedFn pfnRecordResult;
+  /* 21: The outcome of SIP_Record: 0 or 1. */
+  uint32_t (*pfnRecordResult)(uint32_t ulAppId, uint32_t ulResult);
 
-  /* 22: An automatic-callback request. */
-  SipUnusedFn pfnAutoCallbackRequest;
+  /* 22: The server asks the line to call this number back. */
+  uint32_t (*pfnAutoCallbackRequest)(uint32_t ulLineId, const char* pcNumber);
 
   /* 23: An XML command event. */
   SipUnusedFn pfnCommand23;
@@ -145,10 +159,16 @@ typedef struct SipCallFnS {
   /* 39: The server asks the host to fetch its configuration, and perhaps to restart. */
   uint32_t (*pfnCheckSyncNotify)(uint32_t ulLineId, uint32_t bReboot);
 
+<<<<<<< Updated upstream
   /* 40: The SipCallCompletionState of the request for that party, and whether the request is kept when the new call
    * finds the party busy again. `bTerminated`: the subscription has ended. */
   uint32_t (*pfnCallCompletion)(uint32_t ulLineId, const char* pcUser, uint32_t bTerminated, uint32_t enState,
                                 uint32_t bRetention);
+=======
+  /* 40: News of a call-completion subscription for that number (RFC 6910). `enState` is a SipCallCompletionState. */
+  uint32_t (*pfnCallCompletion)(uint32_t ulLineId, const char* pcNumber, uint32_t bTerminated, uint32_t enState,
+                                uint32_t bRetention);
+>>>>>>> Stashed changes
 
   /* 41: The contact list on the server changed at that time. */
   uint32_t (*pfnContactIncrement)(uint32_t ulLineId, const char* pcTimeStamp);
@@ -183,22 +203,22 @@ typedef struct SipCallFnS {
 
   SipUnusedFn pfnUnused51;
 
-  /* 52: A request outside a dialog got 404. */
-  SipUnusedFn pfnRequestNotFound;
+  /* 52: That server has answered the probe of its link with 404, so the link is up. */
+  uint32_t (*pfnRequestNotFound)(uint32_t ulServerIndex);
 
-  /* 53: The recording state from an INFO. */
-  SipUnusedFn pfnRecordState;
+  /* 53: The server says whether the call is being recorded. */
+  uint32_t (*pfnRecordState)(uint32_t ulLineId, uint32_t ulAppId, const struct SipRecordState* pstState);
 
-  /* 54: A joint command. */
-  SipUnusedFn pfnJointCommand;
+  /* 54: A command from the paired device. Return 0 and answer it with SIP_JointCmdInfoResponse. */
+  uint32_t (*pfnJointCommand)(uint32_t ulLineId, const struct SipJointCmd* pstCommand);
 
   SipUnusedFn pfnUnused55;
 
-  /* 56: The call's channels should be opened. */
-  SipUnusedFn pfnOpenChannelRequest;
+  /* 56: The call's media has been negotiated: call SIP_OpenLogicChannel and return its result. */
+  uint32_t (*pfnOpenChannelRequest)(uint32_t ulAppId);
 
-  /* 57: The call's channels should be closed. */
-  SipUnusedFn pfnCloseChannelRequest;
+  /* 57: The call's media is to stop: call SIP_CloseLogicChannel and return 0. It may come more than once. */
+  uint32_t (*pfnCloseChannelRequest)(uint32_t ulAppId);
 
   /* 58: The result of subscribing to call-info. */
   uint32_t (*pfnCallInfoSubResult)(uint32_t ulLineId, uint32_t ulResult);
@@ -243,14 +263,14 @@ typedef struct SipCallFnS {
   /* 71: The result of asking for call completion with that party. */
   uint32_t (*pfnCallCompletionSubResult)(uint32_t ulLineId, const char* pcUser, uint32_t ulResult);
 
-  /* 72: The call is being forwarded. */
-  SipUnusedFn pfnCallForwarded;
+  /* 72: Our call is being forwarded; the list says through whom, and may be empty. */
+  uint32_t (*pfnCallForwarded)(uint32_t ulLineId, uint32_t ulAppId, const struct SipForwardList* pstList);
 
   /* 73: A registration notification. */
   SipUnusedFn pfnRegistrationNotify;
 
-  /* 74: A provisional response confirmed a service. */
-  SipUnusedFn pfnServiceConfirmed;
+  /* 74: A 183 has come, which confirms a dialled service. */
+  uint32_t (*pfnServiceConfirmed)(uint32_t ulAppId);
 
   /* 75: A provisional response tells how a dialled service has ended, in its Reason or P-Notification header.
    * `enReason` is a SipReasonIndex. */
@@ -259,25 +279,25 @@ typedef struct SipCallFnS {
   /* 76: The line should register anew. */
   SipUnusedFn pfnReRegisterRequest;
 
-  /* 77: Joint operation has stopped. */
-  SipUnusedFn pfnStopJoint;
+  /* 77: Joint operation with the paired device is to stop. */
+  uint32_t (*pfnStopJoint)(uint32_t ulLineId);
 
-  /* 78: A unified-messaging MESSAGE. */
-  SipUnusedFn pfnUnifiedMessage;
+  /* 78: A unified-messaging MESSAGE. Return 0. */
+  uint32_t (*pfnUnifiedMessage)(uint32_t ulLineId, const char* pcSenderUri, const char* pcBody);
 
-  /* 79: A 183 says that the callee is busy. */
-  SipUnusedFn pfnBusy183;
+  /* 79: A 183 says that the callee is busy, or offers a SipCallCompletionKind. */
+  uint32_t (*pfnBusy183)(uint32_t ulAppId, uint32_t enCompletion);
 
-  /* 80: The remote identity of a picked-up call. */
-  SipUnusedFn pfnPickUpRemoteInfo;
+  /* 80: Whose call we have picked up. */
+  uint32_t (*pfnPickUpRemoteInfo)(uint32_t ulAppId, const char* pcNumber, const char* pcDisplayName);
 
   SipUnusedFn pfnUnused81;
 
-  /* 82: The reason of a CANCEL. */
-  SipUnusedFn pfnCancelReason;
+  /* 82: Just before pfnCallOver: the call was answered on another device, and so is no missed call. */
+  uint32_t (*pfnCancelReason)(uint32_t ulAppId);
 
-  /* 83: The remote identity has changed. */
-  SipUnusedFn pfnRemoteInfoUpdate;
+  /* 83: The peer's identity has changed. */
+  uint32_t (*pfnRemoteInfoUpdate)(uint32_t ulAppId, const struct SipRemoteInfo* pstInfo);
 
   /* 84: An XML command event. */
   SipUnusedFn pfnCommand84;
@@ -291,8 +311,8 @@ typedef struct SipCallFnS {
   /* 87: A linked conference was created. */
   SipUnusedFn pfnLinkConfCreated;
 
-  /* 88: The result of turning a voice conference into a video one. */
-  SipUnusedFn pfnVoiceToVideoConfResult;
+  /* 88: Whether the server took the call's data-conference information: 0 or 1. */
+  uint32_t (*pfnVoiceToVideoConfResult)(uint32_t ulAppId, uint32_t ulResult);
 
   /* 89: Asks whether the line may switch servers. */
   SipUnusedFn pfnMaySwitchServer;
@@ -305,8 +325,8 @@ typedef struct SipCallFnS {
    * SIPCFG_StackMsgHdlrProc, and returns 0. It must only copy and queue. */
   uint32_t (*pfnSendStackMessage)(uint32_t ulSrcAppId, uint32_t ulDstAppId, uint32_t ulMsgLen, void* pvMsg);
 
-  /* 92: An INFO command with its sender's account. */
-  SipUnusedFn pfnInfoCommand;
+  /* 92: A command in an INFO outside any call, from that account. */
+  uint32_t (*pfnInfoCommand)(uint32_t ulLineId, const char* pcAccount, const char* pcBody);
 
   SipUnusedFn pfnUnused93;
 
@@ -392,8 +412,8 @@ typedef struct SipCallFnS {
   /* 117: An XML command event. */
   SipUnusedFn pfnCommand117;
 
-  /* 118: A media notice from an INFO. */
-  SipUnusedFn pfnInfoMediaNotice;
+  /* 118: The body of an INFO in the call, whatever its type: DTMF among others. */
+  uint32_t (*pfnInfoMediaNotice)(uint32_t ulAppId, const struct SipInfoContentType* pstType, const char* pcBody);
 
   /* 119: An XML command event. */
   SipUnusedFn pfnCommand119;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <ucsip/api.h>
+#include <ucsip/call.h>
 #include <ucsip/call_codes.h>
+#include <ucsip/call_media.h>
 #include <ucsip/callbacks.h>
 #include <ucsip/conference_param.h>
 #include <ucsip/config.h>
@@ -13,7 +15,11 @@
 #include <ucsip/messages.h>
 #include <ucsip/notifications.h>
 #include <ucsip/shared_appearance.h>
+<<<<<<< Updated upstream
 #include <ucsip/subscription.h>
+    =======
+#include <ucsip/transfer.h>
+    >>>>>>> Stashed changes
 #include <ucsip/transport.h>
 #include <ucsip/uri.h>
 #include <ucsip/utility.h>

@@ -1,6 +1,7 @@
 // Writing Alert-Info and Call-Info.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "app/core/manager.h"
@@ -10,5 +11,11 @@
 uint32_t SipAddAlertInfo(SipAppMsg& message, std::string_view text);
 uint32_t SipAddIntercomAlertInfo(SipAppMsg& message, std::string_view info, uint32_t delay);
 
+struct SipCallInfoParam {
+  std::string_view strName;
+  std::string_view strValue;
+};
+
+uint32_t SipAddCallInfo(SipAppMsg& message, const SipUriInfo& uri, std::span<const SipCallInfoParam> parameters);
 // For the manager's `ulCallCompletionType`.
 uint32_t SipAddCallCompletionCallInfo(SipAppMsg& message, const SipManager& manager);

@@ -1,0 +1,249 @@
+/* Placing, answering, changing and ending calls.
+ *
+ * A call has two handles. The library's, `ulConnectionId`, comes from SIP_SetupCall or with pfnIncomingCall and is
+ * given to these functions. The host's own, `ulAppId`, comes back in every report.
+ *
+ *   Outgoing: SIP_SetupCall, SIP_SetLocalCap, SIP_StartCall; then pfnRemoteRing and pfnCallConnected.
+ *   Incoming: pfnIncomingCall; then SIP_SynAppId, SIP_AlertConnection, SIP_SetLocalCap, SIP_AccpetConnection.
+ *   Media:    answer pfnOpenChannelRequest and pfnCloseChannelRequest with SIP_OpenLogicChannel and
+ *             SIP_CloseLogicChannel (<ucsip/call_media.h>).
+ *
+ * Unless a comment says otherwise, an id that names no live call gives SIP_E_ERR_NO_CONNECTION, and a request that does
+ * not fit the call's state SIP_E_ERR_WRONG_STATE. Each function may be called from inside a report. */
+#pragma once
+
+#include <ucsip/call_codes.h>
+#include <ucsip/call_media.h>
+#include <ucsip/conference_param.h>
+#include <ucsip/media_addr.h>
+#include <ucsip/shared_appearance.h>
+
+/* ---- Placing a call ---- */
+
+/* What a call is for. Only those marked "unregistered too" work on a line that is not registered. */
+typedef enum SipCallAim {
+  SIP_E_CALLAIM_NORMAL = 0,
+  SIP_E_CALLAIM_IP = 1,                 /* Directly to "user@host:port", never through a server; unregistered too. */
+  SIP_E_CALLAIM_ALLOW_UNREGISTERED = 2, /* Through the server when registered, else directly. */
+  SIP_E_CALLAIM_EMERGENCY = 3,          /* Unregistered too. */
+  SIP_E_CALLAIM_BLIND_TRANSFER = 4,     /* These two go to the target of an accepted pfnRemoteTransferRequest. */
+  SIP_E_CALLAIM_ATTENDED_TRANSFER = 5,
+  SIP_E_CALLAIM_INTERCOM = 6,         /* The callee is asked to answer at once. */
+  SIP_E_CALLAIM_NORMAL_7 = 7,         /* As SIP_E_CALLAIM_NORMAL. */
+  SIP_E_CALLAIM_ANONYMOUS = 8,        /* Unregistered too. */
+  SIP_E_CALLAIM_LINKAGE = 9,          /* The target gets SIP_E_USER_IPCC_LINKAGE. */
+  SIP_E_CALLAIM_NO_USER_PARAM = 10,   /* The target gets no "user" parameter, whatever the line says. */
+  SIP_E_CALLAIM_NORMAL_11 = 11,       /* As SIP_E_CALLAIM_NORMAL. */
+  SIP_E_CALLAIM_COMPLETION_BUSY = 12, /* These two complete a call that met a busy or absent callee (RFC 6910). */
+  SIP_E_CALLAIM_COMPLETION_NO_REPLY = 13,
+  SIP_E_CALLAIM_PICKUP = 14,
+  SIP_E_CALLAIM_BUTT = 15
+} SipCallAim;
+
+#define SIP_D_DIALLED_SIZE 260
+
+/* Zero it, then fill in what the call needs. */
+typedef struct SipCallParam {
+  uint32_t ulIsSca;                      /* 1: a call on a shared appearance, */
+  uint32_t ulAppearanceIndex;            /* namely this one. */
+  uint32_t ulPrivate;                    /* Asks for a private appearance. */
+  uint32_t enAim;                        /* SipCallAim. */
+  char aszRemoteNum[SIP_D_DIALLED_SIZE]; /* The dialled number or URI. */
+  uint32_t ulIpCallFlag;                 /* With SIP_E_CALLAIM_IP: not 0 sends the requests to the line's server. */
+  char aszAccount[SIP_D_NAME_SIZE];      /* When set, our Contact carries it as ";account=". */
+  char aszAnonymousId[SIP_D_NAME_SIZE];  /* Who an anonymous call is from; empty for the identity of RFC 3323. */
+  char aszEmergencyId[SIP_D_NAME_SIZE];  /* Who an emergency call is from; empty for "emergency_call". */
+  char aszPickupNum[SIP_D_NAME_SIZE];    /* The number whose call is picked up. */
+} SipCallParam;
+
+/* Takes a call on the line and gives its id. Returns 1 when no record is free. */
+UCSIP_API uint32_t SIP_SetupCall(uint32_t ulAppId, uint32_t ulLineId, uint32_t* pulConnectionId);
+
+/* Sends the INVITE; for a direct call to a name, once that is resolved (pfnCallOver gives 404 when it cannot be).
+ * Returns SIP_E_ERR_PARAM for a dead id and SIP_E_ERR_NOT_REGISTERED for an aim that needs a registration. After a
+ * failure, give the call back with SIP_UnSetupCall. */
+UCSIP_API uint32_t SIP_StartCall(uint32_t ulConnectionId, const SipCallParam* pstCallParam);
+
+/* Gives back a call that was not started. */
+UCSIP_API uint32_t SIP_UnSetupCall(uint32_t ulConnectionId);
+
+/* A body of the host's own. A NULL text counts as empty. */
+typedef struct SipExtendBodyParam {
+  const char* pcType;
+  const char* pcSubType;
+  const char* pcDisposition;
+  const char* pcBody;
+} SipExtendBodyParam;
+
+/* Has a copy of the body sent beside the call's SDP, in a multipart body. NULL removes it. */
+UCSIP_API uint32_t SIP_SetExtendBody(uint32_t ulConnectionId, const SipExtendBodyParam* pstBody);
+
+/* ---- What the reports carry ---- */
+
+#define SIP_D_NO_APP_ID 0xFFFFFFFFu
+#define SIP_D_SHORT_NAME_SIZE 64
+
+/* The kind of call that the called URI asks for. */
+typedef enum SipCalledUriKind {
+  SIP_E_CALLED_NORMAL = 0,
+  SIP_E_CALLED_INTERCOM = 1,
+  SIP_E_CALLED_PAGING = 2,
+  SIP_E_CALLED_IPCC = 4
+} SipCalledUriKind;
+
+/* pfnIncomingCall fills all but `bPaging` and `bHaveConfId`. pfnCallConnected fills those two and the fields marked
+ * (C); SIP_GetConnectionInfo fills those marked (Q). The rest is zero. */
+typedef struct SipConnectionInfo {
+  uint32_t ulLineId;          /* (Q) */
+  uint32_t ulConnectionId;    /* (C, Q) */
+  uint32_t ulReplacedAppId;   /* (Q) The call that this one replaces, or SIP_D_NO_APP_ID. */
+  uint32_t ulAutoAnswer;      /* The caller asks for an automatic answer, */
+  uint32_t ulAutoAnswerDelay; /* after so many seconds. */
+  SipScaCallInfo stScaInfo;
+  uint32_t bReplaces;
+  uint32_t ulRmtCtrl;                         /* The caller asks for remote control. */
+  uint32_t ulToUriType;                       /* SipCalledUriKind. */
+  char aszRemoteNum[SIP_D_NAME_SIZE];         /* (Q, with the whole URI) */
+  char aszRemoteDisplayName[SIP_D_NAME_SIZE]; /* (Q) */
+  char aszRingName[SIP_D_SHORT_NAME_SIZE];    /* With SIP_E_ALERT_NAMED. */
+  uint32_t ulReserved1;
+  char aszAssertedNum[SIP_D_NAME_SIZE]; /* These two are of P-Asserted-Identity. */
+  char aszAssertedDisplayName[SIP_D_NAME_SIZE];
+  char aszRemoteUserHost[SIP_D_NAME_SIZE]; /* "user@host:port". */
+  uint32_t bRemoteIsDomainUri;
+  SipConfParam stConfParam; /* When the caller is a conference focus. */
+  uint32_t ulAlertType;     /* (Q) SipAlertType. */
+  uint32_t ulReserved2;
+  SipcIpAddr stRemoteAddr; /* Where the INVITE came from. */
+  uint32_t bForwarded;     /* The call was forwarded by this party: */
+  char aszForwardNum[SIP_D_NAME_SIZE];
+  char aszForwardDisplayName[SIP_D_SHORT_NAME_SIZE];
+  uint32_t bForWardForbiden; /* SIP_DivertCall will be refused. */
+  uint32_t bPaging;
+  uint32_t bNoSdpInvite; /* The INVITE made no offer. */
+  uint32_t ulReserved3;
+  uint32_t bVideoCall;   /* (C) */
+  uint32_t ulWithoutReg; /* SIP_D_CALL_WITHOUT_REG for a direct call, else 0. */
+  uint32_t ulBandWidth;  /* (C) Of the peer's SDP. */
+  uint32_t bHaveConfId;
+  uint32_t bEmergency;
+  uint32_t ulTransport; /* (C) SipTransportKind. */
+} SipConnectionInfo;
+
+typedef struct SipRingInfo {
+  uint32_t ulAlertType;     /* SipAlertType. */
+  uint32_t bFlag180WithSDP; /* The response brought early media. */
+  uint32_t bFlag180WithPEM; /* Its P-Early-Media authorises that. */
+  uint32_t ulCallBackType;  /* SipCallCompletionKind. */
+  int32_t lStausCode;       /* The response's status. */
+} SipRingInfo;
+
+#define SIP_D_MAX_FORWARDS 5
+#define SIP_D_FORWARD_NUM_SIZE 128
+
+/* The numbers that a call has passed through. */
+typedef struct SipForwardList {
+  uint32_t ulCount;
+  char aaszNumber[SIP_D_MAX_FORWARDS][SIP_D_FORWARD_NUM_SIZE];
+} SipForwardList;
+
+typedef struct SipRemoteInfo {
+  char aszRemoteNum[SIP_D_NAME_SIZE];
+  char aszRemoteDisplayName[SIP_D_NAME_SIZE];
+  char aszAssertedNum[SIP_D_NAME_SIZE]; /* These two are of P-Asserted-Identity. */
+  char aszAssertedDisplayName[SIP_D_NAME_SIZE];
+} SipRemoteInfo;
+
+UCSIP_API uint32_t SIP_GetConnectionInfo(uint32_t ulConnectionId, SipConnectionInfo* pstInfo);
+
+/* Write the product names, or the version, of the peer's User-Agent header. A dead id leaves the buffer alone. */
+UCSIP_API uint32_t SIP_GetRemoteProduct(uint32_t ulConnectionId, char* pcBuffer, uint32_t ulSize);
+UCSIP_API uint32_t SIP_GetRemoteProductVersion(uint32_t ulConnectionId, char* pcBuffer, uint32_t ulSize);
+
+/* ---- Answering a call ---- */
+
+/* Gives an incoming call and its media channels the host's handle. Do it first. */
+UCSIP_API uint32_t SIP_SynAppId(uint32_t ulConnectionId, uint32_t ulAppId);
+
+/* Sends 180 or 182, by a SipAlertKind. The text, which may be NULL, goes to the caller in Alert-Info. */
+UCSIP_API uint32_t SIP_AlertConnection(uint32_t ulConnectionId, uint32_t ulAppId, uint32_t enKind, const char* pcText);
+
+/* Sends 200. Mind the order of the arguments. pfnCallConnected follows the caller's ACK. */
+UCSIP_API uint32_t SIP_AccpetConnection(uint32_t ulAppId, uint32_t ulConnectionId);
+
+/* Any other value is answered 500. */
+typedef enum SipRejectCause {
+  SIP_E_REJECT_FORBIDDEN = 0,      /* 403 */
+  SIP_E_REJECT_NOT_FOUND = 1,      /* 404 */
+  SIP_E_REJECT_BUSY = 2,           /* 486 */
+  SIP_E_REJECT_NOT_ACCEPTABLE = 3, /* 488 */
+  SIP_E_REJECT_UNAVAILABLE = 4,    /* 480 */
+  SIP_E_REJECT_DECLINE = 5,        /* 603 */
+  SIP_E_REJECT_TIMEOUT = 6         /* 504 */
+} SipRejectCause;
+
+/* Refuses the call with a SipRejectCause and a SipReasonIndex. */
+UCSIP_API uint32_t SIP_RejectConnection(uint32_t ulConnectionId, uint32_t enCause, uint32_t enReason);
+
+/* Any other value is a deflection too. */
+typedef enum SipDivertReason {
+  SIP_E_DIVERT_DEFLECTION = 0,
+  SIP_E_DIVERT_UNCONDITIONAL = 5,
+  SIP_E_DIVERT_BUSY = 6,
+  SIP_E_DIVERT_NO_ANSWER = 7
+} SipDivertReason;
+
+/* Sends the caller on to another number, with a 302. */
+UCSIP_API uint32_t SIP_DivertCall(uint32_t ulConnectionId, const char* pcNumber, uint32_t enReason);
+
+/* ---- Ending a call ---- */
+
+/* Cancel a call that is not answered yet, or hang up; no pfnCallOver follows for a call that was ringing or active.
+ * The first also tells a transferor that waits for the call's outcome. */
+UCSIP_API uint32_t SIP_AbandonConnection(uint32_t ulConnectionId);
+UCSIP_API uint32_t SIP_TearDownConnection(uint32_t ulConnectionId);
+
+/* ---- Changing a call ---- */
+
+/* Offers the capabilities last given to SIP_SetLocalCap, for a SipModifyAim. To hold, make them send-only first. The
+ * outcome comes through pfnModifyResult. */
+UCSIP_API uint32_t SIP_ModifyConnection(uint32_t ulConnectionId, uint32_t enAim);
+
+/* Answer pfnRemoteModifyRequest; call SIP_SetLocalCap before accepting. SIP_E_REJECT_DECLINE refuses with 603, any
+ * other cause with 488. */
+UCSIP_API uint32_t SIP_AccpetModification(uint32_t ulConnectionId);
+UCSIP_API uint32_t SIP_RejectModification(uint32_t ulConnectionId, uint32_t enCause);
+
+/* ---- INFO requests ----
+ * All but DTMF wait their turn in the call's queue, and give SIP_E_ERR_QUEUE_FULL when fifty are unanswered. */
+
+/* Sends the first character of the text as application/dtmf-relay. The duration is in milliseconds. */
+UCSIP_API uint32_t SIP_SendINFODTMF(uint32_t ulConnectionId, uint32_t ulDuration, const char* pcSignal);
+
+typedef enum SipRecordAim { SIP_E_RECORD_START = 0, SIP_E_RECORD_STOP = 1 } SipRecordAim;
+
+/* Asks the server to start or stop recording. The outcome comes through pfnRecordResult. */
+UCSIP_API uint32_t SIP_Record(uint32_t ulConnectionId, uint32_t enAim);
+
+typedef struct SipRecordState {
+  uint32_t bRecording;
+  uint32_t bController; /* We may start and stop it. */
+} SipRecordState;
+
+typedef enum SipPinCodeResult { SIP_E_PIN_OK = 0, SIP_E_PIN_WRONG = 1, SIP_E_PIN_UNKNOWN = 2 } SipPinCodeResult;
+
+/* Tells the peer whether our microphone is muted. */
+UCSIP_API uint32_t SIP_SendMicMuteState(uint32_t ulConnectionId, uint32_t bMute);
+
+typedef struct SipInfoContentType {
+  char aszType[SIP_D_SHORT_NAME_SIZE];
+  char aszSubType[SIP_D_SHORT_NAME_SIZE];
+} SipInfoContentType;
+
+typedef struct SipInfoContent {
+  SipInfoContentType stContentType;
+  const char* pcBody;
+} SipInfoContent;
+
+/* Sends a body of the host's own. */
+UCSIP_API uint32_t SIP_SendDialogInfo(uint32_t ulConnectionId, const SipInfoContent* pstContent);
