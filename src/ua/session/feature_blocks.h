@@ -27,6 +27,7 @@ struct Rel1xxRecord {
   Rel1xxState en1xxRelState = Rel1xxState::Free;
 };
 using Rel1xxRecords = std::array<Rel1xxRecord, 5>;
+constexpr uint32_t kFirstRSeq = 1;
 
 enum class UpdateSupport : uint32_t { No, Yes, Unknown = kSipNullU32 };
 enum class UpdateStatus : uint32_t { Sent, Received, None = kSipNullU32 };
@@ -42,11 +43,17 @@ struct TimeOfDay {
 };
 constexpr TimeOfDay kNoTimeOfDay = {0xBAADF00D, 0xBAADCAFE};
 
+// The block, which is made if it is absent.
+template <typename Block>
+Block& Created(std::optional<Block>& block) {
+  return block ? *block : block.emplace();
+}
+
 }  // namespace ua::ssm
 
 struct SipUaSsm1xxRelData {
   // As callee.
-  uint32_t ulNextRSeq = 1;
+  uint32_t ulNextRSeq = ua::ssm::kFirstRSeq;
   uint32_t ulRetransInterval = kSipNullU32;
   MsgRef pstRel1xxMsg;  // Awaits its PRACK.
   ua::ssm::Rel1xxRecords astUasRec;

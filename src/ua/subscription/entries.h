@@ -6,6 +6,8 @@
 #include "ua/core/context.h"
 #include "ua/core/ids.h"
 
+struct SipUaSubsCb;
+
 namespace ua {
 
 // The numbers appear in logs and in Warning headers.
@@ -63,5 +65,9 @@ bool SipUaSumIsEventOf(const SipUaObj& ua, uint32_t index, SipMethodType method,
 // -1 for a context without the pool.
 int32_t SipUaSumGetNumOfAllocSubsCb(uint16_t context);
 int32_t SipUaSumGetNumOfFreeSubsCb(uint16_t context);
+// The same number from the blocks themselves, against which the pool can be checked.
+int32_t SipUaSumCountFreeSubsCb(uint16_t context);
+// Used or not; null and size 0 for an index outside the pool.
+const SipUaSubsCb* SipUaSumDumpSubscriptionCb(uint16_t context, uint32_t index, uint32_t& size);
 
 void SipUaInstallSumFeature();

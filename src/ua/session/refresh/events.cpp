@@ -1,0 +1,117 @@
+// What each event of a session means for its session timer.
+#include "base/soft_config.h"
+#include "ua/core/log.h"
+#include "ua/session/ending.h"
+#include "ua/session/extensions.h"
+#include "ua/session/refresh/headers.h"
+#include "ua/session/refresh/negotiation.h"
+#include "ua/session/refresh/refresher.h"
+#include "ua/session/update/update.h"
+
+using namespace ua::ssm;
+
+namespace {
+
+constexpr uint32_t kLogFileId = kSessionTimerFileId;
+
+constexpr uint32_t kNoSessionTimerInfo = 5642;
+
+// Under SIP_SOFT_CONFIG_SSNTIMER_EXTENDED, an UPDATE before the call is answered negotiates nothing.
+bool IgnoreEarlyUpdate(SipUaSsmData& session, Event event) {
+  if (session.bIsSessionConnected || SipSoftConfigValue(SIP_SOFT_CONFIG_SSNTIMER_EXTENDED) == 0) return false;
+  if (event == Event::UpdateResponseApp || event == Event::UpdateResponseNw) {
+    return std::exchange(session.bEarlyUpdateIgnored, false);
+  }
+  if (event != Event::UpdateApp && event != Event::UpdateNw) return false;
+  if (IsAnyOf(session.enState, State::UserAckWaiting, State::PeerAckWaiting)) return false;
+  session.bEarlyUpdateIgnored = true;
+  return true;
+}
+
+void HandleInviteSuccess(SipUaSsmData& session, Input& input) {
+  const bool awaited = IsAnyOf(session.enState, State::InviteSent, State::ProvisionalRecvd, State::ModifyInviteSent,
+                               State::Modify1xxRecvd, State::ModifyCancelSent, State::AwaitingFinalRespToModifyInv);
+  if (!awaited && SipSoftConfigValue(SIP_SOFT_CONFIG_SSNTIMER_EVENTS) == 0) return;
+  if (SipUaSsm_SessionTimerMid2XX_Nw(session, input) == kOk) return;
+
+  input.bDropMessage = true;
+  session.ulInviteCseqNo = input.CSeq();
+  const Cause cause = input.bForClone ? Cause::ForkedSessionTimerCheckFailed : Cause::SessionTimerCheckFailed;
+  const uint32_t result = SipUaSsmPrepAndSendAckByeNRelComInd(session, nullptr, input.InfoWith(cause),
+                                                              ua::Reason::Invite2xxSessionTimerCheck);
+  if (result != kOk) UA_LOG_ERROR(session, "ret = %u", result);
+}
+
+// The application would hang up on the 405, so it hears of that only when the re-INVITE cannot take its place.
+void RefreshByInviteInstead(SipUaSsmData& session, Input& input) {
+  SipUaSsmUpdateNoteResponse(session, input.Status());
+  const ua::Watch alive(session);
+  bool sent = false;
+  if (SipUaSsmSendRefresh(session, SipMethodType::Invite, sent) != kOk) {
+    UA_LOG_ERROR(session, "[SIP] Send Re-Invite Failure, ulCBIndex=%u, SessionState=%u", session.ulIndex,
+                 Number(session.enState));
+  }
+  input.bDropMessage = sent || !alive;
+}
+
+uint32_t HandleUpdateResponse(SipUaSsmData& session, Input& input) {
+  if (!SipIsFinal(input.Status())) return kOk;
+  const bool wasRefresh = std::exchange(session.pstSessionTimerInfo->bRefreshByUpdate, false);
+  if (wasRefresh && input.Status() == kSipStatusMethodNotAllowed && session.enState == State::Connected) {
+    RefreshByInviteInstead(session, input);
+  } else if (SipIsSuccess(input.Status()) && SipUaSsm_SessionTimerMid2XX_Nw(session, input) != kOk) {
+    SipUaSsmPrepAndSendByeNRelComInd(session, nullptr, input.InfoWith(Cause::SessionTimerCheckFailed),
+                                     ua::Reason::Update2xxSessionTimerCheck);
+    return kTimerCheckFailed;
+  }
+  return kOk;
+}
+
+uint32_t HandleOwnLaterRequest(SipUaSsmData& session, SipMsg& request) {
+  SipUaSsmInsertSupported(session, request);
+  return SipUaSsm_SessionTimerMidInv_App(session, request);
+}
+
+// Only requests make the block.
+uint32_t HandleResponse(SipUaSsmData& session, Input& input) {
+  if (!session.pstSessionTimerInfo) return kOk;
+  switch (input.enEvent) {
+    case Event::ConnectApp:
+    case Event::ReInviteFinalApp:
+    case Event::UpdateResponseApp:
+      return SipIsSuccess(input.Status()) ? SipUaSsm_SessionTimerMid2XX_App(session, input.Msg()) : kOk;
+    case Event::InviteSuccessNw: HandleInviteSuccess(session, input); return kOk;
+    case Event::UpdateResponseNw: return HandleUpdateResponse(session, input);
+    default: return kOk;
+  }
+}
+
+}  // namespace
+
+uint32_t SipUaSsmSessionTimerHandleExt(SipUaSsmData& session, Input& input) {
+  if (IgnoreEarlyUpdate(session, input.enEvent)) return kOk;
+  switch (input.enEvent) {
+    case Event::InviteApp:
+      SipUaSsmInsertSupported(session, input.Msg());
+      return SipUaSsm_SessionTimerSetupReq_App(session, input.Msg());
+    case Event::ReInviteApp:
+      return session.enState == State::Connected ? HandleOwnLaterRequest(session, input.Msg()) : kOk;
+    case Event::UpdateApp: return HandleOwnLaterRequest(session, input.Msg());
+    case Event::InviteNw:
+      if (IsAnyOf(session.enState, State::Idle, State::Connected)) SipUaSsmSessionTimerHandleRequest(session, input);
+      return kOk;
+    case Event::UpdateNw: SipUaSsmSessionTimerHandleRequest(session, input); return kOk;
+    default: return HandleResponse(session, input);
+  }
+}
+
+uint32_t SipUaSsmSessionTimerCloneInfo(bool, const SipUaSsmData& source, SipUaSsmData& clone) {
+  if (!source.pstSessionTimerInfo) return kNoSessionTimerInfo;
+  const SipUaSsmSessionTimerInfo& original = *source.pstSessionTimerInfo;
+  clone.pstSessionTimerInfo = {.ulOwnMinSE = original.ulOwnMinSE,
+                               .enTimerTagInRqst = original.enTimerTagInRqst,
+                               .enOwnRefresherParam = original.enOwnRefresherParam,
+                               .enRefresherInRqst = original.enRefresherInRqst,
+                               .ulSsnExpInRqst = original.ulSsnExpInRqst};
+  return kOk;
+}

@@ -1,0 +1,8 @@
+// The requests with which this side keeps a session alive.
+#pragma once
+
+#include "ua/session/control_block.h"
+
+// Sends an UPDATE or a re-INVITE without a body, and tells the application, which may end the session. It can also
+// stop the request, which is no failure: `sent` says whether it left. The session has its session-timer block.
+uint32_t SipUaSsmSendRefresh(SipUaSsmData& session, SipMethodType method, bool& sent);
