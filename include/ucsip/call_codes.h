@@ -67,10 +67,3 @@ typedef enum SipCallCompletionKind {
   SIP_E_SUBCALLBACK_BS = 1, /* Busy subscriber. */
   SIP_E_SUBCALLBACK_NR = 2  /* No reply. */
 } SipCallCompletionKind;
-
-/* How far the completion of a call has got. */
-typedef enum SipCallCompletionState {
-  SIP_E_COMPLETION_NONE = 0,
-  SIP_E_COMPLETION_QUEUED = 1,
-  SIP_E_COMPLETION_READY = 2 /* The callee is free: place the call. */
-} SipCallCompletionState;

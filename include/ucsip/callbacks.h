@@ -20,16 +20,13 @@ struct SipForwardList;
 struct SipInfoContentType;
 struct SipJointCmd;
 struct SipMediaCfg;
-<<<<<<< Updated upstream
 struct SipMsgSummary;
 struct SipPresenceNotify;
-struct SipScaCallInfo;
-struct SipYebOnlineResult;
-=======
 struct SipRecordState;
 struct SipRemoteInfo;
 struct SipRingInfo;
->>>>>>> Stashed changes
+struct SipScaCallInfo;
+struct SipYebOnlineResult;
 
 /* 32 hexadecimal digits and the terminator. */
 #define SIP_D_MD5_HEX_SIZE 33
@@ -159,16 +156,10 @@ typedef struct SipCallFnS {
   /* 39: The server asks the host to fetch its configuration, and perhaps to restart. */
   uint32_t (*pfnCheckSyncNotify)(uint32_t ulLineId, uint32_t bReboot);
 
-<<<<<<< Updated upstream
   /* 40: The SipCallCompletionState of the request for that party, and whether the request is kept when the new call
    * finds the party busy again. `bTerminated`: the subscription has ended. */
   uint32_t (*pfnCallCompletion)(uint32_t ulLineId, const char* pcUser, uint32_t bTerminated, uint32_t enState,
                                 uint32_t bRetention);
-=======
-  /* 40: News of a call-completion subscription for that number (RFC 6910). `enState` is a SipCallCompletionState. */
-  uint32_t (*pfnCallCompletion)(uint32_t ulLineId, const char* pcNumber, uint32_t bTerminated, uint32_t enState,
-                                uint32_t bRetention);
->>>>>>> Stashed changes
 
   /* 41: The contact list on the server changed at that time. */
   uint32_t (*pfnContactIncrement)(uint32_t ulLineId, const char* pcTimeStamp);

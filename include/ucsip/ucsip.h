@@ -15,11 +15,8 @@
 #include <ucsip/messages.h>
 #include <ucsip/notifications.h>
 #include <ucsip/shared_appearance.h>
-<<<<<<< Updated upstream
 #include <ucsip/subscription.h>
-    =======
 #include <ucsip/transfer.h>
-    >>>>>>> Stashed changes
 #include <ucsip/transport.h>
 #include <ucsip/uri.h>
 #include <ucsip/utility.h>

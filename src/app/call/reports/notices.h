@@ -1,15 +1,11 @@
-// Notices that subscriptions and requests outside dialogs give the host. Each returns the host's result.
+// Notices that requests outside dialogs give the host. Each returns the host's result.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "app/core/uri_info.h"
 
 struct SipJointCmd;
-
-// `result` is 0 while the subscription is active; `body` is that of its NOTIFY, and may be empty.
-uint32_t SipMngCallCompletionProc(uint32_t subscriptionId, uint32_t result, std::string_view body);
 
 // Returns 1 for any failure of the host.
 uint32_t SipMngUMMessageProc(uint32_t id, const char* senderUri, const char* body);
