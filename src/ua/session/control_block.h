@@ -71,6 +71,7 @@ struct SipUaSsmData {
   ua::DialogUser User() const { return {ua::DialogUserType::Session, ulIndex}; }
   SipSuConId SuConId() const;
   SipUaConnIds ConnIds() const { return {ulSpConnId, SuConId()}; }
+  bool HasKeptText() const { return hdlEncoded200OrAckOKMsg && pst200OKOrAckNetworkInfo; }
   // The call record that goes with a message: its own, or else the session's.
   SipRefString* AsdFor(const SipSdu& sdu) const { return sdu.hdlAsd != nullptr ? sdu.hdlAsd : hdlAsd.get(); }
 };

@@ -23,6 +23,8 @@ struct Input {
   SipMsg& Msg() const { return *stSdu.pstSipMsg; }
   int32_t Status() const { return Msg().iStatusCode; }
   uint32_t CSeq() const { return Msg().pCseq->iSequence; }
+  bool HasToTag() const { return Msg().pTo != nullptr && !Msg().pTo->strTag.Empty(); }
+  bool IsReliable() const { return SipDsmIsOptionTagInHdr(SipHdrId::Require, SipOptionTagType::Rel100, Msg()); }
   SipUaIndInfo InfoWith(Cause cause) const {
     SipUaIndInfo info = stInfo;
     info.ulRelCause = Number(cause);

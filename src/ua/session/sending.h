@@ -3,7 +3,7 @@
 
 #include "ua/core/texts.h"
 #include "ua/dialog/user.h"
-#include "ua/session/control_block.h"
+#include "ua/session/input.h"
 
 namespace ua::ssm {
 
@@ -24,6 +24,11 @@ struct Answer {
   bool bMarkForDeletion = false;  // Under SIP_SOFT_CONFIG_DELETE_TXN_AFTER_ERROR.
 };
 
+// For a Warning that shows the session's state and the event.
+inline Diagnostic DiagnosticAt(Site site, const SipUaSsmData& session, Event event, uint32_t error = kOk) {
+  return {site, error, true, Number(session.enState), Number(event)};
+}
+
 }  // namespace ua::ssm
 
 uint32_t SipUaSsmAddAlternateHeaders(const SipUaSsmData& session, uint8_t headers, SipMsg& msg);
@@ -42,6 +47,16 @@ uint32_t SipUaSsmSendResponse(SipUaSsmData& session, uint32_t spTxnId, SipSdu& s
                               const SipUaDlgUOpt* options = nullptr);
 uint32_t SipUaSsmDlmCreateAndSendResponse(SipUaSsmData& session, uint32_t spTxnId, const ua::ssm::Answer& answer);
 
+// Answers a request that the session could not take.
+uint32_t SipUaSsmRefuseRequest(SipUaSsmData& session, const ua::ssm::Input& request, ua::DialogEvent event,
+                               const ua::ErrorAnswer& answer);
+
+// Sends the kept 2xx or ACK again, as it was. The session must have one.
+uint32_t SipUaSsmResendKeptText(const SipUaSsmData& session, SipRefString* asd);
+
+// A failure is only logged: the response is worth sending without it.
+void SipUaSsmAddWarning(const SipUaSsmData& session, ua::Warning warning, SipMsg& response,
+                        const ua::Diagnostic& diagnostic);
 // A 500 with a Warning, for the application in place of a response that never came. Empty when memory runs out.
 MsgRef SipUaSsmCreateLocalFailure(const SipUaSsmData& session, SipMethodType method, ua::Warning warning,
                                   const ua::Diagnostic& diagnostic);

@@ -36,6 +36,13 @@ enum class State : uint32_t {
 };
 constexpr uint32_t kStateCount = static_cast<uint32_t>(State::WaitByeReq) + 1;
 
+// A set of states, for tables: one bit for each.
+template <typename... States>
+constexpr uint32_t In(States... states) {
+  return ((1U << static_cast<uint32_t>(states)) | ...);
+}
+constexpr uint32_t kAnyState = ~0U;
+
 template <typename... States>
 constexpr bool IsAnyOf(State state, States... states) {
   return ((state == states) || ...);
@@ -147,6 +154,7 @@ constexpr uint32_t kStackCancelTxnId = 0xFFFFFFFC;
 constexpr uint32_t kStackRefreshTxnId = 0xFFFFFFFB;
 constexpr uint32_t kByeNoticeTxnId = 0xFFFFFFFA;
 
+constexpr uint32_t kNoSuchSession = 63;
 constexpr uint32_t kCreateFailed = 5600;
 constexpr uint32_t kAssociateFailed = 5601;
 constexpr uint32_t kNoReplacedDialog = 5602;

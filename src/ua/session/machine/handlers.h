@@ -1,0 +1,62 @@
+// The handlers of the main state machine, named for the first state that uses them and the event.
+#pragma once
+
+#include <type_traits>
+
+#include "ua/session/dispatch.h"
+#include "ua/session/input.h"
+
+using SipUaSsmHandler = std::remove_pointer_t<ua::ssm::Handler>;
+
+// caller.cpp
+SipUaSsmHandler SipUaSsm_Idle_SetupReq_App;
+SipUaSsmHandler SipUaSsm_InviteSent_1xxInv_Nw;
+SipUaSsmHandler SipUaSsm_1xxRecvd_1xxInv_Nw;
+SipUaSsmHandler SipUaSsmEarlyDlg2xxInvCommonProcess;
+SipUaSsmHandler SipUaSsm_InviteSent_3xxInv_Nw;
+SipUaSsmHandler SipUaSsm_1xxRecvd_3xxInv_Nw;
+SipUaSsmHandler SipUaSsm_UserAckWaiting_AckReq_App;
+SipUaSsmHandler SipUaSsm_CancelSent_2xxInv_Nw;
+SipUaSsmHandler SipUaSsm_CancelSent_3xxInv_Nw;
+SipUaSsmHandler SipUaSsm_CancelSent_Bye_Nw;
+SipUaSsmHandler SipUaSsm_AwaitingFinalRespToInv_2xxInv_Nw;
+SipUaSsmHandler SipUaSsm_AwaitingFinalRespToInv_3xxInv_Nw;
+
+// callee.cpp
+SipUaSsmHandler SipUaSsm_Idle_Invite_Nw;
+SipUaSsmHandler SipUaSsm_InviteRecvd_AlertingReq_App;
+SipUaSsmHandler SipUaSsm_1xxSent_AlertingReq_App;
+SipUaSsmHandler SipUaSsm_EarlyDlg_ConnectResp_App;
+SipUaSsmHandler SipUaSsm_InviteRecvd_RelCom_App;
+SipUaSsmHandler SipUaSsm_1xxSent_RelCom_App;
+SipUaSsmHandler SipUaSsm_InviteRecvd_Cancel_Nw;
+SipUaSsmHandler SipUaSsm_1xxSent_Cancel_Nw;
+SipUaSsmHandler SipUaSsm_CancelCached_Resp_App;
+SipUaSsmHandler SipUaSsm_PeerAckWaiting_AckReq_Nw;
+SipUaSsmHandler SipUaSsm_ModifyPeerAckWaiting_Ack_Nw;
+SipUaSsmHandler SipUaSsm_Common_PeerAckWaiting_CancelReq_Nw;
+SipUaSsmHandler SipUaSsm_ModifyInviteRecvd_ModifyRsp_App;
+
+// modify.cpp, which also has SipUaSsm_Connected_Inv_App
+SipUaSsmHandler SipUaSsm_Connected_Inv_Nw;
+SipUaSsmHandler SipUaSsm_Connected_2xxInv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyInviteSent_1xxInv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyInviteSent_2xxInv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyInviteSent_3xxInv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyInviteSent_ModifyCancel_App;
+SipUaSsmHandler SipUaSsm_ModifyCancelSent_2xxInv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyUserAckWaiting_ModifyAckReq_App;
+SipUaSsmHandler SipUaSsm_ModifyInviteSent_Inv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyUserAckWaiting_Inv_Nw;
+SipUaSsmHandler SipUaSsm_ModifyInviteRecvd_Inv_Nw;
+SipUaSsmHandler SipUaSsmModifyCancelNwCommonProcess;
+
+// release.cpp
+SipUaSsmHandler SipUaSsm_Common_Release_App;
+SipUaSsmHandler SipUaSsm_Common_RelCom_App;
+SipUaSsmHandler SipUaSsm_Common_Bye_Nw;
+SipUaSsmHandler SipUaSsm_ByeCached_AckReq_Nw;
+SipUaSsmHandler SipUaSsm_ByeCached_Bye_Nw;
+SipUaSsmHandler SipUaSsm_ByeSent_Bye_Nw;
+SipUaSsmHandler SipUaSsm_ByeSent_NwByeRsp;
+SipUaSsmHandler SipUaSsm_ByeRecvd_RelRsp_App;
