@@ -15,7 +15,6 @@ constexpr uint32_t kTimersFileId = 160;
 // SipLmGetErrDescStr has the texts.
 enum class LogId : uint32_t {
   InvalidMessage = 242,
-  BlockNotInUse = 244,
   HeaderFailed = 245,
   RequestFailed = 246,
   ResponseFailed = 247,

@@ -7,7 +7,7 @@
 
 struct SipUaSsmData;
 
-// Fills the session manager's rows of gSipUaFeatureFns.
+// Fills the session manager's rows of gSipUaFeatureFns, and enables its extensions.
 void SipUaInstallSsmFeature();
 
 enum class SipUaSsmExtCfgType : uint32_t { ExtraCfgCount };
