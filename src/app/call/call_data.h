@@ -21,6 +21,8 @@ struct SipAppMsg;
 void SipApiFreeSipAppMsg(SipAppMsg*& msg);
 struct SipcSdpMediaList;
 
+inline constexpr uint32_t kSipNoChannel = UINT32_MAX;
+
 // A call's part in a transfer.
 enum class SipTransferRole : uint32_t {
   None = 0,
@@ -112,10 +114,11 @@ struct SipDialogManager {
   uint32_t ulRefresher = SIP_E_REFRESHER_NONE;  // SipRefresherRole.
 
   // Media.
-  uint32_t ulChanSession = UINT32_MAX;
+  uint32_t ulChanSession = kSipNoChannel;
   SipcSdpMediaList* pstSdpMediaList = nullptr;  // Destroyed with the channel session.
   uint32_t ulBandWidth = 0;
   bool bMediaFailed = false;  // The call is released as soon as it has been acknowledged.
+  bool bClosing = false;      // The host has been asked to close the channels, and is just ending the call.
 
   // Modification.
   uint32_t ulModifyPurpose = SIP_E_MODIFY_GENERAL;  // SipModifyAim.

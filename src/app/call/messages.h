@@ -8,8 +8,23 @@
 SipAppMsgPtr SipDiaCreateSsnReq(SipManager& call, SipMethodType method);
 // With the call's Contact.
 SipAppMsgPtr SipDiaCreateSsnRsp(const SipManager& call, uint32_t status);
+// A 200 with our answer, which ends the exchange, or with our offer when the request had none.
+SipAppMsgPtr SipDiaCreateAcceptance(SipManager& call);
+
+// The Call-Info of a shared-appearance or intercom call.
+void SipDiaAddAppearance(SipAppMsg& invite, const SipManager& call);
+// Session-Expires that leaves the choice of refresher to the peer, with Min-SE.
+uint32_t SipDiaAddOpenSessionExpires(SipAppMsg& request, uint32_t seconds);
 
 // A request in the call's dialog, under the call's next transaction number. Returns the stack's result.
 uint32_t SipDiaSendRequest(SipManager& call, SipMethodType method, const SipAppMsg& request);
-// Answers a request in the call's dialog, other than INVITE and BYE, with a bare response.
+// Both answer a request in the call's dialog, other than BYE; the second with a bare response.
+uint32_t SipDiaSendResponse(const SipManager& call, uint32_t spTxnId, SipMethodType method, const SipAppMsg& response);
 uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethodType method, uint32_t status);
+
+std::optional<std::string_view> SipDiaGetPNotification(const SipMsg& message);
+
+// Whether its requests are forced to the line's server, whatever their Request-URI.
+inline bool SipDiaGoesThroughServer(const SipManager& call) {
+  return !call.stDialogManager.bRedirected && !call.stDialogManager.bWithoutReg;
+}

@@ -27,13 +27,15 @@ const char* EventName(const SipMngKind& kind, EsmEvent event) {
   return "unknown-event";
 }
 
-// Runs the exit and the entry and stores the new state, as far as the manager lives.
+// Runs the exit and the entry and stores the new state, as far as the manager lives and no event that came in meanwhile
+// has carried it elsewhere.
 uint32_t Enter(SipManager& manager, const EsmState& next, const EsmPkt& packet) {
   const uint32_t id = manager.ulId;
-  manager.pstState->pfnExit(manager, packet);
+  const EsmState* previous = manager.pstState;
+  previous->pfnExit(manager, packet);
   if (manager.ulId != id) return kOk;
   const uint32_t result = next.pfnEntry(manager, packet);
-  if (manager.ulId == id) manager.pstState = &next;
+  if (manager.ulId == id && manager.pstState == previous) manager.pstState = &next;
   return result;
 }
 
@@ -69,7 +71,7 @@ uint32_t Take(SipManager& manager, const EsmTrans& transition, const EsmPkt& pac
   const uint32_t id = manager.ulId;
   SipStopTimer(manager.pstSipTimer);
   const uint32_t result = Enter(manager, *transition.pstNext, packet);
-  if (manager.ulId != id) return result;
+  if (manager.ulId != id || manager.pstState != transition.pstNext) return result;
   SipStartTimer(manager, manager.pstSipTimer, transition.pstNext->ulGuardMs);
   transition.pfnDisposer(manager, packet);
   if (manager.ulId == id) EsmStateJmp(manager, packet);

@@ -3,6 +3,7 @@
 #include <ucsip/messages.h>
 
 #include "app/bringup/stack_timers.h"
+#include "app/call/incoming/callee.h"
 #include "app/core/engine.h"
 #include "app/core/life_cycle.h"
 #include "app/core/manager_pool.h"
@@ -41,6 +42,7 @@ constexpr Route kRoutes[] = {
     {HostMsgId::ReleaseManager, OnReleaseManager},
     {HostMsgId::FailoverTimeout, OnTimeout<SipEsmEvent::FailoverTimeOut>},
     {HostMsgId::SocketComponentFailed, OnSocketComponentFailed},
+    {HostMsgId::AckCall, SipAckConnection},
     {HostMsgId::StackTimer, sipcfgSspTimerMsgProc},
     {HostMsgId::FloorRequestResult, SipChanHandleMsg},
     {HostMsgId::FloorRemoteRequest, SipChanHandleMsg},

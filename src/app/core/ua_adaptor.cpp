@@ -1,5 +1,6 @@
 #include "app/core/ua_adaptor.h"
 
+#include "app/call/indications.h"
 #include "app/core/current_server.h"
 #include "app/core/manager_pool.h"
 #include "app/headers/digest.h"
@@ -36,7 +37,10 @@ void SipUaSsnTmrIntrlGenMsg(uint16_t, SipSuConId suConId, SipSpConId, SipMsg& re
   SipDsmSetHdrToMsg(SipAuthorHeaderId(*manager), request, credentials);
 }
 
-void FillIndications(SipUaHiFns& indications) { indications.pfnSipUaAsdUpdateInd = SipUaAsdUpdateInd; }
+void FillIndications(SipUaHiFns& indications) {
+  indications.pfnSipUaAsdUpdateInd = SipUaAsdUpdateInd;
+  SipDiaFillIndications(indications);
+}
 
 }  // namespace
 

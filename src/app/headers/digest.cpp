@@ -174,7 +174,7 @@ void WritePassword(SipValueBuilder& builder, uint32_t line, SipCredentials& cred
 
 uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
   const int32_t status = response.iStatusCode;
-  const bool isChallenge = status == kSipStatusUnauthorized || status == kSipStatusProxyAuthenticationRequired;
+  const bool isChallenge = SipIsChallenge(status);
   if (isChallenge && manager.ucChallengeCount < kMostChallenges) {
     ++manager.ucChallengeCount;
     return status;

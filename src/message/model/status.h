@@ -73,5 +73,8 @@ constexpr bool SipIsSuccess(int32_t status) { return status >= kSipStatusOk && s
 constexpr bool SipIsRedirect(int32_t status) {
   return status >= kSipStatusMultipleChoices && status < kSipStatusBadRequest;
 }
+constexpr bool SipIsChallenge(int32_t status) {
+  return status == kSipStatusUnauthorized || status == kSipStatusProxyAuthenticationRequired;
+}
 // 300 and above.
 constexpr bool SipIsFailure(int32_t status) { return status >= kSipStatusMultipleChoices; }

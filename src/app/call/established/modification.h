@@ -1,0 +1,31 @@
+// Changing the media of an established call: our re-INVITE, and the peer's re-INVITE or UPDATE.
+#pragma once
+
+#include "app/core/engine.h"
+#include "message/model/tokens.h"
+
+// Starts the modification that had to wait for the call to be active.
+void SipCallEsmCallCfmDisposerMdfyCall(SipManager& call);
+
+// A response to our re-INVITE, or to one with which the stack refreshes the session.
+uint32_t SipDiaModificationRspInd(SipManager& call, uint32_t txnId, SipMsg& response);
+uint32_t SipDiaModificationReqInd(SipManager& call, uint32_t spTxnId, SipMsg& reInvite);
+// For a re-INVITE or UPDATE that comes when the call can take none.
+uint32_t SipDiaRefuseUntimelyOffer(const SipManager& call, uint32_t spTxnId, SipMethodType method);
+
+// Ours.
+uint32_t SipCallEsmEntryMdfyerReq(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmExitMdfyerReq(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmJudgeMdfyerReqSuccInd(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmEntryMdfyerCfm(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmDisposerMdfyerReqSuccInd(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmDisposerMdfyerReqFailInd(SipManager& call, const EsmPkt& packet);
+
+// The peer's.
+uint32_t SipCallEsmDisposerCallActiveMdfyInd(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmJudgeMdfyeeReqReject(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmDisposerMdfyeeReqReject(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmEntryMdfyeeConnect(SipManager& call, const EsmPkt& packet);
+// Takes after an UPDATE, which no ACK follows.
+uint32_t SipCallEsmJudgeMdfyeeConnectNULL(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmDisposerMdfyeeConnectAckInd(SipManager& call, const EsmPkt& packet);

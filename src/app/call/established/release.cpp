@@ -1,0 +1,102 @@
+#include "app/call/established/release.h"
+
+#include "app/call/machine/states.h"
+#include "app/call/messages.h"
+#include "app/call/reasons.h"
+#include "app/call/reports/reports.h"
+#include "app/core/manager_pool.h"
+#include "app/headers/digest.h"
+#include "host/log.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+#include "ua/api/connections.h"
+#include "ua/api/sessions.h"
+
+namespace {
+
+SipAppMsgPtr CreateBye(SipManager& call) {
+  SipAppMsgPtr bye = SipDiaCreateSsnReq(call, SipMethodType::Bye);
+  if (bye) SipAddAuthInfo(*bye, SipMethodType::Bye, call);
+  return bye;
+}
+
+uint32_t SendBye(SipManager& call, bool answersChallenge) {
+  const SipAppMsgPtr bye = CreateBye(call);
+  if (!bye) return SIP_E_ERR_NO_MEMORY;
+  if (answersChallenge) ++call.stAuthInfo.ulNonceCount;
+  return SipUaReleaseSsnReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), ++call.ulSuTxnId, *bye);
+}
+
+// The stack finishes the release by itself, and reports nothing more.
+void LeaveToStack(const SipManager& call, SipSpConId session, const SipAppMsgPtr& request) {
+  if (session == SipSpConId::None) return;
+  if (request) {
+    SipUaRelComSsnReq(call.usUaCxtId, session, call.SuConId(), *request);
+  } else {
+    SipUaDeleteConnection(call.usUaCxtId, session, call.SuConId());
+  }
+}
+
+}  // namespace
+
+uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response) {
+  if (SipIsChallenge(SipGetStatusCode(response, call))) {
+    SipTakeChallenge(response, call);
+    if (!SipDiaIsIn(call, kSipEndReq)) return SendBye(call, true);
+    EsmStateProc(call, {SipDiaEvent::AuthInd});
+    return kOk;
+  }
+  // After one challenge too many, the stack would wait for yet another BYE.
+  if (SipIsChallenge(response.iStatusCode)) SipUaDeleteConnection(call.usUaCxtId, call.ulSpConId, call.SuConId());
+  return EsmStateProc(call, {SipDiaEvent::ByeSuccInd});
+}
+
+uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye) {
+  if (SipManager* refer = SipMngFind(call.stDialogManager.ulRefId, SipMngType::Subscription);
+      refer != nullptr && call.stDialogManager.ulTRRole != SipTransferRole::None) {
+    refer->stSubscribeManager.ulReaderId = kSipNoManager;
+  }
+  call.ulSpTxnId = spTxnId;
+  APP_LOG_INFO("SipDiaByeReqInd!");
+  return EsmStateProc(call, {SipDiaEvent::ByeInd, &bye});
+}
+
+uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt&) {
+  const SipAppMsgPtr cancel = SipDiaCreateSsnReq(call, SipMethodType::Cancel);
+  std::vector<SipSpConId> sessions = std::exchange(call.stDialogManager.aulCloneSpConId, {});
+  if (sessions.empty()) sessions.push_back(call.ulSpConId);
+  for (const SipSpConId session : sessions) LeaveToStack(call, session, cancel);
+  return kOk;
+}
+
+uint32_t SipCallEsmEntryEndReq(SipManager& call, const EsmPkt& packet) {
+  SendBye(call, packet.ulEvent == SipDiaEvent::AuthInd);
+  return kOk;
+}
+
+uint32_t SipCallEsmJudgeEndReqAuthInd(SipManager& call, const EsmPkt&) {
+  return SendBye(call, true) == kOk ? kEsmRefuse : kEsmTake;
+}
+
+uint32_t SipCallEsmJudgeCallActiveForceRel(SipManager& call, const EsmPkt&) {
+  LeaveToStack(call, call.ulSpConId, CreateBye(call));
+  return kEsmTake;
+}
+
+uint32_t SipCallEsmEntryEndCfm(SipManager& call, const EsmPkt&) {
+  const SipAppMsgPtr response = SipDiaCreateSsnRsp(call, kSipStatusOk);
+  if (!response) return SipUaDeleteConnection(call.usUaCxtId, call.ulSpConId, call.SuConId());
+  APP_LOG_INFO("SipUaReleaseSsnRsp : ctx=%u,spconnid=%u,suconnid=%u,sptxnid=%u\n\n", call.usUaCxtId,
+               Number(call.ulSpConId), call.ulId, call.ulSpTxnId);
+  SipUaReleaseSsnRsp(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
+  return kOk;
+}
+
+uint32_t SipCallEsmDisposerCallActiveByeInd(SipManager& call, const EsmPkt& packet) {
+  if (SipDiaGetReasonIndex(*packet.pstMsg) == SIP_E_REASON_NO_CODEC) {
+    SipMngConnectionOverProc(call.ulId, kSipStatusNotAcceptableHere, SIP_E_REASON_NO_CODEC);
+  } else {
+    SipMngConnectionOverProc(call.ulId, 0, SIP_E_REASON_NORMAL);
+  }
+  return kOk;
+}

@@ -1,0 +1,23 @@
+// Ending a call: CANCEL, BYE in both directions, and release by force.
+#pragma once
+
+#include "app/core/engine.h"
+
+// A response to our BYE, or to one that the stack has sent for us.
+uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response);
+// The peer's BYE.
+uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye);
+
+// Sends the CANCEL, on every branch.
+uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt& packet);
+
+// Sends the BYE.
+uint32_t SipCallEsmEntryEndReq(SipManager& call, const EsmPkt& packet);
+// Refuses when the BYE has gone out again, so that the guard timer runs on.
+uint32_t SipCallEsmJudgeEndReqAuthInd(SipManager& call, const EsmPkt& packet);
+// Sends a BYE whose answer nobody waits for.
+uint32_t SipCallEsmJudgeCallActiveForceRel(SipManager& call, const EsmPkt& packet);
+
+// Answers the peer's BYE.
+uint32_t SipCallEsmEntryEndCfm(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmDisposerCallActiveByeInd(SipManager& call, const EsmPkt& packet);

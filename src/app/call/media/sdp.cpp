@@ -1,0 +1,132 @@
+#include "app/call/media/sdp.h"
+
+#include "app/call/media/channels.h"
+#include "app/headers/bodies.h"
+#include "host/log.h"
+#include "media/capability/order.h"
+#include "media/sdp_adapter/body.h"
+#include "platform/os/memory.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+#include "platform/util/scope_guard.h"
+
+namespace {
+
+struct RemoteCaps {
+  SipCapBlock stBlock;
+  SipBfcpParam stBfcp;
+};
+
+uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, std::string& sdp) {
+  const OsPtr<SipCapBlock> caps = OsNew<SipCapBlock>();
+  if (!caps) return SIP_E_ERR_NO_MEMORY;
+  if (const uint32_t result = SipChanGetCurrLocalCap(dialog.ulChanSession, caps.get()); result != kOk) {
+    APP_LOG_ERROR("SipChanGetCurrLocalCap failed[%u]", result);
+    return SIP_E_ERR_NO_CAPABILITY;
+  }
+  char* body = nullptr;
+  const ScopeGuard freeBody([&body] { SDP_FreeSdpBody(body); });
+  uint16_t length = 0;
+  if (SDP_EncodeSdpMsg(kind, caps.get(), &dialog.pstSdpMediaList, &body, &length) != kOk) {
+    return SIP_E_ERR_NO_CAPABILITY;
+  }
+  sdp.assign(body, length);
+  return kOk;
+}
+
+uint32_t SipDiaAddSdpXmlBody(SipDialogManager& dialog, SipAppMsg& invite) {
+  APP_LOG_DEBUG("SipDiaAddSdpXmlBody: enter!");
+  std::string sdp;
+  SIP_TRY(EncodeLocalSdp(dialog, CREATE_SDP_OFFER_FIRST, sdp));
+  if (!dialog.pstExtendBody) return SipAddBody(invite, kSipSdpContent, sdp);  // The host withdrew it meanwhile.
+  const uint32_t result = SipAddMultiBody(invite, sdp, *dialog.pstExtendBody);
+  if (result != kOk) APP_LOG_ERROR("SipDiaAddSdpXmlBody: SipDiaCreateMultiBody failed errno[0x%x]!", result);
+  return result;
+}
+
+void SipDiaSendSdpXmlProc(SipManager& call, SipAppMsg& invite) {
+  APP_LOG_DEBUG("SipDiaSendSdpXmlProc: enter!");
+  if (const uint32_t result = SipDiaAddSdpXmlBody(call.stDialogManager, invite); result != kOk) {
+    APP_LOG_ERROR("SipDiaSendSdpXmlProc: Add Local Cap Error %#08x", result);
+  }
+}
+
+uint32_t SipDiaGetRmtSdpType(const SipManager& call) {
+  const SipChanSdpState state = SipDiaSdpState(call);
+  const bool isOffer = state == SIPCHAN_E_SDPOASTATE_IDLE || state == SIPCHAN_E_SDPOASTATE_R_OFFER;
+  return isOffer ? DECODE_SDP_OFFER : DECODE_SDP_ANSWER;
+}
+
+uint32_t GetSdpText(const SipMsg& message, std::string& sdp) {
+  const SipMediaType* type = SipDsmGetHdrFromMsg<SipHdrId::ContentType>(message);
+  if (type == nullptr) {
+    APP_LOG_DEBUG("No content type header!");
+    return SIP_E_ERR_NO_SDP;
+  }
+  if (type->iSubMediaType == SipMediaSubType::Mixed) {
+    APP_LOG_INFO("pstContentType->iSubMediaType IsMixedBody ");
+    SipGetSdpFromMultipartBody(message, sdp);
+  } else {
+    SipGetBody(message, sdp);
+  }
+  if (!sdp.empty()) return kOk;
+  APP_LOG_WARNING("No sdp body");
+  return SIP_E_ERR_NO_SDP;
+}
+
+uint32_t SipDiaParseSdpBody(SipManager& call, const SipMsg& message, SipCapBlock& caps) {
+  std::string sdp;
+  SIP_TRY(GetSdpText(message, sdp));
+  SipDialogManager& dialog = call.stDialogManager;
+  const uint32_t result =
+      SDP_DecodeSdpMsg(sdp.data(), sdp.size(), SipDiaGetRmtSdpType(call), &dialog.pstSdpMediaList, &caps);
+  if (result != kOk) {
+    APP_LOG_ERROR("SDP_DecodeSdpMsg failed[%u]", result);
+    return SIP_E_ERR_SDP_DECODE;
+  }
+  const uint32_t stated = caps.stSessionInfo.ulBandWidth;
+  dialog.ulBandWidth = stated != 0 ? stated : SipCapGetMaxBandWidth(&caps.stMediaCaps);
+  return kOk;
+}
+
+}  // namespace
+
+uint32_t SipDiaSendSdpProc(SipManager& call, SipAppMsg& message) {
+  SipDialogManager& dialog = call.stDialogManager;
+  const bool keepsLines = dialog.pstSdpMediaList != nullptr && !sipchanGetDelZeroMLine();
+  SipcSdpEncodeKind kind = CREATE_SDP_ANSWER;
+  if (const SipChanSdpState state = SipDiaSdpState(call); state == SIPCHAN_E_SDPOASTATE_S_OFFER) {
+    kind = keepsLines ? CREATE_SDP_OFFER_SECOND : CREATE_SDP_OFFER_FIRST;
+  } else if (state != SIPCHAN_E_SDPOASTATE_COMAREOK) {
+    APP_LOG_ERROR("error sdp state[%d]", Number(state));
+    return SIP_E_ERR_NO_CAPABILITY;
+  }
+  std::string sdp;
+  SIP_TRY(EncodeLocalSdp(dialog, kind, sdp));
+  return SipAddBody(message, kSipSdpContent, sdp);
+}
+
+void SipDiaSendSdpByState(SipManager& call, SipAppMsg& invite) {
+  if (call.stDialogManager.pstExtendBody) {
+    SipDiaSendSdpXmlProc(call, invite);
+  } else {
+    SipDiaSendSdpProc(call, invite);
+  }
+}
+
+uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
+  if (call.stDialogManager.ulChanSession == kSipNoChannel) return SIP_E_ERR_PARAM;  // Freed during a report.
+  const OsPtr<RemoteCaps> remote = OsNew<RemoteCaps>();
+  if (!remote) {
+    APP_LOG_ERROR("malloc failed!!");
+    return SIP_E_ERR_NO_MEMORY;
+  }
+  remote->stBlock.stMediaCaps.pstBfcp = &remote->stBfcp;
+  if (const uint32_t result = SipDiaParseSdpBody(call, message, remote->stBlock); result != kOk) {
+    APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);
+    return result;
+  }
+  const uint32_t result = SipChanSetRemoteCap(call.stDialogManager.ulChanSession, &remote->stBlock);
+  if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteCap failed [%u]!!", result);
+  return result;
+}

@@ -1,0 +1,94 @@
+#include "app/call/messages.h"
+
+#include "app/call/headers/alert_info.h"
+#include "app/call/media/channels.h"
+#include "app/call/media/sdp.h"
+#include "app/headers/identity.h"
+#include "app/headers/request_headers.h"
+#include "app/subscription/shared_appearance.h"
+#include "host/log.h"
+#include "platform/util/result.h"
+#include "ua/api/sessions.h"
+
+namespace {
+
+void AskForAutoAnswer(SipAppMsg& invite, const SipManager& call) {
+  if (const uint32_t result = SipAddIntercomAlertInfo(invite, "alert-autoanswer", 0); result != kOk) {
+    APP_LOG_ERROR("SipAddIntercomAlertInfo error %u", result);
+  }
+  SipDiaAddAppearance(invite, call);
+}
+
+void AddParties(SipAppMsg& request, const SipManager& call) {
+  SipAddRequestUri(request, call.stRequestEnd);
+  if (call.stDialogManager.bAnonymous) {
+    SipAddFrom(request, call.stAnonymousEnd);
+  } else {
+    SipAddFromNTag(request, call.stAuthInfo.bChallenged ? call.aszFromTag : "", call.stLocalEnd);
+  }
+  SipAddTo(request, call.stRemoteEnd);
+  SipAddContact(request, call.stContactEnd);
+  if (call.ulCallCompletionType != SIP_E_SUBCALLBACK_NONE) SipAddCallCompletionCallInfo(request, call);
+}
+
+}  // namespace
+
+SipAppMsgPtr SipDiaCreateSsnReq(SipManager& call, SipMethodType method) {
+  SipAppMsgPtr request = SipMngNewRequest(method);
+  if (!request) return request;
+  if (call.stDialogManager.bIntercom) {
+    APP_LOG_INFO("It's an Intercom call :%u... ", call.ulId);
+    if (method == SipMethodType::Invite) AskForAutoAnswer(*request, call);
+  }
+  if (method == SipMethodType::Invite || method == SipMethodType::Info) AddParties(*request, call);
+  return request;
+}
+
+SipAppMsgPtr SipDiaCreateSsnRsp(const SipManager& call, uint32_t status) {
+  SipAppMsgPtr response = SipMngNewResponse(status);
+  if (response) SipAddContact(*response, call.stContactEnd);
+  return response;
+}
+
+SipAppMsgPtr SipDiaCreateAcceptance(SipManager& call) {
+  SipAppMsgPtr response = SipDiaCreateSsnRsp(call, kSipStatusOk);
+  if (!response) return response;
+  SipDiaSendSdpProc(call, *response);
+  SipAddSupported(*response, SipOptionTagType::Replaces);
+  if (SipDiaSdpState(call) == SIPCHAN_E_SDPOASTATE_COMAREOK) SipChanResetSdpStatus(call.stDialogManager.ulChanSession);
+  return response;
+}
+
+void SipDiaAddAppearance(SipAppMsg& invite, const SipManager& call) {
+  if (const uint32_t result = sipMngProgressSCACallInfoHdr(invite, call); result != kOk) {
+    APP_LOG_ERROR("sipMngProgressSCACallInfoHdr %x", result);
+  }
+}
+
+uint32_t SipDiaAddOpenSessionExpires(SipAppMsg& request, uint32_t seconds) {
+  const uint32_t result = SipAddSessionExpires(request, seconds, SIP_E_REFRESHER_NONE, true);
+  if (result != kOk) APP_LOG_ERROR("SipAddSessionExpires result = %x", result);
+  return result;
+}
+
+uint32_t SipDiaSendRequest(SipManager& call, SipMethodType method, const SipAppMsg& request) {
+  return SipUaSsnRequestReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), ++call.ulSuTxnId, method, request);
+}
+
+uint32_t SipDiaSendResponse(const SipManager& call, uint32_t spTxnId, SipMethodType method, const SipAppMsg& response) {
+  if (method == SipMethodType::Invite) {
+    return SipUaModifySsnRsp(call.usUaCxtId, call.ulSpConId, call.SuConId(), spTxnId, response);
+  }
+  return SipUaSsnRequestRsp(call.usUaCxtId, call.ulSpConId, call.SuConId(), spTxnId, method, response);
+}
+
+uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethodType method, uint32_t status) {
+  const SipAppMsgPtr response = SipDiaCreateSsnRsp(call, status);
+  if (!response) return SIP_E_ERR_NO_MEMORY;
+  return SipDiaSendResponse(call, spTxnId, method, *response);
+}
+
+std::optional<std::string_view> SipDiaGetPNotification(const SipMsg& message) {
+  const SipExtHdr* header = SipDsmGetExtHdrByName("P-Notification", message);
+  return header != nullptr ? std::optional(header->strHdrValue.View()) : std::nullopt;
+}
