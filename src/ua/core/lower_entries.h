@@ -33,3 +33,6 @@ void SipUaLiSlStrSendSuccInf(uint16_t context, uint32_t session, uint32_t stamp,
 void SipUaLiAckSendErr(uint16_t context, uint32_t session, uint32_t stamp, uint32_t failureKind, SipRefString* asd);
 void SipUaLiSlEncStrFailureInf(uint16_t context, uint32_t session, uint32_t stamp, uint32_t failureKind,
                                SipRefString* asd);
+
+// Names the transaction that was made for a request, for a transaction layer that cannot tell it at once.
+uint32_t SipUaLiSfRequestAck(uint16_t context, uint32_t uaObjId, SipUaTxnId txn);

@@ -1,0 +1,56 @@
+#include "ua/api/incoming/answers.h"
+
+#include <algorithm>
+
+#include "ua/api/result.h"
+#include "ua/core/log.h"
+
+namespace {
+
+constexpr uint32_t kLogFileId = 163;
+
+uint32_t AddConfigured(SipMsg& response, SipHdrId header, const void* value) {
+  return value == nullptr || SipDsmCloneHdrToMsg(header, response, value) == kOk ? kOk : ua::kMpmCopyHeaderFailed;
+}
+
+uint32_t AddUnsupported(const SipUaObj& ua, const SipMsg& request, SipMsg& response) {
+  const SipOptionTagList* required = SipDsmGetHdrFromMsg<SipHdrId::Require>(request);
+  if (required == nullptr) return ua::kMpmNoRequire;
+  for (const SipOptionTag* tag : required->Items()) {
+    if (SipUaMpmIsOptionTagConfigured(ua, *tag)) continue;
+    UA_TRY_AS(ua, ua::kMpmUnsupportedFailed, SipDsmAppendHdrItemToMsg<SipHdrId::Unsupported>(response, *tag));
+  }
+  return kOk;
+}
+
+uint32_t AddStatusHeader(const SipUaObj& ua, const SipMsg& request, SipMsg& response) {
+  switch (response.iStatusCode) {
+    case kSipStatusMethodNotAllowed: return AddConfigured(response, SipHdrId::Allow, ua.pstAllowCfg);
+    case kSipStatusBadEvent: return AddConfigured(response, SipHdrId::AllowEvents, ua.pstAllowEventsCfg);
+    case kSipStatusBadExtension: return AddUnsupported(ua, request, response);
+    default: return kOk;
+  }
+}
+
+}  // namespace
+
+uint32_t SipUaMpmSendFailResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& request, const ua::ErrorAnswer& answer) {
+  UA_TRACE_ENTRY(ua);
+  MsgRef response;
+  uint32_t result = SipUaBuildErrorAnswer(ua, answer, *request.pstSipMsg, request.hdlAsd, response);
+  if (result == kOk) result = AddStatusHeader(ua, *request.pstSipMsg, *response);
+  if (result != kOk) UA_LOG_ERROR(ua, "enRetVal = %u", result);
+  return SipUaSendLocalAnswer(ua, txn, kSipNullU32, *request.pstSipMsg, response.get(), request.hdlAsd);
+}
+
+uint32_t SipUaMpmSendSuccessResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& request) {
+  return SipUaSendErrorAnswer(ua, txn, kSipNullU32, *request.pstSipMsg, request.hdlAsd,
+                              {kSipStatusOk, ua::Warning::None});
+}
+
+bool SipUaMpmIsOptionTagConfigured(const SipUaObj& ua, const SipOptionTag& tag) {
+  return std::ranges::any_of(SipItems(ua.pstSupportedCfg), [&](const SipOptionTag* supported) {
+    return supported->iOptionTag == tag.iOptionTag &&
+           (tag.iOptionTag != SipOptionTagType::Other || SipSmIsStrEqual(supported->pstrOptionTag, tag.pstrOptionTag));
+  });
+}

@@ -1,0 +1,13 @@
+// The answers to a received request whose transaction nobody has taken. When one cannot be made or sent, the
+// transaction is terminated and the result is not 0.
+#pragma once
+
+#include "message/model/sdu.h"
+#include "ua/core/error_answer.h"
+
+// A 405 gets Allow, a 489 Allow-Events and a 420 Unsupported.
+uint32_t SipUaMpmSendFailResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& request, const ua::ErrorAnswer& answer);
+uint32_t SipUaMpmSendSuccessResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& request);
+
+// Whether the context's Supported lists the tag.
+bool SipUaMpmIsOptionTagConfigured(const SipUaObj& ua, const SipOptionTag& tag);
