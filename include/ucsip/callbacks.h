@@ -16,6 +16,8 @@ struct SipcIpAddr;
 struct SipConfParam;
 struct SipConnectionInfo;
 struct SipDstInfo;
+struct SipEUANetAddr;
+struct SipForceUnregInfo;
 struct SipForwardList;
 struct SipInfoContentType;
 struct SipJointCmd;
@@ -35,17 +37,18 @@ struct SipYebOnlineResult;
 typedef void (*SipUnusedFn)(void);
 
 typedef struct SipCallFnS {
-  /* 0: The result of a registration. */
-  SipUnusedFn pfnRegisterResult;
+  /* 0: A line is registered (0), or has failed with a SIP status, a SipLocalStatus or a SipRegResult. Successful
+   * refreshes and failed retries are not reported. `pcServer` is the registrar's product name, or NULL. */
+  uint32_t (*pfnRegisterResult)(uint32_t ulLineId, uint32_t ulResult, const char* pcServer);
 
-  /* 1: The result of an unregistration. */
-  SipUnusedFn pfnUnregisterResult;
+  /* 1: A line is unregistered (0), or the registrar refused that (1). */
+  uint32_t (*pfnUnregisterResult)(uint32_t ulLineId, uint32_t ulResult);
 
-  /* 2: The registration moved to another server. */
-  SipUnusedFn pfnRegServerChanged;
+  /* 2: The line has moved to another server; SIP_GetLineRegState tells which. */
+  uint32_t (*pfnRegServerChanged)(uint32_t ulLineId);
 
-  /* 3: The registrar supports convening. */
-  SipUnusedFn pfnRegSupportConvene;
+  /* 3: After each successful REGISTER: whether the registrar said that it cannot convene conferences. */
+  uint32_t (*pfnRegSupportConvene)(uint32_t ulLineId, const uint32_t* pbUnsupported);
 
   /* 4: A call has come in. Answer, refuse or divert it, now or later. */
   uint32_t (*pfnIncomingCall)(const struct SipConnectionInfo* pstInfo);
@@ -117,8 +120,8 @@ typedef struct SipCallFnS {
   /* 26: Who is online, from a Yeb presence server. */
   uint32_t (*pfnYebOnlineNotify)(uint32_t ulLineId, const struct SipYebOnlineResult* pstResult);
 
-  /* 27: Directory addresses. */
-  SipUnusedFn pfnNetAddrNotify;
+  /* 27: The line's directory servers. */
+  uint32_t (*pfnNetAddrNotify)(uint32_t ulLineId, uint32_t ulCount, const struct SipEUANetAddr* pastAddr);
 
   /* 28: The line's access numbers. */
   uint32_t (*pfnAccessNumberNotify)(uint32_t ulLineId, const struct SipAccessNumber* pstNumbers);
@@ -126,11 +129,11 @@ typedef struct SipCallFnS {
   /* 29: A directory notification has been handled; the host may end that subscription now. */
   uint32_t (*pfnEndDirectorySubscription)(uint32_t ulLineId);
 
-  /* 30: The last directory address has been given. */
-  SipUnusedFn pfnNetAddrNotifyEnd;
+  /* 30: The registrar was asked for a directory server and named none. Follows an empty record in slot 27. */
+  uint32_t (*pfnNetAddrNotifyEnd)(uint32_t ulLineId);
 
-  /* 31: The server unregistered the line. */
-  SipUnusedFn pfnForceUnregister;
+  /* 31: The server has unregistered the line. */
+  uint32_t (*pfnForceUnregister)(uint32_t ulLineId, const struct SipForceUnregInfo* pstInfo);
 
   /* 32: The server's kind of authentication, as the byte that it sent. */
   uint32_t (*pfnAuthTypeNotify)(uint32_t ulLineId, uint32_t ulAuthType);
@@ -257,8 +260,8 @@ typedef struct SipCallFnS {
   /* 72: Our call is being forwarded; the list says through whom, and may be empty. */
   uint32_t (*pfnCallForwarded)(uint32_t ulLineId, uint32_t ulAppId, const struct SipForwardList* pstList);
 
-  /* 73: A registration notification. */
-  SipUnusedFn pfnRegistrationNotify;
+  /* 73: The registrar has logged the line out. Returning 1 means that the host failed to follow. */
+  uint32_t (*pfnLogOut)(uint32_t ulLineId);
 
   /* 74: A 183 has come, which confirms a dialled service. */
   uint32_t (*pfnServiceConfirmed)(uint32_t ulAppId);
@@ -267,8 +270,8 @@ typedef struct SipCallFnS {
    * `enReason` is a SipReasonIndex. */
   uint32_t (*pfnPNotification)(uint32_t ulAppId, uint32_t bFailed, uint32_t enReason);
 
-  /* 76: The line should register anew. */
-  SipUnusedFn pfnReRegisterRequest;
+  /* 76: The presence server was lost, and the line should register anew. The last two arguments are 0 and 1. */
+  uint32_t (*pfnReRegisterRequest)(uint32_t ulLineId, uint32_t ulUnused, uint32_t ulParam);
 
   /* 77: Joint operation with the paired device is to stop. */
   uint32_t (*pfnStopJoint)(uint32_t ulLineId);
@@ -305,8 +308,9 @@ typedef struct SipCallFnS {
   /* 88: Whether the server took the call's data-conference information: 0 or 1. */
   uint32_t (*pfnVoiceToVideoConfResult)(uint32_t ulAppId, uint32_t ulResult);
 
-  /* 89: Asks whether the line may switch servers. */
-  SipUnusedFn pfnMaySwitchServer;
+  /* 89: Returns non-zero when the line may move to another server or address now, as when it has no call. An empty slot
+   * says no; then only a first REGISTER that gets no answer moves on. */
+  uint32_t (*pfnMaySwitchServer)(uint32_t ulLineId);
 
   /* 90: Required; any thread. Queues a copy of the message and its bytes (`pvData` may be NULL), to be handed back
    * through SIP_AsynRecvMsgExt. It must only copy and queue. The result is ignored. */
@@ -412,8 +416,8 @@ typedef struct SipCallFnS {
   /* 120: The result of a request outside a dialog. */
   SipUnusedFn pfnRequestResult120;
 
-  /* 121: Asks for a value that REGISTER carries. */
-  SipUnusedFn pfnGetRegisterValue;
+  /* 121: Returns 1 when the Contact of the line's REGISTER should offer call completion. An empty slot says no. */
+  uint32_t (*pfnOffersCallCompletion)(uint32_t ulLineId);
 
   /* 122: Sets `*pulMode` to a SipLogPrivacyMode. */
   uint32_t (*pfnGetLogPrivacyMode)(uint32_t* pulMode);

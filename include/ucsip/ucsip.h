@@ -14,6 +14,7 @@
 #include <ucsip/media_settings.h>
 #include <ucsip/messages.h>
 #include <ucsip/notifications.h>
+#include <ucsip/registration.h>
 #include <ucsip/shared_appearance.h>
 #include <ucsip/subscription.h>
 #include <ucsip/transfer.h>

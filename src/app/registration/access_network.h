@@ -6,3 +6,6 @@
 
 // For a call's INVITE. Adds nothing unless it is an emergency call or the host asked for it.
 uint32_t SipMngMakeUpPAccessNetworkInfo(SipAppMsg& invite, const SipManager& call);
+
+// For REGISTER, which has it only from an IPv6 address.
+void SipRegAddAccessNetworkInfo(SipAppMsg& request, const SipManager& registration);

@@ -2,6 +2,6 @@
 #pragma once
 
 #include "app/core/manager.h"
+#include "app/registration/contact.h"
 
-void SipMngFillLocalContactByAddr(SipManager& manager);
 void SipMngFillLocalEndByAddr(SipManager& manager);
