@@ -74,5 +74,5 @@ UCSIP_API uint32_t SIP_SetRegRefreshFlag(uint32_t ulLineId);
 UCSIP_API uint32_t SIP_GetRegRefreshFlag(uint32_t ulLineId, uint8_t* pucFlag);
 
 /* Tests whether a server of line 0 is reachable, with a REGISTER for a number that exists nowhere. The server's 404
- * comes to callback slot 52. */
+ * comes to pfnRequestNotFound. */
 UCSIP_API uint32_t SIP_SendRegisterForSipServerLinkState(uint8_t ucSvrIndex);

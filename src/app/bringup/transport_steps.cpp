@@ -7,6 +7,7 @@
 #include "app/bringup/stack_layers.h"
 #include "app/core/life_cycle.h"
 #include "app/registration/contact.h"
+#include "app/registration/server_switch.h"
 #include "host/callbacks.h"
 #include "host/log.h"
 #include "platform/util/scope_guard.h"
@@ -17,6 +18,7 @@
 #include "transport/layer/function_tables.h"
 #include "transport/link_manager/account_hosts.h"
 #include "transport/link_manager/life_cycle.h"
+#include "transport/link_manager/links.h"
 #include "transport/link_manager/target_resolution.h"
 #include "transport/trace/interface_trace.h"
 #include "transport/trace/log_adaptor.h"
@@ -134,6 +136,7 @@ void sipcfgInstallHooks() {
 
 uint32_t sipcfgHllmInit(const SipInitCfg& config) {
   SipHllmRegUpdateContactPortFn(SipMngUpdateContactPort);
+  SipHllmRegLinkUnEstablishFn(sipOnLinkUnEstablishAsyn);
   return SipHllmInit(config);
 }
 

@@ -4,7 +4,9 @@
 #include "app/core/current_server.h"
 #include "app/core/manager_pool.h"
 #include "app/headers/digest.h"
+#include "app/out_of_dialog/machine.h"
 #include "app/registration/contact.h"
+#include "app/registration/responses.h"
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
@@ -37,8 +39,22 @@ void SipUaSsnTmrIntrlGenMsg(uint16_t, SipSuConId suConId, SipSpConId, SipMsg& re
   SipDsmSetHdrToMsg(SipAuthorHeaderId(*manager), request, credentials);
 }
 
+// The final response to a REGISTER or to another request outside any dialog.
+void SipUaDimCfm(uint16_t, SipSuConId suConId, SipMsg* response, const SipUaIndInfo& info) {
+  const SipMngType type = SipMngTypeOf(Number(suConId));
+  if (type != SipMngType::Registration && type != SipMngType::OutOfDialog) {
+    APP_LOG_WARNING("ulSuConId = %#08x", Number(suConId));
+    return;
+  }
+  SipManager* manager = SipUaIndicatedManager(suConId, type, info);
+  if (manager == nullptr) return;
+  const uint32_t result = (type == SipMngType::Registration ? SipRegRspInd : SipDimRspInd)(*manager, *response);
+  if (result != kOk) APP_LOG_WARNING("SipDimRspInd or SipRegRspInd = %#08x", result);
+}
+
 void FillIndications(SipUaHiFns& indications) {
   indications.pfnSipUaAsdUpdateInd = SipUaAsdUpdateInd;
+  indications.pfnSipUaDimCfm = SipUaDimCfm;
   SipDiaFillIndications(indications);
 }
 

@@ -1,4 +1,15 @@
 // The part of a manager that only a request outside a dialog has.
 #pragma once
 
-struct SipDimManager {};
+#include <cstdint>
+#include <optional>
+
+#include "message/model/tokens.h"
+
+// The number that a probe of a server's link registers. No server has it, so a 404 shows that the link is up.
+inline constexpr char kSipProbeNumber[] = "#####*****$$$$$";
+
+struct SipDimManager {
+  SipMethodType enMethod = SipMethodType::None;
+  std::optional<uint8_t> ucProbeSvrIndex;  // The server that the request probes, if it is a probe.
+};

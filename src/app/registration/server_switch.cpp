@@ -1,0 +1,83 @@
+#include "app/registration/server_switch.h"
+
+#include "app/core/current_server.h"
+#include "app/core/local_address.h"
+#include "app/core/manager_pool.h"
+#include "app/core/uri_text.h"
+#include "app/registration/instances.h"
+#include "app/registration/machine.h"
+#include "host/callbacks.h"
+#include "host/log.h"
+#include "host/post.h"
+#include "platform/util/text.h"
+#include "transport/link_manager/dns_cache.h"
+
+namespace {
+
+constexpr uint32_t kLastDomainAddrIdx = 5;
+
+// 0 for a server that is no name, or has fewer addresses than the caller needs.
+size_t ResolvedAddressCount(const SipManager& manager, size_t atLeast) {
+  SipHostPortCtx host{};
+  if (SipMngGetCurrentHost(manager, host) != kOk || host.enType != SIP_E_HOST_DOMAIN) return 0;
+  std::vector<TptAddr> addresses;
+  SipHllmCacheCheckup(host.unHost.aszDomain, addresses, SipConvertToTptDTptType(manager.Transport()));
+  if (addresses.size() >= atLeast) return addresses.size();
+  APP_LOG_WARNING("Not found in cache %s", host.unHost.aszDomain);
+  return 0;
+}
+
+void sipOnLinkUnEstablish(const SipSvrLink& lost) {
+  APP_LOG_DEBUG("on link unestablis tptid=%u, timestamp=%u", lost.ulTptConId, lost.ulLinkTimeStamp);
+  SipMngForEach(SipMngType::Registration, [&lost](SipManager& manager) {
+    APP_LOG_DEBUG("regmng tptid=%u, timestamp=%u", manager.stSvrLink.ulTptConId, manager.stSvrLink.ulLinkTimeStamp);
+    if (manager.stSvrLink != lost) return;
+    manager.stSvrLink = {};
+    if (manager.stRegisterManager.enRegState != SIP_E_REG_STATE_REGISTERED) return;
+    APP_LOG_WARNING("sipcreg id=0x%x, link unestablished!, So re Register now! linkid=%u, ulLinkTimeStamp=%u",
+                    manager.ulId, lost.ulTptConId, lost.ulLinkTimeStamp);
+    SipRegRequest(manager);
+  });
+}
+
+}  // namespace
+
+uint32_t SipMngServerSwitchUnderMaserAndBackup(SipManager& manager) {
+  APP_LOG_INFO("Switch the server now!");
+  APP_LOG_INFO("The current server indx[%d]!", manager.ucSvrIndex);
+  for (uint8_t index = manager.ucSvrIndex + 1; index < SIP_D_MAX_SERVER; ++index) {
+    const std::string_view name = TextOf(manager.stAccount.astServer[index].szDomain);
+    if (name.empty()) continue;
+    if (!manager.stDialogManager.bEmergency && SipGetLineRegedInstance(manager.Line(), index) == kSipNoManager)
+      continue;
+
+    manager.ucSvrIndex = index;
+    APP_LOG_INFO("Switch to server[%.*s]", TEXT_ARGS(name));
+    SipMngReplaceHost(manager.stLocalEnd, name);
+    SipMngReplaceHost(manager.stRemoteEnd, name);
+    return kOk;
+  }
+  APP_LOG_ERROR("The server not found!");
+  return kFailed;
+}
+
+bool SipMngIsNeedToStartServerSwitchTimer(const SipManager& manager) { return ResolvedAddressCount(manager, 2) != 0; }
+
+bool SipMngMaySwitchServer(const SipManager& manager) {
+  const uint32_t id = manager.ulId;
+  if (HostNotify(&SipCallFnS::pfnMaySwitchServer, manager.Line()) != 0) return manager.ulId == id;
+  APP_LOG_DEBUG("the account [%u] is busy,do not switch srv!", SipMngLineOf(id));
+  return false;
+}
+
+bool SipMngDoDomainAddrSwitch(SipManager& manager) {
+  const size_t count = ResolvedAddressCount(manager, 1);
+  if (manager.ulDomainAddrIdx >= std::min<size_t>(count, kLastDomainAddrIdx) || !SipMngMaySwitchServer(manager))
+    return false;
+  ++manager.ulDomainAddrIdx;
+  return true;
+}
+
+void sipOnLinkUnEstablishAsyn(uint32_t linkId, uint32_t linkTimeStamp) {
+  HostPostWork(HostMsgId::DeferredCall, 0, [lost = SipSvrLink{linkId, linkTimeStamp}] { sipOnLinkUnEstablish(lost); });
+}
