@@ -13,8 +13,12 @@ struct SipCapCmpRecord;
 struct SipChanCryptoKey;
 struct SipChanParam;
 struct SipcIpAddr;
+struct SipClientControl;
+struct SipConfAttendee;
+struct SipConfInfo;
 struct SipConfParam;
 struct SipConnectionInfo;
+struct SipDataConfParam;
 struct SipDstInfo;
 struct SipEUANetAddr;
 struct SipForceUnregInfo;
@@ -108,11 +112,11 @@ typedef struct SipCallFnS {
   /* 22: The server asks the line to call this number back. */
   uint32_t (*pfnAutoCallbackRequest)(uint32_t ulLineId, const char* pcNumber);
 
-  /* 23: An XML command event. */
-  SipUnusedFn pfnCommand23;
+  /* 23: The server asks the host to call that number. */
+  uint32_t (*pfnDialCommand)(uint32_t ulLineId, const char* pcCallee);
 
-  /* 24: An XML command event. */
-  SipUnusedFn pfnCommand24;
+  /* 24: The server's command 3003, which carries no data. */
+  uint32_t (*pfnCommand3003)(uint32_t ulLineId);
 
   /* 25: The state of contacts, from a presence or dialog subscription. */
   uint32_t (*pfnPresenceNotify)(uint32_t ulLineId, const struct SipPresenceNotify* pstNotify);
@@ -153,8 +157,8 @@ typedef struct SipCallFnS {
   /* 37: The body of a ua-profile notification. */
   uint32_t (*pfnUaProfile)(uint32_t ulLineId, const char* pcBody);
 
-  /* 38: The text of an INFO command. */
-  SipUnusedFn pfnInfoText;
+  /* 38: A command 7001, as it was received. */
+  uint32_t (*pfnInfoText)(uint32_t ulLineId, const char* pcXml);
 
   /* 39: The server asks the host to fetch its configuration, and perhaps to restart. */
   uint32_t (*pfnCheckSyncNotify)(uint32_t ulLineId, uint32_t bReboot);
@@ -168,19 +172,23 @@ typedef struct SipCallFnS {
   uint32_t (*pfnContactIncrement)(uint32_t ulLineId, const char* pcTimeStamp);
 
   /* 42: The server asks for a new login. */
-  SipUnusedFn pfnReLogin;
+  uint32_t (*pfnReLogin)(uint32_t ulLineId);
 
-  /* 43: A conference event. */
-  SipUnusedFn pfnConfCommand43;
+  /* 43: A SipConfMemberEvent. The last argument is 1 for the server's command 2030, else 0. */
+  uint32_t (*pfnConfMemberEvent)(uint32_t ulLineId, const char* pcConfId, uint32_t enEvent, const char* pcAttendee,
+                                 uint32_t ulReserved, uint32_t bCommand2030);
 
-  /* 44: A conference event. */
-  SipUnusedFn pfnConfCommand44;
+  /* 44: The answer to SIP_ReqServerConfRandomNumber, with the request's handle. */
+  uint32_t (*pfnConfRandomNumber)(uint32_t ulHandle, const char* pcRandomNumber);
 
-  /* 45: A conference event. */
-  SipUnusedFn pfnConfCommand45;
+  /* 45: The result of a conference request, 0 for success, with its handle. A text that the operation does not give is
+   * NULL. */
+  uint32_t (*pfnConfRequestResult)(uint32_t ulHandle, uint32_t ulResult, const char* pcConfId, const char* pcAttendee,
+                                   const char* pcPassCode);
 
-  /* 46: A conference event. */
-  SipUnusedFn pfnConfCommand46;
+  /* 46: The subject and the attendees of a conference. */
+  uint32_t (*pfnConfAttendeeList)(uint32_t ulLineId, uint32_t ulAppId, const char* pcConfId, const char* pcSubject,
+                                  uint32_t ulCount, const struct SipConfAttendee* pastAttendees);
 
   /* 47: The call's peer is the focus of a server conference. */
   uint32_t (*pfnConfParameters)(uint32_t ulLineId, uint32_t ulAppId, uint32_t ulConnectionId,
@@ -189,8 +197,9 @@ typedef struct SipCallFnS {
   /* 48: A request outside a dialog succeeded. */
   SipUnusedFn pfnRequestSuccess;
 
-  /* 49: The call moves to a data conference. */
-  SipUnusedFn pfnTransferToDataConf;
+  /* 49: The conference gains a data side. The two records are alike. */
+  uint32_t (*pfnTransferToDataConf)(uint32_t ulLineId, const struct SipDataConfParam* pstReceived,
+                                    const struct SipDataConfParam* pstCopy);
 
   /* 50: The result of a request outside a dialog. */
   SipUnusedFn pfnRequestResult;
@@ -232,11 +241,12 @@ typedef struct SipCallFnS {
   /* 63: The state of the line's shared appearances. `ulCount` includes the records that nothing filled. */
   uint32_t (*pfnCallInfoNotify)(uint32_t ulLineId, const struct SipScaCallInfo* pastInfo, uint32_t ulCount);
 
-  /* 64: Group ringing, or its end. */
-  SipUnusedFn pfnGroupRinging;
+  /* 64: A number that the line may pick up begins or ceases to ring. `enService` is a SipPickupService. */
+  uint32_t (*pfnGroupRinging)(uint32_t ulLineId, const char* pcCaller, const char* pcRinging, uint32_t bRinging,
+                              uint32_t enService);
 
-  /* 65: An XML command event. */
-  SipUnusedFn pfnCommand65;
+  /* 65: Another device has answered a call for the line (1), or has left it (0). */
+  uint32_t (*pfnAnsweredElsewhere)(uint32_t ulLineId, const char* pcAnswerNum, uint32_t bAnswered);
 
   /* 66: The result of subscribing to message-summary. */
   uint32_t (*pfnMessageSummarySubResult)(uint32_t ulLineId, uint32_t ulResult);
@@ -293,17 +303,18 @@ typedef struct SipCallFnS {
   /* 83: The peer's identity has changed. */
   uint32_t (*pfnRemoteInfoUpdate)(uint32_t ulAppId, const struct SipRemoteInfo* pstInfo);
 
-  /* 84: An XML command event. */
-  SipUnusedFn pfnCommand84;
+  /* 84: The linked device has transferred a call. */
+  uint32_t (*pfnLinkageReferResult)(uint32_t ulAppId, uint32_t ulCallId, uint32_t ulTransferToCallId);
 
-  /* 85: An XML command event. */
-  SipUnusedFn pfnCommand85;
+  /* 85: The linked device asks for a conference with those numbers; `ulNumbersSize` is their buffer's size. */
+  uint32_t (*pfnLinkageToConf)(uint32_t ulToConf, uint32_t ulCallId, const char* pcNumbers, uint32_t ulNumbersSize);
 
-  /* 86: An XML command event. */
-  SipUnusedFn pfnCommand86;
+  /* 86: A call of the linked device has become a conference. */
+  uint32_t (*pfnLinkageCallToConf)(uint32_t ulCallId, const struct SipConfParam* pstConference);
 
-  /* 87: A linked conference was created. */
-  SipUnusedFn pfnLinkConfCreated;
+  /* 87: The result of creating a linked conference, 0 for success. */
+  uint32_t (*pfnLinkConfCreated)(uint32_t ulLineId, const char* pcConfId, const char* pcConfCode, uint32_t ulResult,
+                                 const char* pcConfType);
 
   /* 88: Whether the server took the call's data-conference information: 0 or 1. */
   uint32_t (*pfnVoiceToVideoConfResult)(uint32_t ulAppId, uint32_t ulResult);
@@ -358,8 +369,8 @@ typedef struct SipCallFnS {
   /* 103: The capabilities of both sides were compared. The host may change the common set. */
   uint32_t (*pfnCapabilityCompared)(uint32_t ulUserId, struct SipCapCmpRecord* pstRecord);
 
-  /* 104: The peer asks for a key frame. */
-  SipUnusedFn pfnIdrRequest;
+  /* 104: The peer asks for a key frame of SIP_E_MEDIA_VIDEO, of SIP_E_MEDIA_AUX or, with 3, of both. */
+  uint32_t (*pfnIdrRequest)(uint32_t ulAppId, uint32_t enStream);
 
   /* 105: A loss protection (SIP_E_ANTILOSS_) was agreed for an open stream (SIP_E_ANTILOSS_STREAM_). */
   uint32_t (*pfnAntiLoss)(uint32_t ulUserId, uint32_t enStream, uint32_t enDir, uint32_t enKind);
@@ -367,8 +378,8 @@ typedef struct SipCallFnS {
   /* 106: The peer's non-standard capabilities have come; they say whether it has conference control over BFCP. */
   uint32_t (*pfnRemoteNonStdCap)(uint32_t ulUserId, uint32_t bHasYebBfcp);
 
-  /* 107: An XML command event. */
-  SipUnusedFn pfnCommand107;
+  /* 107: The peer has muted or unmuted its microphone; the medium is always SIP_E_MEDIA_AUDIO. */
+  uint32_t (*pfnRemoteChannelState)(uint32_t ulAppId, uint32_t enMedium, uint32_t bActive);
 
   /* 108: The result (SIP_E_FLOOR_) of our request for the floor. The last two arguments are always 255. */
   uint32_t (*pfnFloorRequestResult)(uint32_t ulUserId, uint32_t ulResult, uint32_t ulUnused1, uint32_t ulUnused2);
@@ -380,8 +391,8 @@ typedef struct SipCallFnS {
   /* 110: A conference-control message has come over BFCP. It is not terminated. */
   uint32_t (*pfnBfcpConfCtrlMsg)(uint32_t ulUserId, const char* pcMessage, uint32_t ulLength);
 
-  /* 111: An XML command event. */
-  SipUnusedFn pfnCommand111;
+  /* 111: The answer to SIP_SendUeCtrlReq. */
+  uint32_t (*pfnClientControl)(uint32_t ulAppId, const struct SipClientControl* pstControl);
 
   /* 112: Computes H(A1) of RFC 2617 in hexadecimal. The algorithm is "md5"; the cnonce is empty without a quality of
    * protection. */
@@ -404,14 +415,14 @@ typedef struct SipCallFnS {
   /* 116: Fills in the media configuration, which comes zeroed. */
   uint32_t (*pfnGetMediaConfig)(struct SipMediaCfg* pstConfig);
 
-  /* 117: An XML command event. */
-  SipUnusedFn pfnCommand117;
+  /* 117: The server describes the call's conference; `pcXml` is its command as received. */
+  uint32_t (*pfnConfInfo)(uint32_t ulAppId, const struct SipConfInfo* pstInfo, const char* pcXml);
 
   /* 118: The body of an INFO in the call, whatever its type: DTMF among others. */
   uint32_t (*pfnInfoMediaNotice)(uint32_t ulAppId, const struct SipInfoContentType* pstType, const char* pcBody);
 
-  /* 119: An XML command event. */
-  SipUnusedFn pfnCommand119;
+  /* 119: The id of the peer's picture. */
+  uint32_t (*pfnHeadIdChanged)(uint32_t ulAppId, const char* pcHeadId);
 
   /* 120: The result of a request outside a dialog. */
   SipUnusedFn pfnRequestResult120;
@@ -422,8 +433,8 @@ typedef struct SipCallFnS {
   /* 122: Sets `*pulMode` to a SipLogPrivacyMode. */
   uint32_t (*pfnGetLogPrivacyMode)(uint32_t* pulMode);
 
-  /* 123: An XML command event. */
-  SipUnusedFn pfnCommand123;
+  /* 123: The linked device passes on the description of its call's conference. */
+  uint32_t (*pfnLinkageConfInfo)(uint32_t ulCallId, const struct SipConfInfo* pstInfo);
 
   /* 124: Changes one direction of the open main-video channel and returns 0. Otherwise it is closed and opened again.
    */

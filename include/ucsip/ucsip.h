@@ -6,6 +6,7 @@
 #include <ucsip/call_codes.h>
 #include <ucsip/call_media.h>
 #include <ucsip/callbacks.h>
+#include <ucsip/commands.h>
 #include <ucsip/conference_param.h>
 #include <ucsip/config.h>
 #include <ucsip/library.h>

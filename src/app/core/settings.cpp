@@ -12,6 +12,11 @@ struct Variable {
 constexpr Variable kVariables[] = {
     {"SIP_CHAT_DOMAIN", &SipSettings::strChatDomain},
     {"SIP_RING_URL", &SipSettings::strRingUrl},
+    {"SIP_XMLNS_PRESENCE", &SipSettings::strXmlnsPresence},
+    {"SIP_XMLNS_CAPABILITY", &SipSettings::strXmlnsCapability},
+    {"SIP_XMLNS_MEDIA_CONTROL", &SipSettings::strXmlnsMediaControl},
+    {"SIP_XMLNS_CLIENT_CONTROL", &SipSettings::strXmlnsClientControl},
+    {"SIP_XMLNS_COMMAND", &SipSettings::strXmlnsCommand},
 };
 
 SipSettings settings;

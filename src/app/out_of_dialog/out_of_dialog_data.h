@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "message/model/tokens.h"
 
@@ -12,4 +13,7 @@ inline constexpr char kSipProbeNumber[] = "#####*****$$$$$";
 struct SipDimManager {
   SipMethodType enMethod = SipMethodType::None;
   std::optional<uint8_t> ucProbeSvrIndex;  // The server that the request probes, if it is a probe.
+  uint32_t ulDimOpParam = 0;  // The host's handle of the operation, handed back with its result.
+  // Of a received invitation to a data conference: the answer confirms this conference.
+  std::optional<std::string> strRspConfId;
 };

@@ -93,7 +93,7 @@ XmlNode XmlNode::AddChild(std::string_view name, std::string_view text) const {
   return XmlNode(child.internal_object());
 }
 
-const XmlNode& XmlNode::AddAttribute(std::string_view name, std::string_view value) const {
+XmlNode XmlNode::AddAttribute(std::string_view name, std::string_view value) const {
   Checked(pugi::xml_node(node_).append_attribute(std::string(name).c_str()).set_value(std::string(value).c_str()));
   return *this;
 }
@@ -116,7 +116,9 @@ uint32_t XmlDocument::Parse(std::string_view text, XmlCdata cdata) {
 
 XmlNode XmlDocument::Root() const { return XmlNode(document_->internal_object()).FirstChild(); }
 
-XmlNode XmlDocument::AddRoot(std::string_view name) { return XmlNode(document_->internal_object()).AddChild(name); }
+XmlNode XmlDocument::AddRoot(std::string_view name, std::string_view text) {
+  return XmlNode(document_->internal_object()).AddChild(name, text);
+}
 
 std::string XmlDocument::Serialise() const {
   StringWriter writer;

@@ -39,7 +39,7 @@ class XmlNode {
 
   // These add at the end and escape what they are given. They throw std::bad_alloc when memory runs out.
   XmlNode AddChild(std::string_view name, std::string_view text = {}) const;
-  const XmlNode& AddAttribute(std::string_view name, std::string_view value) const;
+  XmlNode AddAttribute(std::string_view name, std::string_view value) const;
   void AddCdata(std::string_view text) const;
 
  private:
@@ -61,7 +61,7 @@ class XmlDocument {
 
   // The first top-level element.
   XmlNode Root() const;
-  XmlNode AddRoot(std::string_view name);
+  XmlNode AddRoot(std::string_view name, std::string_view text = {});
 
   // On one line, without a declaration.
   std::string Serialise() const;
