@@ -247,3 +247,8 @@ typedef struct SipInfoContent {
 
 /* Sends a body of the host's own. */
 UCSIP_API uint32_t SIP_SendDialogInfo(uint32_t ulConnectionId, const SipInfoContent* pstContent);
+
+/* Sends an INFO outside any call, on a registered line; else returns SIP_E_ERR_NO_REG_INSTANCE. With
+ * SIP_E_EVENT_TYPE_NET_ADDRESS (<ucsip/subscription.h>) it asks the server for the user's directory and access numbers;
+ * with any other type it has no body. The last argument is not read. */
+UCSIP_API uint32_t SIP_SendINFOEvent(uint32_t ulLineId, uint32_t enEventType, const void* pvReserved);

@@ -82,6 +82,7 @@ struct SipDialogManager {
   std::optional<SipExtendBody> pstExtendBody;
 
   // How our INVITE has fared.
+  bool bAwaitsDns = false;  // It leaves once its target has been resolved, unless the host gives up first.
   bool bRedirected = false;
   uint32_t ulRestartCount = 0;              // New INVITEs after a 302 or 422.
   bool bAnswered = false;                   // One of its branches has sent a 2xx.

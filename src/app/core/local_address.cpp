@@ -85,6 +85,12 @@ uint32_t SipConvertToSipcAddr(const TptAddr& address, SipcAddr& out) {
   return kOk;
 }
 
+SipcIpAddr SipAddrWithoutPort(const SipcAddr& address) {
+  SipcIpAddr bare = {.enVersion = address.enType == SIP_E_ADDR_IPV6 ? SIP_E_MEDIA_IPV6 : SIP_E_MEDIA_IPV4};
+  std::ranges::copy(address.aucAddr, bare.aucAddr);
+  return bare;
+}
+
 std::string SipAddrText(const SipcAddr& address) {
   return ZELM_Inet_Ntop(address.enType == SIP_E_ADDR_IPV4 ? OsIpFamily::V4 : OsIpFamily::V6, address.aucAddr);
 }

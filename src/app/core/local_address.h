@@ -1,6 +1,7 @@
 // The application's addresses and transports, their counterparts in the stack, and the choice of a local address.
 #pragma once
 
+#include <ucsip/media_addr.h>
 #include <ucsip/uri.h>
 
 #include <string>
@@ -15,6 +16,8 @@ const char* SipGetTptTypeStr(uint32_t transport);
 TptAddr SipConvertToTptDAddr(const SipcAddr& address, uint32_t transport);
 // Returns 1, with `out` untouched, for what is no IP address.
 uint32_t SipConvertToSipcAddr(const TptAddr& address, SipcAddr& out);
+
+SipcIpAddr SipAddrWithoutPort(const SipcAddr& address);
 
 // Without port or brackets.
 std::string SipAddrText(const SipcAddr& address);

@@ -4,6 +4,7 @@
 
 #include "app/bringup/stack_timers.h"
 #include "app/call/incoming/callee.h"
+#include "app/call/info/media_control.h"
 #include "app/core/engine.h"
 #include "app/core/life_cycle.h"
 #include "app/core/manager_pool.h"
@@ -41,6 +42,7 @@ constexpr Route kRoutes[] = {
     {HostMsgId::ManagerTimeout, OnTimeout<SipEsmEvent::TimeOut>},
     {HostMsgId::ReleaseManager, OnReleaseManager},
     {HostMsgId::FailoverTimeout, OnTimeout<SipEsmEvent::FailoverTimeOut>},
+    {HostMsgId::SecurityDelayTimeout, SipDiaOnSecDelayTimeout},
     {HostMsgId::SocketComponentFailed, OnSocketComponentFailed},
     {HostMsgId::AckCall, SipAckConnection},
     {HostMsgId::StackTimer, sipcfgSspTimerMsgProc},

@@ -10,6 +10,7 @@ namespace {
 uint32_t CloseChannelsAndFeed(SipManager& call, const EsmPkt& packet) {
   const uint32_t id = call.ulId;
   call.stDialogManager.bClosing = true;
+  call.stDialogManager.bAwaitsDns = false;
   SipMngCloseChannelRequest(id);
   const uint32_t result = SipDiaFeed(id, packet);
   call.stDialogManager.bClosing = false;

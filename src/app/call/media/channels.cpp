@@ -1,9 +1,8 @@
 #include "app/call/media/channels.h"
 
-#include <algorithm>
-
 #include "app/call/machine/states.h"
 #include "app/call/reports/reports.h"
+#include "app/core/local_address.h"
 #include "host/log.h"
 #include "platform/util/result.h"
 
@@ -13,8 +12,7 @@ bool SipDiaOfferFailed(const SipManager& call) {
 }
 
 void SipDiaSetLocalRtpIP(const SipManager& call) {
-  SipcIpAddr address = {.enVersion = call.stLocalAddr.enType == SIP_E_ADDR_IPV6 ? SIP_E_MEDIA_IPV6 : SIP_E_MEDIA_IPV4};
-  std::ranges::copy(call.stLocalAddr.aucAddr, address.aucAddr);
+  const SipcIpAddr address = SipAddrWithoutPort(call.stLocalAddr);
   SipChanSetLocalRtpIP(call.stDialogManager.ulChanSession, &address);
 }
 

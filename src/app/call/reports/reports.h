@@ -26,6 +26,10 @@ void SipMngModifyCancelProc(uint32_t id);
 // With a SipModifyAim and a SipSuspendNotice.
 void SipMngRemoteModifyRequestProc(uint32_t id, uint32_t aim, uint32_t notice, const SipConfParam& conference);
 
+// The outcome of an INFO: 0 or 1.
+void SipMngRecordResultProc(uint32_t id, uint32_t result);
+void SipMngVoiceConfToVideoConfResultProc(uint32_t id, uint32_t result);
+
 // These return the host's result.
 uint32_t SipMngOpenChannelRequest(uint32_t id);
 uint32_t SipMngCloseChannelRequest(uint32_t id);

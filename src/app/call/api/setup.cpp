@@ -1,0 +1,278 @@
+// Placing a call: taking a manager, addressing the call for its aim, and starting the machine.
+
+#include <ucsip/call.h>
+
+#include <utility>
+
+#include "app/call/api/entry.h"
+#include "app/call/api/local_identity.h"
+#include "app/call/machine/feeders.h"
+#include "app/call/media/channels.h"
+#include "app/call/reports/reports.h"
+#include "app/call/transfer/roles.h"
+#include "app/core/global.h"
+#include "app/core/local_address.h"
+#include "app/core/manager_kind.h"
+#include "app/core/manager_pool.h"
+#include "app/core/number_masking.h"
+#include "app/core/targets.h"
+#include "app/core/uri_text.h"
+#include "app/headers/uri_escaping.h"
+#include "app/registration/instances.h"
+#include "host/log.h"
+#include "media/channel/channel.h"
+#include "message/model/status.h"
+#include "platform/util/result.h"
+#include "platform/util/text.h"
+#include "transport/link_manager/dns_cache.h"
+
+namespace {
+
+constexpr uint16_t kDefaultPort = 5060;
+constexpr uint16_t kDefaultTlsPort = 5061;
+
+// Where a call goes. `stHost` is set only when no registration leads the way.
+struct Route {
+  std::string strTarget;
+  SipHostPortCtx stHost{};
+};
+
+uint32_t SipMngSynAppId(SipManager& call, uint32_t appId) {
+  call.ulAppId = appId;
+  return SipChanSyncUserId(call.stDialogManager.ulChanSession, appId, call.ulId);
+}
+
+const SipManager* UsableRegistration(uint32_t line) {
+  const SipManager* manager = SipMngFind(SipGetLinePriorityRegInstance(line), SipMngType::Registration);
+  if (manager == nullptr) return nullptr;
+  const SipRegisterManager& registration = manager->stRegisterManager;
+  const bool refreshing = registration.enRegState == SIP_E_REG_STATE_REGISTERING && registration.ucRegRefreshFlag;
+  return registration.enRegState == SIP_E_REG_STATE_REGISTERED || refreshing ? manager : nullptr;
+}
+
+void RouteThroughServer(SipManager& call, const SipManager& registration, const SipCallParam& param, Route& route) {
+  call.ulRegId = registration.ulId;
+  if (!route.strTarget.empty()) return;
+  route.strTarget =
+      SipCreateSipUriStr({.strUser = TextOf(param.aszRemoteNum),
+                          .strHost = TextOf(registration.stAccount.astServer[registration.ucSvrIndex].szDomain),
+                          .enTransport = registration.Transport()});
+}
+
+bool NeedsServer(uint32_t aim) { return aim == SIP_E_CALLAIM_EMERGENCY || aim == SIP_E_CALLAIM_ANONYMOUS; }
+
+bool WorksUnregistered(uint32_t aim) {
+  return aim == SIP_E_CALLAIM_IP || aim == SIP_E_CALLAIM_ALLOW_UNREGISTERED || NeedsServer(aim);
+}
+
+uint32_t FirstConfiguredServer(const SipAccount& account) {
+  uint32_t index = 0;
+  while (index < kSipNoServer && account.astServer[index].szDomain[0] == '\0') ++index;
+  return index;
+}
+
+// The Contact's port is that of the line's transport, so it must change with it.
+void FollowTransportOf(SipManager& call, const std::string& target) {
+  uint32_t transport = call.Transport();
+  if (SIP_ParseUriTransport(target.c_str(), &transport) != kOk || transport == call.Transport()) return;
+  call.stSrvMnr.enTransport = transport;
+  call.usContactPort = SipChooseLocalPort(transport);
+}
+
+uint32_t ChooseLocalAddress(SipManager& call, uint32_t hostType) {
+  if (const uint32_t result = SipChooseLocalAddr(hostType, call.Transport(), call.stLocalAddr); result != kOk) {
+    APP_LOG_ERROR("Choose local Addr err!");
+    return result;
+  }
+  SipMngFillLocalContactByAddr(call);
+  return kOk;
+}
+
+uint32_t RouteWithoutRegistration(SipManager& call, const SipCallParam& param, Route& route) {
+  if (!WorksUnregistered(param.enAim)) {
+    APP_LOG_ERROR("No regist now, ulLineId=%u", call.Line());
+    return SIP_E_ERR_NOT_REGISTERED;
+  }
+  SipUriParts target{.strUser = TextOf(param.aszRemoteNum)};
+  std::string_view nextHop = target.strUser;
+  const SipAccount& account = SipMngConfig().astAccount[call.Line()];
+  if (const uint32_t server = FirstConfiguredServer(account); NeedsServer(param.enAim) && server != kSipNoServer) {
+    target.strHost = TextOf(account.astServer[server].szDomain);
+    nextHop = TextOf(SipMngEffectiveServer(account, server).szDomain);
+  }
+  route.strTarget = SipCreateSipUriStr(target);
+  FollowTransportOf(call, route.strTarget);
+
+  SipMngParseHostPort(nextHop, route.stHost);
+  SIP_TRY(ChooseLocalAddress(call, route.stHost.enType));
+  SipMngFillLocalEndByAddr(call);
+  return kOk;
+}
+
+uint32_t FillEnds(SipManager& call, const SipCallParam& param, std::string target) {
+  if (const std::string_view account = TextOf(param.aszAccount); !account.empty()) {
+    CopyText(call.stContactEnd.aszURI,
+             std::string(call.stContactEnd.WireText()) + ";account=" + SipUriEscapeUser(account));
+  }
+  CopyText(call.stRemoteEnd.aszURI, target);
+  if (const size_t at = target.find('@'); param.ulPrivate != 0 && at != std::string::npos) {
+    target.insert(at, ";appearance-private=true");
+  }
+  if (CopyText(call.stRequestEnd.aszURI, target)) return kOk;
+  APP_LOG_ERROR("Invalid URI NUM");
+  return SIP_E_ERR_UNSUPPORTED;
+}
+
+uint32_t MarkUnlessFailed(bool& mark, uint32_t identityResult) {
+  if (identityResult != kOk) APP_LOG_ERROR(" Fill The Emergency URI ERROR!(%u)", identityResult);
+  mark = identityResult == kOk;
+  return identityResult;
+}
+
+void MarkCompletion(SipManager& call, SipUriType parameter, SipCallCompletionKind kind) {
+  call.stRequestEnd.enUriType = parameter;
+  call.ulCallCompletionType = kind;
+}
+
+uint32_t ApplyAim(SipManager& call, const SipCallParam& param, bool registered) {
+  SipDialogManager& dialog = call.stDialogManager;
+  switch (param.enAim) {
+    case SIP_E_CALLAIM_EMERGENCY:
+      return MarkUnlessFailed(dialog.bEmergency,
+                              SipFillEmergencyUri(call.Line(), call.stLocalEnd, TextOf(param.aszEmergencyId)));
+    case SIP_E_CALLAIM_ANONYMOUS:
+      return MarkUnlessFailed(dialog.bAnonymous,
+                              SipFillAnonymousUri(call.Line(), TextOf(param.aszAnonymousId), call.stAnonymousEnd));
+    case SIP_E_CALLAIM_LINKAGE: call.stRemoteEnd.enUserType = call.stRequestEnd.enUserType = SIP_E_USER_IPCC_LINKAGE; break;
+    case SIP_E_CALLAIM_NO_USER_PARAM: call.stRemoteEnd.enUserType = call.stRequestEnd.enUserType = SIP_E_USER_NONE; break;
+    case SIP_E_CALLAIM_INTERCOM:
+      dialog.bIntercom = true;
+      call.stRemoteEnd.enUriType = call.stRequestEnd.enUriType = SipUriType::Intercom;
+      break;
+    case SIP_E_CALLAIM_IP: dialog.bWithoutReg = param.ulIpCallFlag == 0; break;
+    case SIP_E_CALLAIM_ALLOW_UNREGISTERED: dialog.bWithoutReg = !registered; break;
+    case SIP_E_CALLAIM_COMPLETION_BUSY: MarkCompletion(call, SipUriType::CompletionBusy, SIP_E_SUBCALLBACK_BS); break;
+    case SIP_E_CALLAIM_COMPLETION_NO_REPLY:
+      MarkCompletion(call, SipUriType::CompletionNoReply, SIP_E_SUBCALLBACK_NR);
+      break;
+    case SIP_E_CALLAIM_PICKUP:
+      dialog.pstPickupInfo = TextOf(param.aszPickupNum);
+      APP_LOG_INFO("acPickupCallerNum:%s", dialog.pstPickupInfo->c_str());
+      break;
+    default: break;
+  }
+  return kOk;
+}
+
+uint32_t SendInvite(SipManager& call) {
+  SipDiaSetLocalRtpIP(call);
+  const uint32_t result = SipDiaSetUpConnection(call);
+  if (result != kOk) APP_LOG_ERROR(" Start The Invite Error!(%u)", result);
+  return result;
+}
+
+uint32_t SendInviteTo(SipManager& call, const TptAddr& peer) {
+  SIP_TRY(ChooseLocalAddress(call, peer.enAddressType == SipHostType::Ipv6 ? SIP_E_HOST_IPV6 : SIP_E_HOST_IPV4));
+  if (!call.stDialogManager.bEmergency) call.stLocalEnd = call.stContactEnd;
+  return SendInvite(call);
+}
+
+void SipMngStartCallAfterDnsQuery(uint32_t result, const SipHllmDnsResultMsg& resolved, uint32_t id) {
+  SipManager* call = SipDiaFindCall(id);
+  if (call == nullptr || !std::exchange(call->stDialogManager.bAwaitsDns, false)) {
+    APP_LOG_ERROR("manger not found!!id=%u", id);
+    return;
+  }
+  if (result == kOk && SendInviteTo(*call, resolved.stAddr) == kOk) return;
+  SipMngConnectionOverProc(id, kSipStatusNotFound, SIP_E_REASON_NORMAL);
+  if (call->ulId == id) SipMngFreeManager(*call);
+}
+
+uint32_t ResolveAndSendInvite(SipManager& call, const SipHostPortCtx& host) {
+  const uint32_t transport = call.Transport();
+  const uint16_t defaultPort = transport == SIP_E_TRANSPORT_TLS ? kDefaultTlsPort : kDefaultPort;
+  call.stDialogManager.bAwaitsDns = true;
+  return SipHllmResolveHostAsyn({.strName = TextOf(host.unHost.aszDomain),
+                                 .usPort = host.usPort != 0 ? host.usPort : defaultPort,
+                                 .enProtocol = SipConvertToTptDTptType(transport),
+                                 .bAgeing = true},
+                                [id = call.ulId](uint32_t result, const SipHllmDnsResultMsg& resolved) {
+                                  SipMngStartCallAfterDnsQuery(result, resolved, id);
+                                });
+}
+
+uint32_t SipMngStartCall(SipManager& call, const SipCallParam& param) {
+  if (call.pstState != kSipDiaKind.pstInitialState) return SIP_E_ERR_WRONG_STATE;
+  const SipManager* registration = UsableRegistration(call.Line());
+  APP_LOG_INFO("SIPDIALOG id=0x%x,startcall isreg=%d, aim=%u, remotenum=%s", call.ulId, registration != nullptr,
+               param.enAim, SipMngLogCallOutNumberPrint(TextOf(param.aszRemoteNum)).c_str());
+
+  Route route;
+  if (param.enAim == SIP_E_CALLAIM_BLIND_TRANSFER || param.enAim == SIP_E_CALLAIM_ATTENDED_TRANSFER) {
+    if (const uint32_t result = sipGetRepaceCallInfo(call, param.enAim, route.strTarget); result != kOk) {
+      APP_LOG_ERROR("Get Replace call info failed! lret=%u", result);
+      return result;
+    }
+  }
+  if (registration != nullptr && param.enAim != SIP_E_CALLAIM_IP) {
+    RouteThroughServer(call, *registration, param, route);
+  } else {
+    SIP_TRY(RouteWithoutRegistration(call, param, route));
+  }
+
+  SIP_TRY(FillEnds(call, param, route.strTarget));
+  if (param.ulIsSca == 1) {
+    call.stDialogManager.ucIsSCA = true;
+    call.ulAppearanceIndex = param.ulAppearanceIndex;
+  }
+  SIP_TRY(ApplyAim(call, param, registration != nullptr));
+  return route.stHost.enType == SIP_E_HOST_DOMAIN ? ResolveAndSendInvite(call, route.stHost) : SendInvite(call);
+}
+
+uint32_t SipMngSetExtendBody(SipManager& call, const SipExtendBodyParam* given) {
+  std::optional<SipExtendBody>& body = call.stDialogManager.pstExtendBody;
+  body.reset();
+  if (given == nullptr) return kOk;
+  const auto copy = [](const char* text) { return std::string(TextOrEmpty(text)); };
+  body = {copy(given->pcType), copy(given->pcSubType), copy(given->pcDisposition), copy(given->pcBody)};
+  return kOk;
+}
+
+}  // namespace
+
+uint32_t SIP_SetupCall(uint32_t ulAppId, uint32_t ulLineId, uint32_t* pulConnectionId) try {
+  APP_ENTRY;
+  if (pulConnectionId == nullptr || ulLineId >= SIP_D_MAX_LINE) return SIP_E_ERR_PARAM;
+  SipManager* call = SipMngAssignManager(ulLineId, SipMngType::Call);
+  if (call == nullptr) {
+    APP_LOG_ERROR(" Assgin The Manager Error!(%u)", kFailed);
+    return kFailed;
+  }
+  SipMngSynAppId(*call, ulAppId);
+  *pulConnectionId = call->ulId;
+  return kOk;
+}
+HOST_CATCH
+
+uint32_t SIP_StartCall(uint32_t ulConnectionId, const SipCallParam* pstCallParam) try {
+  APP_ENTRY;
+  SipManager* call = SipDiaFindCall(ulConnectionId);
+  if (call == nullptr || pstCallParam == nullptr || pstCallParam->enAim >= SIP_E_CALLAIM_BUTT) {
+    APP_LOG_ERROR("param is error!");
+    return SIP_E_ERR_PARAM;
+  }
+  return SipMngStartCall(*call, *pstCallParam);
+}
+HOST_CATCH
+
+uint32_t SIP_UnSetupCall(uint32_t ulConnectionId) { return SipDiaActOnCall(ulConnectionId, SipMngFreeManager); }
+
+uint32_t SIP_SynAppId(uint32_t ulConnectionId, uint32_t ulAppId) {
+  return SipDiaActOnCall<SipDiaDeadId::BySlot>(ulConnectionId,
+                                               [&](SipManager& call) { return SipMngSynAppId(call, ulAppId); });
+}
+
+uint32_t SIP_SetExtendBody(uint32_t ulConnectionId, const SipExtendBodyParam* pstBody) {
+  return SipDiaActOnCall<SipDiaDeadId::BySlot>(ulConnectionId,
+                                               [&](SipManager& call) { return SipMngSetExtendBody(call, pstBody); });
+}
