@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr XmlNamedCommand kUserInfoQuery = {"queryuserInfo", "1.0"};
+constexpr XmlCmdFields kUserInfoQuery = {.name = "queryuserInfo", .version = "1.0"};
 
 uint32_t SipRecord(SipManager& call, uint32_t aim) {
   if (aim != SIP_E_RECORD_START && aim != SIP_E_RECORD_STOP) {
@@ -48,7 +48,7 @@ void MakeUserInfoQuery(SipManager& request) {
   CopyText(request.stRemoteEnd.aszURI, target);
   CopyText(request.stRequestEnd.aszURI, target);
   request.stDimManager.ulDimOpType = SipDimOpType::InfoEvent;
-  request.stDimManager.pcBody = XmlEncodeCmdAttr(kUserInfoQuery);
+  request.stDimManager.pcBody = XmlEncodeCmdAttr(XmlCmdType::NamedCommand, kUserInfoQuery);
 }
 
 uint32_t SipSendINFOEvent(uint32_t line, uint32_t eventType) {
@@ -81,7 +81,8 @@ uint32_t SIP_SendINFODTMF(uint32_t ulConnectionId, uint32_t ulDuration, const ch
     APP_LOG_ERROR("QEM_NULL_PTR == pcSignal");
     return SIP_E_ERR_PARAM;
   }
-  return SipDiaActOnCall(ulConnectionId, [&](SipManager& call) { return SipDiaSendINFODTMF(call, ulDuration, *pcSignal); });
+  return SipDiaActOnCall(ulConnectionId,
+                         [&](SipManager& call) { return SipDiaSendINFODTMF(call, ulDuration, *pcSignal); });
 }
 
 uint32_t SIP_Record(uint32_t ulConnectionId, uint32_t enAim) {
@@ -89,8 +90,8 @@ uint32_t SIP_Record(uint32_t ulConnectionId, uint32_t enAim) {
 }
 
 uint32_t SIP_SendMicMuteState(uint32_t ulConnectionId, uint32_t bMute) {
-  return SipDiaActOnCall<SipDiaDeadId::BySlot>(ulConnectionId,
-                                               [&](SipManager& call) { return SipMngSendMicMuteState(call, bMute != 0); });
+  return SipDiaActOnCall<SipDiaDeadId::BySlot>(
+      ulConnectionId, [&](SipManager& call) { return SipMngSendMicMuteState(call, bMute != 0); });
 }
 
 uint32_t SIP_SendDialogInfo(uint32_t ulConnectionId, const SipInfoContent* pstContent) {

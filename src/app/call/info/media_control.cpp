@@ -17,17 +17,18 @@ uint32_t Send(SipManager& call, SipDiaTxnKind kind, std::string_view command) {
 
 void SipMngSendNonStdCap(SipManager& call) {
   SipNoStdCap capabilities{};
-  if (const uint32_t result = SipChanGetLocalNoStdCap(call.stDialogManager.ulChanSession, &capabilities); result != kOk) {
+  if (const uint32_t result = SipChanGetLocalNoStdCap(call.stDialogManager.ulChanSession, &capabilities);
+      result != kOk) {
     APP_LOG_ERROR("Get local nostd cap failed[%u]", result);
     return;
   }
-  Send(call, SipDiaTxnKind::NonStandardCaps, XmlEncodeCmdAttr(capabilities));
+  Send(call, SipDiaTxnKind::NonStandardCaps, XmlEncodeCapability(capabilities));
 }
 
 }  // namespace
 
 uint32_t SipMngSendMicMuteState(SipManager& call, bool mute) {
-  return Send(call, SipDiaTxnKind::MicrophoneMute, XmlEncodeCmdAttr(XmlChannelState{mute}));
+  return Send(call, SipDiaTxnKind::MicrophoneMute, XmlEncodeChannelState(mute));
 }
 
 void SipDiaOnSecDelayTimeout(const SipPostedMsg& message) {
