@@ -4,12 +4,14 @@
 
 #include "app/bringup/transaction_steps.h"
 #include "app/bringup/transport_steps.h"
+#include "app/bringup/user_agent_steps.h"
 #include "base/identifiers.h"
 #include "host/log.h"
 #include "platform/os/clock.h"
 #include "platform/util/result.h"
 #include "transaction/transport_glue.h"
 #include "transport/dispatcher/traversal.h"
+#include "ua/core/transaction_glue.h"
 
 namespace {
 
@@ -27,8 +29,10 @@ uint32_t StartTransactions(const SipInitCfg& config) { return sipcfgTxnInit(conf
 uint32_t sipcfgGlueInit(const SipInitCfg& /*config*/) {
   SIP_TRY(sipcfgTptGlueInit());
   SIP_TRY(sipcfgCheck(SipTxnTptGlueCfgOptParam({}), "sipcfgGlueInit: SipTxnTptGlueCfgOptParam"));
+  SIP_TRY(sipcfgCheck(SipUaTxnGlueCfgOptParam({}), "sipcfgGlueInit: SipUaTxnGlueCfgOptParam"));
   for (uint32_t phase = 0; phase <= kLastGluePhase; ++phase) {
     SIP_TRY(sipcfgCheck(SipTxnTptGlueInit(phase), "sipcfgGlueInit: SipTxnTptGlueInit"));
+    SIP_TRY(sipcfgCheck(SipUaTxnGlueInit(SipUaInitPhase{phase}), "sipcfgGlueInit: SipUaTxnGlueInit"));
   }
   return kOk;
 }
@@ -37,6 +41,7 @@ constexpr Layer kLayers[] = {
     {"sipcfgTptdInit", sipcfgTptdInit, sipcfgTptdDeInit, SIP_E_ERR_INIT_DISPATCHER},
     {"sipcfgTptInit", sipcfgTptInit, sipcfgTptDeInit, SIP_E_ERR_INIT_TRANSPORT},
     {"sipcfgTxnInit", StartTransactions, sipcfgTxnDeInit, SIP_E_ERR_INIT_TRANSACTION},
+    {"sipcfgUaInit", sipcfgUaInit, sipcfgUaDeInit, SIP_E_ERR_INIT_USER_AGENT},
     {"sipcfgGlueInit", sipcfgGlueInit, nullptr, SIP_E_ERR_INIT_GLUE},
 };
 

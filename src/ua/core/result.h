@@ -20,7 +20,7 @@ constexpr uint32_t kNoLowerSlot = 58;  // The transaction layer's or a feature's
 constexpr uint32_t kTransactionNotTaken = 60;
 constexpr uint32_t kNoRecord = 61;  // A pool is exhausted, or holds no such record.
 constexpr uint32_t kUnknownCallId = 62;
-constexpr uint32_t kNoDialogToReplace = 63;
+constexpr uint32_t kNotFound = 63;
 constexpr uint32_t kTableUpdateFailed = 65;
 
 constexpr uint32_t kNoSubscriptionSupport = 5000;

@@ -41,6 +41,8 @@ struct SipUaDlgTxnInfo {
   uint32_t ulFlags = 0;  // The user's kDlgUFlag* bits.
   uint32_t ulWaitResultId = kSipNullU32;
   SipUaTxnId stTxnId;
+  // The index under which the transaction layer knows it: the record's own, or that of the record it was cloned from.
+  uint32_t ulUaObjId = kSipNullU32;
   bool bDelete = false;  // End the transaction as soon as its error response has left.
   int32_t iUserOpaqueData = 0;
 
