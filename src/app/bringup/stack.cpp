@@ -5,6 +5,7 @@
 #include "app/bringup/porting_table.h"
 #include "app/bringup/stack_layers.h"
 #include "app/bringup/transport_steps.h"
+#include "app/core/ua_adaptor.h"
 #include "host/log.h"
 #include "media/sdp_adapter/body.h"
 #include "message/decoder/decoder.h"
@@ -29,6 +30,7 @@ uint32_t Always(const SipInitCfg&) {
 }
 
 uint32_t StartSockets(const SipInitCfg&) { return ZANT_Init(); }
+uint32_t StartAdaptor(const SipInitCfg&) { return SipUaRegUaExitFn(); }
 uint32_t StartDecoder(const SipInitCfg&) { return SipParseInit(&gSipSystemMemCp); }
 uint32_t StartSdp(const SipInitCfg&) { return SipSdpInit(); }
 
@@ -39,6 +41,7 @@ constexpr Step kSteps[] = {
     {"3. ZANT_Init  ok!", StartSockets, ZANT_DeInit},
     {"6. SipcStackCfgInit  ok!", SipcStackCfgInit, SipcStackCfgDeInit, "SipcStackCfgInit"},
     {"7. sipcfgInstallHooks  ok!", Always<sipcfgInstallHooks>},
+    {"9.SipUaRegUaExitFn  ok!", StartAdaptor, nullptr, "SipUaRegUaExitFn"},
     {"11.SipHllmInit  ok!", sipcfgHllmInit, sipcfgHllmDeInit, "SipHllmInit", SIP_E_ERR_INIT_LINK_MANAGER},
     {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT},
     {"13.SipcSdpInit  ok!", StartSdp, SipSdpDeInit, "SipcSdpInit", SIP_E_ERR_INIT_SDP},

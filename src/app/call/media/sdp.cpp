@@ -66,6 +66,8 @@ uint32_t GetSdpText(const SipMsg& message, std::string& sdp) {
   if (type->iSubMediaType == SipMediaSubType::Mixed) {
     APP_LOG_INFO("pstContentType->iSubMediaType IsMixedBody ");
     SipGetSdpFromMultipartBody(message, sdp);
+    // Many peers let the boundary have the end of the last line.
+    if (!sdp.empty() && !sdp.ends_with('\n')) sdp += "\r\n";
   } else {
     SipGetBody(message, sdp);
   }
