@@ -1,0 +1,169 @@
+#include "calls.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "media.h"
+#include "options.h"
+#include "phone.h"
+
+namespace {
+
+constexpr uint32_t kDtmfMs = 160;
+
+std::map<uint32_t, Call> calls;
+uint32_t lastAppId = 0;
+std::vector<uint32_t> closing;  // Calls that are over for us, while the library still talks to the peer.
+
+Call& AddCall(uint32_t id, Call::State state) {
+  ++lastAppId;
+  return calls[lastAppId] = {lastAppId, id, state};
+}
+
+uint32_t OnCallOver(uint32_t appId, uint32_t status, uint32_t) {
+  const Call* call = FindCall(appId);
+  if (call == nullptr) return SIP_E_OK;
+  std::erase_if(closing, [](uint32_t id) { return SIP_ConnectionIsExist(id) == 0; });
+  closing.push_back(call->id);
+  calls.erase(appId);
+  return Say("ended %u", status);
+}
+
+// The library does not report every end that we cause ourselves.
+uint32_t Refuse(Call call, SipRejectCause cause, SipReasonIndex reason) {
+  if (call.state != Call::State::Offered) return SIP_E_ERR_WRONG_STATE;
+  const uint32_t result = SIP_RejectConnection(call.id, cause, reason);
+  OnCallOver(call.appId, 0, reason);
+  return result;
+}
+
+uint32_t Reject(Call& call, const std::string&) { return Refuse(call, SIP_E_REJECT_BUSY, SIP_E_REASON_USER_BUSY); }
+
+uint32_t HangUp(Call& call, const std::string&) {
+  if (call.state == Call::State::Offered) return Reject(call, {});
+  const uint32_t appId = call.appId;
+  const uint32_t result =
+      (call.state == Call::State::Dialling ? SIP_AbandonConnection : SIP_TearDownConnection)(call.id);
+  OnCallOver(appId, 0, SIP_E_REASON_NORMAL);
+  return result;
+}
+
+uint32_t Answer(Call& call, const std::string&) {
+  if (call.state != Call::State::Offered) return SIP_E_ERR_WRONG_STATE;
+  if (const uint32_t result = SetMedia(call); result != SIP_E_OK) {
+    Refuse(call, SIP_E_REJECT_NOT_ACCEPTABLE,
+           result == SIP_E_ERR_ENCRYPTION ? SIP_E_REASON_ENCRYPTION : SIP_E_REASON_NO_CODEC);
+    return result;
+  }
+  call.state = Call::State::Answered;
+  return SIP_AccpetConnection(call.appId, call.id);
+}
+
+template <SipModifyAim Aim>
+uint32_t Modify(Call& call, const std::string&) {
+  call.held = Aim == SIP_E_MODIFY_HOLD;
+  const uint32_t result = SetMedia(call);
+  return result == SIP_E_OK ? SIP_ModifyConnection(call.id, Aim) : result;
+}
+
+uint32_t SendDigits(Call& call, const std::string& digits) {
+  for (const char& digit : digits) {
+    if (const uint32_t result = SIP_SendINFODTMF(call.id, kDtmfMs, &digit); result != SIP_E_OK) return result;
+  }
+  return SIP_E_OK;
+}
+
+uint32_t Dial(const std::string& target) {
+  SipCallParam parameters{};
+  parameters.enAim = options.servers.empty() ? SIP_E_CALLAIM_IP : SIP_E_CALLAIM_NORMAL;
+  Copy(parameters.aszRemoteNum, target);
+  return PlaceCall(parameters);
+}
+
+uint32_t OnIncomingCall(const SipConnectionInfo* info) {
+  Call& call = AddCall(info->ulConnectionId, Call::State::Offered);
+  Say("incoming %s", info->aszRemoteNum);
+  SIP_SynAppId(call.id, call.appId);
+  SIP_AlertConnection(call.id, call.appId, SIP_E_ALERTING_RINGING, nullptr);
+  if (options.autoAnswer) Answer(call, {});
+  return SIP_E_OK;
+}
+
+uint32_t OnConnected(uint32_t appId, const SipConnectionInfo*) {
+  if (Call* call = FindCall(appId)) call->state = Call::State::Answered;
+  return Say("connected");
+}
+
+uint32_t OnModifyRequest(uint32_t appId, uint32_t, uint32_t, const SipConfParam*) {
+  const Call* call = FindCall(appId);
+  if (call == nullptr) return SIP_E_FAILED;
+  if (SetMedia(*call) == SIP_E_OK) return SIP_AccpetModification(call->id);
+  return SIP_RejectModification(call->id, SIP_E_REJECT_NOT_ACCEPTABLE);
+}
+
+void FillCallbacks(SipCallFnS& callbacks) {
+  callbacks.pfnIncomingCall = OnIncomingCall;
+  callbacks.pfnRemoteRing = [](uint32_t, const SipRingInfo*, const char*) { return Say("ringing"); };
+  callbacks.pfnCallConnected = OnConnected;
+  callbacks.pfnRemoteModifyRequest = OnModifyRequest;
+  callbacks.pfnModifyResult = [](uint32_t, uint32_t result, uint32_t) {
+    return result == SIP_E_OK ? Say("modified") : Say("modify-failed %u", result);
+  };
+  callbacks.pfnCallOver = OnCallOver;
+  FillMediaCallbacks(callbacks);
+}
+
+template <uint32_t (*Action)(Call&, const std::string&)>
+uint32_t OnCurrentCall(const std::string& argument) {
+  Call* call = CurrentCall();
+  return call != nullptr ? Action(*call, argument) : uint32_t{SIP_E_ERR_NO_CONNECTION};
+}
+
+constexpr Command kCommands[] = {
+    {"call", "TARGET", "calls a number through the server, or without one user@address:port", Dial},
+    {"answer", "", "answers the newest call", OnCurrentCall<Answer>},
+    {"reject", "", "refuses it as busy", OnCurrentCall<Reject>},
+    {"hold", "", "puts it on hold", OnCurrentCall<Modify<SIP_E_MODIFY_HOLD>>},
+    {"resume", "", "takes it off hold", OnCurrentCall<Modify<SIP_E_MODIFY_RETRIEVE>>},
+    {"dtmf", "DIGITS", "sends the digits in INFO requests", OnCurrentCall<SendDigits>},
+    {"hangup", "", "ends it", OnCurrentCall<HangUp>},
+};
+
+void WindDown() {
+  options.autoAnswer = false;
+  while (Call* call = CurrentCall()) HangUp(*call, {});
+}
+
+bool IsIdle() { return std::ranges::none_of(closing, SIP_ConnectionIsExist); }
+
+}  // namespace
+
+const Feature kCallFeature = {
+    FillCallbacks,
+    kCommands,
+    "incoming CALLER, ringing, connected, encrypted, modified, modify-failed STATUS, ended STATUS",
+    WindDown,
+    IsIdle,
+};
+
+Call* CurrentCall() { return calls.empty() ? nullptr : &calls.rbegin()->second; }
+
+Call* FindCall(uint32_t appId) {
+  const auto found = calls.find(appId);
+  return found != calls.end() ? &found->second : nullptr;
+}
+
+uint32_t PlaceCall(const SipCallParam& parameters) {
+  Call& call = AddCall(0, Call::State::Dialling);
+  const uint32_t appId = call.appId;
+  uint32_t result = SIP_SetupCall(appId, kLine, &call.id);
+  const uint32_t id = call.id;
+  if (result == SIP_E_OK) result = SetMedia(call);
+  if (result == SIP_E_OK) result = SIP_StartCall(id, &parameters);
+  if (result != SIP_E_OK) {
+    SIP_UnSetupCall(id);
+    calls.erase(appId);
+  }
+  return result;
+}

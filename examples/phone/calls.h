@@ -1,0 +1,20 @@
+// The phone's calls. Commands act on the newest one.
+#pragma once
+
+#include <ucsip/ucsip.h>
+
+struct Call {
+  enum class State { Dialling, Offered, Answered };
+
+  uint32_t appId;  // Ours, which every report carries.
+  uint32_t id;     // The library's.
+  State state;
+  bool held = false;
+};
+
+// Both give null when there is no such call.
+Call* CurrentCall();
+Call* FindCall(uint32_t appId);
+
+// Returns a SipResult.
+uint32_t PlaceCall(const SipCallParam& parameters);

@@ -1,0 +1,185 @@
+// Starts the library, then serves its queue and the console on one thread until it is time to quit.
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "digest.h"
+#include "options.h"
+#include "phone.h"
+#include "queue.h"
+
+namespace {
+
+// In the order in which they wind down.
+const Feature* const kFeatures[] = {&kCallFeature, &kLineFeature};
+
+constexpr std::chrono::seconds kWindDownLimit(4);
+constexpr int kWindDownPollMs = 100;
+constexpr int kExitUsage = 2;
+
+void PrintHelp() {
+  PrintUsage();
+  std::puts("\nCommands, one a line on standard input:");
+  for (const Feature* feature : kFeatures) {
+    for (const Command& command : feature->commands) {
+      std::printf("  %-25s%s\n", (std::string(command.name) + " " + command.argument).c_str(), command.help);
+    }
+  }
+  std::printf("  %-25s%s\n", "quit", "hangs up, unregisters and exits; so do Ctrl-C and the end of input");
+  std::puts("\nEvents, one a line on standard output:\n  ready, error TEXT");
+  for (const Feature* feature : kFeatures) std::printf("  %s\n", feature->events);
+}
+
+// Called from every thread of the library.
+__attribute__((format(printf, 6, 7))) void Log(const char* module, uint32_t level, const char* function, const char*,
+                                               uint32_t, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  flockfile(stderr);
+  std::fprintf(stderr, "[%s %u %s] ", module, level, function);
+  std::vfprintf(stderr, format, arguments);
+  std::fputc('\n', stderr);
+  funlockfile(stderr);
+  va_end(arguments);
+}
+
+void RegisterCallbacks() {
+  SipCallFnS callbacks{};
+  FillQueueCallbacks(callbacks);
+  FillDigestCallbacks(callbacks);
+  for (const Feature* feature : kFeatures) feature->fillCallbacks(callbacks);
+  SIP_RegSipCallFnS(&callbacks);
+  if (options.verbose) SIP_RegistLogFun(Log);
+}
+
+// Returns what went wrong, or an empty text.
+std::string StartLibrary() {
+  if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) return "cannot read " + options.caFile;
+  RegisterCallbacks();
+  const auto config = std::make_unique<SipInitCfg>();
+  Configure(*config);
+  if (SIP_CheckPortCanBind(&config->stLocalAddrCfg) == 0) {
+    return "cannot listen on port " + std::to_string(options.listen.usPort) +
+           ": it is busy, or the address is not ours";
+  }
+  if (SIP_Init(config.get()) != SIP_E_OK) return "the library did not start; --verbose shows why";
+
+  // SIP_Init resets these.
+  if (!options.caFile.empty()) SIP_SetTlsRootCert(options.caFile.c_str());
+  if (options.srtp) SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
+  if (options.tickMs != 0) SIP_SetZANTTICKTIME(options.tickMs);
+  return {};
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Feature* feature : kFeatures) {
+    for (const Command& command : feature->commands) {
+      if (name == command.name) return &command;
+    }
+  }
+  return nullptr;
+}
+
+// Returns false for "quit".
+bool RunCommand(const std::string& line) {
+  std::string name;
+  std::string argument;
+  std::getline(std::istringstream(line) >> name >> std::ws, argument);
+  if (name.empty() || name == "quit") return name.empty();
+
+  const Command* command = FindCommand(name);
+  if (command == nullptr) {
+    Say("error unknown command %s", name.c_str());
+  } else if (*command->argument != '\0' && argument.empty()) {
+    Say("error %s needs %s", command->name, command->argument);
+  } else if (const uint32_t result = command->run(argument); result != SIP_E_OK) {
+    Say("error %s failed with %#x", command->name, result);
+  }
+  return true;
+}
+
+// Runs the whole lines that have come. Returns false when it is time to quit.
+bool ReadCommands(std::string& unread) {
+  char buffer[BUFSIZ];
+  const ssize_t length = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (length <= 0) return false;
+  unread.append(buffer, length);
+  for (size_t end; (end = unread.find('\n')) != std::string::npos; unread.erase(0, end + 1)) {
+    if (!RunCommand(unread.substr(0, end))) return false;
+  }
+  return true;
+}
+
+// Comes before the library starts, so that its threads inherit the mask.
+int CatchSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+  return signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+void Serve(int signals) {
+  pollfd sources[] = {{QueueDescriptor(), POLLIN}, {STDIN_FILENO, POLLIN}, {signals, POLLIN}};
+  const auto& [queue, input, interrupt] = sources;
+  for (std::string unread; interrupt.revents == 0;) {
+    if (poll(sources, std::size(sources), -1) < 0) continue;
+    if (queue.revents != 0) HandBackQueued();
+    if (input.revents != 0 && !ReadCommands(unread)) return;
+  }
+}
+
+// SIP_DeInit tells no peer, so each feature first gets a little time to do that.
+void WindDown(const Feature& feature) {
+  if (feature.windDown == nullptr) return;
+  feature.windDown();
+  const auto limit = std::chrono::steady_clock::now() + kWindDownLimit;
+  for (pollfd queue = {QueueDescriptor(), POLLIN}; !feature.isIdle() && std::chrono::steady_clock::now() < limit;) {
+    poll(&queue, 1, kWindDownPollMs);
+    HandBackQueued();
+  }
+}
+
+}  // namespace
+
+uint32_t Say(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+  std::putchar('\n');
+  std::fflush(stdout);
+  return SIP_E_OK;
+}
+
+int main(int argc, char** argv) {
+  std::setvbuf(stderr, nullptr, _IOLBF, 0);  // A log record does not break into an event's line.
+  if (const std::string fault = ReadOptions({argv + 1, argv + argc}); !fault.empty()) {
+    std::fprintf(stderr, "phone: %s\nTry 'phone --help'.\n", fault.c_str());
+    return kExitUsage;
+  }
+  if (options.help) {
+    PrintHelp();
+    return EXIT_SUCCESS;
+  }
+  const int signals = CatchSignals();
+  if (const std::string fault = StartLibrary(); !fault.empty()) {
+    std::fprintf(stderr, "phone: %s\n", fault.c_str());
+    return EXIT_FAILURE;
+  }
+  Say("ready");
+  if (!options.servers.empty()) RunCommand("register");
+  Serve(signals);
+  for (const Feature* feature : kFeatures) WindDown(*feature);
+  SIP_DeInit();
+  return EXIT_SUCCESS;
+}

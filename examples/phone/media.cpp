@@ -1,0 +1,69 @@
+#include "media.h"
+
+#include <memory>
+
+#include "phone.h"
+
+namespace {
+
+constexpr uint32_t kFirstRtpPort = 40000;
+constexpr uint32_t kPortPairs = 10000;
+constexpr uint32_t kDtmfPayloadType = 101;
+constexpr uint32_t kPacketMs = 20;
+
+// Without an address of its own, media uses that of the signalling.
+uint32_t GetMediaConfig(SipMediaCfg* config) {
+  config->stMediaAddr.enVersion = SIP_E_MEDIA_IP_NONE;
+  return SIP_E_OK;
+}
+
+uint32_t GetLocalRtpPort(uint32_t appId, uint32_t medium, const SipcIpAddr*, uint16_t* rtpPort, uint16_t* rtcpPort) {
+  if (medium == SIP_E_MEDIA_AUDIO) {
+    *rtpPort = kFirstRtpPort + appId % kPortPairs * 2;
+    *rtcpPort = *rtpPort + 1;
+  }
+  return SIP_E_OK;
+}
+
+uint32_t OpenChannels(uint32_t appId) {
+  const Call* call = FindCall(appId);
+  return call != nullptr ? SIP_OpenLogicChannel(call->id) : uint32_t{SIP_E_FAILED};
+}
+
+uint32_t CloseChannels(uint32_t appId) {
+  if (const Call* call = FindCall(appId)) SIP_CloseLogicChannel(call->id);
+  return SIP_E_OK;
+}
+
+// A media engine would start or stop one direction of a stream in these.
+uint32_t OpenChannel(uint32_t, const SipChanParam*) { return SIP_E_OK; }
+uint32_t CloseChannel(uint32_t, uint32_t, uint32_t) { return SIP_E_OK; }
+
+uint32_t UpdateEncryption(uint32_t, uint32_t, uint32_t direction, const SipChanCryptoKey*) {
+  if (direction == SIP_E_CHAN_DIR_TX) Say("encrypted");
+  return SIP_E_OK;
+}
+
+}  // namespace
+
+void FillMediaCallbacks(SipCallFnS& callbacks) {
+  callbacks.pfnGetMediaConfig = GetMediaConfig;
+  callbacks.pfnGetLocalRtpPort = GetLocalRtpPort;
+  callbacks.pfnOpenChannelRequest = OpenChannels;
+  callbacks.pfnCloseChannelRequest = CloseChannels;
+  callbacks.pfnOpenChannel = OpenChannel;
+  callbacks.pfnCloseChannel = CloseChannel;
+  callbacks.pfnUpdateEncryption = UpdateEncryption;
+}
+
+uint32_t SetMedia(const Call& call) {
+  const auto capabilities = std::make_unique<SipLocalMediaCap>();
+  MediaAudioCap& audio = capabilities->stAudio;
+  audio.ulCodecs = SIP_D_AUDIO_G711U_64K | SIP_D_AUDIO_G711A_64K | SIP_D_AUDIO_DTMF;
+  audio.ausPriority[SIP_E_AUDIO_SLOT_G711U_64K] = 1;
+  audio.ausPriority[SIP_E_AUDIO_SLOT_G711A_64K] = 2;
+  audio.ulDtmfPayloadType = kDtmfPayloadType;
+  audio.ulPacketTime = kPacketMs;
+  capabilities->astChanInfo[SIP_E_CHAN_AUDIO].enDir = call.held ? SIP_E_MEDIA_DIR_SENDONLY : SIP_E_MEDIA_DIR_SENDRECV;
+  return SIP_SetLocalCap(call.id, capabilities.get(), 0);
+}

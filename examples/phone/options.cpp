@@ -1,0 +1,126 @@
+#include "options.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "phone.h"
+
+Options options;
+
+namespace {
+
+constexpr uint32_t kLifetimeSeconds = 300;
+constexpr uint32_t kRetrySeconds = 5;
+
+bool ReadHostPort(const std::string& text, SipHostPortCtx& host) {
+  return SIP_ParseHostPort(text.c_str(), &host) == SIP_E_OK && host.usPort != 0;
+}
+
+bool ReadListen(const std::string& text) {
+  return ReadHostPort(text, options.listen) && options.listen.enType != SIP_E_HOST_DOMAIN;
+}
+
+bool ReadServer(const std::string& text) {
+  SipHostPortCtx host{};
+  if (!ReadHostPort(text, host) || options.servers.size() == SIP_D_MAX_SERVER) return false;
+  SipServerEntry& server = options.servers.emplace_back(SipServerEntry{.usPort = host.usPort});
+  if (host.enType == SIP_E_HOST_DOMAIN) {
+    Copy(server.szDomain, host.unHost.aszDomain);
+  } else {
+    inet_ntop(host.enType == SIP_E_HOST_IPV4 ? AF_INET : AF_INET6, host.unHost.aucAddr, server.szDomain,
+              sizeof server.szDomain);
+  }
+  return true;
+}
+
+bool ReadTransport(const std::string& text) {
+  options.transport = text == "tls" ? SIP_E_TRANSPORT_TLS : text == "tcp" ? SIP_E_TRANSPORT_TCP : SIP_E_TRANSPORT_UDP;
+  return options.transport != SIP_E_TRANSPORT_UDP || text == "udp";
+}
+
+bool ReadTick(const std::string& text) {
+  options.tickMs = std::atoi(text.c_str());
+  return options.tickMs >= 1 && options.tickMs <= 10;
+}
+
+template <std::string Options::*Field>
+bool ReadText(const std::string& text) {
+  options.*Field = text;
+  return !text.empty() && text.size() < SIP_D_NAME_SIZE;
+}
+
+template <bool Options::*Field>
+bool SetFlag(const std::string&) {
+  return options.*Field = true;
+}
+
+struct Option {
+  std::string name;
+  std::string value;  // Empty for a flag.
+  const char* help;
+  bool (*read)(const std::string& value);
+};
+
+const Option kOptions[] = {
+    {"--listen", "ADDRESS:PORT", "the local IP address and port (required)", ReadListen},
+    {"--user", "NUMBER", "the line's number (required)", ReadText<&Options::user>},
+    {"--server", "HOST:PORT", "registers there at once; up to five, tried in order", ReadServer},
+    {"--transport", "udp|tcp|tls", "how requests are sent; udp by default", ReadTransport},
+    {"--ca", "FILE", "the root certificates that a TLS server must lead to", ReadText<&Options::caFile>},
+    {"--auto-answer", "", "answers every call", SetFlag<&Options::autoAnswer>},
+    {"--srtp", "", "insists on SRTP keys in every call", SetFlag<&Options::srtp>},
+    {"--tick", "MS", "how often the sockets are read, from 1 to 10", ReadTick},
+    {"--verbose", "", "writes the library's log to standard error", SetFlag<&Options::verbose>},
+    {"--help", "", "prints this", SetFlag<&Options::help>},
+};
+
+void ConfigureAddress(SipLocalAddrCfg& local) {
+  const uint8_t* address = options.listen.unHost.aucAddr;
+  if (options.listen.enType == SIP_E_HOST_IPV4) {
+    local.bIpv4Enabled = 1;
+    std::memcpy(&local.ulIpv4Addr, address, sizeof local.ulIpv4Addr);
+  } else {
+    local.bIpv6Enabled = 1;
+    std::memcpy(local.aucIpv6Addr, address, sizeof local.aucIpv6Addr);
+  }
+  local.bTcpEnabled = options.transport == SIP_E_TRANSPORT_TCP;
+  local.bTlsEnabled = options.transport == SIP_E_TRANSPORT_TLS;
+  local.ausPort[SIP_E_TRANSPORT_UDP] = local.ausPort[options.transport] = options.listen.usPort;
+}
+
+}  // namespace
+
+std::string ReadOptions(const std::vector<std::string>& arguments) {
+  for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+    const Option* option = std::ranges::find(kOptions, *argument, &Option::name);
+    if (option == std::end(kOptions)) return "unknown option " + *argument;
+    if (!option->value.empty() && ++argument == arguments.end()) return option->name + " needs " + option->value;
+    if (!option->read(*argument)) return "cannot use " + option->name + " " + *argument;
+  }
+  if (options.help || (options.listen.usPort != 0 && !options.user.empty())) return {};
+  return "--listen and --user are required";
+}
+
+void PrintUsage() {
+  std::puts("Usage: phone --listen ADDRESS:PORT --user NUMBER [OPTION]...\n");
+  std::puts("A console SIP phone without sound. The line's password is taken from PHONE_PASSWORD.\n\nOptions:");
+  for (const Option& option : kOptions)
+    std::printf("  %-25s%s\n", (option.name + " " + option.value).c_str(), option.help);
+}
+
+void Configure(SipInitCfg& config) {
+  ConfigureAddress(config.stLocalAddrCfg);
+  config.bPreventAttack = !options.servers.empty();
+  config.astSrvMnr[kLine].enTransport = options.transport;
+  config.astSgnInfo[kLine].ulFeatures = SIP_D_ALLOW_ALL;
+  Copy(config.astSgnInfo[kLine].aszUserAgent, "ucsip-phone");
+
+  SipAccount& account = config.astAccount[kLine];
+  Copy(account.aszNumber, options.user);
+  std::ranges::copy(options.servers, account.astServer);
+  account.ulRegExpires = account.ulSubExpires = kLifetimeSeconds;
+  account.ulRegRetryTime = kRetrySeconds;
+}

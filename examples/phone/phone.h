@@ -1,0 +1,39 @@
+// A console phone on one line. It signals, but carries no sound.
+//
+// Each feature brings its callbacks and its commands; main.cpp lists the features.
+#pragma once
+
+#include <ucsip/ucsip.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+constexpr uint32_t kLine = 0;
+
+struct Command {
+  const char* name;
+  const char* argument;  // Its name in the help; empty when the command takes none.
+  const char* help;
+  uint32_t (*run)(const std::string& argument);  // Returns a SipResult.
+};
+
+struct Feature {
+  void (*fillCallbacks)(SipCallFnS& callbacks);
+  std::span<const Command> commands;
+  const char* events;  // For the help.
+  // Begins to end what the feature has running, and tells whether that is done. Both may be null.
+  void (*windDown)();
+  bool (*isIdle)();
+};
+
+extern const Feature kCallFeature;
+extern const Feature kLineFeature;
+
+// Prints one event as a line of its own. Returns 0, which is what a callback answers.
+uint32_t Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Cuts the text to fit.
+inline void Copy(std::span<char> field, std::string_view text) {
+  field[text.copy(field.data(), field.size() - 1)] = '\0';
+}
