@@ -4,6 +4,7 @@
 
 #include "app/bringup/porting_table.h"
 #include "app/bringup/stack_layers.h"
+#include "app/bringup/transaction_steps.h"
 #include "app/bringup/transport_steps.h"
 #include "app/core/ua_adaptor.h"
 #include "host/log.h"
@@ -12,6 +13,7 @@
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
 #include "transport/dispatcher/socket_component.h"
+#include "ua/api/validation_config.h"
 
 namespace {
 
@@ -30,7 +32,19 @@ uint32_t Always(const SipInitCfg&) {
 }
 
 uint32_t StartSockets(const SipInitCfg&) { return ZANT_Init(); }
+
+uint32_t AllowCallInfoInSubscribe(const SipInitCfg&) {
+  return SipUaApiConfigAppHdrValidation(SipMsgKind::Request, SipMethodType::Subscribe,
+                                        SipApiIeOfHdr(SipHdrId::CallInfo), true);
+}
+
 uint32_t StartAdaptor(const SipInitCfg&) { return SipUaRegUaExitFn(); }
+
+void InstallTransactionHook() {
+  if (const uint32_t result = SipApp2TxnRegHookFn())
+    ADPT_LOG_ERROR("SipApp2TxnRegHookFn Failed! Error = %u\n ", result);
+}
+
 uint32_t StartDecoder(const SipInitCfg&) { return SipParseInit(&gSipSystemMemCp); }
 uint32_t StartSdp(const SipInitCfg&) { return SipSdpInit(); }
 
@@ -41,7 +55,9 @@ constexpr Step kSteps[] = {
     {"3. ZANT_Init  ok!", StartSockets, ZANT_DeInit},
     {"6. SipcStackCfgInit  ok!", SipcStackCfgInit, SipcStackCfgDeInit, "SipcStackCfgInit"},
     {"7. sipcfgInstallHooks  ok!", Always<sipcfgInstallHooks>},
+    {"8. SipUaApiConfigAppHdrValidation  ok!", AllowCallInfoInSubscribe},
     {"9.SipUaRegUaExitFn  ok!", StartAdaptor, nullptr, "SipUaRegUaExitFn"},
+    {"10.SipApp2TxnRegHookFn  ok!", Always<InstallTransactionHook>},
     {"11.SipHllmInit  ok!", sipcfgHllmInit, sipcfgHllmDeInit, "SipHllmInit", SIP_E_ERR_INIT_LINK_MANAGER},
     {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT},
     {"13.SipcSdpInit  ok!", StartSdp, SipSdpDeInit, "SipcSdpInit", SIP_E_ERR_INIT_SDP},
