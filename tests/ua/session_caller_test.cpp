@@ -99,7 +99,7 @@ TEST_F(SessionCaller, GivesUpACancelledInviteWithoutFinalResponse) {
 
 TEST_F(SessionCaller, CancelsAfterRingingTooLong) {
   const Call call = DialUntilRinging();
-  // The transaction has a shorter limit of its own, which each 1xx renews.
+  // Further provisional responses do not prolong the wait.
   for (int minute = 0; minute < 10; ++minute) {
     peer.Respond(call.invite, "180 Ringing", {PeerContact()});
     Await(Slot::AlertingInd);

@@ -85,7 +85,6 @@ uint32_t SipUaSsm_ByeSent_Bye_Nw(SipUaSsmData& session, Input& input) {
 }
 
 uint32_t SipUaSsm_ByeSent_NwByeRsp(SipUaSsmData& session, Input& input) {
-  if (!SipIsFinal(input.Status())) return kOk;
   if (ChallengesBye(input) && session.bReportReleaseResp) {
     SipUaSsmSetState(session, State::WaitByeReq);
     if (!SipUaSsmIndicate(session, kRequestCfm, input)) SipUaSsmDestroySsmDisassociate(session);
