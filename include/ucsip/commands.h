@@ -78,6 +78,12 @@ typedef struct SipClientControl {
   char aszPassword[256];
 } SipClientControl;
 
+/* The numbers that a server gives for its conference services (pfnAccessNumberNotify). */
+typedef struct SipAccessNumber {
+  char aszScheduleConference[256];
+  char aszTelepresence[256];
+} SipAccessNumber;
+
 typedef enum SipPickupService {
   SIP_E_PICKUP_SERVICE_OTHER = 0,
   SIP_E_PICKUP_SERVICE_GROUP = 1,
