@@ -2,6 +2,7 @@
 
 #include "base/console.h"
 #include "platform/util/text.h"
+#include "ua/core/log.h"
 #include "ua/dialog/deletion.h"
 
 #define PRINT_FIELD(record, field) SIP_CONSOLE_PRINT("%s: %u\r\n", #field, static_cast<uint32_t>((record).field))
@@ -9,7 +10,8 @@
 
 namespace {
 
-constexpr ua::Site kConsoleSite{147, 100};
+constexpr uint32_t kLogFileId = 147;
+constexpr ua::Site kConsoleSite{kLogFileId, 100};
 
 std::optional<SipUaCbSummary> DescribeDialog(const SipUaObj& ua, uint32_t index) {
   const SipUaDlgCb* dialog = SipUaDlmFindDlgCb(ua, index);
@@ -98,3 +100,33 @@ const SipUaComponentFns kSipUaDlmTransactionBlocks{
     .pfnReleaseCb = ReleaseTransaction,
     .pfnPrintCb = PrintTransaction,
 };
+
+int32_t SipUaDlmCountUsedDlgCb(uint16_t context) {
+  const SipUaObj* ua = SipUaFindConfiguredObj(context);
+  if (ua == nullptr) return -1;
+  int32_t used = 0;
+  for (uint32_t index = 0; index < ua->pstDlmCxt->stDialogs.Count(); ++index)
+    used += SipUaDlmFindDlgCb(*ua, index) != nullptr;
+  return used;
+}
+
+int32_t SipUaDlmGetNumOfFreeDlgCbByScan(uint16_t context) {
+  const int32_t used = SipUaDlmCountUsedDlgCb(context);
+  return used < 0 ? used : static_cast<int32_t>(SIP_UA_OBJ_LIST[context].pstDlmCxt->stDialogs.Count()) - used;
+}
+
+const SipUaDlgCb* SipUaDlmDumpDlgCb(uint16_t context, uint32_t index, uint32_t& size) {
+  const SipUaObj* ua = SipUaFindConfiguredObj(context);
+  const SipUaDlgCb* dialog = ua != nullptr ? SipUaDlmFindDlgCb(*ua, index) : nullptr;
+  UA_REFUSE_IF(context, dialog == nullptr, nullptr, "pstDlmCb = %p", ua::Ptr(dialog));
+  size = sizeof *dialog;
+  return dialog;
+}
+
+const SipUaDlgTxnInfo* SipUaDlmDumpDlgTxnInfo(uint16_t context, uint32_t index, uint32_t& size) {
+  const SipUaObj* ua = SipUaFindConfiguredObj(context);
+  const SipUaDlgTxnInfo* txn = ua != nullptr ? SipUaDlmFindDlgTxnInfo(*ua, index) : nullptr;
+  UA_REFUSE_IF(context, txn == nullptr, nullptr, "pstTxnInfo = %p", ua::Ptr(txn));
+  size = sizeof *txn;
+  return txn;
+}
