@@ -104,7 +104,8 @@ uint32_t SipMngGetTptFailStatusCode(uint32_t transport, uint32_t status) {
 }
 
 void SipMngUpdateSvrAddr(SipSvrLink& link, const SipSvrLink& latest) {
-  if (latest.ulTptConId != 0) link = latest;
+  // The id alone does not tell: that of the first link is 0.
+  if (latest != SipSvrLink{}) link = latest;
 }
 
 bool SipMngIsSvrLinkInUse(const SipSvrLink& link) {

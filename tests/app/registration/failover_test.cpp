@@ -1,0 +1,166 @@
+#include <ucsip/ucsip.h>
+
+#include "app/core/manager_pool.h"
+#include "app/registration/server_switch.h"
+#include "fixture.h"
+#include "platform/util/text.h"
+#include "support/dns_server.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Failover : public RegistrationTest {
+ protected:
+  Failover() { AddBackup(2); }
+};
+
+TEST_F(Failover, LeavesASilentServerAfterThreeSecondsAndComesBackToRefresh) {
+  Begin();
+  const PeerMessage unanswered = Await(peer);
+  const PeerMessage second = ArrivesAfter(3s, backup);
+  EXPECT_EQ(second.RequestUri(), "sip:127.0.0.2");
+  Respond(unanswered, "403 Too Late");
+  Respond(second, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  EXPECT_EQ(ServerIndex(), 2U);
+
+  Respond(ArrivesAfter(60s, peer), "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("moved"));
+  EXPECT_EQ(ServerIndex(), 0U);
+}
+
+TEST_F(Failover, StartsOverWhenEveryServerHasFailed) {
+  Begin();
+  Answer(peer, "503 Unavailable", {"Retry-After: 500"});
+  Answer(backup, "404 Not Found");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 404"));
+  Respond(ArrivesAfter(30s, peer), "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("moved", "result 0"));
+}
+
+TEST_F(Failover, GivesUpTheRequestToTheLastSilentServer) {
+  Begin();
+  Await(peer);
+  const PeerMessage last = ArrivesAfter(3s, backup);
+  clock.Advance(3s);
+  EXPECT_THAT(TakeReports(), ElementsAre("result 408"));
+  SIP_Register(0);
+  Respond(last, "200 Too Late");
+  EXPECT_EQ(State(), SIP_E_REG_STATE_REGISTERING);
+}
+
+TEST_F(Failover, ABusyLineStaysWithItsServer) {
+  maySwitch = false;
+  Begin();
+  Answer(peer, "200 OK");
+  ArrivesAfter(60s, peer);
+  Respond(ArrivesAfter(3s, peer), "500 Error");
+  EXPECT_FALSE(Arrived(backup));
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0", "result 500"));
+}
+
+TEST_F(Failover, TriesEachAddressOfANameBeforeTheNextServer) {
+  ScriptedPeer other({}, "127.0.0.3");
+  const DnsServer dns({DnsServer::Host("a.example.test", peer.Address()),
+                       DnsServer::Host("b.example.test", other.Address()),
+                       DnsServer::Srv("_sip._udp.example.test", "a.example.test", peer.Port(), 10),
+                       DnsServer::Srv("_sip._udp.example.test", "b.example.test", other.Port(), 20)});
+  CopyText(account.astServer[0].szDomain, "example.test");
+  Begin();
+  EXPECT_EQ(Await(peer).RequestUri(), "sip:example.test");
+  ArrivesAfter(3s, other);
+  ArrivesAfter(3s, peer);
+  Respond(ArrivesAfter(3s, backup), "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+
+  Respond(ArrivesAfter(60s, peer), "503 Unavailable");
+  Answer(other, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("moved"));
+}
+
+TEST_F(Failover, ReportsANameThatDoesNotResolve) {
+  const DnsServer dns({});
+  CopyText(account.astServer[0].szDomain, "nowhere.example.test");
+  maySwitch = false;
+  Begin();
+  EXPECT_TRUE(host.PumpUntil([this] { return !reports.empty(); }));
+  EXPECT_THAT(TakeReports(), ElementsAre("result 833"));
+}
+
+class ParallelLine : public Failover {
+ protected:
+  ParallelLine() { config->astSrvMnr[0].enMethod = SIP_E_REGFAILOVERMETHODY_MASTERORBACKUP; }
+
+  void BeRegistered() {
+    Begin();
+    Answer(peer, "200 OK");
+    Answer(backup, "200 OK");
+    ASSERT_THAT(TakeReports(), ElementsAre("moved", "result 0"));
+  }
+};
+
+TEST_F(ParallelLine, ReportsTheFirstSuccessAndThenOnlyMoves) {
+  Begin();
+  EXPECT_EQ(State(), SIP_E_REG_STATE_REGISTERING);
+  Answer(backup, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("moved", "result 0"));
+  EXPECT_EQ(ServerIndex(), 2U);
+  Answer(peer, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("moved"));
+  EXPECT_EQ(ServerIndex(), 0U);
+
+  clock.Advance(60s);
+  Answer(backup, "200 OK");
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  Answer(peer, "500 Error");
+  EXPECT_THAT(TakeReports(), ElementsAre("moved"));
+  EXPECT_EQ(ServerIndex(), 2U);
+}
+
+TEST_F(ParallelLine, FailsOnlyWithItsLastServer) {
+  Begin();
+  Answer(peer, "500 Error");
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  EXPECT_EQ(State(), SIP_E_REG_STATE_NONE);
+  Answer(backup, "404 Not Found");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 404"));
+  EXPECT_EQ(State(), SIP_E_REG_STATE_UNREGISTERED);
+
+  EXPECT_EQ(SIP_Unregister(0, 0), SIP_E_OK);
+  EXPECT_THAT(TakeReports(), ElementsAre("unregistered 0"));
+}
+
+TEST_F(ParallelLine, ReportsTheFirstRefusalOrTheLastSuccessOfUnregistering) {
+  BeRegistered();
+  SIP_Unregister(0, 0);
+  Answer(peer, "500 Error");
+  Answer(backup, "500 Error");
+  EXPECT_THAT(TakeReports(), ElementsAre("unregistered 1"));
+
+  SIP_Unregister(0, 0);
+  Answer(peer, "200 OK");
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  EXPECT_EQ(State(), SIP_E_REG_STATE_UNREGISTERING);
+  Answer(backup, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("unregistered 0"));
+  EXPECT_EQ(SipMngLiveCount(), 0U);
+}
+
+TEST_F(ParallelLine, OnlyAnEmergencyCallSwitchesToAServerThatIsNotRegistered) {
+  Begin();
+  Answer(peer, "200 OK");
+  const auto call = std::make_unique<SipManager>();
+  call->ulId = SipMngMakeId(0, SipMngType::Call, 0, 0);
+  call->stAccount = account;
+  CopyText(call->stRemoteEnd.aszURI, "sip:112@127.0.0.1");
+  EXPECT_EQ(SipMngServerSwitchUnderMaserAndBackup(*call), SIP_E_FAILED);
+
+  call->stDialogManager.bEmergency = true;
+  EXPECT_EQ(SipMngServerSwitchUnderMaserAndBackup(*call), SIP_E_OK);
+  EXPECT_STREQ(call->stRemoteEnd.aszURI, "sip:112@127.0.0.2");
+  EXPECT_EQ(SipMngServerSwitchUnderMaserAndBackup(*call), SIP_E_FAILED);
+}
+
+}  // namespace

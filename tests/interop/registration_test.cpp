@@ -1,0 +1,123 @@
+// The example host registers with a real Kamailio.
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "support/dns_server.h"
+#include "support/phone.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class PhoneWithKamailio : public testing::TestWithParam<std::string> {
+ protected:
+  PhoneOptions Options(const std::vector<const Kamailio*>& servers) const {
+    PhoneOptions options = {.transport = GetParam(), .more = {"--ca", authority.RootPath()}};
+    for (const Kamailio* one : servers) {
+      options.servers.push_back(GetParam() == "tls" ? "sip.example.test:" + std::to_string(one->tlsPort)
+                                                    : one->HostPort());
+    }
+    return options;
+  }
+
+  test::CertificateAuthority authority;
+  const DnsServer dns{{DnsServer::Host("sip.example.test", "127.0.0.1")}};
+  const KamailioOptions serverOptions = {.tls = authority.Issue("sip.example.test")};
+  Kamailio server{serverOptions};
+};
+
+TEST_P(PhoneWithKamailio, RegistersWithDigestAndUnregisters) {
+  Phone phone(Options({&server}));
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << server.Output();
+  EXPECT_TRUE(phone.Does("unregister", "unregistered")) << phone.Output();
+  EXPECT_TRUE(phone.Does("register", "registered")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  EXPECT_TRUE(phone.Says("unregistered"));
+}
+
+TEST_P(PhoneWithKamailio, AWrongPasswordEndsIn403) {
+  PhoneOptions options = Options({&server});
+  options.password = "not-this-one";
+  options.more.emplace_back("--verbose");
+  Phone phone(options);
+  EXPECT_TRUE(phone.Says("register-failed 403")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0);
+  EXPECT_THAT(phone.Output(), testing::Not(HasSubstr(options.password)));
+}
+
+TEST_P(PhoneWithKamailio, FailsOverWhenItsServerIsStopped) {
+  const Kamailio spare(serverOptions);
+  const PhoneOptions options = Options({&server, &spare});
+  Phone phone(options);
+  ASSERT_TRUE(phone.Says("registered " + options.servers[0])) << phone.Output();
+  server.Stop();
+  // On a link the library notices by itself; on UDP only with its next REGISTER.
+  if (GetParam() == "udp") phone.WriteLine("register");
+  EXPECT_TRUE(phone.Says("registered " + options.servers[1])) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithKamailio, testing::Values("udp", "tcp", "tls"),
+                         [](const auto& row) { return row.param; });
+
+TEST(PhoneOverTls, DoesNotRegisterWithAServerThatItCannotTrust) {
+  test::CertificateAuthority authority;
+  const test::CertificateAuthority stranger("Another Root");
+  const DnsServer dns(
+      {DnsServer::Host("sip.example.test", "127.0.0.1"), DnsServer::Host("other.example.test", "127.0.0.1")});
+  const Kamailio server({.tls = authority.Issue("sip.example.test")});
+  const struct {
+    std::string name;
+    std::vector<std::string> roots;
+    std::string event;
+  } cases[] = {
+      {"sip.example.test", {"--ca", stranger.RootPath()}, "register-failed 801"},
+      {"other.example.test", {"--ca", authority.RootPath()}, "register-failed 801"},
+      {"sip.example.test", {}, "register-failed 835"},
+  };
+  for (const auto& [name, roots, event] : cases) {
+    Phone phone({.servers = {name + ":" + std::to_string(server.tlsPort)}, .transport = "tls", .more = roots});
+    EXPECT_EQ(phone.AwaitLine("register"), event) << phone.Output();
+    EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  }
+}
+
+TEST(PhoneProgram, UnregistersOnCtrlCAndAtTheEndOfInput) {
+  const Kamailio server;
+  for (const bool interrupted : {true, false}) {
+    Phone phone({.servers = {server.HostPort()}});
+    ASSERT_TRUE(phone.Says("registered")) << phone.Output();
+    interrupted ? phone.Signal(SIGINT) : phone.CloseInput();
+    EXPECT_TRUE(phone.Says("unregistered")) << phone.Output();
+    EXPECT_EQ(phone.AwaitExit(), 0);
+  }
+}
+
+TEST(PhoneProgram, ExplainsWhatItCannotDo) {
+  const ScriptedPeer occupant;
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"--help"}, 0, "PHONE_PASSWORD"},
+      {{"--loud"}, 2, "unknown option --loud"},
+      {{"--user"}, 2, "--user needs NUMBER"},
+      {{"--user", "1"}, 2, "--listen and --user are required"},
+      {{"--transport", "sctp"}, 2, "cannot use --transport sctp"},
+      {{"--user", "1", "--listen", occupant.HostPort()}, 1, "busy"},
+  };
+  for (auto [arguments, exitCode, message] : cases) {
+    arguments.insert(arguments.begin(), BuiltFile("phone"));
+    ChildProcess program(arguments);
+    EXPECT_EQ(program.AwaitExit(), exitCode) << message;
+    EXPECT_THAT(program.Output(), HasSubstr(message));
+  }
+  Phone phone;
+  EXPECT_TRUE(phone.Does("dance", "error unknown command"));
+  EXPECT_TRUE(phone.Does("hangup", "error hangup failed"));
+}
+
+}  // namespace
