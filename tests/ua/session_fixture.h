@@ -6,6 +6,8 @@
 #include "ua/session/control_block.h"
 #include "ua/ua_fixture.h"
 
+inline const std::string kAllowsUpdate = "Allow: INVITE, ACK, BYE, CANCEL, UPDATE";
+
 // Matchers for a message.
 MATCHER_P(HasWarning, text, "") { return testing::Value(arg.Header("Warning"), testing::HasSubstr(text)); }
 MATCHER_P(HasReason, text, "") { return testing::Value(arg.Header("Reason"), testing::HasSubstr(text)); }
@@ -16,12 +18,16 @@ class SessionTest : public UaTest {
   static constexpr uint32_t kOurTxn = 41;
 
   ~SessionTest() override {
-    for (const auto& [id, value] : changed_) SipLmSetSoftConfigPara(id, value);
+    for (const auto& [id, value] : changed_) {
+      SipSoftConfigRestoreDefault(id);  // Some can be set only once.
+      if (SipSoftConfigValue(id) != value) SipLmSetSoftConfigPara(id, value);
+    }
   }
 
   // For this test only.
   void SetSoftConfig(SipSoftConfig id, uint32_t value) {
     changed_.emplace(id, SipSoftConfigValue(id));
+    SipSoftConfigRestoreDefault(id);
     ASSERT_EQ(SipLmSetSoftConfigPara(id, value), kOk);
   }
 

@@ -68,10 +68,8 @@ inline bool AreRestorable(const SipUaObj& ua, SipSpConId spConId, uint32_t dialo
   return SipUaSpConnTableGetRec(ua, spConId) != nullptr && dialog < ua.stDlmMandCfg.ulDlmNumOfUaDlgCb;
 }
 
-// RebuildPools must run after the last record and before anything is allocated.
-enum class RestoreCheck : uint32_t { RebuildPools = 0, Intercheck = 2 };
-
-// The module's own pool, and that of the connection records.
+// The module's own pool, and that of the connection records. It must run after the last record and before anything is
+// allocated.
 inline uint32_t RebuildPools(const SipUaObj& ua, SipLstmListCp* pool) {
   SIP_TRY(SipLstmRebuildSipList(ua.usUaCxtId, pool));
   return SipLstmRebuildSipList(ua.usUaCxtId, ua.pstUtilCxt->stSpConnPool.List());

@@ -31,6 +31,3 @@ uint32_t SipUaSsmSsnTimerResetParam(SipUaSsmData& session, uint32_t parameter);
 
 // The expiry function of the timer group SmoothIntercheck.
 void SipUaSsmSmoothIntercheckTimeout(uint32_t firstSession, uint32_t parameter);
-
-// Sets the three extensions' flags in gSipUaFeatureFns.
-void SipUaInstallSessionExtensions();

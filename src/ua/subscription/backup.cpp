@@ -4,6 +4,7 @@
 #include "ua/core/backup_items.h"
 #include "ua/core/interfaces.h"
 #include "ua/core/log.h"
+#include "ua/dialog/backup.h"
 #include "ua/subscription/timers.h"
 
 using namespace ua::sum;
@@ -103,8 +104,7 @@ uint32_t SipUaSumBackupCheck(SipBackupModule module, uint16_t context, uint32_t 
   const SipUaObj* ua = SipUaFindObj(context);
   UA_REFUSE_IF(context, module != SipBackupModule::Subscription || ua == nullptr || ua->pstSumCxt == nullptr,
                kSipBadArgument);
-  const ua::RestoreCheck check{mode};
-  if (check == ua::RestoreCheck::RebuildPools) return ua::RebuildPools(*ua, ua->pstSumCxt->stSubscriptions.List());
-  if (check == ua::RestoreCheck::Intercheck) SipUaSumStartSmoothIntercheckTimer(*ua, 0, ua::kFirstRestoreSliceMs);
+  if (mode == kSipUaBackupRebuildPools) return ua::RebuildPools(*ua, ua->pstSumCxt->stSubscriptions.List());
+  if (mode == kSipUaBackupCheckUsers) SipUaSumStartSmoothIntercheckTimer(*ua, 0, ua::kFirstRestoreSliceMs);
   return kOk;
 }

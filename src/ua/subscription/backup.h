@@ -10,5 +10,5 @@ void SipUaSumBackupRegBlock(const SipUaObj& ua);
 uint32_t SipUaSumPackBackupData(uint16_t context, uint32_t index, std::span<uint8_t> record, uint32_t& length);
 // Whatever the block held is dropped first, and a faulty record leaves it free. The pool is not told.
 uint32_t SipUaSumUnpackBackupData(uint16_t context, uint32_t index, std::span<const uint8_t> record);
-// `mode` is a ua::RestoreCheck.
+// The modes are those of the dialogs' check (dialog/backup.h).
 uint32_t SipUaSumBackupCheck(SipBackupModule module, uint16_t context, uint32_t mode);

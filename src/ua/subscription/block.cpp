@@ -153,7 +153,9 @@ void SipUaSumFreeSubsCb(SipUaSubsCb& subscription) {
 void SipUaSumDeleteSubs(SipUaSubsCb& subscription, bool silent) {
   if (!subscription.bIsUsed) return;
   const ua::Watch alive(subscription);
-  SipUaDlgUDlgDissociate(subscription.Ua(), subscription.User(), subscription.ulDialogCBIdx, silent);
+  // Forgotten first, so that what the dialog reports while it ends no longer reaches the subscription.
+  const uint32_t dialog = std::exchange(subscription.ulDialogCBIdx, kSipNullU32);
+  if (dialog != kSipNullU32) SipUaDlgUDlgDissociate(subscription.Ua(), subscription.User(), dialog, silent);
   if (!alive) return;
   SipUaSumSetState(subscription, State::Idle);
   SipUaSumFreeSubsCb(subscription);

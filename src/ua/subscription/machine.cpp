@@ -89,10 +89,7 @@ uint32_t SipUaSum_SIdle_SubsFrmApp(SipUaSubsCb& subscription, const Input& input
   SIP_TRY(SendInitialRequest(subscription, input, options));
   if (isRefer) subscription.ulReferId = options.ulCSeqUsed;
   const uint32_t result = SipUaSumSetState(subscription, State::Pending);
-  if (result != kOk) {
-    const uint32_t dialog = std::exchange(subscription.ulDialogCBIdx, kSipNullU32);
-    SipUaDlgUDlgDissociate(subscription.Ua(), subscription.User(), dialog, false);
-  }
+  if (result != kOk) SipUaSumDeleteSubs(subscription);
   return result;
 }
 

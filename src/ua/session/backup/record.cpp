@@ -3,6 +3,7 @@
 #include "base/soft_config.h"
 #include "ua/core/interfaces.h"
 #include "ua/core/log.h"
+#include "ua/dialog/backup.h"
 #include "ua/session/backup/extension_items.h"
 #include "ua/session/backup/restart.h"
 
@@ -125,11 +126,10 @@ uint32_t SipUaSsmUnpackConnectedData(SipUaSsmData& session, State state, ua::Bac
 }  // namespace
 
 bool SipUaSsmIsEarlyStateBackedUp(State state) {
-  const bool withTransactions = SipSoftConfigIsOn(SIP_SOFT_CONFIG_EARLY_DLG_TXN_BACKUP);
-  if (IsTrying(state)) return withTransactions;
+  if (IsTrying(state)) return ua::BacksUpTryingDialogs();
   return IsAnyOf(state, State::ProvisionalRecvd, State::UserAckWaiting, State::ProvisionalSent,
                  State::PeerAckWaiting) &&
-         (withTransactions || SipSoftConfigIsOn(SIP_SOFT_CONFIG_EARLY_DLG_BACKUP));
+         ua::BacksUpEarlyDialogs();
 }
 
 void SipUaSsmBackupRegModule() {
@@ -170,8 +170,7 @@ uint32_t SipUaSsmBackupCheck(SipBackupModule module, uint16_t context, uint32_t 
   const SipUaObj* ua = SipUaFindObj(context);
   UA_REFUSE_IF(context, module != SipBackupModule::Session || ua == nullptr || ua->pstSsmCxt == nullptr,
                kSipBadArgument);
-  const ua::RestoreCheck check{mode};
-  if (check == ua::RestoreCheck::RebuildPools) return ua::RebuildPools(*ua, ua->pstSsmCxt->stSessions.List());
-  if (check == ua::RestoreCheck::Intercheck) SipUaSsmStartSmoothIntercheckTimer(*ua, 0, ua::kFirstRestoreSliceMs);
+  if (mode == kSipUaBackupRebuildPools) return ua::RebuildPools(*ua, ua->pstSsmCxt->stSessions.List());
+  if (mode == kSipUaBackupCheckUsers) SipUaSsmStartSmoothIntercheckTimer(*ua, 0, ua::kFirstRestoreSliceMs);
   return kOk;
 }

@@ -3,10 +3,10 @@
 #include "base/soft_config.h"
 #include "ua/core/backup_items.h"
 #include "ua/core/interfaces.h"
-#include "ua/core/log.h"
 #include "ua/dialog/user.h"
 #include "ua/session/backup/record.h"
 #include "ua/session/extensions.h"
+#include "ua/session/log.h"
 #include "ua/session/refresh/headers.h"
 #include "ua/session/refresh/interval.h"
 #include "ua/session/reliable/sides.h"
@@ -16,9 +16,7 @@ using namespace ua::ssm;
 
 namespace {
 
-constexpr uint32_t kLogFileId = 160;
-
-constexpr uint32_t kLogInvalidTimer = 256;
+constexpr uint32_t kLogFileId = kTimersFileId;
 
 constexpr uint32_t kRestoreRefreshDelayMs = 10000;
 constexpr uint32_t kClusterRefreshDelayMs = 1000;
@@ -130,7 +128,7 @@ void SipUaSsmSmoothIntercheckTimeout(uint32_t firstSession, uint32_t parameter) 
   if (ua == nullptr || timer > Timer::RestoredIntercheck) {
     UA_LOG(context, Error, kSipLogBadArgument, "Timer name = %u, Ctx Id = %u", Number(timer), context);
   } else if (timer != Timer::StartIntercheck) {
-    UA_LOG(context, Error, kLogInvalidTimer, "Timer name = %u ", Number(timer));
+    UA_LOG(context, Error, LogId::InvalidTimer, "Timer name = %u ", Number(timer));
   } else {
     SipUaSsmCheckPart(*ua, firstSession);
   }

@@ -55,7 +55,6 @@ void RefreshByInviteInstead(SipUaSsmData& session, Input& input) {
 }
 
 uint32_t HandleUpdateResponse(SipUaSsmData& session, Input& input) {
-  if (!SipIsFinal(input.Status())) return kOk;
   const bool wasRefresh = std::exchange(session.pstSessionTimerInfo->bRefreshByUpdate, false);
   if (wasRefresh && input.Status() == kSipStatusMethodNotAllowed && session.enState == State::Connected) {
     RefreshByInviteInstead(session, input);

@@ -1,0 +1,170 @@
+#include "platform/util/number.h"
+#include "ua/session_fixture.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+const std::string kSupportsTimer = "Supported: timer";
+const std::string kAllowsNoUpdate = "Allow: INVITE, ACK, BYE, CANCEL";
+
+class SessionTimer : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    SipUaFindObj(kUa)->ulOptFlags &= ~Number(SipUaOption::EntityBasedSessionTimer);
+  }
+
+  static void BeEntityBased(uint32_t minSeconds) {
+    SipUaFindObj(kUa)->ulOptFlags |= Number(SipUaOption::EntityBasedSessionTimer);
+    SipUaFindObj(kUa)->ulMinSE = minSeconds * 1000;
+  }
+
+  Call CallAsRefresher(const std::string& allow) {
+    return CallPeer({"Session-Expires: 1800"}, {"Session-Expires: 1800;refresher=uac", "Require: timer", allow});
+  }
+
+  // The request of that method that leaves exactly `time` from now.
+  PeerMessage SentAfter(std::chrono::milliseconds time, std::string_view method) {
+    Sync();
+    peer.Forget();
+    clock.Advance(time - 1ms);
+    EXPECT_TRUE(peer.Received().empty()) << peer.Received().front().text;
+    clock.Advance(1ms);
+    return peer.Receive(method);
+  }
+
+  void ExpectOwnBye(const PeerMessage& bye, std::string_view reason) {
+    EXPECT_THAT(bye, HasReason(reason));
+    peer.Respond(bye, "200 OK");
+    Await(Slot::ReleaseSsnCfm);
+  }
+};
+
+TEST_F(SessionTimer, RefusesFaultyInvites) {
+  const struct {
+    HeaderLines headers;
+    const char* status;
+    const char* warning;
+    const char* minSe;
+  } cases[] = {
+      {{"Session-Expires: 60", kSupportsTimer}, "422", "Session interval smaller than entity support MinSE", "90"},
+      {{"Min-SE: 80"}, "400", "MinSE value too small", ""},
+      {{"Session-Expires: 100", "Min-SE: 120"}, "400", "Session Expire value smaller than MinSE of request", ""},
+      {{"Session-Expires: 100;refresher=uac"}, "400", "Invalid refresher parameter in Session Expires header", ""},
+  };
+  for (auto [headers, status, warning, minSe] : cases) {
+    headers.push_back(PeerContact());
+    PeerSends("INVITE", headers);
+    const PeerMessage refusal = peer.Receive(status);
+    EXPECT_THAT(refusal, HasWarning(warning));
+    EXPECT_EQ(refusal.Header("Min-SE"), minSe);
+  }
+  EXPECT_TRUE(Indications(Slot::SetupSsnInd).empty());
+}
+
+TEST_F(SessionTimer, EntityKeepsItsMinimumEvenWhenLenient) {
+  SetSoftConfig(SIP_SOFT_CONFIG_SSNTIMER_LENIENT, 1);
+  BeEntityBased(1800);
+  PeerSends("INVITE", {PeerContact(), "Session-Expires: 900", kSupportsTimer});
+  EXPECT_EQ(peer.Receive("422").Header("Min-SE"), "1800");
+
+  // From a peer that would not understand a 422, and from one whose fault is overlooked.
+  for (const char* header : {"Session-Expires: 900", "Min-SE: 80"}) {
+    const Call call = AnswerPeer({header});
+    EXPECT_EQ(call.last.Header("Session-Expires"), "1800;refresher=uas") << header;
+    HangUp(call.spConId);
+  }
+}
+
+TEST_F(SessionTimer, RefreshesByUpdateAndThenByInvite) {
+  const Call call = CallAsRefresher(kAllowsUpdate);
+  EXPECT_THAT(call.invite.text, HasSubstr("timer"));
+  const PeerMessage first = SentAfter(900s, "UPDATE");
+  EXPECT_EQ(first.Header("Session-Expires"), "1800;refresher=uac");
+  const HeaderLines accepted = {PeerContact(), "Session-Expires: 1800;refresher=uac", "Require: timer"};
+  peer.Respond(first, "200 OK", accepted);
+  Await(Slot::SsnRequestCfm);
+
+  peer.Respond(SentAfter(900s, "UPDATE"), "405 Method Not Allowed", {kAllowsNoUpdate});
+  const PeerMessage fallback = peer.Receive("INVITE");
+  EXPECT_EQ(fallback.Body(), "");
+  peer.Respond(fallback, "200 OK", accepted);
+  Await(Slot::ModifySsnCfm);
+  EXPECT_EQ(Indications(Slot::SsnRequestCfm).size(), 1u) << "the application would hang up on the 405";
+  ASSERT_EQ(SipUaModifySsnAckReq(kUa, call.spConId, kOurId, Request()), kOk);
+
+  // A refresh that is refused does not put off the expiry.
+  peer.Respond(SentAfter(900s, "INVITE"), "488 Not Acceptable Here");
+  ExpectOwnBye(SentAfter(900s, "BYE"), "Session Timer Expires Timeout");
+}
+
+TEST_F(SessionTimer, EndsACallThatThePeerStopsRefreshing) {
+  const HeaderLines asked = {"Session-Expires: 1800;refresher=uac", kSupportsTimer};
+  const Call call = AnswerPeer(asked, {"Session-Expires: 1800"});
+  EXPECT_EQ(call.last.Header("Session-Expires"), "1800;refresher=uac");
+  EXPECT_EQ(call.last.Header("Require"), "timer");
+
+  clock.Advance(900s);
+  PeerSendsInDialog(call.last, "UPDATE", 2, {PeerContact(), asked[0], asked[1]});
+  const Indication refresh = Await(Slot::SsnRequestInd);
+  const auto answer = [&](const char* header) {
+    return SipUaSsnRequestRsp(kUa, call.spConId, kOurId, refresh.txnId, SipMethodType::Update, Response(200, {header}));
+  };
+  ASSERT_EQ(answer("Session-Expires: 1800"), kOk);
+  clock.Advance(100s);
+  // Our own faulty answers leave the timer as it runs.
+  EXPECT_EQ(answer("Session-Expires: 3600"), 22u);
+  EXPECT_EQ(answer("Session-Expires: 1800;refresher=uas"), 5624u);
+  ExpectOwnBye(SentAfter(1668s, "BYE"), "Session Timer Expires Timeout");
+}
+
+TEST_F(SessionTimer, HugeIntervalsDoNotWrap) {
+  for (const char* value : {"4294968;refresher=uas", "536870912;refresher=uas", "4294967295;refresher=uac"}) {
+    const std::string header = std::string("Session-Expires: ") + value;
+    const Call call = AnswerPeer({header, kSupportsTimer}, {header});
+    EXPECT_EQ(call.last.Header("Session-Expires"), value);
+    peer.Forget();
+    clock.Advance(24h);
+    EXPECT_TRUE(peer.Received().empty()) << value;
+    HangUp(call.spConId);
+  }
+}
+
+TEST_F(SessionTimer, EndsACallWhoseAnswerFailsTheCheck) {
+  const HeaderLines answers[] = {
+      {"Session-Expires: 3600;refresher=uas"},
+      {"Session-Expires: 60;refresher=uas"},
+      {"Session-Expires: 1800"},
+      {"Session-Expires: 1800;refresher=uac"},
+  };
+  for (HeaderLines headers : answers) {
+    SCOPED_TRACE(headers.front());
+    headers.push_back(PeerContact());
+    ASSERT_EQ(SipUaSetupSsnReq(kUa, kOurId, 1, Request({From(), To(), Contact(), "Session-Expires: 1800"})), kOk);
+    peer.Respond(peer.Receive("INVITE"), "200 OK", headers);
+    EXPECT_TRUE(peer.Receive("ACK"));
+    ExpectOwnBye(peer.Receive("BYE"), "Session Timer Check Message Failed for INVITE 2xx");
+  }
+  EXPECT_TRUE(Indications(Slot::ConnectInd).empty());
+}
+
+TEST_F(SessionTimer, EndsTheCallAfterItsRetriesWhenSoConfigured) {
+  SetSoftConfig(SIP_SOFT_CONFIG_SSNTIMER_REFRESH_RETRIES, 1);
+  SetSoftConfig(SIP_SOFT_CONFIG_SSNTIMER_END_AFTER_RETRIES, 1);
+  CallAsRefresher(kAllowsNoUpdate);
+  peer.Respond(SentAfter(900s, "INVITE"), "100 Trying");
+  clock.Advance(33s);
+  EXPECT_THAT(Await(Slot::ModifySsnCfm).msg, HasWarning("No response to refresh request from peer"));
+  peer.Respond(peer.Receive("INVITE"), "100 Trying");
+  clock.Advance(33s);
+  ExpectOwnBye(peer.Receive("BYE"), "Session timer retry times exceeded");
+}
+
+TEST_F(SessionTimer, SurvivesDeletionInsideTheRefreshIndication) {
+  CallAsRefresher(kAllowsUpdate);
+  On(Slot::SsnRefreshUpdateInd, [](const Indication& sent) { SipUaDeleteConnection(kUa, sent.spConId, kOurId); });
+  EXPECT_TRUE(SentAfter(900s, "UPDATE"));
+}
+
+}  // namespace
