@@ -24,7 +24,7 @@ typedef enum SipRegResult {
   SIP_E_REG_RESULT_UNRESOLVED = 833 /* The server's name has no address. */
 } SipRegResult;
 
-typedef enum SipEUAType { SIP_E_EUA_LDAP = 0, SIP_E_EUA_FTP = 1, SIP_E_EUA_YEB = 2 } SipEUAType;
+typedef enum SipEUAType { SIP_E_EUA_LDAP = 0, SIP_E_EUA_FTP = 1 } SipEUAType;
 
 /* A directory server and how to log in to it, for pfnNetAddrNotify. */
 typedef struct SipEUANetAddr {
@@ -35,7 +35,7 @@ typedef struct SipEUANetAddr {
   char acPassword[SIP_D_NAME_SIZE];
   char acPath[SIP_D_NAME_SIZE];  /* FTP. */
   char acDn[SIP_D_NAME_SIZE];    /* LDAP. */
-  char acExtra[SIP_D_NAME_SIZE]; /* These two come only with SIP_E_EUA_YEB. */
+  char acExtra[SIP_D_NAME_SIZE]; /* These two come only from a directory subscription. */
   uint32_t bFlag;
 } SipEUANetAddr;
 

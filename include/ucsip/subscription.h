@@ -56,8 +56,8 @@ UCSIP_API uint32_t SIP_ReSubscribe(uint32_t ulLineId);
  * SIP_E_ERR_NO_SUBSCRIPTION when none matches. */
 UCSIP_API uint32_t SIP_UnSubscribe(uint32_t ulLineId, uint32_t ulEventType, uint32_t bForce, const void* pParam);
 
-/* Stops refreshing a subscription until the next SIP_Subscribe. Returns SIP_E_ERR_NO_SUBSCRIPTION when none matches,
- * and 1 when it is not established. */
+/* Stops refreshing a subscription until the next SIP_Subscribe, or a notification that tells its remaining time.
+ * Returns SIP_E_ERR_NO_SUBSCRIPTION when none matches, and 1 when it is not established. */
 UCSIP_API uint32_t SIP_PauseRefSubscribe(uint32_t ulLineId, uint32_t ulEventType, const void* pParam);
 
 /* Give the SipSubscribeState of the line's newest subscription of that type (and appearance): inactive when there is

@@ -7,6 +7,7 @@
 #include "app/out_of_dialog/machine.h"
 #include "app/registration/contact.h"
 #include "app/registration/responses.h"
+#include "app/subscription/adaptor.h"
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
@@ -56,6 +57,7 @@ void FillIndications(SipUaHiFns& indications) {
   indications.pfnSipUaAsdUpdateInd = SipUaAsdUpdateInd;
   indications.pfnSipUaDimCfm = SipUaDimCfm;
   SipDiaFillIndications(indications);
+  SipSubFillIndications(indications);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kUriMarks = "-_.!~*'()&=+$,;?/@:#";
 constexpr std::string_view kUserMarks = "-_.!~*'()&+$;?/:";
+constexpr std::string_view kHeaderMarks = "-_.!~*'()";
 constexpr size_t kEscapeLength = 3;
 
 std::string Escape(std::string_view text, std::string_view keptMarks) {
@@ -57,6 +58,8 @@ std::string SipUriUserToStr(std::string_view user, bool& isWholeUri) {
 std::string SipUriEscape(std::string_view text) { return Escape(text, kUriMarks); }
 
 std::string SipUriEscapeUser(std::string_view user) { return Escape(user, kUserMarks); }
+
+std::string SipUriEscapeHeaderValue(std::string_view value) { return Escape(value, kHeaderMarks); }
 
 std::string SipUriUnescape(std::string_view text) {
   std::string plain;

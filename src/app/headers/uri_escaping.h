@@ -10,6 +10,8 @@
 std::string SipUriEscape(std::string_view text);
 // For a user part on its own.
 std::string SipUriEscapeUser(std::string_view user);
+// For the value of a URI's header field.
+std::string SipUriEscapeHeaderValue(std::string_view value);
 // A malformed escape, and "%00", stay as they are.
 std::string SipUriUnescape(std::string_view text);
 

@@ -25,7 +25,6 @@ inline constexpr uint32_t kSipSubNoResult = 0x0FFFFFFF;
 struct SipSubscribeManager {
   SipSubOpType ucSubOpType = SipSubOpType::Subscribe;
   SipSubStateType ucNotifyState = SipSubStateType::None;  // Of the last NOTIFY, received or sent.
-  bool bNotifyUnanswered = false;                         // The NOTIFY in `ulSpTxnId` still needs its 200.
 
   // Of a subscription.
   uint32_t ulEventType = 0;  // SipSubEventType.
@@ -43,6 +42,7 @@ struct SipSubscribeManager {
   uint32_t ulResubDelay = 0;
   uint32_t ulNotifyVersion = 0;  // Of the last dialog-info or reginfo document.
   TptAddr stNotifySrcAddr{};
+  bool bReleasePosted = false;  // Its one notification has come.
 
   // Of a REFER. One that was received with Replaces has that dialog's Call-ID and tags in the manager's own fields.
   uint32_t ulReaderId = kSipNoManager;       // The call that it belongs to.
@@ -50,5 +50,6 @@ struct SipSubscribeManager {
   SipUriInfo stReferToEnd;
   SipUriInfo stReferredByEnd;
   bool bAutoCallback = false;  // It asks for a call of its own, and is no transfer.
-  SipNotifyReq stNotifyReq;    // The last one; sent again after a challenge.
+  bool bResentAfter423 = false;
+  SipNotifyReq stNotifyReq;  // The last one; sent again after a challenge.
 };

@@ -5,6 +5,7 @@
 #include "app/call/machine/states.h"
 #include "app/core/global.h"
 #include "app/core/manager_kind.h"
+#include "app/subscription/feeders.h"
 #include "host/log.h"
 #include "media/channel/channel.h"
 #include "media/sdp_adapter/body.h"
@@ -80,6 +81,7 @@ void TearDown(SipManager& call) {
   SipDialogManager& dialog = call.stDialogManager;
   if (dialog.ulChanSession != kSipNoChannel) SipChanDestoryChannel(dialog.ulChanSession);
   SipcCapConvDestroyMediaList(std::exchange(dialog.pstSdpMediaList, nullptr));
+  SipSubEndOrphanedRefers();
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "app/subscription/indications.h"
+
+#include <utility>
+
+#include "app/core/engine.h"
+#include "app/headers/digest.h"
+#include "app/headers/readers.h"
+#include "app/subscription/events.h"
+#include "host/log.h"
+#include "platform/util/result.h"
+
+namespace {
+
+constexpr uint32_t kSoonestRefresh = 1;
+
+bool IsChallenge(uint32_t status) {
+  return status == kSipStatusUnauthorized || status == kSipStatusProxyAuthenticationRequired;
+}
+
+void TakeExpiry(SipManager& subscription, const SipDeltaSeconds* header) {
+  if (header != nullptr) subscription.stSubscribeManager.ulSubExpires = header->ulDeltaSeconds;
+}
+
+SipSubEvent TakeSubscribeResponse(SipManager& subscription, const SipMsg& response, uint32_t status) {
+  if (IsChallenge(status)) {
+    SipGetCallID(subscription, response);
+    SipTakeChallenge(response, subscription);
+    return SipSubEvent::Challenge;
+  }
+  switch (status) {
+    case kSipStatusOk:
+    case kSipStatusAccepted:
+      TakeExpiry(subscription, SipDsmGetHdrFromMsg<SipHdrId::Expires>(response));
+      return SipSubEvent::Success;
+    case kSipStatusIntervalTooBrief:
+      TakeExpiry(subscription, SipDsmGetHdrFromMsg<SipHdrId::MinExpires>(response));
+      return SipSubEvent::TooBrief;
+    case kSipStatusMovedTemporarily: return SipSubEvent::Redirect;
+    default: return SipSubEvent::Failure;
+  }
+}
+
+SipSubEvent TakeReferResponse(SipManager& refer, const SipMsg& response, uint32_t status) {
+  if (IsChallenge(status)) {
+    SipTakeChallenge(response, refer);
+    return SipSubEvent::Challenge;
+  }
+  // A REFER has no interval to raise, so a second 423 would be followed by any number more.
+  if (status == kSipStatusIntervalTooBrief && !std::exchange(refer.stSubscribeManager.bResentAfter423, true)) {
+    return SipSubEvent::TooBrief;
+  }
+  return status == kSipStatusAccepted ? SipSubEvent::Success : SipSubEvent::Failure;
+}
+
+// The refresh stays due when half of the granted time is left. What does not fit the grant is refreshed at once.
+void TakeRemainingTime(SipSubscribeManager& subscription, uint32_t remaining) {
+  subscription.bRefreshChanged = remaining != kSipNullU32 && remaining != 0;
+  if (!subscription.bRefreshChanged) return;
+  const uint32_t half = subscription.ulSubExpires / 2;
+  const bool fits = remaining > half && remaining <= subscription.ulSubExpires;
+  subscription.ulRefreshTimerLen = fits ? remaining - half : kSoonestRefresh;
+}
+
+void TakeProbation(SipSubscribeManager& subscription, const SipSubscriptionState& state) {
+  if (state.pReason == nullptr || state.pReason->iReason != SipSubReasonType::Probation) return;
+  subscription.bResubscribe = true;
+  subscription.ulResubDelay = state.ulRetryAfter != kSipNullU32 ? state.ulRetryAfter : 0;
+}
+
+}  // namespace
+
+uint32_t SipSubRspInd(SipManager& subscription, SipMsg& response) {
+  APP_LOG_INFO("SipSubRspInd:%d", response.iStatusCode);
+  const uint32_t status = SipGetStatusCode(response, subscription);
+  const SipSubEvent event = TakeSubscribeResponse(subscription, response, status);
+  const uint32_t result = EsmStateProc(subscription, {event, &response, status});
+  // These two are answered inside a judge, which then refuses the transition.
+  if (result == kOk || event == SipSubEvent::Challenge || event == SipSubEvent::TooBrief) return kOk;
+  APP_LOG_ERROR("SipRegRspInd: EsmStateProc failed, Error = 0x%x", result);
+  return kFailed;
+}
+
+void SipSubReferResponseInd(SipManager& refer, SipMsg& response) {
+  const uint32_t status = SipGetStatusCode(response, refer);
+  EsmStateProc(refer, {TakeReferResponse(refer, response, status), &response, status});
+}
+
+uint32_t SipSubNotifyRspInd(SipManager& refer, SipMsg& response) {
+  const uint32_t status = SipGetStatusCode(response, refer);
+  uint32_t result = SIP_E_ERR_WRONG_STATE;  // After any other status, the guard timer ends the wait.
+  if (status == kSipStatusOk || status == kSipStatusAccepted) {
+    result = EsmStateProc(refer, {SipSubEvent::Success, &response, status});
+  } else if (IsChallenge(status)) {
+    SipTakeChallenge(response, refer);
+    result = EsmStateProc(refer, {SipSubEvent::Challenge, &response, status});
+  }
+  if (result == kOk) return kOk;
+  APP_LOG_ERROR("EsmStateProc fail, Error = %u", result);
+  return kFailed;
+}
+
+uint32_t SipSubNotifyReqInd(SipManager& manager, SipMsg& notify, const TptAddr* source) {
+  const SipSubscriptionState* state = SipDsmGetHdrFromMsg<SipHdrId::SubscriptionState>(notify);
+  if (state == nullptr) {
+    APP_LOG_ERROR("SipDsmGetHdrFromMsg HEADER_TYPE_SUBSCRIPTION_STATE FAIL");
+    return kFailed;
+  }
+  const SipEvent* event = SipDsmGetHdrFromMsg<SipHdrId::Event>(notify);
+  if (event == nullptr) {
+    APP_LOG_ERROR("SipDsmGetHdrFromMsg  <Event> pstEvent is NULL");
+    return kOk;
+  }
+  SipSubscribeManager& subscription = manager.stSubscribeManager;
+  subscription.ucNotifyState = state->iSubState;
+  subscription.stNotifySrcAddr = source != nullptr ? *source : TptAddr{};
+
+  // The servers of the extension packages may still say "active" in their last NOTIFY after an unsubscription.
+  const bool endsUnsaid =
+      subscription.ulSubExpires == 0 && event->stEventType.iEventPackage == SipEventPackageType::Other;
+  if (state->iSubState == SipSubStateType::Terminated || endsUnsaid) {
+    TakeProbation(subscription, *state);
+    return EsmStateProc(manager, {SipSubEvent::NotifyTerminatedInd, &notify});
+  }
+  if (state->iSubState != SipSubStateType::Active) return SIP_E_ERR_WRONG_STATE;
+  TakeRemainingTime(subscription, state->ulExpires);
+  return EsmStateProc(manager, {SipSubEvent::NotifyActiveInd, &notify});
+}

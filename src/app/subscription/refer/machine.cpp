@@ -1,0 +1,212 @@
+#include "app/subscription/refer/machine.h"
+
+#include "app/call/transfer/reports.h"
+#include "app/core/manager_pool.h"
+#include "app/headers/bodies.h"
+#include "app/subscription/bodies/text_bodies.h"
+#include "app/subscription/connection.h"
+#include "app/subscription/events.h"
+#include "app/subscription/feeders.h"
+#include "app/subscription/refer/requests.h"
+#include "app/subscription/subscriber/machine.h"
+#include "host/log.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+#include "ua/api/subscriptions.h"
+
+namespace {
+
+constexpr uint32_t kProgressWaitMs = 90000;
+
+uint32_t TakeIf(bool condition) { return condition ? kEsmTake : kEsmRefuse; }
+
+// ---- The transferor ----
+
+uint32_t SipSubEsmEntryReferReq(SipManager& refer, const EsmPkt& packet) {
+  SIP_TRY(SipSubSendRefer(refer));
+  if (packet.ulEvent == SipSubEvent::Challenge) ++refer.stAuthInfo.ulNonceCount;
+  return kOk;
+}
+
+uint32_t SipSubEsmExitReferReq(SipManager& refer, const EsmPkt& packet) {
+  if (packet.ulEvent == SipSubEvent::Challenge) return kOk;
+  APP_LOG_DEBUG("SipSubEsmExitReferReq: ulNonceCount=%u, RESet", refer.stAuthInfo.ulNonceCount);
+  refer.stAuthInfo.ulNonceCount = 0;
+  return kOk;
+}
+
+uint32_t SipSubEsmDisposerReferReqSucc(SipManager& refer, const EsmPkt&) {
+  return SipMngRecvReferSucRspProc(refer.ulId);
+}
+
+uint32_t SipSubEsmDisposerReferReqFail(SipManager& refer, const EsmPkt&) {
+  return SipMngTransferResultProc(refer.ulId, kFailed);
+}
+
+uint32_t SipSubEsmDisposerReferReqTimeout(SipManager& refer, const EsmPkt&) {
+  return SipMngTransferResultProc(refer.ulId, kSipStatusRequestTimeout);
+}
+
+// What a status in a NOTIFY means for the transfer; nothing while that goes on.
+std::optional<uint32_t> TransferResult(SipTransferRole role, uint32_t status) {
+  using enum SipTransferRole;
+  const bool isLenient = role == BlindTransferor || role == BlindTransferorType4;
+  const bool isStrict = role == AttendedTransferor || role == BlindTransferorType3 || role == AttendedTransferorType5;
+  if (!isLenient && !isStrict) return std::nullopt;
+  if (status < kSipStatusTrying || status >= kSipStatusBadRequest) return status;
+  if (status == kSipStatusOk || (isLenient && status > kSipStatusOk)) return kOk;
+  if (isLenient) APP_LOG_INFO("refer notify 1xx ind do nothing");
+  return std::nullopt;
+}
+
+uint32_t SipSubEsmDisposerRefSuccessNtfyInd(SipManager& refer, const EsmPkt& packet) {
+  const SipEventPackageType package = SipDsmGetHdrFromMsg<SipHdrId::Event>(*packet.pstMsg)->stEventType.iEventPackage;
+  if (package != SipEventPackageType::Refer) {
+    APP_LOG_ERROR("unexpected event type: %u", Number(package));
+    return kFailed;
+  }
+  std::string body;
+  SipGetBody(*packet.pstMsg, body);
+  const uint32_t status = SipProcessSipfragBody(body).value_or(kFailed);
+
+  const uint32_t callId = refer.stSubscribeManager.ulReaderId;
+  APP_LOG_INFO("pstRefManager id=%u ,readerid=%u", refer.ulId, callId);
+  const SipManager* call = SipMngFind(callId, SipMngType::Call);
+  if (call == nullptr) {
+    APP_LOG_ERROR("pstRefManager->unManager.stSubscribeManager.ulReaderId[%u] is invalid!", callId);
+    return kOk;
+  }
+  const std::optional<uint32_t> result = TransferResult(call->stDialogManager.ulTRRole, status);
+  return result ? SipMngTransferResultProc(refer.ulId, *result) : kOk;
+}
+
+// ---- The transferee ----
+
+// The first NOTIFY leaves only when the host has accepted the REFER inside its callback.
+uint32_t SipSubEsmDisposerReferIdleRefInd(SipManager& refer, const EsmPkt&) {
+  const uint32_t id = refer.ulId;
+  if (refer.stSubscribeManager.bAutoCallback) {
+    SipSubAcceptRefer(refer);
+    return SipMngACBCallRequestProc(id);
+  }
+  if (SipMngRemoteTransferRequestProc(id) == kOk) {
+    APP_LOG_INFO("send notify 100trying");
+    SipSubNotifyProgress(id, {SipSubStateType::Active, kSipStatusTrying});
+  } else {
+    APP_LOG_INFO("send notify terminated");
+    SipSubNotifyProgress(id, {SipSubStateType::Terminated, kSipStatusServerInternalError});
+  }
+  return kOk;
+}
+
+uint32_t AnswerRefer(const SipManager& refer, uint32_t status) {
+  if (const SipAppMsgPtr response = SipSubCreateSsnRsp(refer, status)) {
+    SipUaSetupRefRsp(refer.usUaCxtId, refer.ulSpConId, refer.SuConId(), refer.ulSpTxnId, *response);
+  }
+  return kEsmTake;
+}
+
+uint32_t SipDimEsmJudgeRefeeReqSucc(SipManager& refer, const EsmPkt&) { return AnswerRefer(refer, kSipStatusAccepted); }
+
+uint32_t SipDimEsmJudgeRefeeReqFail(SipManager& refer, const EsmPkt&) { return AnswerRefer(refer, kSipStatusBusyHere); }
+
+uint32_t SipSubEsmJudgeRefSuccessNtfy(SipManager& refer, const EsmPkt& packet) {
+  if (const uint32_t result = SipSubSendProgress(refer); result != kOk) {
+    APP_LOG_DEBUG("SipSubEsmJudgeRefSuccessNtfyActive:SipSubNotifyRequest FAIL = [0x%x]", result);
+  } else if (packet.ulEvent == SipSubEvent::Challenge) {
+    ++refer.stAuthInfo.ulNonceCount;
+  }
+  return kEsmTake;
+}
+
+uint32_t SipSubEsmJudgeRefeeSuccessFinalRsp(SipManager& refer, const EsmPkt&) {
+  return TakeIf(refer.stSubscribeManager.stNotifyReq.ulSubState == SipSubStateType::Terminated);
+}
+
+uint32_t SipSubEsmJudgeRefeeSuccessNull(SipManager& refer, const EsmPkt&) {
+  return TakeIf(refer.stSubscribeManager.bAutoCallback);
+}
+
+uint32_t SipSubEsmJudgeNtfyerReqSucc(SipManager& refer, const EsmPkt&) {
+  return TakeIf(refer.stSubscribeManager.ucNotifyState != SipSubStateType::Terminated);
+}
+
+uint32_t SipSubEsmExitNtfyerReq(SipManager&, const EsmPkt&) {
+  APP_LOG_DEBUG("===========SipSubEsmExitNtfyerReq======\n");
+  return kOk;
+}
+
+// ---- The tables ----
+
+using enum SipSubEvent;
+constexpr SipEsmEvent kNull = SipEsmEvent::Null;
+constexpr SipEsmEvent kTimeOut = SipEsmEvent::TimeOut;
+constexpr EsmHandler kTake = SipEsmNullJudge;
+constexpr EsmHandler kNone = SipEsmNullDisposer;
+
+extern const EsmState kReferReq, kReferSuccess, kRefInactive, kRefeeReq, kRefeeSuccess, kNtfyerReq;
+
+constexpr EsmTrans kFromRefIdle[] = {
+    {Refer, kTake, kNone, &kReferReq},
+    {ReferInd, kTake, SipSubEsmDisposerReferIdleRefInd, &kRefeeReq},
+};
+
+constexpr EsmTrans kFromReferReq[] = {
+    {Challenge, kTake, kNone, &kReferReq},
+    {TooBrief, kTake, kNone, &kReferReq},
+    {Success, kTake, SipSubEsmDisposerReferReqSucc, &kReferSuccess},
+    {Failure, kTake, SipSubEsmDisposerReferReqFail, &kRefInactive},
+    {kTimeOut, kTake, SipSubEsmDisposerReferReqTimeout, &kRefInactive},
+    {NotifyActiveInd, kTake, SipSubEsmDisposerRefSuccessNtfyInd, &kReferSuccess},
+    {NotifyTerminatedInd, kTake, SipSubEsmDisposerRefSuccessNtfyInd, &kRefInactive},
+};
+
+constexpr EsmTrans kFromReferSuccess[] = {
+    {NotifyActiveInd, kTake, SipSubEsmDisposerRefSuccessNtfyInd, &kReferSuccess},
+    {NotifyTerminatedInd, kTake, SipSubEsmDisposerRefSuccessNtfyInd, &kRefInactive},
+    {kTimeOut, kTake, SipSubEsmDisposerReferReqFail, &kRefInactive},
+};
+
+constexpr EsmTrans kFromRefInactive[] = {
+    {kNull, kTake, kNone, &kSipRefIdle},
+};
+
+constexpr EsmTrans kFromRefeeReq[] = {
+    {Accept, SipDimEsmJudgeRefeeReqSucc, kNone, &kRefeeSuccess},
+    {Reject, SipDimEsmJudgeRefeeReqFail, kNone, &kRefInactive},
+    {kTimeOut, SipDimEsmJudgeRefeeReqFail, kNone, &kRefInactive},
+};
+
+constexpr EsmTrans kFromRefeeSuccess[] = {
+    {Challenge, SipSubEsmJudgeRefSuccessNtfy, kNone, &kRefeeSuccess},
+    {NotifyActive, SipSubEsmJudgeRefSuccessNtfy, kNone, &kNtfyerReq},
+    {NotifyTerminated, SipSubEsmJudgeRefSuccessNtfy, kNone, &kRefInactive},
+    {Success, SipSubEsmJudgeRefeeSuccessFinalRsp, kNone, &kRefInactive},
+    {Failure, SipSubEsmJudgeRefeeSuccessFinalRsp, kNone, &kRefInactive},
+    {kNull, SipSubEsmJudgeRefeeSuccessNull, kNone, &kSipSubIdle},
+};
+
+constexpr EsmTrans kFromNtfyerReq[] = {
+    {Challenge, SipSubEsmJudgeRefSuccessNtfy, kNone, &kNtfyerReq},
+    {Success, SipSubEsmJudgeNtfyerReqSucc, kNone, &kRefeeSuccess},
+    {Success, kTake, kNone, &kRefInactive},
+    {NotifyActive, SipSubEsmJudgeRefSuccessNtfy, kNone, &kNtfyerReq},
+    {NotifyTerminated, SipSubEsmJudgeRefSuccessNtfy, kNone, &kRefInactive},
+    {kTimeOut, kTake, kNone, &kRefInactive},
+};
+
+const EsmState kReferReq = {"refer_req", SipSubEsmEntryReferReq, SipSubEsmExitReferReq, kSipSubRequestGuardMs,
+                            kFromReferReq};
+const EsmState kReferSuccess = {"refer_success", kNone, kNone, kProgressWaitMs, kFromReferSuccess};
+const EsmState kRefInactive = {"ref_inactive", kNone, kNone, 0, kFromRefInactive};
+const EsmState kRefeeReq = {"refee_req", kNone, kNone, kSipSubRequestGuardMs, kFromRefeeReq};
+const EsmState kRefeeSuccess = {"refee_success", kNone, kNone, 0, kFromRefeeSuccess};
+const EsmState kNtfyerReq = {"ntfyer_req", kNone, SipSubEsmExitNtfyerReq, kSipSubRequestGuardMs, kFromNtfyerReq};
+
+}  // namespace
+
+const EsmState kSipRefIdle = {"ref_idle", SipEsmPostRelease, kNone, 0, kFromRefIdle};
+
+bool SipSubIsNotifier(const SipManager& manager) {
+  return manager.pstState == &kRefeeSuccess || manager.pstState == &kNtfyerReq;
+}
