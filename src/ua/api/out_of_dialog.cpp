@@ -38,12 +38,10 @@ uint32_t SendRequest(SipUaObj& ua, SipSuConId suConId, Method method, const SipA
 }
 
 uint32_t FollowTopVia(const SipUaObj& ua, const SipMsg& response, TptNwInfo& network) {
-  UA_TRY_AS(ua, ua::kNoLocalAddress, SipUtilGetSrcNwInfo(ua, network, nullptr));
   const SipVia* via = SipFirstItem(response.pViaList);
   UA_REFUSE_IF(ua, via == nullptr, ua::kNoVia);
   UA_TRY(ua, SipUaUtilGetTptAddrFromUri(*via, network.stDstAddr));
-  network.stSrcAddr.enProtocol = via->transport.iTransportType;
-  if (SipIsLinkOriented(network.stSrcAddr.enProtocol)) network.stSrcAddr.iPort = 0;
+  UA_TRY_AS(ua, ua::kNoLocalAddress, SipUtilGetSrcNwInfo(ua, network, nullptr));
   return kOk;
 }
 

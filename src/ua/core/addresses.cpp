@@ -39,7 +39,7 @@ uint32_t SipUaUtilGetLocalAddr(const SipUaObj&, SipRefString* asd, TptNwInfo& ne
 }
 
 uint32_t SipUtilGetSrcNwInfo(const SipUaObj& ua, TptNwInfo& network, SipRefString* asd) {
-  UA_TRY(ua, SipUaUtilGetLocalAddr(ua, asd, network));
+  UA_TRY(ua, SipHllmGetLocalAddr(asd, network.stDstAddr.enProtocol, network.stSrcAddr));
   return kOk;
 }
 

@@ -7,7 +7,7 @@
 
 // As text, in the message's memory.
 uint32_t SipUaGetLocalHost(const SipUaObj& ua, SipMsg& msg, SipRefString* asd, SipString*& host);
-// Both fill in the source address, for no transport in particular.
+// Both fill in the source address: for the transport of the destination, and for none in particular.
 uint32_t SipUtilGetSrcNwInfo(const SipUaObj& ua, TptNwInfo& network, SipRefString* asd);
 uint32_t SipUaUtilGetLocalAddr(const SipUaObj& ua, SipRefString* asd, TptNwInfo& network);
 
