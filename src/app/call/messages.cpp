@@ -8,6 +8,7 @@
 #include "app/subscription/shared_appearance.h"
 #include "host/log.h"
 #include "platform/util/result.h"
+#include "platform/util/text.h"
 #include "ua/api/sessions.h"
 
 namespace {
@@ -90,5 +91,5 @@ uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethod
 
 std::optional<std::string_view> SipDiaGetPNotification(const SipMsg& message) {
   const SipExtHdr* header = SipDsmGetExtHdrByName("P-Notification", message);
-  return header != nullptr ? std::optional(header->strHdrValue.View()) : std::nullopt;
+  return header != nullptr ? std::optional(TrimText(header->strHdrValue)) : std::nullopt;
 }

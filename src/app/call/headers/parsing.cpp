@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/call/messages.h"
 #include "app/headers/readers.h"
 #include "app/headers/uri_readers.h"
 #include "host/log.h"
@@ -95,9 +96,9 @@ SipRefresherRole RoleOf(SipRefresher refresher) {
 }  // namespace
 
 bool SipDiaParsePNotification(SipManager& call, const SipMsg& invite) {
-  const SipExtHdr* header = SipDsmGetExtHdrByName("P-Notification", invite);
-  const bool asked = header != nullptr && TrimText(header->strHdrValue) == "caller-control";
-  if (header != nullptr && !asked) APP_LOG_DEBUG("Exception");
+  const auto notification = SipDiaGetPNotification(invite);
+  const bool asked = notification == "caller-control";
+  if (notification && !asked) APP_LOG_DEBUG("Exception");
   return call.stDialogManager.bRmtCtrl = asked;
 }
 

@@ -4,7 +4,6 @@
 #include "app/call/established/release.h"
 #include "app/call/established/update.h"
 #include "app/call/incoming/callee.h"
-#include "app/call/media/channels.h"
 #include "app/call/outgoing/caller.h"
 #include "app/call/outgoing/invite.h"
 #include "app/call/reports/reports.h"
@@ -46,8 +45,6 @@ uint32_t Tell(SipManager& call, const EsmPkt&) {
   Report(call.ulId);
   return kOk;
 }
-
-uint32_t OpenChannels(SipManager& call, const EsmPkt&) { return SipDiaOpenChannelsIfNeeded(call); }
 
 uint32_t StopFailoverTimer(SipManager& call, const EsmPkt&) {
   SipStopTimer(call.pstDrTimer);
@@ -109,23 +106,23 @@ constexpr EsmTrans kCallIdle[] = {
 };
 
 constexpr EsmTrans kCallerReq[] = {
-    {AuthInd,             SipCallEsmJudgeCallerReqAuthInd,     OverWithStatus,                     &kSipCallFailed},
-    {IntervalTooSmallInd, StopFailoverTimer,                   SipCallEsmDisposerCallerRestarted,  &kSipCallerSetupReq},
-    {RedirectInd,         StopFailoverTimer,                   SipCallEsmDisposerCallerReq302Ind,  &kSipCallerSetupReq},
-    {FailoverTimeOut,     SipCallEsmJudgeCallerDisaterRecovry, SipCallEsmDisposerCallerRestarted,  &kSipCallerSetupReq},
-    {ProgressInd,         SipCallEsmJudgeCallerReq1xxInd,      SipCallEsmDisposerCallerReq1xxInd,  &kSipCallerReq},
-    {RingingInd,          SipCallEsmJudgeCallerReq180Ind,      SipCallEsmDisposerCallerReq180Ind,  &kSipCallerReq},
-    {ForwardedInd,        StopFailoverTimer,                   Tell<SipMngOnBeFowardProc>,         &kSipCallerReq},
-    {PrackSuccInd,        OpenChannels,                        None,                               &kSipCallerReq},
-    {UpdateInd,           SipCallEsmJudgeCallerReqUpdateInd,   None,                               &kSipCallerReq},
-    {UpdateSuccInd,       SipCallEsmJudgeCallerReqSuccInd,     None,                               &kSipCallerReq},
-    {SuccInd,             SipCallEsmJudgeCallerReqSuccInd,     None,                               &kSipCallerCfm},
-    {FailInd,             Take,                                SipCallEsmDisposerCallerReqFailInd, &kSipCallFailed},
-    {EndCall,             Take,                                None,                               &kSipCallerCancel},
-    {ByeInd,              Take,                                Over<0>,                            &kSipEndCfm},
-    {ByeSuccInd,          Take,                                OverWithStatus,                     &kSipCallIdle},
-    {ForceRelease,        SipCallEsmEntryCallerCancel,         Over<0>,                            &kSipCallIdle},
-    {TimeOut,             Take,                                Over<kSipStatusRequestTimeout>,     &kSipCallFailed},
+    {AuthInd,             SipCallEsmJudgeCallerReqAuthInd,      OverWithStatus,                     &kSipCallFailed},
+    {IntervalTooSmallInd, StopFailoverTimer,                    SipCallEsmDisposerCallerRestarted, &kSipCallerSetupReq},
+    {RedirectInd,         StopFailoverTimer,                    SipCallEsmDisposerCallerReq302Ind, &kSipCallerSetupReq},
+    {FailoverTimeOut,     SipCallEsmJudgeCallerDisaterRecovry,  SipCallEsmDisposerCallerRestarted, &kSipCallerSetupReq},
+    {ProgressInd,         SipCallEsmJudgeCallerReq1xxInd,       SipCallEsmDisposerCallerReq1xxInd,  &kSipCallerReq},
+    {RingingInd,          SipCallEsmJudgeCallerReq180Ind,       SipCallEsmDisposerCallerReq180Ind,  &kSipCallerReq},
+    {ForwardedInd,        StopFailoverTimer,                    Tell<SipMngOnBeFowardProc>,         &kSipCallerReq},
+    {PrackSuccInd,        SipCallEsmJudgeCallerReqPrackSuccInd, None,                               &kSipCallerReq},
+    {UpdateInd,           SipCallEsmJudgeCallerReqUpdateInd,    None,                               &kSipCallerReq},
+    {UpdateSuccInd,       SipCallEsmJudgeCallerReqSuccInd,      None,                               &kSipCallerReq},
+    {SuccInd,             SipCallEsmJudgeCallerReqSuccInd,      None,                               &kSipCallerCfm},
+    {FailInd,             Take,                                 SipCallEsmDisposerCallerReqFailInd, &kSipCallFailed},
+    {EndCall,             Take,                                 None,                               &kSipCallerCancel},
+    {ByeInd,              Take,                                 Over<0>,                            &kSipEndCfm},
+    {ByeSuccInd,          Take,                                 OverWithStatus,                     &kSipCallIdle},
+    {ForceRelease,        SipCallEsmEntryCallerCancel,          Over<0>,                            &kSipCallIdle},
+    {TimeOut,             Take,                                 Over<kSipStatusRequestTimeout>,     &kSipCallFailed},
 };
 
 constexpr EsmTrans kCallerCfm[] = {

@@ -84,6 +84,10 @@ uint32_t SipCallEsmDisposerCallerReq1xxInd(SipManager& call, const EsmPkt&) {
   return kOk;
 }
 
+uint32_t SipCallEsmJudgeCallerReqPrackSuccInd(SipManager& call, const EsmPkt&) {
+  return SipDiaOpenChannelsIfNeeded(call);
+}
+
 uint32_t SipCallEsmDisposerCallerReqFailInd(SipManager& call, const EsmPkt& packet) {
   const SipDiaEndCause cause =
       packet.pstMsg != nullptr ? sipCallGetFailCause(*packet.pstMsg, packet.ulStatus) : SipDiaEndCause{packet.ulStatus};

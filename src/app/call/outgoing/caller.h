@@ -7,6 +7,7 @@ uint32_t SipCallEsmJudgeCallerReq180Ind(SipManager& call, const EsmPkt& packet);
 uint32_t SipCallEsmDisposerCallerReq180Ind(SipManager& call, const EsmPkt& packet);
 uint32_t SipCallEsmJudgeCallerReq1xxInd(SipManager& call, const EsmPkt& packet);
 uint32_t SipCallEsmDisposerCallerReq1xxInd(SipManager& call, const EsmPkt& packet);
+uint32_t SipCallEsmJudgeCallerReqPrackSuccInd(SipManager& call, const EsmPkt& packet);
 
 uint32_t SipCallEsmDisposerCallerReqFailInd(SipManager& call, const EsmPkt& packet);
 

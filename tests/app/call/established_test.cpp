@@ -1,0 +1,214 @@
+#include <ucsip/library.h>
+
+#include "app/call/call_flow.h"
+
+namespace {
+
+class Established : public CallFlow {
+ protected:
+  void SetUp() override {
+    CallFlow::SetUp();
+    call = PlaceCall();
+  }
+
+  PeerMessage Hold() {
+    OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
+    EXPECT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+    return Sent("INVITE");
+  }
+
+  void AcceptModification() {
+    ASSERT_EQ(SIP_SetLocalCap(call.id, caps.get(), 0), SIP_E_OK);
+    ASSERT_EQ(SIP_AccpetModification(call.id), SIP_E_OK);
+  }
+
+  TestCall call;
+};
+
+TEST_F(Established, HoldsAndResumes) {
+  const PeerMessage hold = Hold();
+  EXPECT_THAT(hold.Body(), HasSubstr("a=sendonly"));
+  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+  EXPECT_EQ(Sent("ACK").Sequence(), hold.Sequence());
+
+  OfferDirection(call, SIP_E_MEDIA_DIR_SENDRECV);
+  SIP_ModifyConnection(call.id, SIP_E_MODIFY_RESUME);
+  const PeerMessage first = Sent("INVITE");
+  EXPECT_EQ(first.Header("P-Notification"), "user-resumed");
+  PeerResponds(first, "407 Proxy Authentication Required", {Challenge("Proxy-Authenticate")});
+  const PeerMessage second = Sent("INVITE");
+  EXPECT_TRUE(HasRightDigest(second));
+  EXPECT_THAT(second.Body(), HasSubstr("a=sendrecv"));
+  PeerResponds(second, "200 OK", {}, PeerSdp());
+  EXPECT_THAT(events, ElementsAre("modified 1 0 1", "modified 1 0 1"));
+}
+
+TEST_F(Established, OutlivesAFailedModification) {
+  PeerResponds(Hold(), "603 Decline");
+  EXPECT_TRUE(Sent("ACK"));
+  PeerResponds(Hold(), "200 OK", {}, ForeignSdp());
+  EXPECT_TRUE(Sent("ACK"));
+  const PeerMessage slow = Hold();
+  PeerResponds(slow, "100 Trying");
+  clock.Advance(34s);
+  PeerResponds(slow, "487 Request Terminated");
+  EXPECT_THAT(events, ElementsAre("modified 1 603 1", "modified 1 488 1", "modified 1 408 1"));
+  EXPECT_TRUE(Hold()) << "the queue is not empty";
+}
+
+TEST_F(Established, AnswersInItsAckWhenItMadeNoOffer) {
+  SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL);
+  const PeerMessage reInvite = Sent("INVITE");
+  EXPECT_THAT(reInvite.Body(), IsEmpty());
+  PeerResponds(reInvite, "200 OK", {}, PeerSdp());
+  EXPECT_THAT(Sent("ACK").Body(), HasSubstr("m=audio"));
+  EXPECT_THAT(events, ElementsAre("modified 1 0 1"));
+}
+
+TEST_F(Established, IsHeldByReInviteAndResumedByUpdate) {
+  PeerSends(call, "INVITE", {"P-Notification: user-suspended"}, PeerSdp("sendonly"));
+  AcceptModification();
+  EXPECT_THAT(Sent("200 INVITE").Body(), HasSubstr("a=recvonly"));
+  EXPECT_THAT(TakeEvents(), ElementsAre("modify-request 1 6 1"));
+  PeerSends(call, "ACK");
+  EXPECT_THAT(TakeEvents(), ElementsAre("modified 1 0 1"));
+
+  PeerSends(call, "UPDATE", {}, PeerSdp());
+  AcceptModification();
+  EXPECT_THAT(Sent("200 UPDATE").Body(), HasSubstr("a=sendrecv"));
+  EXPECT_THAT(events, ElementsAre("modify-request 1 7 0", "modified 1 0 1"));
+}
+
+TEST_F(Established, AnswersAReInviteAsOneAfterARejectedUpdate) {
+  PeerSends(call, "UPDATE", {}, PeerSdp("sendonly"));
+  SIP_RejectModification(call.id, SIP_E_REJECT_DECLINE);
+  EXPECT_TRUE(Sent("603 UPDATE"));
+  EXPECT_EQ(events.back(), "modified 1 1 0");
+
+  PeerSends(call, "INVITE", {}, PeerSdp("sendonly"));
+  PeerSends(call, "UPDATE");
+  EXPECT_TRUE(Sent("200 UPDATE"));
+  AcceptModification();
+  EXPECT_TRUE(Sent("200 INVITE"));
+  PeerSends(call, "ACK", {"CSeq: 2 ACK"});
+  EXPECT_EQ(events.back(), "modified 1 0 1");
+}
+
+TEST_F(Established, RefusesAnOfferThatTheHostIgnoresOrThatCrossesOurs) {
+  const PeerMessage ignored = PeerSends(call, "INVITE", {}, PeerSdp("sendonly"));
+  clock.Advance(33600ms);
+  const PeerMessage refusal = Sent("488 INVITE");
+  ASSERT_TRUE(refusal);
+  PeerAcknowledgesFailure(ignored, refusal);
+
+  const PeerMessage hold = Hold();
+  PeerSends(call, "UPDATE", {}, PeerSdp());
+  EXPECT_TRUE(Sent("491 UPDATE"));
+  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+  EXPECT_EQ(events.back(), "modified 1 0 1");
+}
+
+TEST_F(Established, StartsItsOwnModificationOnceThePeersIsCancelled) {
+  call.invite = PeerSends(call, "INVITE", {}, PeerSdp("sendonly"));
+  EXPECT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL), SIP_E_OK);
+  EXPECT_FALSE(Sent("INVITE"));
+  PeerCancels(call);
+  EXPECT_EQ(events.back(), "modify-cancelled 1");
+  EXPECT_THAT(Sent("INVITE").Body(), HasSubstr("m=audio"));
+}
+
+TEST_F(Established, EndsWhenThePeerHasForgottenIt) {
+  PeerResponds(Hold(), "481 Call Does Not Exist");
+  EXPECT_THAT(TakeEvents(), ElementsAre("over 1 481 0"));
+  ExpectNothingLeft();
+
+  call = PlaceCall();
+  SIP_SendINFODTMF(call.id, 160, "5");
+  PeerResponds(Sent("INFO"), "481 Call Does Not Exist");
+  EXPECT_THAT(events, ElementsAre("over 2 481 0"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Established, TellsOfAByeForWantOfCodecs) {
+  PeerSends(call, "BYE", {R"(Reason: Q.850;cause=7;text="SDP contains no compatible codecs")"});
+  EXPECT_THAT(events, ElementsAre("over 1 488 8"));
+}
+
+TEST_F(Established, AnswersFourChallengesToItsBye) {
+  SIP_TearDownConnection(call.id);
+  int byes = 0;
+  for (PeerMessage bye; (bye = Sent("BYE")) && byes < 10; ++byes) {
+    EXPECT_EQ(HasRightDigest(bye), byes > 0);
+    PeerResponds(bye, "407 Proxy Authentication Required", {Challenge("Proxy-Authenticate")});
+  }
+  EXPECT_EQ(byes, 5);
+  EXPECT_THAT(events, IsEmpty());
+  ExpectNothingLeft();
+}
+
+TEST_F(Established, IsFreedWhenItsByeGetsNoAnswer) {
+  SIP_TearDownConnection(call.id);
+  clock.Advance(34s);
+  EXPECT_THAT(events, IsEmpty());
+  ExpectNothingLeft();
+}
+
+TEST_F(Established, TellsEveryPeerWhenItsLineShutsDown) {
+  const TestCall active = PlaceCall();
+  TestCall ringing = Dial();
+  PeerAnswers(ringing, "180 Ringing");
+  PeerInvites();
+  PeerResponds(Hold(), "100 Trying");
+  events.clear();
+
+  ASSERT_EQ(SIP_Shutdown(0), SIP_E_OK);
+  EXPECT_THAT(events, testing::UnorderedElementsAre("over 1 488 0", "over 2 0 0", "over 3 0 0", "over 4 0 0"));
+  EXPECT_THAT(Sent("500").Header("Warning"), HasSubstr("local busy here"));
+  PeerResponds(Sent("CANCEL"), "200 OK");
+  PeerAnswers(ringing, "487 Request Terminated");
+  ConfirmBye();
+  ConfirmBye();
+  ExpectNothingLeft();
+}
+
+class SessionRefresh : public CallFlow {
+ protected:
+  SessionRefresh() { config->stStackCfg = {.bSessionTimer = 1, .ulSessionExpires = 120}; }
+
+  // The INVITE is challenged first. `allowed` decides how the session is refreshed.
+  void Connect(const std::string& allowed) {
+    call = Dial();
+    PeerAnswers(call, "407 Proxy Authentication Required", {Challenge("Proxy-Authenticate")});
+    call.invite = Sent("INVITE");
+    PeerAnswers(call, "200 OK", {"Allow: " + allowed, "Require: timer", "Session-Expires: 120;refresher=uac"},
+                PeerSdp());
+    peer.Forget();
+    events.clear();
+    clock.Advance(60200ms);
+  }
+
+  TestCall call;
+};
+
+TEST_F(SessionRefresh, ByReInviteCarriesCredentialsForThatMethod) {
+  Connect("INVITE, ACK, BYE");
+  const PeerMessage refresh = Sent("INVITE");
+  ASSERT_TRUE(refresh);
+  EXPECT_TRUE(HasRightDigest(refresh));
+  PeerResponds(refresh, "200 OK", {"Require: timer", "Session-Expires: 120;refresher=uac"}, PeerSdp());
+  EXPECT_THAT(Sent("ACK").Body(), HasSubstr("m=audio"));
+}
+
+TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndEndsTheCallWhenRefused) {
+  Connect("INVITE, ACK, BYE, UPDATE");
+  PeerResponds(Sent("UPDATE"), "401 Unauthorized", {Challenge()});
+  const PeerMessage again = Sent("UPDATE");
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(HasRightDigest(again));
+  PeerResponds(again, "403 Forbidden");
+  ConfirmBye();
+  EXPECT_THAT(events, ElementsAre("over 1 0 0"));
+  ExpectNothingLeft();
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "app/call/call_flow.h"
+#include "app/call/messages.h"
+#include "app/headers/request_headers.h"
+#include "ua/api/sessions.h"
+
+namespace {
+
+using Callee = CallFlow;
+
+TEST_F(Callee, RingsAnswersAndIsHungUpOn) {
+  TestCall call = PeerInvites();
+  EXPECT_STREQ(lastIncoming.aszRemoteNum, "bob");
+  EXPECT_EQ(SIP_AlertConnection(call.id, call.appId, SIP_E_ALERTING_RINGING, nullptr), SIP_E_OK);
+  EXPECT_TRUE(Sent("180"));
+  EXPECT_EQ(SIP_AlertConnection(call.id, call.appId, SIP_E_ALERTING_QUEUED, nullptr), SIP_E_OK);
+  EXPECT_TRUE(Sent("182"));
+  Accept(call);
+  EXPECT_THAT(call.answer.Body(), HasSubstr("m=audio 40000 RTP/AVP 8"));
+  EXPECT_THAT(call.answer.Header("Contact"), HasSubstr("127.0.0.1:" + std::to_string(port)));
+  EXPECT_EQ(mediaEvents.front(), "open 1");
+
+  PeerSends(call, "OPTIONS");
+  EXPECT_TRUE(Sent("200 OPTIONS"));
+  PeerSends(call, "BYE");
+  EXPECT_TRUE(Sent("200 BYE"));
+  EXPECT_EQ(mediaEvents.back(), "close 1");
+  EXPECT_THAT(events, ElementsAre("incoming", "connected 1", "over 1 0 0"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Callee, TakesAnInviteWithoutAUserOnLineZero) {
+  TestCall call = {.callId = "direct", .peerEnd = "<sip:bob@" + peer.HostPort() + ">;tag=peer"};
+  call.target = "sip:127.0.0.1:" + std::to_string(port);
+  call.libraryEnd = "<" + call.target + ">";
+  PeerSends(call, "INVITE", {}, PeerSdp());
+  EXPECT_THAT(events, ElementsAre("incoming"));
+  EXPECT_EQ(lastIncoming.ulWithoutReg, SIP_D_CALL_WITHOUT_REG);
+}
+
+TEST_F(Callee, RefusesWhatCannotBecomeACall) {
+  const struct {
+    const char* user;
+    HeaderLines headers;
+    std::string sdp;
+    const char* status;
+  } cases[] = {
+      {"9999", {}, PeerSdp(), "404"},
+      {kLineNumber, {}, "nonsense\r\n", "488"},
+      {kLineNumber, {"From: <sip:" + std::string(300, '7') + "@127.0.0.1>;tag=peer"}, PeerSdp(), "488"},
+  };
+  for (const auto& one : cases) {
+    TestCall call = {.callId = "refused-" + std::to_string(&one - cases), .peerEnd = "<sip:bob@127.0.0.1>;tag=peer"};
+    call.target = std::string("sip:") + one.user + "@127.0.0.1:" + std::to_string(port);
+    call.libraryEnd = "<" + call.target + ">";
+    PeerSends(call, "INVITE", one.headers, one.sdp);
+    EXPECT_TRUE(Sent(one.status)) << call.callId;
+    EXPECT_THAT(events, IsEmpty());
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(Callee, RejectsWithTheTextsOfTheReason) {
+  const struct {
+    uint32_t index;
+    const char* reason;
+    const char* warning;
+  } cases[] = {
+      {SIP_E_REASON_USER_BUSY, R"(cause=17;text="user busy")", R"("local busy here")"},
+      {SIP_E_REASON_NO_CODEC, R"(cause=7;text="SDP contains no compatible codecs")", R"("304 Codec not available")"},
+      {SIP_E_REASON_NORMAL, R"(cause=16;text="normal call clearing")", ""},
+      {SIP_E_REASON_BUTT, "", ""},
+  };
+  for (const auto& one : cases) {
+    const TestCall call = PeerInvites();
+    EXPECT_EQ(SIP_RejectConnection(call.id, SIP_E_REJECT_BUSY, one.index), SIP_E_OK);
+    const PeerMessage busy = Sent("486");
+    EXPECT_THAT(busy.Header("Reason"), testing::EndsWith(one.reason));
+    EXPECT_THAT(busy.Header("Warning"), testing::EndsWith(one.warning));
+    EXPECT_EQ(busy.Header("Reason").empty(), *one.reason == '\0');
+    EXPECT_EQ(busy.Header("Warning").starts_with("399"), *one.warning != '\0');
+    EXPECT_THAT(TakeEvents(), ElementsAre("incoming"));
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(Callee, EndsWhenTheCallerGivesUp) {
+  TestCall cancelled = PeerInvites();
+  SIP_AlertConnection(cancelled.id, cancelled.appId, SIP_E_ALERTING_RINGING, nullptr);
+  EXPECT_TRUE(Sent("180"));
+  PeerCancels(cancelled);
+  EXPECT_TRUE(Sent("200 CANCEL"));
+  EXPECT_TRUE(Sent("487"));
+
+  TestCall hungUp = PeerInvites();
+  SIP_AlertConnection(hungUp.id, hungUp.appId, SIP_E_ALERTING_RINGING, nullptr);
+  hungUp.libraryEnd = Sent("180").Header("To");
+  PeerSends(hungUp, "BYE");
+  EXPECT_TRUE(Sent("200 BYE"));
+  EXPECT_TRUE(Sent("487"));
+  EXPECT_THAT(events, ElementsAre("incoming", "over 1 487 0", "incoming", "over 2 0 0"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Callee, HearsOfAHastyCancelWhenItAnswers) {
+  const std::string target = "sip:1000@127.0.0.1:" + std::to_string(port);
+  for (const std::string method : {"INVITE", "CANCEL"}) {
+    peer.SendUdp(port, SipText(method + " " + target + " SIP/2.0",
+                               {"Via: SIP/2.0/UDP " + peer.HostPort() + ";branch=z9hG4bK-hasty", "Max-Forwards: 70",
+                                "From: <sip:bob@127.0.0.1>;tag=peer", "To: <" + target + ">", "Call-ID: hasty",
+                                "CSeq: 1 " + method, PeerContact()}));
+  }
+  ASSERT_TRUE(WaitUntil([this] { return host.QueuedCount() >= 2; }));
+  EXPECT_TRUE(Sent("487"));
+  SIP_SetLocalCap(connectionIds[1], caps.get(), 0);
+  SIP_AccpetConnection(1, connectionIds[1]);
+  EXPECT_FALSE(Sent("200 INVITE"));
+  EXPECT_THAT(events, ElementsAre("incoming", "over 1 487 0"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Callee, MayAnswerInsideTheIncomingReport) {
+  host.On<&SipCallFnS::pfnIncomingCall>([this](const SipConnectionInfo* info) {
+    connectionIds[7] = info->ulConnectionId;
+    SIP_SynAppId(info->ulConnectionId, 7);
+    SIP_SetLocalCap(info->ulConnectionId, caps.get(), 0);
+    EXPECT_EQ(SIP_AccpetConnection(7, info->ulConnectionId), SIP_E_OK);
+  });
+  host.On<&SipCallFnS::pfnCallConnected>([](uint32_t, const SipConnectionInfo* info) {
+    EXPECT_EQ(SIP_TearDownConnection(info->ulConnectionId), SIP_E_OK);
+  });
+  TestCall call = PeerInvites();
+  call.libraryEnd = Sent("200 INVITE").Header("To");
+  PeerSends(call, "ACK");
+  ConfirmBye();
+  EXPECT_THAT(mediaEvents, ElementsAre("close 7"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Callee, OffersInItsAnswerWhenTheInviteDidNot) {
+  TestCall call = PeerInvites({}, "");
+  EXPECT_TRUE(lastIncoming.bNoSdpInvite);
+  Accept(call, PeerSdp());
+  EXPECT_THAT(call.answer.Body(), HasSubstr("RTP/AVP 8 0 101"));
+  EXPECT_THAT(TakeEvents(), ElementsAre("incoming", "connected 1"));
+
+  TestCall unusable = PeerInvites({}, "");
+  Accept(unusable, ForeignSdp());
+  EXPECT_THAT(events, ElementsAre("incoming", "over 2 826 8"));
+  EXPECT_TRUE(Sent("BYE"));
+}
+
+TEST_F(Callee, FindsTheOfferInAMultipartBody) {
+  const std::string body =
+      "--b\r\nContent-Type: application/xml\r\n\r\n<a/>\r\n--b\r\nContent-Type: application/sdp\r\n\r\n" + PeerSdp() +
+      "--b--\r\n";
+  TestCall call = PeerInvites({"Content-Type: multipart/mixed;boundary=b"}, body);
+  ASSERT_NE(call.id, 0U);
+  EXPECT_FALSE(lastIncoming.bNoSdpInvite);
+}
+
+TEST_F(Callee, HangsUpWhenNoAckComes) {
+  const TestCall call = PeerInvites();
+  SIP_SetLocalCap(call.id, caps.get(), 0);
+  SIP_AccpetConnection(call.appId, call.id);
+  clock.Advance(34s);
+  ConfirmBye();
+  EXPECT_THAT(events, ElementsAre("incoming", "over 1 486 0"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Callee, AnswersEarlyRequestsWithoutSpoilingTheOffer) {
+  TestCall call = PeerInvites({"Supported: 100rel"});
+  // No export asks for a reliable response.
+  const SipManager& manager = *SipMngFind(call.id);
+  const SipAppMsgPtr reliable = SipDiaCreateSsnRsp(manager, kSipStatusRinging);
+  SipAddRequire(*reliable, SipOptionTagType::Rel100);
+  ASSERT_EQ(SipUaAlertingReq(0, manager.ulSpConId, manager.SuConId(), manager.ulSpTxnId, *reliable), SIP_E_OK);
+  const PeerMessage ringing = Sent("180");
+  call.libraryEnd = ringing.Header("To");
+  PeerSends(call, "PRACK", {"RAck: " + ringing.Header("RSeq") + " 1 INVITE"});
+  EXPECT_TRUE(Sent("200 PRACK"));
+
+  PeerSends(call, "UPDATE", {}, PeerSdp());
+  EXPECT_TRUE(Sent("500 UPDATE"));
+  SIP_SetLocalCap(call.id, caps.get(), 0);
+  SIP_AccpetConnection(call.appId, call.id);
+  EXPECT_THAT(Sent("200 INVITE").Body(), HasSubstr("m=audio"));
+}
+
+TEST_F(Callee, KnowsWhichCallAnInviteReplaces) {
+  const TestCall old = AcceptCall();
+  TestCall call =
+      PeerInvites({"Replaces: " + old.callId + ";from-tag=peer;to-tag=" + ParameterOf(old.libraryEnd, "tag")});
+  EXPECT_EQ(lastIncoming.ulReplacedAppId, old.appId);
+  Accept(call);
+  EXPECT_THAT(events, ElementsAre("incoming", "replaced 1 2", "connected 2"));
+}
+
+}  // namespace
