@@ -11,25 +11,26 @@ namespace {
 
 using testing::HasSubstr;
 
+constexpr char kName[] = "sip.example.test";
+constexpr char kOtherName[] = "other.example.test";
+
 class PhoneWithKamailio : public testing::TestWithParam<std::string> {
  protected:
-  PhoneOptions Options(const std::vector<const Kamailio*>& servers) const {
-    PhoneOptions options = {.transport = GetParam(), .more = {"--ca", authority.RootPath()}};
-    for (const Kamailio* one : servers) {
-      options.servers.push_back(GetParam() == "tls" ? "sip.example.test:" + std::to_string(one->tlsPort)
-                                                    : one->HostPort());
-    }
-    return options;
+  // Over TLS a server goes by the name in its certificate.
+  static std::string Address(const Kamailio& one, const std::string& name) {
+    return GetParam() == "tls" ? name + ":" + std::to_string(one.tlsPort) : one.HostPort();
+  }
+  PhoneOptions Options() const {
+    return {.servers = {Address(server, kName)}, .transport = GetParam(), .more = {"--ca", authority.RootPath()}};
   }
 
   test::CertificateAuthority authority;
-  const DnsServer dns{{DnsServer::Host("sip.example.test", "127.0.0.1")}};
-  const KamailioOptions serverOptions = {.tls = authority.Issue("sip.example.test")};
-  Kamailio server{serverOptions};
+  const DnsServer dns{{DnsServer::Host(kName, "127.0.0.1"), DnsServer::Host(kOtherName, "127.0.0.1")}};
+  Kamailio server{{.tls = authority.Issue(kName)}};
 };
 
 TEST_P(PhoneWithKamailio, RegistersWithDigestAndUnregisters) {
-  Phone phone(Options({&server}));
+  Phone phone(Options());
   ASSERT_TRUE(phone.Says("registered")) << phone.Output() << server.Output();
   EXPECT_TRUE(phone.Does("unregister", "unregistered")) << phone.Output();
   EXPECT_TRUE(phone.Does("register", "registered")) << phone.Output();
@@ -38,7 +39,7 @@ TEST_P(PhoneWithKamailio, RegistersWithDigestAndUnregisters) {
 }
 
 TEST_P(PhoneWithKamailio, AWrongPasswordEndsIn403) {
-  PhoneOptions options = Options({&server});
+  PhoneOptions options = Options();
   options.password = "not-this-one";
   options.more.emplace_back("--verbose");
   Phone phone(options);
@@ -48,8 +49,9 @@ TEST_P(PhoneWithKamailio, AWrongPasswordEndsIn403) {
 }
 
 TEST_P(PhoneWithKamailio, FailsOverWhenItsServerIsStopped) {
-  const Kamailio spare(serverOptions);
-  const PhoneOptions options = Options({&server, &spare});
+  const Kamailio spare({.tls = authority.Issue(kOtherName)});
+  PhoneOptions options = Options();
+  options.servers.push_back(Address(spare, kOtherName));
   Phone phone(options);
   ASSERT_TRUE(phone.Says("registered " + options.servers[0])) << phone.Output();
   server.Stop();
@@ -65,17 +67,16 @@ INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithKamailio, testing::Values("udp", "
 TEST(PhoneOverTls, DoesNotRegisterWithAServerThatItCannotTrust) {
   test::CertificateAuthority authority;
   const test::CertificateAuthority stranger("Another Root");
-  const DnsServer dns(
-      {DnsServer::Host("sip.example.test", "127.0.0.1"), DnsServer::Host("other.example.test", "127.0.0.1")});
-  const Kamailio server({.tls = authority.Issue("sip.example.test")});
+  const DnsServer dns({DnsServer::Host(kName, "127.0.0.1"), DnsServer::Host(kOtherName, "127.0.0.1")});
+  const Kamailio server({.tls = authority.Issue(kName)});
   const struct {
     std::string name;
     std::vector<std::string> roots;
     std::string event;
   } cases[] = {
-      {"sip.example.test", {"--ca", stranger.RootPath()}, "register-failed 801"},
-      {"other.example.test", {"--ca", authority.RootPath()}, "register-failed 801"},
-      {"sip.example.test", {}, "register-failed 835"},
+      {kName, {"--ca", stranger.RootPath()}, "register-failed 801"},
+      {kOtherName, {"--ca", authority.RootPath()}, "register-failed 801"},
+      {kName, {}, "register-failed 835"},
   };
   for (const auto& [name, roots, event] : cases) {
     Phone phone({.servers = {name + ":" + std::to_string(server.tlsPort)}, .transport = "tls", .more = roots});
