@@ -165,7 +165,7 @@ UCSIP_API uint32_t SIP_GetRemoteProductVersion(uint32_t ulConnectionId, char* pc
 /* Gives an incoming call and its media channels the host's handle. Do it first. */
 UCSIP_API uint32_t SIP_SynAppId(uint32_t ulConnectionId, uint32_t ulAppId);
 
-/* Sends 180 or 182, by a SipAlertKind. The text, which may be NULL, goes to the caller in Alert-Info. */
+/* Sends 180 or 182, by a SipAlertKind. The text, which may be NULL, goes into the Alert-Info of a 180. */
 UCSIP_API uint32_t SIP_AlertConnection(uint32_t ulConnectionId, uint32_t ulAppId, uint32_t enKind, const char* pcText);
 
 /* Sends 200. Mind the order of the arguments. pfnCallConnected follows the caller's ACK. */

@@ -71,14 +71,6 @@ uint32_t FirstConfiguredServer(const SipAccount& account) {
   return index;
 }
 
-// The Contact's port is that of the line's transport, so it must change with it.
-void FollowTransportOf(SipManager& call, const std::string& target) {
-  uint32_t transport = call.Transport();
-  if (SIP_ParseUriTransport(target.c_str(), &transport) != kOk || transport == call.Transport()) return;
-  call.stSrvMnr.enTransport = transport;
-  call.usContactPort = SipChooseLocalPort(transport);
-}
-
 uint32_t ChooseLocalAddress(SipManager& call, uint32_t hostType) {
   if (const uint32_t result = SipChooseLocalAddr(hostType, call.Transport(), call.stLocalAddr); result != kOk) {
     APP_LOG_ERROR("Choose local Addr err!");
@@ -101,7 +93,7 @@ uint32_t RouteWithoutRegistration(SipManager& call, const SipCallParam& param, R
     nextHop = TextOf(SipMngEffectiveServer(account, server).szDomain);
   }
   route.strTarget = SipCreateSipUriStr(target);
-  FollowTransportOf(call, route.strTarget);
+  SIP_ParseUriTransport(route.strTarget.c_str(), &call.stSrvMnr.enTransport);
 
   SipMngParseHostPort(nextHop, route.stHost);
   SIP_TRY(ChooseLocalAddress(call, route.stHost.enType));
@@ -143,8 +135,12 @@ uint32_t ApplyAim(SipManager& call, const SipCallParam& param, bool registered) 
     case SIP_E_CALLAIM_ANONYMOUS:
       return MarkUnlessFailed(dialog.bAnonymous,
                               SipFillAnonymousUri(call.Line(), TextOf(param.aszAnonymousId), call.stAnonymousEnd));
-    case SIP_E_CALLAIM_LINKAGE: call.stRemoteEnd.enUserType = call.stRequestEnd.enUserType = SIP_E_USER_IPCC_LINKAGE; break;
-    case SIP_E_CALLAIM_NO_USER_PARAM: call.stRemoteEnd.enUserType = call.stRequestEnd.enUserType = SIP_E_USER_NONE; break;
+    case SIP_E_CALLAIM_LINKAGE:
+      call.stRemoteEnd.enUserType = call.stRequestEnd.enUserType = SIP_E_USER_IPCC_LINKAGE;
+      break;
+    case SIP_E_CALLAIM_NO_USER_PARAM:
+      call.stRemoteEnd.enUserType = call.stRequestEnd.enUserType = SIP_E_USER_NONE;
+      break;
     case SIP_E_CALLAIM_INTERCOM:
       dialog.bIntercom = true;
       call.stRemoteEnd.enUriType = call.stRequestEnd.enUriType = SipUriType::Intercom;

@@ -1,0 +1,163 @@
+// INFO requests inside a call, and the queue that they share with its re-INVITEs.
+
+#include <ucsip/ucsip.h>
+
+#include "support/call_rig.h"
+#include "support/registered_line.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class CallInfo : public CallTest {
+ protected:
+  CallInfo() {
+    SetUpLine(*this);
+    EXPECT_EQ(Start(), SIP_E_OK);
+    host.On<&SipCallFnS::pfnRecordResult>([this](uint32_t, uint32_t result) { recordResults.push_back(result); });
+    call = PlaceCall();
+  }
+
+  uint32_t SendText(const char* text) {
+    const SipInfoContent content = {{"text", "x-note"}, text};
+    return SIP_SendDialogInfo(call.id, &content);
+  }
+
+  PeerMessage AnswerNextInfo(std::string_view status, const HeaderLines& headers = {}) {
+    const PeerMessage info = peer.Receive("INFO");
+    PeerResponds(info, status, headers);
+    return info;
+  }
+
+  TestCall call;
+  std::vector<uint32_t> recordResults;
+};
+
+TEST_F(CallInfo, PacesWaitingRequestsWhileDtmfGoesAtOnce) {
+  ASSERT_EQ(SendText("first"), SIP_E_OK);
+  ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_START), SIP_E_OK);
+  ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_STOP), SIP_E_OK);
+  ASSERT_EQ(SIP_SendINFODTMF(call.id, 160, "57"), SIP_E_OK);
+  clock.Advance(450ms);
+
+  const std::vector<PeerMessage> infos = peer.Received("INFO");
+  ASSERT_THAT(peer.ArrivalTimesMs("INFO"), ElementsAre(0, 0, 200, 400));
+  EXPECT_EQ(infos[0].Header("Content-Type"), "text/x-note");
+  EXPECT_EQ(infos[1].Header("Content-Type"), "application/dtmf-relay");
+  EXPECT_EQ(infos[1].Body(), "Signal=5\r\nDuration=160\r\n");
+  EXPECT_EQ(infos[2].Header("Record"), "on");
+  EXPECT_EQ(infos[3].Header("Record"), "off");
+
+  // Each answer finds its own request, in whatever order they come.
+  PeerResponds(infos[1], "200 OK");
+  PeerResponds(infos[3], "403 Forbidden");
+  PeerResponds(infos[2], "200 OK");
+  EXPECT_THAT(recordResults, ElementsAre(1, 0));
+}
+
+TEST_F(CallInfo, HoldsFiftyRequestsAndDropsThemWithTheCall) {
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(SendText("note"), SIP_E_OK);
+  EXPECT_EQ(SendText("one too many"), SIP_E_ERR_QUEUE_FULL);
+  AnswerNextInfo("200 OK");
+  EXPECT_EQ(SendText("fits again"), SIP_E_OK);
+
+  PeerSends(call, "BYE");
+  clock.Advance(1s);
+  EXPECT_THAT(peer.Received("INFO"), SizeIs(1));
+}
+
+TEST_F(CallInfo, QueuesAModificationBehindAnInfo) {
+  ASSERT_EQ(SendText("note"), SIP_E_OK);
+  SIP_SetLocalCap(call.id, caps.get(), 0);
+  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL), SIP_E_OK);
+  AnswerNextInfo("200 OK");
+  EXPECT_THAT(peer.Received("INVITE"), SizeIs(1));
+
+  clock.Advance(200ms);
+  PeerResponds(peer.Receive("INVITE"), "200 OK", {}, PeerSdp());
+  EXPECT_THAT(events, ElementsAre("modified 1 0 1"));
+  ASSERT_EQ(SendText("at once"), SIP_E_OK);
+  EXPECT_EQ(peer.Receive("INFO").Body(), "at once");
+}
+
+TEST_F(CallInfo, AnswersOneChallengeForEachRequest) {
+  for (const char* second : {"200 OK", "407 Proxy Authentication Required"}) {
+    ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_START), SIP_E_OK);
+    AnswerNextInfo("407 Proxy Authentication Required", {Challenge("Proxy-Authenticate")});
+    const PeerMessage again = AnswerNextInfo(second, {Challenge("Proxy-Authenticate")});
+    EXPECT_THAT(again.Headers("Proxy-Authorization"), SizeIs(1));
+    EXPECT_TRUE(HasRightDigest(again));
+    EXPECT_EQ(again.Header("Record"), "on");
+  }
+  EXPECT_THAT(recordResults, ElementsAre(0, 1));
+  EXPECT_THAT(peer.Received("INFO"), SizeIs(4));
+}
+
+TEST_F(CallInfo, RepeatsOnlyMediaControlAfterA500) {
+  ASSERT_EQ(SIP_SendMicMuteState(call.id, 1), SIP_E_OK);
+  const PeerMessage mute = AnswerNextInfo("500 Server Internal Error");
+  EXPECT_EQ(mute.Header("Content-Type"), "application/media_control_qz+xml");
+  EXPECT_EQ(AnswerNextInfo("500 Server Internal Error").Body(), mute.Body());
+
+  ASSERT_EQ(SendText("note"), SIP_E_OK);
+  EXPECT_EQ(AnswerNextInfo("500 Server Internal Error").Body(), "note");
+  EXPECT_THAT(peer.Received("INFO"), SizeIs(3));
+}
+
+TEST_F(CallInfo, ReportsARequestThatIsNeverAnswered) {
+  ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_START), SIP_E_OK);
+  clock.Advance(33s);
+  EXPECT_THAT(recordResults, ElementsAre(1));
+}
+
+TEST_F(CallInfo, SendsOnlyKeyFrameRequestsToAPeerThatKnowsNoOthers) {
+  call = AcceptCall({"User-Agent: Linphone/5"});
+  EXPECT_EQ(SIP_SendMicMuteState(call.id, 1), SIP_E_OK);
+  EXPECT_EQ(SIP_SendIdrReqInfo(call.id, SIP_E_MEDIA_VIDEO), SIP_E_OK);
+  EXPECT_THAT(peer.Receive("INFO").Body(), HasSubstr("picture_fast_update"));
+}
+
+TEST_F(CallInfo, SendsItsNonStandardCapabilitiesShortlyAfterConnecting) {
+  SIP_SetAudioFec(1);
+  call = PlaceCall();
+  clock.Advance(79ms);
+  EXPECT_THAT(peer.Received("INFO"), IsEmpty());
+  clock.Advance(1ms);
+  EXPECT_THAT(peer.Receive("INFO").Body(), HasSubstr("equ_type=\"term\""));
+}
+
+TEST_F(CallInfo, PassesOnWhatThePeerSends) {
+  host.On<&SipCallFnS::pfnInfoMediaNotice>([this](uint32_t, const SipInfoContentType* type, const char* body) {
+    events.push_back(std::string(type->aszType) + "/" + type->aszSubType + " " + body);
+  });
+  host.On<&SipCallFnS::pfnPinCodeResult>(
+      [this](uint32_t, uint32_t result) { events.push_back("pin " + std::to_string(result)); });
+  host.On<&SipCallFnS::pfnRecordState>([this](uint32_t, uint32_t, const SipRecordState* state) {
+    events.push_back("record " + std::to_string(state->bRecording) + std::to_string(state->bController));
+  });
+  const std::string pin = "Content-Type: application/Pin-Code";
+  const struct {
+    std::string header, body, lastEvent;
+  } cases[] = {
+      {"Content-Type: application/dtmf-relay", "Signal=1", "application/dtmf-relay Signal=1"},
+      {"Content-Type: text/plain", "hello", "text/plain hello"},
+      {"Content-Type: " + std::string(90, 't') + "/x", "y", std::string(63, 't') + "/x y"},
+      {pin, "<cmd>key=Pin Code OK</cmd>", "pin 0"},
+      {pin, "<cmd>key=Pin Code error</cmd>", "pin 1"},
+      {pin, "<other>key=Pin Code OK</other>", "pin 2"},
+      {pin, "<cmd", "pin 2"},
+      {"Record: statuson;iscontroller=yes", "", "record 11"},
+      {"Record: statusoff", "", "record 00"},
+  };
+  for (const auto& row : cases) {
+    events = {"nothing"};
+    PeerSends(call, "INFO", {row.header}, row.body);
+    EXPECT_TRUE(peer.Receive("200 INFO"));
+    EXPECT_EQ(events.back(), row.lastEvent);
+  }
+}
+
+}  // namespace
