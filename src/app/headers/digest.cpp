@@ -11,6 +11,7 @@
 #include "platform/os/bounded.h"
 #include "platform/util/format.h"
 #include "platform/util/text.h"
+#include "transport/dispatcher/traversal.h"
 
 namespace {
 
@@ -161,6 +162,11 @@ void WriteDigest(SipValueBuilder& builder, const std::string& user, const SipAut
   builder.Text(digest.pstrNonceCount, NonceCountText(auth));
 }
 
+// Firewall traversal sends plain datagrams, whatever the line's transport.
+bool LeavesOverTls(const SipManager& manager) {
+  return manager.Transport() == SIP_E_TRANSPORT_TLS && !SipTransferIsFirewallMode();
+}
+
 // Some registrars want the password itself; the host opts in, and it is only ever sent over TLS.
 void WritePassword(SipValueBuilder& builder, uint32_t line, SipCredentials& credentials) {
   Password password;
@@ -222,8 +228,8 @@ SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method
   const SipAuthInfo auth = manager.stAuthInfo;
   const std::string user = UserName(manager);
   const uint32_t line = manager.Line();
-  const bool withPassword = method == SipMethodType::Register && manager.Transport() == SIP_E_TRANSPORT_TLS &&
-                            manager.stSrvMnr.bPasswordOverTls != 0;
+  const bool withPassword =
+      method == SipMethodType::Register && manager.stSrvMnr.bPasswordOverTls != 0 && LeavesOverTls(manager);
 
   SipValueBuilder builder(memory);
   SipCredentialsList& list = builder.New<SipCredentialsList>();

@@ -360,4 +360,18 @@ TEST_F(Registration, WorksThroughFirewallTraversalAndBack) {
   }
 }
 
+TEST_F(Registration, KeepsThePasswordOutOfATlsLinesTraversalDatagrams) {
+  config->astSrvMnr[0] = {.enTransport = SIP_E_TRANSPORT_TLS, .bPasswordOverTls = 1};
+  Start();
+  config->stLocalAddrCfg.enFirewallMode = SIP_E_FIREWALL_TRAVERSAL;
+  SIP_SetLocalAddr(&config->stLocalAddrCfg, 0);
+  SIP_Register(0);
+  PeerMessage first = Await(peer);
+  first.text.replace(first.text.find("SIP/2.0/TLS"), sizeof "SIP/2.0/TLS" - 1, "SIP/2.0/UDP");  // As a gateway does.
+  Respond(first, "401 Unauthorized", {Challenge()});
+  const PeerMessage second = Await(peer);
+  EXPECT_TRUE(HasRightDigest(second));
+  EXPECT_FALSE(ContainsText(second.text, kLinePassword));
+}
+
 }  // namespace
