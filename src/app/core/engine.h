@@ -58,6 +58,7 @@ struct EsmPkt {
 using EsmHandler = uint32_t (*)(SipManager& manager, const EsmPkt& packet);
 inline constexpr uint32_t kEsmTake = 0;
 inline constexpr uint32_t kEsmRefuse = 1;
+constexpr uint32_t EsmTakeIf(bool condition) { return condition ? kEsmTake : kEsmRefuse; }
 
 uint32_t SipEsmNullJudge(SipManager& manager, const EsmPkt& packet);     // Always takes.
 uint32_t SipEsmNullDisposer(SipManager& manager, const EsmPkt& packet);  // Does nothing; also as entry or exit.

@@ -13,16 +13,12 @@ namespace {
 
 constexpr uint32_t kSoonestRefresh = 1;
 
-bool IsChallenge(uint32_t status) {
-  return status == kSipStatusUnauthorized || status == kSipStatusProxyAuthenticationRequired;
-}
-
 void TakeExpiry(SipManager& subscription, const SipDeltaSeconds* header) {
   if (header != nullptr) subscription.stSubscribeManager.ulSubExpires = header->ulDeltaSeconds;
 }
 
 SipSubEvent TakeSubscribeResponse(SipManager& subscription, const SipMsg& response, uint32_t status) {
-  if (IsChallenge(status)) {
+  if (SipIsChallenge(static_cast<int32_t>(status))) {
     SipGetCallID(subscription, response);
     SipTakeChallenge(response, subscription);
     return SipSubEvent::Challenge;
@@ -41,7 +37,7 @@ SipSubEvent TakeSubscribeResponse(SipManager& subscription, const SipMsg& respon
 }
 
 SipSubEvent TakeReferResponse(SipManager& refer, const SipMsg& response, uint32_t status) {
-  if (IsChallenge(status)) {
+  if (SipIsChallenge(static_cast<int32_t>(status))) {
     SipTakeChallenge(response, refer);
     return SipSubEvent::Challenge;
   }
@@ -90,7 +86,7 @@ uint32_t SipSubNotifyRspInd(SipManager& refer, SipMsg& response) {
   uint32_t result = SIP_E_ERR_WRONG_STATE;  // After any other status, the guard timer ends the wait.
   if (status == kSipStatusOk || status == kSipStatusAccepted) {
     result = EsmStateProc(refer, {SipSubEvent::Success, &response, status});
-  } else if (IsChallenge(status)) {
+  } else if (SipIsChallenge(static_cast<int32_t>(status))) {
     SipTakeChallenge(response, refer);
     result = EsmStateProc(refer, {SipSubEvent::Challenge, &response, status});
   }

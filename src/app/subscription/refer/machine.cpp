@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t kProgressWaitMs = 90000;
 
-uint32_t TakeIf(bool condition) { return condition ? kEsmTake : kEsmRefuse; }
-
 // ---- The transferor ----
 
 uint32_t SipSubEsmEntryReferReq(SipManager& refer, const EsmPkt& packet) {
@@ -120,15 +118,15 @@ uint32_t SipSubEsmJudgeRefSuccessNtfy(SipManager& refer, const EsmPkt& packet) {
 }
 
 uint32_t SipSubEsmJudgeRefeeSuccessFinalRsp(SipManager& refer, const EsmPkt&) {
-  return TakeIf(refer.stSubscribeManager.stNotifyReq.ulSubState == SipSubStateType::Terminated);
+  return EsmTakeIf(refer.stSubscribeManager.stNotifyReq.ulSubState == SipSubStateType::Terminated);
 }
 
 uint32_t SipSubEsmJudgeRefeeSuccessNull(SipManager& refer, const EsmPkt&) {
-  return TakeIf(refer.stSubscribeManager.bAutoCallback);
+  return EsmTakeIf(refer.stSubscribeManager.bAutoCallback);
 }
 
 uint32_t SipSubEsmJudgeNtfyerReqSucc(SipManager& refer, const EsmPkt&) {
-  return TakeIf(refer.stSubscribeManager.ucNotifyState != SipSubStateType::Terminated);
+  return EsmTakeIf(refer.stSubscribeManager.ucNotifyState != SipSubStateType::Terminated);
 }
 
 uint32_t SipSubEsmExitNtfyerReq(SipManager&, const EsmPkt&) {

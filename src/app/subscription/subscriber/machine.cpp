@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kLastNotifyWaitMs = 3000;
 
-uint32_t TakeIf(bool condition) { return condition ? kEsmTake : kEsmRefuse; }
+extern const EsmState kSubReq, kSubSuccess, kSubFailed, kUnsubReq, kUnsubSuccess, kSubInactive;
 
 bool IsForced(const SipManager& manager) {
   return manager.stSubscribeManager.ucSubOpType == SipSubOpType::ForcedUnsubscribe;
@@ -45,7 +45,7 @@ uint32_t StopWait(SipManager& manager, const EsmPkt&) {
 // The judge of a NULL transition to sub_idle. A manager that waits needs nothing of the stack meanwhile.
 uint32_t EndUnless(bool waits, SipManager& manager) {
   if (waits) SipSubReleaseConnection(manager);
-  return TakeIf(!waits);
+  return EsmTakeIf(!waits);
 }
 
 // A request that went out stays under the running guard timer. Otherwise the state is entered again and sends anew.
@@ -89,7 +89,7 @@ uint32_t SipSubEsmJudgeSubReqSucc(SipManager& manager, const EsmPkt&) {
   return kEsmTake;
 }
 
-uint32_t SipSubEsmJudgeSubReqForceUnsub(SipManager& manager, const EsmPkt&) { return TakeIf(IsForced(manager)); }
+uint32_t SipSubEsmJudgeSubReqForceUnsub(SipManager& manager, const EsmPkt&) { return EsmTakeIf(IsForced(manager)); }
 
 uint32_t SipSubEsmDisposerSubReqSucc(SipManager& manager, const EsmPkt&) {
   return SipMngSubscriberResultProc(manager, kOk);
@@ -198,10 +198,15 @@ uint32_t SipSubEsmEntryUnsubReq(SipManager& manager, const EsmPkt&) {
   subscription.bInDialog = true;
   if (const uint32_t result = sipSendSubReqMsg(manager); result != kOk) {
     APP_LOG_ERROR("sipSendSubReqMsg fail, Error = %u", result);
-    return kFailed;
+    // There is no dialog to send it in before the first SUBSCRIBE is answered; it then follows that answer.
+    return manager.pstState == &kSubReq ? kOk : kFailed;
   }
   subscription.ulSubState = SIP_E_SUB_STATE_UNSUBSCRIBING;
   return kOk;
+}
+
+uint32_t SipSubEsmJudgeUnsubReqUnsent(SipManager& manager, const EsmPkt&) {
+  return EsmTakeIf(manager.stSubscribeManager.ulSubState != SIP_E_SUB_STATE_UNSUBSCRIBING);
 }
 
 // No last NOTIFY follows an unsubscription that failed, so the monitored party is taken off here.
@@ -215,6 +220,7 @@ uint32_t SipSubEsmExitUnsubReq(SipManager& manager, const EsmPkt& packet) {
 
 uint32_t SipSubEsmJudgeUnsubReqAuth(SipManager& manager, const EsmPkt& packet) {
   manager.stSubscribeManager.ulSubExpires = 0;
+  manager.stSubscribeManager.ulSubState = SIP_E_SUB_STATE_UNSUBSCRIBING;
   return SendAgain(manager, packet);
 }
 
@@ -269,8 +275,6 @@ constexpr SipEsmEvent kTimeOut = SipEsmEvent::TimeOut;
 constexpr EsmHandler kTake = SipEsmNullJudge;
 constexpr EsmHandler kNone = SipEsmNullDisposer;
 
-extern const EsmState kSubReq, kSubSuccess, kSubFailed, kUnsubReq, kUnsubSuccess, kSubInactive;
-
 constexpr EsmTrans kFromSubIdle[] = {
     {Subscribe, kTake, kNone, &kSubReq},
 };
@@ -311,6 +315,7 @@ constexpr EsmTrans kFromSubFailed[] = {
 constexpr EsmTrans kFromUnsubReq[] = {
     {kTimeOut, kTake, kNone, &kSubInactive},
     {Challenge, SipSubEsmJudgeUnsubReqAuth, kNone, &kUnsubReq},
+    {Success, SipSubEsmJudgeUnsubReqUnsent, kNone, &kUnsubReq},
     {Success, kTake, kNone, &kUnsubSuccess},
     {Gone, kTake, kNone, &kSubInactive},
     {Failure, SipSubEsmJudgeUnsubReqFail, SipSubEsmDisposerUnsubReqFail, &kSubSuccess},
