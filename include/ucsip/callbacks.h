@@ -25,6 +25,7 @@ struct SipForceUnregInfo;
 struct SipForwardList;
 struct SipInfoContentType;
 struct SipJointCmd;
+struct SipJointStateInfo;
 struct SipMediaCfg;
 struct SipMsgSummary;
 struct SipPresenceNotify;
@@ -178,7 +179,7 @@ typedef struct SipCallFnS {
   uint32_t (*pfnConfMemberEvent)(uint32_t ulLineId, const char* pcConfId, uint32_t enEvent, const char* pcAttendee,
                                  uint32_t ulReserved, uint32_t bCommand2030);
 
-  /* 44: The answer to SIP_ReqServerConfRandomNumber, with the request's handle. */
+  /* 44: The answer to SIP_ReqServerConfRandomNumber, with the request's handle; NULL when it failed. */
   uint32_t (*pfnConfRandomNumber)(uint32_t ulHandle, const char* pcRandomNumber);
 
   /* 45: The result of a conference request, 0 for success, with its handle. A text that the operation does not give is
@@ -194,15 +195,15 @@ typedef struct SipCallFnS {
   uint32_t (*pfnConfParameters)(uint32_t ulLineId, uint32_t ulAppId, uint32_t ulConnectionId,
                                 const struct SipConfParam* pstParam);
 
-  /* 48: A request outside a dialog succeeded. */
-  SipUnusedFn pfnRequestSuccess;
+  /* 48: The linked device has accepted a conference request; the result is always 0. */
+  uint32_t (*pfnLinkageRequestAccepted)(uint32_t ulHandle, uint32_t ulResult);
 
   /* 49: The conference gains a data side. The two records are alike. */
   uint32_t (*pfnTransferToDataConf)(uint32_t ulLineId, const struct SipDataConfParam* pstReceived,
                                     const struct SipDataConfParam* pstCopy);
 
-  /* 50: The result of a request outside a dialog. */
-  SipUnusedFn pfnRequestResult;
+  /* 50: The result of SIP_OrvConfReq: 0, or 1 for a failure. */
+  uint32_t (*pfnOrvRequestResult)(uint32_t ulHandle, uint32_t ulResult);
 
   SipUnusedFn pfnUnused51;
 
@@ -424,8 +425,8 @@ typedef struct SipCallFnS {
   /* 119: The id of the peer's picture. */
   uint32_t (*pfnHeadIdChanged)(uint32_t ulAppId, const char* pcHeadId);
 
-  /* 120: The result of a request outside a dialog. */
-  SipUnusedFn pfnRequestResult120;
+  /* 120: The result of SIP_JointStateNotify: 0, or the SIP status of the failure. */
+  uint32_t (*pfnJointStateResult)(const struct SipJointStateInfo* pstInfo, uint32_t ulResult);
 
   /* 121: Returns 1 when the Contact of the line's REGISTER should offer call completion. An empty slot says no. */
   uint32_t (*pfnOffersCallCompletion)(uint32_t ulLineId);

@@ -1,6 +1,7 @@
 // The small control messages that a host sends to the peer of a call.
 
 #include <ucsip/commands.h>
+#include <ucsip/conference.h>
 
 #include "app/call/info/info.h"
 #include "app/command/encoders.h"
@@ -51,5 +52,20 @@ uint32_t SIP_ReportTermConfCap(uint32_t ulConnectionId, uint32_t bEnableData) tr
   const std::string body =
       XmlEncodeCmdAttr(XmlCmdType::InformCapability, {.value = bEnableData != 0 ? "true" : "false"});
   return SendInCall(ulConnectionId, SipDiaTxnKind::ConferenceCaps, body);
+}
+HOST_CATCH
+
+uint32_t SIP_ServerConfSendJoinInfo(uint32_t ulConnectionId, const char* pcIp, const char* pcAccount) try {
+  APP_ENTRY;
+  if (pcIp == nullptr || pcAccount == nullptr) return kFailed;
+  const std::string body = XmlEncodeCmdAttr(XmlCmdType::JoinInfo, {.account = pcAccount, .ip = pcIp});
+  return SendInCall(ulConnectionId, SipDiaTxnKind::ConferenceJoin, body);
+}
+HOST_CATCH
+
+uint32_t SIP_StartDataConf(uint32_t ulConnectionId) try {
+  APP_ENTRY;
+  return SendInCall(ulConnectionId, SipDiaTxnKind::DataConference,
+                    XmlEncodeCmdAttr(XmlCmdType::StartDataConference, {.value = "1"}));
 }
 HOST_CATCH

@@ -131,8 +131,6 @@ uint32_t sipOnBeTransferToDataConf(const XmlCmdAttr& command) {
   command.Read("MCUIntegration", conference.aszMcuIntegration);
   command.Read("hostkey", conference.aszHostKey);
 
-  if (command.stManager.Type() == SipMngType::OutOfDialog)
-    command.stManager.stDimManager.strRspConfId = conference.aszConfId;
   const SipDataConfParam copy = conference;
   return HostNotify(&SipCallFnS::pfnTransferToDataConf, command.stManager.Line(), &conference, &copy);
 }

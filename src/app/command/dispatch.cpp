@@ -4,7 +4,7 @@
 
 #include "app/command/received.h"
 #include "app/core/manager_pool.h"
-#include "app/out_of_dialog/conference_failure.h"
+#include "app/out_of_dialog/operations.h"
 #include "host/log.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"

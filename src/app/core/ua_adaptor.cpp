@@ -5,6 +5,7 @@
 #include "app/core/manager_pool.h"
 #include "app/headers/digest.h"
 #include "app/out_of_dialog/machine.h"
+#include "app/out_of_dialog/receiving.h"
 #include "app/registration/contact.h"
 #include "app/registration/responses.h"
 #include "app/subscription/adaptor.h"
@@ -56,6 +57,7 @@ void SipUaDimCfm(uint16_t, SipSuConId suConId, SipMsg* response, const SipUaIndI
 void FillIndications(SipUaHiFns& indications) {
   indications.pfnSipUaAsdUpdateInd = SipUaAsdUpdateInd;
   indications.pfnSipUaDimCfm = SipUaDimCfm;
+  indications.pfnSipUaDimInd = SipUaDimInd;
   SipDiaFillIndications(indications);
   SipSubFillIndications(indications);
 }

@@ -72,3 +72,6 @@ class XmlDocument {
 
 // The decimal number at the start of a value: 0 when there is none, the largest u32 when it is larger.
 uint32_t XmlDecimal(std::string_view text);
+
+// For a text that is put between tags by hand.
+std::string XmlEscape(std::string_view text);

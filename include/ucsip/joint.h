@@ -1,0 +1,152 @@
+/* Joint operation pairs the client with a desk phone of the same account. Each side tells the other, in INFO requests
+ * outside any dialog, what it wants done and what state its calls are in. */
+#pragma once
+
+#include <ucsip/api.h>
+
+typedef enum SipJointCmdCode {
+  /* What the paired side wants done. */
+  SIP_E_JOINT_CMD_START_JOINT = 1,
+  SIP_E_JOINT_CMD_STOP_JOINT = 2,
+  SIP_E_JOINT_CMD_SPEAKER = 3,
+  SIP_E_JOINT_CMD_HANG_UP = 4,
+  SIP_E_JOINT_CMD_AUDIO_CALL = 5,
+  SIP_E_JOINT_CMD_VIDEO_CALL = 6,
+  SIP_E_JOINT_CMD_HOLD = 7,
+  SIP_E_JOINT_CMD_UNHOLD = 8,
+  SIP_E_JOINT_CMD_BLIND_TRANSFER = 9,
+  SIP_E_JOINT_CMD_ATTEND_TRANSFER = 10,
+  SIP_E_JOINT_CMD_DIVERT = 11,
+  SIP_E_JOINT_CMD_DTMF = 12,
+  SIP_E_JOINT_CMD_UP_TO_CONFERENCE = 14,
+  SIP_E_JOINT_CMD_START_DATA_CONF = 15,
+  SIP_E_JOINT_CMD_REPORT_CAPS = 16,
+  SIP_E_JOINT_CMD_SYNC_IPT_SERVICE = 17,
+  /* What it says of itself. */
+  SIP_E_JOINT_STATUS_ONLINE = 18,
+  SIP_E_JOINT_STATUS_STOP_JOINT = 19,
+  SIP_E_JOINT_STATUS_OFF_HOOK = 20,
+  SIP_E_JOINT_STATUS_ON_HOOK = 21,
+  SIP_E_JOINT_STATUS_OUTGOING = 22,
+  SIP_E_JOINT_STATUS_ESTABLISHED = 23,
+  SIP_E_JOINT_STATUS_CANCEL_BE_HOLD = 24,
+  SIP_E_JOINT_STATUS_BE_HOLD = 25,
+  SIP_E_JOINT_STATUS_UNHOLD = 26,
+  SIP_E_JOINT_STATUS_HOLD = 27,
+  SIP_E_JOINT_STATUS_RINGING = 28,
+  SIP_E_JOINT_STATUS_BLIND_TRANSFER = 29,
+  SIP_E_JOINT_STATUS_REPLACE_CALL = 30,
+  SIP_E_JOINT_STATUS_JOIN_MS_CONF = 31,
+  SIP_E_JOINT_STATUS_REPORT_CAPS = 32,
+  SIP_E_JOINT_CMD_UNKNOWN = 33
+} SipJointCmdCode;
+
+/* The parameter of SIP_E_JOINT_CMD_STOP_JOINT. */
+#define SIP_D_JOINT_STOPPED_BY_PEER 12
+
+/* A received command, for pfnJointCommand. */
+typedef struct SipJointCmd {
+  uint32_t ulConnectionId; /* For SIP_JointCmdInfoResponse. */
+  uint32_t ulCmd;          /* SipJointCmdCode. */
+  uint32_t ulCmdParam;
+  uint32_t ulCallId;
+  char acNumber[256];
+  uint32_t ulNumberLen;
+  uint32_t ulReserved;
+  char acPeerUser[256]; /* Who asks to start joint operation. */
+  char aszConfId[256];
+  char acConfType[256];
+  char acGroupUri[256];
+  char acReserved[256];
+  char acService[256]; /* XML, as received. */
+  char acConfCp[64];
+  char acZarvoxConfInfo[256];
+} SipJointCmd;
+
+typedef enum SipJointAnswer {
+  SIP_E_JOINT_ANSWER_OK = 0,             /* 200 */
+  SIP_E_JOINT_ANSWER_NOT_ACCEPTABLE = 1, /* 406 */
+  SIP_E_JOINT_ANSWER_BUSY = 2,           /* 486 */
+  SIP_E_JOINT_ANSWER_BAD_REQUEST = 3     /* 400 */
+} SipJointAnswer;
+
+/* Answers a command with a SipJointAnswer, within 33.5 seconds; after that the library has answered 408. */
+UCSIP_API uint32_t SIP_JointCmdInfoResponse(uint32_t ulConnectionId, uint32_t enAnswer);
+
+typedef enum SipJointInfoType {
+  /* From the phone's side. When one up to CONF_INFO stays unanswered, pfnStopJoint is called. */
+  SIP_E_JOINT_INFO_OFF_HOOK = 1,
+  SIP_E_JOINT_INFO_ON_HOOK = 2,
+  SIP_E_JOINT_INFO_OUTGOING = 3,
+  SIP_E_JOINT_INFO_ESTABLISHED = 4,
+  SIP_E_JOINT_INFO_HOLD = 5,
+  SIP_E_JOINT_INFO_BE_HOLD = 6,
+  SIP_E_JOINT_INFO_UNHOLD = 7,
+  SIP_E_JOINT_INFO_CANCEL_BE_HOLD = 8,
+  SIP_E_JOINT_INFO_BLIND_TRANSFER = 9,
+  SIP_E_JOINT_INFO_ATTEND_TRANSFER = 10,
+  SIP_E_JOINT_INFO_ONLINE = 11,
+  SIP_E_JOINT_INFO_REPLACE_CALL = 13,
+  SIP_E_JOINT_INFO_CONFERENCE = 14,
+  SIP_E_JOINT_INFO_DIVERTED = 15,
+  SIP_E_JOINT_INFO_STOP_JOINT = 16,
+  SIP_E_JOINT_INFO_RINGING = 17,
+  SIP_E_JOINT_INFO_UPDATE_NUMBER = 18,
+  SIP_E_JOINT_INFO_SYNC_MISSED_CALL = 19,
+  SIP_E_JOINT_INFO_END_CONFERENCE = 20,
+  SIP_E_JOINT_INFO_JOIN_MS_CONF = 21,
+  SIP_E_JOINT_INFO_REPORT_CAPS = 22,
+  SIP_E_JOINT_INFO_SYNC_IPT_SERVICE = 23,
+  SIP_E_JOINT_INFO_CONF_INFO = 24,
+  SIP_E_JOINT_INFO_TA_GET_USER = 27,
+  SIP_E_JOINT_INFO_TA_CALL = 28,
+  SIP_E_JOINT_INFO_TA_CALL_RESULT = 29,
+  /* From the client's side. Their outcome comes through pfnJointStateResult. */
+  SIP_E_PC_JOINT_INFO_START_JOINT = 32,
+  SIP_E_PC_JOINT_INFO_STOP_JOINT = 33,
+  SIP_E_PC_JOINT_INFO_SPEAKER = 34,
+  SIP_E_PC_JOINT_INFO_HANG_UP = 35,
+  SIP_E_PC_JOINT_INFO_AUDIO_CALL = 38,
+  SIP_E_PC_JOINT_INFO_VIDEO_CALL = 39,
+  SIP_E_PC_JOINT_INFO_HOLD = 40,
+  SIP_E_PC_JOINT_INFO_UNHOLD = 41,
+  SIP_E_PC_JOINT_INFO_DIVERT = 42,
+  SIP_E_PC_JOINT_INFO_BLIND_TRANSFER = 43,
+  SIP_E_PC_JOINT_INFO_ATTEND_TRANSFER = 44,
+  SIP_E_PC_JOINT_INFO_TA_QUERY = 45,
+  SIP_E_PC_JOINT_INFO_UP_TO_CONFERENCE = 46,
+  SIP_E_PC_JOINT_INFO_CONF_CREATED = 47,
+  SIP_E_PC_JOINT_INFO_DTMF = 58
+} SipJointInfoType;
+
+typedef enum SipJointRole { SIP_E_JOINT_ROLE_CALLER = 1, SIP_E_JOINT_ROLE_CALLEE = 2 } SipJointRole;
+
+/* The result of SIP_E_JOINT_INFO_TA_CALL_RESULT that names both parties. */
+#define SIP_D_JOINT_TA_RESULT_BOTH_PARTIES 8
+
+/* Zero it and fill in the line, the target and what the type tells of. */
+typedef struct SipJointStateInfo {
+  uint32_t ulAppId; /* The host's own. */
+  uint32_t ulCallId;
+  uint32_t ulSipAccountID; /* The line. */
+  char acNumber[256];
+  uint32_t ulNumberLen; /* 0 for no number. */
+  uint32_t enRole;      /* SipJointRole, for ESTABLISHED. */
+  char acTarget[256];   /* The paired side: a user, or user@host. */
+  char acSipUri[256];
+  char acSecondNumber[256];
+  char acConfType[256];
+  char acConfId[256];
+  char acReserved[192];
+  char acGroupUri[264];
+  char acZarvoxConfInfo[256];
+  char acConfCode[40];
+  char acService[256]; /* XML, sent as it is. */
+  const char* pcExtra; /* XML that follows a command, or is CONF_INFO's body; the type for CONF_CREATED. May be NULL. */
+  uint32_t ulResult;
+  uint32_t ulReserved;
+} SipJointStateInfo;
+
+/* Sends a state or a command of that SipJointInfoType. `pulRegId`, unless NULL, gets the id of the line's registration.
+ * Returns 1 when a needed number is missing or the body would exceed 1024 bytes. */
+UCSIP_API uint32_t SIP_JointStateNotify(uint32_t enType, const SipJointStateInfo* pstInfo, uint32_t* pulRegId);

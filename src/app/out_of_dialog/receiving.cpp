@@ -1,0 +1,203 @@
+#include "app/out_of_dialog/receiving.h"
+
+#include "app/call/reports/notices.h"
+#include "app/command/dispatch.h"
+#include "app/command/joint_commands.h"
+#include "app/core/line_lookup.h"
+#include "app/core/manager_pool.h"
+#include "app/core/new_message.h"
+#include "app/core/ua_adaptor.h"
+#include "app/headers/bodies.h"
+#include "app/headers/readers.h"
+#include "app/headers/uri_readers.h"
+#include "app/out_of_dialog/machine.h"
+#include "app/registration/instances.h"
+#include "app/registration/reports.h"
+#include "app/subscription/bodies/text_bodies.h"
+#include "app/subscription/event_packages.h"
+#include "app/subscription/notify/host_notices.h"
+#include "host/log.h"
+#include "message/model/keywords.h"
+#include "platform/util/number.h"
+#include "platform/util/result.h"
+#include "platform/util/text.h"
+#include "ua/api/connections.h"
+#include "ua/api/out_of_dialog.h"
+
+namespace {
+
+// A subtype that the stack does not know is compared with its case.
+bool Is(const SipMediaType* type, SipMediaTypeKind kind, std::string_view subType) {
+  return type != nullptr && type->iMediaType == kind &&
+         SipTokenText(type->iSubMediaType, type->pstrSubMediaType) == subType;
+}
+
+uint32_t ProcessXmlCommand(SipManager& manager, const std::string& body) {
+  return SipMngXmlAttrProc(manager.ulId, body);
+}
+
+uint32_t ProcessTaCommand(SipManager& manager, const std::string& body) {
+  for (const char* refused : {"cmd-type=271", "cmd-type=104"}) {
+    if (!ContainsText(body, refused)) continue;
+    APP_LOG_WARNING("%s, Not Support Info Type!", refused);
+    return SIP_E_ERR_PARAM;
+  }
+  return SipMngInfoCmdNotifyProc(manager.Line(), manager.stRemoteEnd, body.c_str());
+}
+
+// Only the registrar knows the registration's Call-ID.
+uint32_t ProcessForcedUnregistration(SipManager& manager, const std::string& body) {
+  if (SipGetRegManagerByCallID(manager.Line(), manager.aszCallId) != nullptr)
+    return SipMngForceUnregProc(manager.ulId, body);
+  APP_LOG_WARNING("reg instance not found!callid=%s", manager.aszCallId);
+  return kOk;
+}
+
+struct InfoContent {
+  SipMediaTypeKind enType;
+  std::string_view strSubType;
+  uint32_t (*pfnProcess)(SipManager& manager, const std::string& body);
+};
+
+constexpr InfoContent kInfoContents[] = {
+    {SipMediaTypeKind::Application, "remotecontrol+xml", SipDimPorcessJointInfo},
+    {SipMediaTypeKind::Application, "Tavrel-TAS", ProcessTaCommand},
+    {SipMediaTypeKind::Text, "xml", ProcessXmlCommand},
+    {SipMediaTypeKind::Application, "conference-info+xml", ProcessXmlCommand},
+    {SipMediaTypeKind::Application, "tavrel-yeb-force-unreg", ProcessForcedUnregistration},
+};
+
+uint32_t SipDimProcessInfoContent(SipManager& manager, const std::string& body, const SipMediaType& type) {
+  for (const InfoContent& content : kInfoContents) {
+    if (Is(&type, content.enType, content.strSubType)) return content.pfnProcess(manager, body);
+  }
+  APP_LOG_WARNING("Not Support Info Type![%d][%d][%p][%.*s]", Number(type.iMediaType), Number(type.iSubMediaType),
+                  static_cast<void*>(type.pstrSubMediaType), TEXT_ARGS(SipSmView(type.pstrSubMediaType)));
+  return SIP_E_ERR_PARAM;
+}
+
+uint32_t ProcessCpim(SipManager& manager, const std::string& body) {
+  const uint32_t id = manager.ulId;
+  if (const size_t command = body.find("<inf>"); command != std::string::npos)
+    SipMngXmlAttrProc(id, std::string_view(body).substr(command));
+  if (!ContainsText(body, "MsgExt.msgSort")) return kOk;
+  if (manager.ulId != id) {
+    APP_LOG_ERROR("Um ssd=0x%x pstDimManager id Error", id);
+    return kFailed;
+  }
+  return SipMngUMMessageProc(id, manager.stRemoteEnd.aszURI, body.c_str());
+}
+
+uint32_t SipDimProcessMessageContent(SipManager& manager, const std::string& body, const SipMediaType& type) {
+  if (Is(&type, SipMediaTypeKind::Text, "xml")) return ProcessXmlCommand(manager, body);
+  if (Is(&type, SipMediaTypeKind::Message, "CPIM")) return ProcessCpim(manager, body);
+  if (type.iMediaType == SipMediaTypeKind::Text && type.iSubMediaType == SipMediaSubType::Other) {
+    APP_LOG_ERROR("SipDimProcessMessageContent: Unknown type!");
+  } else {
+    APP_LOG_ERROR("ssd=0x%x got unknown dim message content type", manager.ulId);
+  }
+  return kFailed;
+}
+
+uint32_t ProcessMessageSummary(uint32_t id, std::string_view body) {
+  SipMsgSummary summary{};
+  uint32_t count = 0;
+  if (const uint32_t result = SipProcessSimpleMsgBody(body, summary, count); result != kOk) {
+    APP_LOG_ERROR("SipProcessSimpleMsgBody failed [%#x]!", result);
+    return SIP_E_ERR_PARAM;
+  }
+  return SipMngSimpleMessageSummaryProc(id, count, summary);
+}
+
+uint32_t SipDimProcessNotifyContent(uint32_t id, const std::string& body, const SipMediaType* type,
+                                    const SipEvent& event) {
+  const SipEventPackageType package = event.stEventType.iEventPackage;
+  if (package == SipEventPackageType::MessageSummary &&
+      Is(type, SipMediaTypeKind::Application, "simple-message-summary")) {
+    return ProcessMessageSummary(id, body);
+  }
+  if (package != SipEventPackageType::Other) {
+    APP_LOG_WARNING("Not Support notify Type!");
+    return SIP_E_ERR_PARAM;
+  }
+
+  const SipSubEventType eventType = sipSubGetSipEventType(&event);
+  APP_LOG_DEBUG("SipDimProcessNotifyContent: enSipEventType[%d]", eventType);
+  const std::string_view unknownSubType = type != nullptr ? SipSmView(type->pstrSubMediaType) : "";
+  uint32_t result = kOk;
+  if (eventType == SIP_E_EVENT_TYPE_UA_PROFILE && unknownSubType == "simservs+xml") {
+    APP_LOG_DEBUG("Recv Notify of UaProfile, ulId:%u", id);
+    if ((result = SipMngUaProfileProc(id, body.empty() ? nullptr : body.c_str())) != kOk)
+      APP_LOG_ERROR("SipMngUaProfileProc fail:%u", result);
+  } else if (eventType == SIP_E_EVENT_TYPE_CHECK_SYNC && unknownSubType.empty()) {
+    APP_LOG_DEBUG("Recv Notify of check sync");
+    if ((result = SipMngCheckSyncNotifyProc(id, event)) != kOk)
+      APP_LOG_ERROR("SipMngCheckSyncNotifyProc fail:%u", result);
+  }
+  return result;
+}
+
+// The type of a message that has both a Content-Type and a body; else null.
+const SipMediaType* ReadContent(const SipMsg& message, std::string& body) {
+  const SipMediaType* type = SipDsmGetHdrFromMsg<SipHdrId::ContentType>(message);
+  if (type == nullptr) {
+    APP_LOG_WARNING("SipDsmGetHdrFromMsg fail!");
+    return nullptr;
+  }
+  if (SipGetBody(message, body) == kOk && !body.empty()) return type;
+  APP_LOG_ERROR("SipGetBody fail!");
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t SipDimProcessAnswerBody(SipManager& manager, const SipMsg& response) {
+  std::string body;
+  const SipMediaType* type = ReadContent(response, body);
+  return type != nullptr ? SipDimProcessInfoContent(manager, body, *type) : kOk;
+}
+
+uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request) {
+  if (request.pFrom == nullptr) {
+    APP_LOG_ERROR("No From header! ");
+    return kFailed;
+  }
+  SIP_TRY(SipFillUriInfoByUri(request.pFrom->uri, manager.stRemoteEnd));
+  SipGetCallID(manager, request);
+
+  std::string body;
+  if (request.MethodType() == SipMethodType::Notify) {
+    SipGetBody(request, body);
+    const SipEvent* event = SipDsmGetHdrFromMsg<SipHdrId::Event>(request);
+    if (event != nullptr)
+      return SipDimProcessNotifyContent(manager.ulId, body, SipDsmGetHdrFromMsg<SipHdrId::ContentType>(request),
+                                        *event);
+    APP_LOG_ERROR("SipDsmGetHdrFromMsg FAIL!");
+    return kOk;
+  }
+  const SipMediaType* type = ReadContent(request, body);
+  if (type == nullptr) return kFailed;
+  if (request.MethodType() == SipMethodType::Info) return SipDimProcessInfoContent(manager, body, *type);
+  return request.MethodType() == SipMethodType::Message ? SipDimProcessMessageContent(manager, body, *type) : kOk;
+}
+
+void SipUaDimInd(uint16_t context, SipSpConId spConId, SipMsg* request, const SipUaIndInfo& info) {
+  const std::optional<uint32_t> line = SipMngLookupLineId(*request, info.pstPeerAddr);
+  if (!line) {
+    APP_LOG_WARNING("line not found:%#08x<->%#08x! abandom packet!", Number(spConId), kSipNoManager);
+    SipUaDeleteConnection(context, spConId, SipSuConId::None);
+    return;
+  }
+  SipManager* manager = SipMngAssignManager(*line, SipMngType::OutOfDialog);
+  if (manager == nullptr) {
+    const SipAppMsgPtr refusal = SipMngNewResponse(kSipStatusNotAcceptableHere);
+    if (!refusal || SipUaDimRsp(context, spConId, request->MethodType(), *refusal) != kOk)
+      SipUaDeleteConnection(context, spConId, SipSuConId::None);
+    return;
+  }
+  SipUaAdoptConnection(*manager, context, spConId, kSipNullU32, info);
+  manager->stDimManager.enMethod = request->MethodType();
+  manager->stDimManager.ulAutoResponse = kSipStatusOk;
+  if (const uint32_t result = SipDimReqInd(*manager, *request); result != kOk)
+    APP_LOG_ERROR("SipDimReqInd fail, Error = %u", result);
+}
