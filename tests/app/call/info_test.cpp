@@ -129,6 +129,15 @@ TEST_F(CallInfo, SendsItsNonStandardCapabilitiesShortlyAfterConnecting) {
   EXPECT_THAT(peer.Receive("INFO").Body(), HasSubstr("equ_type=\"term\""));
 }
 
+TEST_F(CallInfo, AsksTheServerForTheUsersNumbersOutsideAnyCall) {
+  EXPECT_EQ(SIP_SendINFOEvent(0, SIP_E_EVENT_TYPE_NET_ADDRESS, nullptr), SIP_E_ERR_NO_REG_INSTANCE);
+  ASSERT_TRUE(RegisterLine(*this));
+  ASSERT_EQ(SIP_SendINFOEvent(0, SIP_E_EVENT_TYPE_NET_ADDRESS, nullptr), SIP_E_OK);
+  const PeerMessage info = AnswerNextInfo("200 OK");
+  EXPECT_EQ(info.RequestUri(), "sip:conference@127.0.0.1");
+  EXPECT_THAT(info.Body(), HasSubstr("name=\"queryuserInfo\""));
+}
+
 TEST_F(CallInfo, PassesOnWhatThePeerSends) {
   host.On<&SipCallFnS::pfnInfoMediaNotice>([this](uint32_t, const SipInfoContentType* type, const char* body) {
     events.push_back(std::string(type->aszType) + "/" + type->aszSubType + " " + body);

@@ -66,7 +66,7 @@ TEST_F(UriServices, DialledNumbersBecomeTargets) {
                                                                   {1, "+100", "tel:+100"},
                                                                   {1, "a@example.test", "sip:a@example.test"},
                                                                   {2, "100", ""},
-                                                                  {0, "a b", ""},
+                                                                  {0, "a@[nonsense", ""},
                                                                   {0, std::string(600, '1'), ""}};
   for (const auto& [line, number, expected] : cases) {
     char uri[SIP_D_URI_SIZE] = {};
