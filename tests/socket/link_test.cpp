@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "socket/info/link_info.h"
+#include "socket/link/accept.h"
 #include "socket/table/end_point.h"
 #include "socket/table/link_list.h"
 #include "socket/tli/tli.h"
@@ -281,6 +282,38 @@ TEST_F(Links, AServerConnectLinkTakesItsPeerAgainAndAgain) {
   EXPECT_EQ(UsesOf(listenerId), 2u);
   EXPECT_EQ(Counter(GlobalStat::EstSrvConnNum), 0u);
   EXPECT_EQ(ZantSuCloseAcceptSocket(link.ulAppConnectId, link.ulSocketId, link.ulLinkEstTime), kFailure);
+}
+
+TEST_F(Links, APeerThatReturnsBeforeItsLossIsNoticedReplacesItsOldSocket) {
+  Start();
+  const ZantSockAddr peerAddress = Loopback(FreePort());
+  const Link link = AwaitPeer(peerAddress);
+  RawSocket first = RawSocket::ConnectedTo(server, peerAddress.usPort);
+  ASSERT_TRUE(TickUntilEvent(link, EstablishSucc));
+  const net::Socket oldSocket = LinkAt(link.ulSocketId).ulAssocId;
+  first.Reset();
+
+  const RawSocket second = RawSocket::ConnectedTo(server, peerAddress.usPort);
+  const ZantSocketInfo& listener = LinkAt(LinkAt(link.ulSocketId).ulListenId);
+  ASSERT_TRUE(
+      WaitUntil([&] { return ZantTliConnectPending(Protocol::Tcp, listener.ulAssocId, IdOf(listener)) == kSuccess; }));
+  net::SockAddr unread;
+  EXPECT_EQ(net::GetLocalAddress(oldSocket, unread), EBADF);
+  EXPECT_EQ(UsesOf(IdOf(listener)), 3u);
+  EXPECT_EQ(Counter(GlobalStat::EstSrvConnNum), 1u);
+  second.Send(Framed("again"));
+  EXPECT_TRUE(TickUntil([&] { return !messages.empty(); }));
+}
+
+TEST_F(Links, AServerConnectLinkWithoutMemoryLeavesTheCountersAsTheyWere) {
+  Start();
+  const Link waiting = AwaitPeer(Loopback(FreePort()));
+  ZantRegisterMemAlloc([](size_t) -> void* { return nullptr; });
+  const ZantSockAddr other = Loopback(LinkAt(waiting.ulSocketId).sRemoteAddr.usPort ^ 1);
+  Link refused;
+  EXPECT_EQ(Create(ZANT_LINK_CONFIG_SERVER, Protocol::Tcp, &server, &other, refused), kFailure);
+  EXPECT_EQ(Counter(GlobalStat::SrvConnNum), 1u);
+  EXPECT_EQ(UsesOf(LinkAt(waiting.ulSocketId).ulListenId), 2u);
 }
 
 TEST_F(Links, AListenerThatNobodyAskedForGoesWithItsLastDependant) {

@@ -43,6 +43,19 @@ class AcceptingAdapter final : public SctpAdapter {
     return kSuccess;
   }
 
+  uint32_t ZantTliSctpReceivePartialData(uint32_t assocId, uint16_t stream, uint8_t blocking, std::span<uint8_t> buffer,
+                                         uint32_t& length, ZantRecvDataInfo& info) override {
+    info.ucIsLastPart = 1;
+    return ZantTliSctpReceive(assocId, stream, blocking, buffer, length, info.ulPayloadProtoId);
+  }
+
+  uint32_t ZantTliSctpSend(uint32_t, const ZantIpAddr*, std::span<const uint8_t> data, uint32_t) override {
+    if (!full) sent.emplace_back(data.begin(), data.end());
+    return full ? kFailure : kSuccess;
+  }
+
+  bool full = false;
+  std::vector<std::string> sent;
   uint32_t lastAssocId = 5000;
   std::vector<uint32_t> closed;
   std::map<uint32_t, uint32_t> controls;
@@ -109,6 +122,57 @@ TEST_F(SctpHandlers, EachChangeOfAnAssociationIsReportedOnce) {
   EXPECT_THAT(Texts(), ElementsAre("hello"));
   EXPECT_THAT(adapter_.closed, ElementsAre(adapter_.lastAssocId));
   EXPECT_EQ(StateOf(link), LinkState::Failed);
+}
+
+TEST_F(SctpHandlers, MessagesQueueWhileTheAssociationIsFullAndArriveInEveryMode) {
+  const Link link = ConnectingClient();
+  Report(SctpStatus::Up);
+  EXPECT_EQ(Send(link, "first"), kSendDone);
+  adapter_.full = true;
+  EXPECT_EQ(Send(link, "second"), kSendQueued);
+  adapter_.full = false;
+  Tick();
+  EXPECT_THAT(adapter_.sent, ElementsAre("first", "second"));
+
+  static std::string lastPart;
+  gpsZantDbAppUser[user].pfZantRecvPartialDataInd = [](auto, auto, auto, auto, auto, auto, auto, uint32_t length,
+                                                       uint8_t* data, auto, auto, auto, auto, uint8_t isLast) {
+    lastPart.assign(data, data + (isLast ? length : 0));
+    return kSuccess;
+  };
+  adapter_.waiting = "part";
+  ZantTliSctpPartialDataPending(adapter_.lastAssocId, 0);
+  EXPECT_EQ(lastPart, "part");
+
+  for (const RecvMode mode : {RecvMode::AnnounceAndPull, RecvMode::DataIndication}) {
+    ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, mode), kSuccess);
+    adapter_.waiting = "pulled";
+    ZantTliSctpDataPending(adapter_.lastAssocId, 0);
+  }
+  EXPECT_THAT(Texts(), ElementsAre("pulled", "pulled"));
+}
+
+TEST_F(SctpHandlers, RestartedAssociationsHangOnAListenerThatGoesWithTheLastOfThem) {
+  Start();
+  UseSctpAdapter(&adapter_);
+  const ZantSockAddr local = Loopback(localPort_);
+  const auto restart = [&](auto function, Link& link) {
+    const ZantSockAddr remote = Loopback(static_cast<uint16_t>(kPeerPort + link.ulAppConnectId));
+    return function(user, link.ulAppConnectId, Protocol::Sctp, 0, &local, &remote, nullptr, &link.ulSocketId,
+                    &link.ulLinkEstTime);
+  };
+  Link awaited{1}, taken{2};
+  EXPECT_EQ(restart(ZantAcceptedSocketRestart, taken), kFailure);
+
+  // The listener is made second, and needs a real socket's number.
+  const RawSocket standIn(Protocol::Tcp);
+  adapter_.lastAssocId = standIn.Handle() - 2;
+  ASSERT_EQ(restart(ZantServerConnectRestart, awaited), kSuccess) << Log();
+  ASSERT_EQ(restart(ZantAcceptedSocketRestart, taken), kSuccess) << Log();
+  EXPECT_EQ(LinkAt(LinkAt(taken.ulSocketId).ulListenId).ulServerNum, 3U);
+  EXPECT_EQ(Delete(awaited), kSuccess);
+  EXPECT_EQ(Delete(taken), kSuccess);
+  EXPECT_EQ(gsZantDbSocketGlobal.ulAllocSocketNum, 0U);
 }
 
 TEST_F(SctpHandlers, AConnectThatEndsIsAFailureAndAnAssociationWithoutALinkIsClosed) {

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 
 #include "socket/debug/control.h"
 #include "socket/info/link_info.h"
 #include "socket/socket_fixture.h"
 #include "socket/tls/connect.h"
 #include "socket/tls/context.h"
+#include "socket/tls/tick.h"
 #include "socket/tls/trace.h"
 #include "support/certificates.h"
 #include "support/child_process.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ class TlsLink : public SocketTest {
  protected:
   void SetUp() override {
     setup.framer = Framer::WholeReads;
+    setup.beforeAlloc = [] { Options().ucCreateConnectedSocketList = 1; };
     Start();
     SetUser(UserRequest::SupportTls, uint8_t{1});
     SetUser(UserRequest::RecvBufferSize, uint32_t{65536});
@@ -445,21 +449,110 @@ TEST_F(TlsLink, TheMessageTraceNamesAndDumpsRecords) {
   }
 }
 
-TEST_F(TlsLink, OurClientTalksToAnOpenSslServer) {
-  const uint16_t port = FreePort();
-  ChildProcess peer({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
-                     own_.certificatePath, "-key", own_.keyPath, "-CAfile", authority_.RootPath(), "-Verify", "2",
-                     "-verify_return_error"});
-  ASSERT_TRUE(WaitUntil([&] { return IsTcpPortOpen(port); })) << peer.Output();
-  const Link link = Connect(Loopback(port));
-  ASSERT_TRUE(TickUntilEvent(link, LinkEvent::EstablishSucc));
-  ASSERT_EQ(StartTls(link, Context(Mode::MutualClient)), kSuccess) << Log();
-  ASSERT_TRUE(TickUntilEvent(link, LinkEvent::TlsEstablish)) << Log() << peer.Output();
+TEST_F(TlsLink, TheListedTickShakesHandsAndFindsBytesThatNoEventAnnounces) {
+  SetUser(UserRequest::RecvBufferSize, uint32_t{64});
+  ConnectPair();
+  ASSERT_EQ(StartTls(server_, Context(Mode::ServerAuthServer)), kSuccess);
+  ASSERT_EQ(StartTls(client_, Context(Mode::ServerAuthClient)), kSuccess);
+  ASSERT_TRUE(WaitUntil([&] { return ZantCheckTlsTickTaskForConnctedSocket(), events.size() == 2; }));
 
-  Send(link, "hello from the library\n");
-  EXPECT_THAT(peer.AwaitLine("hello from"), Not(IsEmpty())) << peer.Output();
-  peer.WriteLine("hello back");
-  EXPECT_TRUE(TickUntil([&] { return ReceivedOn(link) == "hello back\n"; }));
+  // One record, of which each read takes only a part.
+  const std::string text(150, 't');
+  ASSERT_EQ(Send(client_, text), kSendDone);
+  const net::EpollEvent readable[] = {{net::kEpollReadable, server_.ulSocketId}};
+  ASSERT_TRUE(WaitUntil([&] { return ZantCheckSendRecvEventTask(readable), !messages.empty(); }));
+  EXPECT_EQ(messages.size(), 1U);
+  EXPECT_TRUE(WaitUntil([&] { return ZantCheckSendRecvEventTask({}), ReceivedOn(server_) == text; }));
+}
+
+TEST_F(TlsLink, APullGetsAWholeRecordInPiecesAndThenThePeersClose) {
+  Establish();
+  ASSERT_EQ(Control(server_, LinkRequest::RecvReportMode, RecvMode::DataIndication), kSuccess);
+  pullWhenAnnounced = false;
+  ASSERT_EQ(Send(client_, "abcd"), kSendDone);
+  ASSERT_TRUE(TickUntil([&] { return !announced.empty(); }));
+  uint8_t first = 0;
+  uint8_t* room = &first;
+  uint32_t length = 1, time = 0;
+  ZantSockAddr local, remote;
+  Protocol protocol{};
+  ASSERT_EQ(ZantRecvData(server_.ulAppConnectId, server_.ulSocketId, server_.ulLinkEstTime, &local, &remote, &protocol,
+                         &time, &length, &room),
+            kPullDone);
+
+  // The socket is empty now, and the rest is announced all the same.
+  pullWhenAnnounced = true;
+  ASSERT_TRUE(TickUntil([&] { return ReceivedOn(server_) == "bcd"; }));
+  EXPECT_EQ(CloseTls(client_), kTlsCloseUnderWay);
+  EXPECT_TRUE(TickUntil([&] { return messages.back().pullResult == kPullTlsPeerClosed; }));
+}
+
+TEST_F(TlsLink, AServerConnectLinkLosesItsTlsWithItsConnection) {
+  const ZantSockAddr address = ListenForTls(), peerAddress = Loopback(FreePort());
+  Link link;
+  ASSERT_EQ(Create(ZANT_LINK_CONFIG_SERVER, Protocol::Tcp, &address, &peerAddress, link), kSuccess);
+  for (int connection = 0; connection < 2; ++connection) {
+    RawSocket peer = RawSocket::ConnectedTo(address, peerAddress.usPort);
+    ASSERT_TRUE(TickUntil([&] { return StateOf(link) == LinkState::Connected; }));
+    ASSERT_EQ(StartTls(link, Context(Mode::ServerAuthServer)), kSuccess);
+    peer.Reset();
+    ASSERT_TRUE(TickUntil([&] { return StateOf(link) == LinkState::Connecting; }));
+    EXPECT_EQ(Tcb(link).pstSsl, nullptr);
+  }
+}
+
+TEST_F(TlsLink, LinksAreSecuredUsedDisplayedAndClosedBesideARunningTick) {
+  const ZantSockAddr address = ListenForTls();
+  TlsContext* const serverContext = Context(Mode::ServerAuthServer);
+  TlsContext* const clientContext = Context(Mode::ServerAuthClient);
+  const auto isAccepted = [](const Link& link) { return link.ulAppConnectId >= kFirstAcceptedName; };
+  onEvent = [&](const Link& link, LinkEvent event) {
+    if (!isAccepted(link) || event == LinkEvent::TlsEstablish) return;
+    event == LinkEvent::EstablishSucc ? StartTls(link, serverContext) : Delete(link);
+  };
+  std::atomic<int> echoes = 0;
+  onData = [&](const Link& link) { return isAccepted(link) ? Send(link, "echo") : (++echoes, kSuccess); };
+  const std::jthread tick([this](const std::stop_token& stop) {
+    while (!stop.stop_requested()) Tick();
+  });
+
+  for (int round = 1; round <= 6; ++round) {
+    const Link link = Connect(address);
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(link) == LinkState::Connected; }));
+    ASSERT_EQ(StartTls(link, clientContext), kSuccess);
+    ASSERT_LE(Send(link, "hello"), kSendQueued);
+    for (const DebugTable table : {DebugTable::AppUser, DebugTable::Link, DebugTable::RecvBuffer,
+                                   DebugTable::AllGlobals, DebugTable::AssociationList, DebugTable::HashNodes}) {
+      // The record after the client's is the one that the tick is accepting on.
+      const uint32_t id = table == DebugTable::AppUser ? user : link.ulSocketId + 1;
+      ZantDebugControlByPara(ZANT_DBG_CMD_SHOW_DATA_TABLE, static_cast<uint32_t>(table), id, 0, 0, 0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return echoes == round; }));
+    if (round % 2 == 0) {
+      EXPECT_EQ(CloseTls(link), kTlsCloseUnderWay);
+    }
+    EXPECT_EQ(Delete(link), kSuccess);
+  }
+}
+
+TEST_F(TlsLink, OurClientTalksToAnOpenSslServer) {
+  for (const Mode mode : {Mode::ServerAuthClient, Mode::MutualClient}) {
+    const uint16_t port = FreePort();
+    ChildProcess peer({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                       own_.certificatePath, "-key", own_.keyPath, "-CAfile", authority_.RootPath(),
+                       mode == Mode::MutualClient ? "-Verify" : "-verify", "2", "-verify_return_error"});
+    ASSERT_TRUE(WaitUntil([&] { return IsTcpPortOpen(port); })) << peer.Output();
+    const Link link = Connect(Loopback(port));
+    ASSERT_TRUE(TickUntilEvent(link, LinkEvent::EstablishSucc));
+    ASSERT_EQ(StartTls(link, Context(mode)), kSuccess) << Log();
+    ASSERT_TRUE(TickUntilEvent(link, LinkEvent::TlsEstablish)) << Log() << peer.Output();
+
+    Send(link, "hello from the library\n");
+    EXPECT_THAT(peer.AwaitLine("hello from"), Not(IsEmpty())) << peer.Output();
+    peer.WriteLine("hello back");
+    EXPECT_TRUE(TickUntil([&] { return ReceivedOn(link) == "hello back\n"; }));
+    Delete(link);
+  }
 }
 
 TEST_F(TlsLink, OurServerTalksToAnOpenSslClient) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/tls/handles.h"
+#include "platform/util/immortal.h"
 
 namespace tls {
 namespace {
@@ -69,8 +70,8 @@ struct Catalogue {
 };
 
 const Catalogue& TheCatalogue() {
-  static const Catalogue catalogue;
-  return catalogue;
+  static Immortal<Catalogue> catalogue;
+  return *catalogue;
 }
 
 // The security level would refuse anonymous suites to an anonymous server, and at level 0 let them bypass

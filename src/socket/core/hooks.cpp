@@ -6,6 +6,7 @@
 
 namespace {
 
+using zant::FailUnregistered;
 using zant::kFailure;
 using zant::kSuccess;
 
@@ -13,11 +14,6 @@ constexpr char kLogSource[] = "ZantSui";
 
 ZantOsFunc& OsSlots() { return gsZantDbSocketGlobal.sOsFunc; }
 ZantSmFunc& SmSlots() { return gsZantDbSocketGlobal.sSmFunc; }
-
-uint32_t Unregistered(const zant::LogSite& site) {
-  ZANT_ERROR_AT(site, zant::Error::CallbackUnregistered, "Wanted callback unregistered!");
-  return kFailure;
-}
 
 uint32_t ZantDefaultCallbackQueCreate(const char*, uint32_t, uint32_t*, uint32_t, uint32_t) { return kFailure; }
 uint32_t ZantDefaultCallbackQueRead(uint32_t, uint32_t, void*, uint32_t) { return kFailure; }
@@ -119,21 +115,23 @@ uint32_t ZantRegisterDebugSend(ZantDebugSendFunc pfFunc) { return Install(SmSlot
 uint32_t ZantRegisterStatisticOutput(ZantStatOutputFunc pfFunc) { return Install(SmSlots().pfStatOutput, pfFunc); }
 uint32_t ZantRegisterSprintf(ZantSprintfFunc pfFunc) { return Install(gsZantDbSocketGlobal.pfSprintf, pfFunc); }
 
-uint32_t ZantDefaultCallbackInitGrpTimer() { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultCallbackFreeGrpTimer() { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultCallbackStartGrpTimer() { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultCallbackStopGrpTimer() { return Unregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackInitGrpTimer() { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackFreeGrpTimer() { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackStartGrpTimer() { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackStopGrpTimer() { return FailUnregistered(ZANT_SITE); }
 uint32_t ZantDefaultCallbackGetTaskId() { return zant::kNone; }
 void ZantDefaultCallbackTaskDelay(uint32_t) {}
-uint32_t ZantDefaultCallbackMemFree(void*) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultCallbackMemCpy(void*, size_t, const void*, size_t) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultCallbackMemSet(void*, size_t, int, size_t) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultCallbackMemMove(void*, size_t, const void*, size_t) { return Unregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackMemFree(void*) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackMemCpy(void*, size_t, const void*, size_t) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackMemSet(void*, size_t, int, size_t) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultCallbackMemMove(void*, size_t, const void*, size_t) { return FailUnregistered(ZANT_SITE); }
 void ZantDefaultCallbackDebugSend(uint32_t, uint32_t, const char*, ...) {}
 void ZantDefaultCallbackStatOutput(uint32_t, uint32_t, uint32_t) {}
-int ZantDefaultCallbackSprintf(char*, size_t, const char*, ...) { return static_cast<int>(Unregistered(ZANT_SITE)); }
+int ZantDefaultCallbackSprintf(char*, size_t, const char*, ...) {
+  return static_cast<int>(FailUnregistered(ZANT_SITE));
+}
 
 void* ZantDefaultCallbackMemAlloc(size_t) {
-  Unregistered(ZANT_SITE);
+  FailUnregistered(ZANT_SITE);
   return nullptr;
 }

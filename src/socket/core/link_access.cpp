@@ -25,7 +25,7 @@ struct Refusal {
 
   void Log(Error code, const RefusalText& text) const {
     const Shown* shown = text.aenShown;
-    LogTableError(site, code, text.pcFormat, ValueOf(shown[0]), ValueOf(shown[1]), ValueOf(shown[2]));
+    FailWithText(site, code, text.pcFormat, ValueOf(shown[0]), ValueOf(shown[1]), ValueOf(shown[2]));
   }
 };
 

@@ -48,6 +48,18 @@ struct IdentityRules {
   bool bCountNotInUse = true;
 };
 
+// For operations that name a link by its id alone.
+inline constexpr IdentityRules kRecordRules = {
+    .enRangeCode = Error::SocketIdTooLarge,
+    .stRange = {"Too large socket num!ulSocketId(%u);ZANT_MAX_SOCKET_NUM(%u).", {Shown::Id, Shown::TableSize}},
+    .enInUseCode = Error::InvalidRecord,
+    .stInUse = {"Invalid Socket!psSock->ucIsValid(%d);psSock->ulSocketId(%u);ulSocketId(%u).",
+                {Shown::IsValid, Shown::RecordId, Shown::Id}},
+    .stAppConnectId = {},
+    .stEstTime = {},
+    .bCountNotInUse = false,
+};
+
 // Locks the named link and checks that it is the one that the caller means:
 //
 //   const zant::CheckedLink link(ZANT_SITE, {ulAppConnectId, ulLinkId, ulLinkEstTime}, kRules);

@@ -31,4 +31,8 @@ bool BeginTrace(const LogSite& site, Switch module) {
   return true;
 }
 
+uint32_t FailUnregistered(const LogSite& site) {
+  return ZANT_FAIL_AT(site, Error::CallbackUnregistered, "Wanted callback unregistered!");
+}
+
 }  // namespace zant

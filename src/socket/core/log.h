@@ -45,16 +45,27 @@ auto Printable(const Atomic<T>& value) {
   return Printable(value.load());
 }
 
-// The same as ZANT_ERROR for a text that comes out of a table, where the compiler cannot check it.
-template <typename... Values>
-void LogTableError(const LogSite& site, Error code, const char* text, const Values&... values) {
-  if (!BeginError(site, code)) return;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-  gsZantDbSocketGlobal.sSmFunc.pfDebugSend(static_cast<uint32_t>(LogLevel::Error), 0, text, Printable(values)...);
-#pragma GCC diagnostic pop
+// These three are for a text that comes out of a table, where the compiler cannot check it. The text need not use all
+// the arguments.
+template <typename... Arguments>
+void PrintText(LogLevel level, const char* format, const Arguments&... arguments) {
+  void (*const print)(uint32_t, uint32_t, const char*, ...) = gsZantDbSocketGlobal.sSmFunc.pfDebugSend;
+  print(static_cast<uint32_t>(level), 0, format, Printable(arguments)...);
 }
+
+template <typename... Arguments>
+void ShowText(const char* format, const Arguments&... arguments) {
+  PrintText(LogLevel::Display, format, arguments...);
+}
+
+template <typename... Arguments>
+uint32_t FailWithText(const LogSite& site, Error code, const char* format, const Arguments&... arguments) {
+  if (BeginError(site, code)) PrintText(LogLevel::Error, format, arguments...);
+  return kFailure;
+}
+
+// What a callback slot does when the user has left it empty.
+uint32_t FailUnregistered(const LogSite& site);
 
 // Puts the error word back after a clean-up, which may store codes of its own.
 class [[nodiscard]] KeepErrorCode {
@@ -89,7 +100,8 @@ class [[nodiscard]] KeepErrorCode {
 // ZANT_ERROR(Error::BadInput, "ulReq %u", request) stores the code and logs it. ZANT_FAIL does so and yields kFailure.
 #define ZANT_ERROR_AT(site, code, ...) (zant::BeginError(site, code) ? ZANT_PRINT(Error, __VA_ARGS__) : void())
 #define ZANT_ERROR(code, ...) ZANT_ERROR_AT(ZANT_SITE, code, __VA_ARGS__)
-#define ZANT_FAIL(code, ...) (ZANT_ERROR(code, __VA_ARGS__), zant::kFailure)
+#define ZANT_FAIL_AT(site, code, ...) (ZANT_ERROR_AT(site, code, __VA_ARGS__), zant::kFailure)
+#define ZANT_FAIL(code, ...) ZANT_FAIL_AT(ZANT_SITE, code, __VA_ARGS__)
 
 // A warning shows its code and does not store it.
 #define ZANT_WARNING(code, ...) (zant::BeginWarning(ZANT_SITE, code) ? ZANT_PRINT(Warning, __VA_ARGS__) : void())

@@ -214,14 +214,14 @@ uint32_t ZantSetComponentPara(ComponentOption ulCmdOpt, const void* pucVal, uint
 
   const Field& field = option->stField;
   if (*pulOptSize != field.Size()) {
-    LogTableError(ZANT_SITE, Error::BadInput, option->pcSizeText, command, *pulOptSize);
+    FailWithText(ZANT_SITE, Error::BadInput, option->pcSizeText, command, *pulOptSize);
     *pulOptSize = field.Size();
     return kFailure;
   }
   const uint32_t value = field.Decode(pucVal);
   if (!field.Accepts(value)) {
-    LogTableError(ZANT_SITE, Error::BadInput, option->pcValueText, field.pLimit != nullptr ? value : command, value);
-    return kFailure;
+    return FailWithText(ZANT_SITE, Error::BadInput, option->pcValueText, field.pLimit != nullptr ? value : command,
+                        value);
   }
   if (ulCmdOpt == ComponentOption::UsePoll) {
     return ZANT_FAIL(Error::BadInput, "This api won't be Call in which OS isn't Linux & Unix.");

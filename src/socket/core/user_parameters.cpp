@@ -71,8 +71,7 @@ uint32_t SetLifeTime(ZantAppUserInfo& user, uint32_t ticks) {
 
 uint32_t SetFlag(const ZantAppUserInfo& user, Atomic<uint8_t>& field, uint8_t value, Error code, const char* refusal) {
   if (value > 1) {
-    LogTableError(ZANT_SITE, code, refusal, user.ulSuApplicationId, value);
-    return kFailure;
+    return FailWithText(ZANT_SITE, code, refusal, user.ulSuApplicationId, value);
   }
   field = value;
   return kSuccess;

@@ -17,17 +17,12 @@ constexpr uint32_t kDefaultBufferSize = 4096;
 constexpr uint32_t kDefaultBacklog = 5;
 constexpr ZantSctpPara kDefaultSctpPara = {.usNumInStreams = 16, .usNumOutStreams = 16, .ulPayloadProtoId = 100};
 
-uint32_t Unregistered(const LogSite& site) {
-  ZANT_ERROR_AT(site, Error::CallbackUnregistered, "Wanted callback unregistered!");
-  return kFailure;
-}
-
 // Each of these fits its slot whatever the slot's arguments are.
-uint32_t ZantDefaultConnectEventInd(auto...) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultRecvDataInd(auto...) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultNewConnectPending(auto...) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultSendDataResult(auto...) { return Unregistered(ZANT_SITE); }
-uint32_t ZantDefaultStreamConvert(auto...) { return Unregistered(ZANT_SITE); }
+uint32_t ZantDefaultConnectEventInd(auto...) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultRecvDataInd(auto...) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultNewConnectPending(auto...) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultSendDataResult(auto...) { return FailUnregistered(ZANT_SITE); }
+uint32_t ZantDefaultStreamConvert(auto...) { return FailUnregistered(ZANT_SITE); }
 uint32_t ZantDefaultSetConnOptAfterCreateSock(auto...) { return kSuccess; }
 
 // The slots that are called unasked are never empty, so a user that fills its slots one by one cannot miss one fatally.
@@ -85,13 +80,11 @@ uint32_t RegisterSlot(const LogSite& site, uint32_t userId, Function ZantSuCallB
     ZANT_PRINT(Trace, "Entry %s.ulSuAppId=%u, pCallBack=%p.", site.pcFunction, userId, callBack);
   }
   if (callBack == nullptr) {
-    ZANT_ERROR_AT(site, nullCode, "Register NULL callback pointer.");
-    return kFailure;
+    return ZANT_FAIL_AT(site, nullCode, "Register NULL callback pointer.");
   }
   if (userId >= MaxUserNum() || gpsZantDbAppUser == nullptr) {
-    ZANT_ERROR_AT(site, Error::BadUserId, "User Id is too large!ulSuAppId:%u;ZANT_MAX_APP_USER_NUM:%u.", userId,
-                  MaxUserNum());
-    return kFailure;
+    return ZANT_FAIL_AT(site, Error::BadUserId, "User Id is too large!ulSuAppId:%u;ZANT_MAX_APP_USER_NUM:%u.", userId,
+                        MaxUserNum());
   }
   ZantAppUserInfo& user = gpsZantDbAppUser[userId];
   user.sCallBack.*slot = callBack;

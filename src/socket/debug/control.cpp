@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "socket/core/lock.h"
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/debug/content.h"
 #include "socket/debug/displays.h"
 #include "socket/info/statistics.h"

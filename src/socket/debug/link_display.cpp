@@ -1,7 +1,6 @@
 // The displays of one link and its buffers.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "platform/util/number.h"
@@ -9,6 +8,7 @@
 #include "socket/debug/displays.h"
 #include "socket/debug/fields.h"
 #include "socket/info/statistics.h"
+#include "socket/io/send_ring.h"
 #include "socket/table/socket_table.h"
 
 using namespace zant;
@@ -114,8 +114,9 @@ void ShowBuffers(const ZantSocketInfo& link) {
   ShowValue("psSendBuff", link.psSendBuff);
   if (link.psSendBuff != nullptr) ShowFields(*link.psSendBuff, kRingSummary, "psSendBuff->");
   ShowValue("psZantDynSendBuffNode", link.psZantDynSendBuffNode);
-  if (link.psZantDynSendBuffNode != nullptr)
+  if (link.psZantDynSendBuffNode != nullptr) {
     ShowFields(*link.psZantDynSendBuffNode, kQueueSummary, "psZantDynSendBuffNode->");
+  }
   ShowValue("psRecvBuff", link.psRecvBuff);
   if (link.psRecvBuff != nullptr) ShowFields(*link.psRecvBuff, kRecvSummary, "psRecvBuff->");
   ShowValue("pucTmpHugeData", link.pucTmpHugeData);
@@ -160,8 +161,7 @@ void ShowQueuedMessages(const ZantSendBuffHead& ring) {
   ZANT_SHOW("\r\n Msg in send buff:");
   const uint8_t* start = ring.psGet;
   for (uint32_t number = 0; number < ring.ulMsgNum; ++number) {
-    ZantSendBuffMsg header;
-    std::memcpy(&header, start, sizeof header);
+    const ZantSendBuffMsg header = RingHeaderAt(start);
     const void* data = start + sizeof header;
     ZANT_SHOW("\r\n Msg %2u ulDataId           = %u", number, header.sInfo.ulDataId);
     ShowFields(header.sInfo, kMessageFields);

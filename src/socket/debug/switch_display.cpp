@@ -77,8 +77,9 @@ void ShowSwitch(uint8_t type) {
 void ShowEverySwitch() {
   ZANT_SHOW("\r\n ZANT Display all switch status:");
   ShowModules(ZANT_DBG_LEVEL_ALL);
-  for (const uint8_t type : {ZANT_DBG_TYPE_ERROR, ZANT_DBG_TYPE_WARNING, ZANT_DBG_TYPE_LOCKINFO_TRACE})
+  for (const uint8_t type : {ZANT_DBG_TYPE_ERROR, ZANT_DBG_TYPE_WARNING, ZANT_DBG_TYPE_LOCKINFO_TRACE}) {
     ShowSwitch(type);
+  }
   ShowValue("ucUsePollFlag", gsZantDbSocketGlobal.ucUsePollFlag.load());
   ShowFields(Options(), kOptionsBeforeEventSwitch);
   ShowSwitch(ZANT_DBG_TYPE_SOCKET_EVENT);
@@ -89,8 +90,9 @@ void ShowEverySwitch() {
 
 void zant::ShowSwitchBlock() {
   ZANT_SHOW("\r\n ZANT_DBG_TYPE_FUNC_TRACE:\r\n     ZANT_DBG_LEVEL_SUI  = %d", SwitchOf(Switch::Sui));
-  for (const auto& [module, name] : std::span(kModules).subspan(1))
+  for (const auto& [module, name] : std::span(kModules).subspan(1)) {
     ZANT_SHOW("\r\n     %s  = %d", name, SwitchOf(module));
+  }
   for (const auto& [which, name] : kOtherSwitches) ShowValue(name, SwitchOf(which).load());
 }
 

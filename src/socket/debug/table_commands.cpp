@@ -6,7 +6,7 @@
 
 #include "platform/util/number.h"
 #include "socket/core/lock.h"
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/debug/content.h"
 #include "socket/debug/displays.h"
 #include "socket/table/hash/display.h"
@@ -54,8 +54,9 @@ std::span<const HashDisplays> Chosen(uint8_t choice) {
 }
 
 void ShowHashTables(uint8_t choice) {
-  if (Chosen(choice).empty())
+  if (Chosen(choice).empty()) {
     return ZANT_SHOW("\r\n ZANT : input is invalid, you must input value in 1 to 4. input = %u", choice);
+  }
   const GlobalLock lock;
   for (const HashDisplays& displays : Chosen(choice)) displays.table();
 }
@@ -72,8 +73,9 @@ void ShowHashEntry(DebugContent& content) {
   const uint32_t column = content.Word();
   const uint8_t choice = content.Byte();
   if (!CheckHashIndex(1, row, kHashRowNum) || !CheckHashIndex(2, column, kHashColumnNum)) return;
-  if (Chosen(choice).empty())
+  if (Chosen(choice).empty()) {
     return ZANT_SHOW("\r\n The Zant input is invalid, printMode must in 1 to 4.input = %u", choice);
+  }
   const GlobalLock lock;
   for (const HashDisplays& displays : Chosen(choice)) displays.entry(row, column);
 }
@@ -114,7 +116,7 @@ void ShowTable(DebugContent content) {
 
 // --- Writing
 
-// Bytes of a record that hold a pointer, a callback or a handle, and so may not be written.
+// Bytes of a record that hold a pointer, the size of its area, a callback or a handle, and so may not be written.
 struct Guarded {
   size_t offset;
   size_t size;
@@ -149,16 +151,12 @@ constexpr Guarded kGuardedInLink[] = {
 };
 constexpr Guarded kGuardedInAssociation[] = {GUARDED(ZantDbAssocEntry, ulAssocKey)};
 constexpr Guarded kGuardedInRing[] = {
-    GUARDED(ZantSendBuffHead, psBuffStart),
-    GUARDED(ZantSendBuffHead, psSet),
-    GUARDED(ZantSendBuffHead, psGet),
-    GUARDED(ZantSendBuffHead, psLast),
+    GUARDED(ZantSendBuffHead, psBuffStart), GUARDED(ZantSendBuffHead, psSet),     GUARDED(ZantSendBuffHead, psGet),
+    GUARDED(ZantSendBuffHead, psLast),      GUARDED(ZantSendBuffHead, ulAreaLen),
 };
 constexpr Guarded kGuardedInRecvBuffer[] = {
-    GUARDED(ZantRecvBuffHead, pucStart),
-    GUARDED(ZantRecvBuffHead, pucGet),
-    GUARDED(ZantRecvBuffHead, pucParse),
-    GUARDED(ZantRecvBuffHead, pucSet),
+    GUARDED(ZantRecvBuffHead, pucStart), GUARDED(ZantRecvBuffHead, pucGet),    GUARDED(ZantRecvBuffHead, pucParse),
+    GUARDED(ZantRecvBuffHead, pucSet),   GUARDED(ZantRecvBuffHead, ulAreaLen),
 };
 
 struct Writable {

@@ -60,8 +60,9 @@ uint32_t ZantDelFromEpollFd(uint32_t ulAssocId) {
 
 uint32_t ZantDevpollWait(std::span<ZantDevpollEntry> entries, uint32_t& ulEventNum) {
   const GlobalLock lock;
-  if (ZantTliDevpollWait(gsZantDbSocketGlobal.iDevPollfd, kDevpollWait, entries, ulEventNum) == kSuccess)
+  if (ZantTliDevpollWait(gsZantDbSocketGlobal.iDevPollfd, kDevpollWait, entries, ulEventNum) == kSuccess) {
     return kSuccess;
+  }
   return ZANT_FAIL(Error::CallFailed, "Call ZantTliDevpollWait Fail!gsZantDbSocketGlobal.iDevPollfd(%d)",
                    gsZantDbSocketGlobal.iDevPollfd);
 }

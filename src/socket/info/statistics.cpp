@@ -64,17 +64,15 @@ Atomic<uint32_t>* FindGlobalCounter(const LogSite& site, GlobalStat type) {
 
 uint32_t CheckRange(const LogSite& site, uint32_t id) {
   if (id < MaxSocketNum()) return kSuccess;
-  ZANT_ERROR_AT(site, Error::SocketIdTooLarge, "Too large socket num!ulSocketId:%u;ZANT_MAX_SOCKET_NUM:%u.", id,
-                MaxSocketNum());
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::SocketIdTooLarge, "Too large socket num!ulSocketId:%u;ZANT_MAX_SOCKET_NUM:%u.", id,
+                      MaxSocketNum());
 }
 
 uint32_t CheckInUse(const LogSite& site, const ZantSocketInfo& link) {
   if (IsInUse(link)) return kSuccess;
-  ZANT_ERROR_AT(site, Error::InvalidRecord,
-                "Socket is is invalid!psSock->ucIsValid:%d;psSock->ulSocketId:%u;ulSocketId:%u.", link.ucIsValid,
-                link.ulSocketId, IdOf(link));
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::InvalidRecord,
+                      "Socket is is invalid!psSock->ucIsValid:%d;psSock->ulSocketId:%u;ulSocketId:%u.", link.ucIsValid,
+                      link.ulSocketId, IdOf(link));
 }
 
 uint32_t AgeOf(const ZantSocketInfo& link) {

@@ -239,8 +239,9 @@ void ZantRecvTask(uint32_t ulSocketId, uint32_t) {
   const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kTaskRules);
   if (!link) return;
   if (link->ulState != LinkState::Connected) return ZANT_ERROR(Error::NotEstablished, "The link is not established.");
-  if (!MayRead(*link) || link->ulTlProtocolType == Protocol::Sctp || UserOf(*link).ulSizeOfRecvBuffPerSocket == 0)
+  if (!MayRead(*link) || link->ulTlProtocolType == Protocol::Sctp || UserOf(*link).ulSizeOfRecvBuffPerSocket == 0) {
     return;
+  }
   if (!gsZantDbSndRcvGlobal.ucRecvIsValid) {
     return ZANT_ERROR(Error::CallFailed, "gsZantDbSndRcvGlobal.ucRecvIsValid is false; ulSocketId = (%u)", ulSocketId);
   }

@@ -26,16 +26,6 @@ constexpr IdentityRules kSendRules = {
     .stAppConnectId = {},
     .stEstTime = {},
 };
-constexpr IdentityRules kSendtoRules = {
-    .enRangeCode = Error::SocketIdTooLarge,
-    .stRange = {"Too large socket num!ulSocketId(%u);ZANT_MAX_SOCKET_NUM(%u).", {Shown::Id, Shown::TableSize}},
-    .enInUseCode = Error::InvalidRecord,
-    .stInUse = {"Invalid Socket!psSock->ucIsValid(%d);psSock->ulSocketId(%u);ulSocketId(%u).",
-                {Shown::IsValid, Shown::RecordId, Shown::Id}},
-    .stAppConnectId = {},
-    .stEstTime = {},
-    .bCountNotInUse = false,
-};
 constexpr IdentityRules kRetrieveRules = {
     .enRangeCode = Error::BadInput,
     .stRange = {"ulLinkId:%u >= ZANT_MAX_SOCKET_NUM:%u ", {Shown::Id, Shown::TableSize}},
@@ -91,12 +81,12 @@ std::optional<Store> ChooseStore(const ZantSocketInfo& link, uint32_t length, bo
 }
 
 void LogUnwritable(const ZantSocketInfo& link) {
-  LogTableError(ZANT_SITE, Error::BadSocket,
-                link.ucDynOrStaBufMode == BufferMode::Dynamic
-                    ? "Failed to send data as socket is not writable!! ulLinkId %u: ulRetVal %u ulAssocId %u"
-                    : "Failed to send data as socket is not writable!!buffering the user_data,  ulLinkId %u: "
-                      "ulRetVal %u ulAssocId %u",
-                link.ulSocketId, kSendNotWritable, link.ulAssocId);
+  FailWithText(ZANT_SITE, Error::BadSocket,
+               link.ucDynOrStaBufMode == BufferMode::Dynamic
+                   ? "Failed to send data as socket is not writable!! ulLinkId %u: ulRetVal %u ulAssocId %u"
+                   : "Failed to send data as socket is not writable!!buffering the user_data,  ulLinkId %u: "
+                     "ulRetVal %u ulAssocId %u",
+               link.ulSocketId, kSendNotWritable, link.ulAssocId);
 }
 
 void LogStoreRefusal(uint32_t id, const QueuedMessage& message, bool wasUnwritable) {
@@ -111,8 +101,8 @@ void LogStoreRefusal(uint32_t id, const QueuedMessage& message, bool wasUnwritab
       "ulLength(%u)",
       "call to ZantSetSendDynBuff failed. Dynamic buffer is used up or null!! ulLinkId(%u), ulAppDataCbId(%u), "
       "ulLength(%u)"};
-  LogTableError(ZANT_SITE, Error::Abnormal, (message.enStore == Store::Ring ? kRing : kList)[wasUnwritable], id,
-                message.sInfo.ulDataId, message.sInfo.ulDataLen, message.ulSendedLen);
+  FailWithText(ZANT_SITE, Error::Abnormal, (message.enStore == Store::Ring ? kRing : kList)[wasUnwritable], id,
+               message.sInfo.ulDataId, message.sInfo.ulDataLen, message.ulSendedLen);
 }
 
 uint32_t Queue(ZantSocketInfo& link, const QueuedMessage& message, bool wasUnwritable, bool midMessage) {
@@ -162,8 +152,9 @@ uint32_t FindUdpLink(const ZantSockAddr& local, uint32_t& id) {
     return ZANT_FAIL(Error::CallFailed, "Can not find corresponding socket id!psLocalAddr:%p;ulSockNum:%d.", &local,
                      count);
   }
-  if (count != 1)
+  if (count != 1) {
     ZANT_ERROR(Error::HashChain, "Hash chain table maybe abnormal!psLocalAddr:%p;ulSockNum:%d.", &local, count);
+  }
   id = found.ulSocketId;
   return kSuccess;
 }
@@ -273,7 +264,7 @@ uint32_t ZantUDPSendto(uint32_t ulAppContextId, uint32_t ulAppDataCbId, uint32_t
   }
   uint32_t id = kNone;
   if (FindUdpLink(*psLocalAddr, id) != kSuccess) return kSendNoLink;
-  const CheckedLink link(ZANT_SITE, {.ulSocketId = id}, kSendtoRules);
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = id}, kRecordRules);
   if (!link) return id < MaxSocketNum() ? kSendRefused : kSendNoLink;
 
   ZantStatSocketInfoUpdate(LinkStat::SendMsg, id, ulLength);

@@ -73,10 +73,10 @@ class Reporter {
   void LogRefusal(const QueuedMessage& message, SendOutcome outcome) const {
     const ZantSendMsgInfo& info = message.sInfo;
     if (outcome != SendOutcome::Emptied) {
-      LogTableError(ZANT_SITE, Error::CallFailed, kRefusedResultTexts[static_cast<size_t>(message.enStore)],
-                    name_.ulSocketId, userId_, name_.ulAppConnectId, name_.ulSocketId, name_.ulLinkEstTime,
-                    info.ulAppContextId, info.ulDataId, info.ulSendTime, outcome, message.ulSendedLen, info.ulDataLen,
-                    message.pucData);
+      FailWithText(ZANT_SITE, Error::CallFailed, kRefusedResultTexts[static_cast<size_t>(message.enStore)],
+                   name_.ulSocketId, userId_, name_.ulAppConnectId, name_.ulSocketId, name_.ulLinkEstTime,
+                   info.ulAppContextId, info.ulDataId, info.ulSendTime, outcome, message.ulSendedLen, info.ulDataLen,
+                   message.pucData);
     } else if (message.enStore == Store::List) {
       ZANT_ERROR(Error::SendQueueCorrupt,
                  "ulSuApplicationId(%u), ulAppConnectId(%u), ulSocketId(%u), ulLinkEstTime(%u),ulAppContextId(%u), "
@@ -308,13 +308,13 @@ void CheckCongestionOnset(ZantSocketInfo& link) {
   const bool isRing = link.psSendBuff != nullptr;
   const EventReport report = CallConnectEvent(link, LinkEvent::SendBuffCongestion, PassVrf::Yes);
   if (!report.bRefused) return ZantStatGlobalInfoInc(GlobalStat::CongestionNum);
-  LogTableError(ZANT_SITE, Error::CallFailed,
-                isRing ? " Call ZantConnectEventInd Fail!pSock->ulSuApplicationId=%u, pSock->ulAppConnectId=%u, "
-                         "ulSocketId=%u, pSock->ulLinkEstTime=%u, pSock->ulTlProtocolType=%u."
-                       : " Call ZantConnectEventInd Fail!ulSuAppId=%u, pSock->ulAppConnectId=%u, ulSocketId=%u, "
-                         "pSock->ulLinkEstTime=%u, pSock->ulTlProtocolType=%u.",
-                report.ulSuApplicationId, report.ulAppConnectId, report.ulSocketId, report.ulLinkEstTime,
-                report.enProtocol);
+  FailWithText(ZANT_SITE, Error::CallFailed,
+               isRing ? " Call ZantConnectEventInd Fail!pSock->ulSuApplicationId=%u, pSock->ulAppConnectId=%u, "
+                        "ulSocketId=%u, pSock->ulLinkEstTime=%u, pSock->ulTlProtocolType=%u."
+                      : " Call ZantConnectEventInd Fail!ulSuAppId=%u, pSock->ulAppConnectId=%u, ulSocketId=%u, "
+                        "pSock->ulLinkEstTime=%u, pSock->ulTlProtocolType=%u.",
+               report.ulSuApplicationId, report.ulAppConnectId, report.ulSocketId, report.ulLinkEstTime,
+               report.enProtocol);
 }
 
 void CheckCongestionCease(ZantSocketInfo& link) {
@@ -323,12 +323,12 @@ void CheckCongestionCease(ZantSocketInfo& link) {
   const bool isRing = link.psSendBuff != nullptr;
   const EventReport report = CallConnectEvent(link, LinkEvent::SendBuffCongestionCease, PassVrf::Yes);
   if (!report.bRefused) return;
-  LogTableError(ZANT_SITE, Error::CallFailed,
-                isRing ? "Call ZantConnectEventInd Fail! ulSocketId(%u), psSock->ulAppConnectId(%u), "
-                         "psSock->ulLinkEstTime(%u), psSock->ulTlProtocolType(%u)"
-                       : "Call ZantConnectEventInd Fail!ulSocketId:%u, psSock->ulAppConnectId:%u, "
-                         "psSock->ulLinkEstTime:%u, psSock->ulTlProtocolType:%u.",
-                report.ulSocketId, report.ulAppConnectId, report.ulLinkEstTime, report.enProtocol);
+  FailWithText(ZANT_SITE, Error::CallFailed,
+               isRing ? "Call ZantConnectEventInd Fail! ulSocketId(%u), psSock->ulAppConnectId(%u), "
+                        "psSock->ulLinkEstTime(%u), psSock->ulTlProtocolType(%u)"
+                      : "Call ZantConnectEventInd Fail!ulSocketId:%u, psSock->ulAppConnectId:%u, "
+                        "psSock->ulLinkEstTime:%u, psSock->ulTlProtocolType:%u.",
+               report.ulSocketId, report.ulAppConnectId, report.ulLinkEstTime, report.enProtocol);
 }
 
 }  // namespace zant

@@ -139,8 +139,9 @@ void ZantSendTask(uint32_t ulSocketId, uint32_t ulFlag) {
   if (!IsInitialised()) return;
   const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kTaskRules);
   if (!link) return;
-  if (link->ulState != LinkState::Connected)
+  if (link->ulState != LinkState::Connected) {
     return ZANT_WARNING(Error::NotEstablished, "psSock->ulState:%u.", link->ulState);
+  }
   if (!MayDrain(*link)) return;
   if (!gsZantDbSndRcvGlobal.ucSendIsValid) {
     return ZANT_ERROR(Error::SendBuffersOff, "The send func is not valid or the send buff pointer is NULL!");

@@ -249,8 +249,9 @@ uint32_t ZantTliDirectSendData(ZantSocketInfo& link, uint32_t ulLength, void* pu
 
   std::span<const uint8_t> data;
   if (ZantPickUpNakedSendData(link, ulLength, pucData, data) != kSuccess) return kSendBadPacket;
-  if (link.ulTlProtocolType == Protocol::Sctp)
+  if (link.ulTlProtocolType == Protocol::Sctp) {
     return ZantSend(link, data, ulSendLen) == kSuccess ? kSendDone : kSendQueued;
+  }
   return link.ucBralSockMode == SocketMode::Polled ? ZantSynSendData(link, data, ulSendLen)
                                                    : ZantAsySendData(link, data, ulSendLen);
 }

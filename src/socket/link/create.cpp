@@ -287,11 +287,7 @@ uint32_t AddServerConnect(const Request& request, uint32_t listenerId, uint32_t&
   const uint32_t result = ZantDbAddServerConnect(request.ulSuAppId, request.Family(), request.SocketType(),
                                                  request.enProtocol, request.ucBlockFlag, *request.psLocalAddr,
                                                  *request.psRemoteAddr, listenerId, request.ulVrfID, id);
-  if (result == kSuccess) {
-    ZantStatGlobalInfoInc(GlobalStat::SrvConnNum);
-    CountByProtocol(request.enProtocol);
-    return kSuccess;
-  }
+  if (result == kSuccess) return kSuccess;
   if (result == kNoFreeRecord) ReportNoResource(request);
   return ZANT_FAIL(Error::BadInput,
                    "Call ZantDbAddServerConnect Fail!ulSuAppId:%u; lAf:%u; lType:%u; lProtocol:%u; ucBlockFlag:%u; "

@@ -18,26 +18,15 @@ using namespace zant;
 
 constexpr char kLogSource[] = "ZantSocket";
 
-constexpr IdentityRules kLayerRules = {
-    .enRangeCode = Error::SocketIdTooLarge,
-    .stRange = {"Too large socket num!ulSocketId(%u);ZANT_MAX_SOCKET_NUM(%u).", {Shown::Id, Shown::TableSize}},
-    .enInUseCode = Error::InvalidRecord,
-    .stInUse = {"Invalid Socket!psSock->ucIsValid(%d);psSock->ulSocketId(%u);ulSocketId(%u).",
-                {Shown::IsValid, Shown::RecordId, Shown::Id}},
-    .stAppConnectId = {},
-    .stEstTime = {},
-    .bCountNotInUse = false,
-};
-
 constexpr IdentityRules kAcceptRules = [] {
-  IdentityRules rules = kLayerRules;
+  IdentityRules rules = kRecordRules;
   rules.stInUse.pcFormat = "The socked id is invalid!psSock->ucIsValid(%d);psSock->ulSocketId(%u);ulSocketId(%u).";
   return rules;
 }();
 
 uint32_t RefuseProtocol(const LogSite& site, const ZantSocketInfo& link) {
-  ZANT_ERROR_AT(site, Error::BadProtocol, "Invalid protocol type!psSock->ulTlProtocolType(%u).", link.ulTlProtocolType);
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::BadProtocol, "Invalid protocol type!psSock->ulTlProtocolType(%u).",
+                      link.ulTlProtocolType);
 }
 
 void CountRefusal(Protocol protocol) {
@@ -315,7 +304,7 @@ uint32_t ZantSocket(uint32_t ulSuAppId, uint32_t af, uint32_t type, Protocol pro
 
 uint32_t ZantBind(uint32_t ulSocketId, const ZantSockAddr& sLocal) {
   ZANT_TRACE(Socket, "Entry ZantBind.ulSocketId=%u, usPort=%u.", ulSocketId, sLocal.usPort);
-  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kLayerRules);
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kRecordRules);
   if (!link) return kFailure;
   if (!ZantDbEndPointIsValid(true, sLocal)) {
     return ZANT_FAIL(Error::CallFailed, "Call ZantDbEndPointIsValid Fail!pSockAddr(%p).", &sLocal);
@@ -335,7 +324,7 @@ uint32_t ZantBind(uint32_t ulSocketId, const ZantSockAddr& sLocal) {
 
 uint32_t ZantListen(uint32_t ulSocketId, uint32_t ulBacklog) {
   ZANT_TRACE(Socket, "Entry ZantListen.ulSocketId=%u, ulBACKLog=%u.", ulSocketId, ulBacklog);
-  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kLayerRules);
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kRecordRules);
   if (!link) return kFailure;
   if (link->ucConnectType != ConnectType::None) {
     return ZANT_FAIL(Error::Abnormal, "Invalid ucConnectType in Socket table!psSock->ucConnectType:%d.",
@@ -372,12 +361,7 @@ uint32_t ZantAccept(uint32_t ulSocketId, ZantSockAddr& sPeer, uint32_t& ulNewSoc
                                     : AcceptAssociation(*listener, sPeer, incoming));
   const bool blocking = listener->ucBlockFlag;
   uint32_t id = kNone;
-  const uint32_t placed = PlaceIncoming(*listener, sPeer, incoming, id);
-  if (placed == kFailure) return kFailure;
-
-  // A server-connect link was counted when it was made. A link that is gone already has been taken off the count.
-  if (placed == kAcceptedLinkDeleted || LinkAt(id).ucConnectType == ConnectType::Server) CountByProtocol(protocol);
-  SIP_TRY(placed);
+  SIP_TRY(PlaceIncoming(*listener, sPeer, incoming, id));
   SIP_TRY(PrepareAcceptedLink(id, blocking));
   ulNewSocketId = id;
   return kSuccess;
@@ -405,7 +389,7 @@ uint32_t ZantConnect(uint32_t ulSocketId, const ZantSockAddr& sPeer) {
   if (ulSocketId < MaxSocketNum() && !ZantDbEndPointIsValid(true, sPeer)) {
     return ZANT_FAIL(Error::CallFailed, "Call ZantDbEndPointIsValid Fail!pstAddr(%p)", &sPeer);
   }
-  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kLayerRules);
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kRecordRules);
   if (!link) return kFailure;
   if (link->ucConnectType == ConnectType::Server || link->ucConnectType == ConnectType::ServerConnect) {
     return ZANT_FAIL(Error::Abnormal, "Try to connect in server!psSock->ucConnectType(%d) Fail!", link->ucConnectType);
@@ -430,7 +414,7 @@ uint32_t ZantConnect(uint32_t ulSocketId, const ZantSockAddr& sPeer) {
 
 uint32_t ZantIoctlSocket(uint32_t ulSocketId, uint32_t ulCmd, uint32_t* pArg) {
   ZANT_TRACE(Socket, "Entry ZantIoctlSocket.ulSocketId=%u, ulCmd=%u, pArg=%p.", ulSocketId, ulCmd, pArg);
-  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kLayerRules);
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kRecordRules);
   if (!link) return kFailure;
 
   if (IsTcpOrUdp(link->ulTlProtocolType)) {
@@ -451,7 +435,7 @@ uint32_t ZantIoctlSocket(uint32_t ulSocketId, uint32_t ulCmd, uint32_t* pArg) {
 
 uint32_t ZantClose(uint32_t ulSocketId) {
   ZANT_TRACE(Socket, "Entry ZantClose.ulSocketId=%u.", ulSocketId);
-  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kLayerRules);
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulSocketId}, kRecordRules);
   if (!link) return kFailure;
   const Protocol protocol = link->ulTlProtocolType;
   if (!IsKnown(protocol)) {

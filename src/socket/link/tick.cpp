@@ -60,8 +60,9 @@ void AcceptConnections(ZantSocketInfo& listener) {
   const LinkWatch watch(listener);
   for (uint32_t i = 0; i < Options().ulAcceptMaxTimes && watch.IsAlive(); ++i) {
     if (!Poll(listener, {.bReadable = true}).bReadable) return;
-    if (ZantTliConnectPending(listener.ulTlProtocolType, listener.ulShrAssocId, listener.ulSocketId) != kSuccess)
+    if (ZantTliConnectPending(listener.ulTlProtocolType, listener.ulShrAssocId, listener.ulSocketId) != kSuccess) {
       return;
+    }
   }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/util/number.h"
 #include "socket/core/events.h"
 #include "socket/core/link_access.h"
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/info/statistics.h"
 #include "socket/io/receive.h"
 #include "socket/link/accept.h"
@@ -122,8 +122,9 @@ void ZantTliSctpEndStateChange(uint32_t ulAssocId, uint8_t ucCauseCode, SctpStat
   const uint32_t id = FindLink(ulAssocId);
   if (id == kNone) {
     ZANT_ERROR(Error::UnknownAssoc, kUnknownAssocText, id, MaxSocketNum());
-    if (ucStatus == SctpStatus::Up)
+    if (ucStatus == SctpStatus::Up) {
       CloseOrphan(ZANT_SITE, ulAssocId, "Call ZantTliSctpClose Fail!ulRetVal %u,ulAssocId(%u).");
+    }
     return;
   }
   const LinkLock lock(id);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "socket/core/link_access.h"
+#include "socket/core/request_value.h"
 #include "socket/link/socket_layer.h"
 #include "socket/tli/sctp_adapter.h"
 
@@ -20,12 +21,6 @@ constexpr size_t kShortNameSize = 20;
 constexpr uint32_t kMaxAddressPairs = 16;
 
 constexpr IdentityRules kDiscardRules = {.stAppConnectId = {}, .stEstTime = {}, .bCountNotInUse = false};
-
-uint32_t FirstWord(const void* value) {
-  uint32_t word = 0;
-  std::memcpy(&word, value, sizeof word);
-  return word;
-}
 
 // A server-connect link has no association to configure until its peer comes, so its listener stands in.
 uint32_t TargetOf(const ZantSocketInfo& link) {
@@ -73,8 +68,9 @@ uint32_t ZantSetSctpSockPara(uint32_t ulSocketId, const ZantSctpPara& sPara) {
     return ZANT_FAIL(Error::SocketIdTooLarge, "Too larger listen id(%u), max linkid is only ZANT_MAX_SOCKET_NUM(%u)!",
                      link.ulListenId, MaxSocketNum());
   }
-  if (SetStreamCount(link, ZANT_SCTP_NUM_IN_STREAMS, "ZANT_SCTP_NUM_IN_STREAMS", sPara.usNumInStreams) != kSuccess)
+  if (SetStreamCount(link, ZANT_SCTP_NUM_IN_STREAMS, "ZANT_SCTP_NUM_IN_STREAMS", sPara.usNumInStreams) != kSuccess) {
     return kFailure;
+  }
   if (SetStreamCount(link, ZANT_SCTP_NUM_OUT_STREAMS, "ZANT_SCTP_NUM_OUT_STREAMS", sPara.usNumOutStreams) != kSuccess) {
     return ZANT_FAIL(Error::CallFailed,
                      "Configuration of ZANT_SCTP_NUM_OUT_STREAMS failed, but set ZANT_SCTP_NUM_IN_STREAMS is success."
@@ -101,7 +97,7 @@ uint32_t ZantSetSctpSockOpt(uint32_t ulSocketId, uint32_t ulOptType, const void*
                      "Too larger listen id(%u), max linkid is only ZANT_MAX_SOCKET_NUM(%u), ulSocketId(%u)", target,
                      MaxSocketNum(), ulSocketId);
   }
-  const uint32_t value = FirstWord(pvOptValue);
+  const uint32_t value = ValueAt<uint32_t>(pvOptValue);
   if (ulOptType == kSctpOptionPayloadProtoId) {
     ChangeLinkAndTarget(link, [&](ZantSocketInfo& changed) { changed.ulPayloadProtoId = value; });
     return kSuccess;
@@ -149,15 +145,16 @@ uint32_t ZantSetSctpAssocOpt(uint32_t ulSocketId, uint32_t ulOptType, const void
                      "Invalid Option Type , ulSocketId:%u, ulOptType:%u; pvOptValue:%p ulObjectType:%u.", ulSocketId,
                      ulOptType, pvOptValue, objectType);
   }
-  if (ulOptType == kOptionAddressPairs && FirstWord(pvOptValue) > kMaxAddressPairs) {
+  if (ulOptType == kOptionAddressPairs && ValueAt<uint32_t>(pvOptValue) > kMaxAddressPairs) {
     return ZANT_FAIL(
         Error::BadParameter,
         "No of address pair configured %u is more than max no. of address pair, ulSocketId:%u, ulOptType:%u; "
         "pvOptValue:%p ulObjectType:%u.",
-        FirstWord(pvOptValue), ulSocketId, ulOptType, pvOptValue, objectType);
+        ValueAt<uint32_t>(pvOptValue), ulSocketId, ulOptType, pvOptValue, objectType);
   }
-  if (Sctp().ZantTliSctpSetOption(objectType, NameObject(link, ulOptType, pvOptValue), pvOptValue) == kSuccess)
+  if (Sctp().ZantTliSctpSetOption(objectType, NameObject(link, ulOptType, pvOptValue), pvOptValue) == kSuccess) {
     return kSuccess;
+  }
   ZANT_ERROR(Error::CallFailed, "ZantTliSctpSetOption failed! ulSocketId=%u, ulOptType=%u, pvOptValue=%p.", ulSocketId,
              ulOptType, pvOptValue);
   return kSctpOptionRefused;

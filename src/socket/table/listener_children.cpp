@@ -201,6 +201,7 @@ uint32_t MakeAcceptedLink(const Arrival& arrival, uint32_t& socketId) {
   const LinkLock lock(id, "ZantDbAcceptNewAssociation");
   link->ulSuApplicationId = server.ulSuApplicationId;
   link->ulTlProtocolType = server.ulTlProtocolType;
+  CountByProtocol(server.ulTlProtocolType);
   if (ZantDbHashAddIdx(server.ulTlProtocolType, id, server.sLocalAddr, &arrival.peer, server.ulVrfID) != kSuccess) {
     ZantDbFreeSocket(id);
     return ZANT_FAIL(Error::CallFailed,
@@ -248,6 +249,8 @@ uint32_t ZantDbAddServerConnect(uint32_t ulSuAppId, uint32_t lAf, uint32_t lType
   link->ulTlProtocolType = lProtocol;
   link->ucBlockFlag = ucBlockFlag;
   link->ucConnectType = ConnectType::ServerConnect;
+  CountByProtocol(lProtocol);
+  ZantStatGlobalInfoInc(GlobalStat::SrvConnNum);
   SetEndPoints(*link, sLocalAddr, sRemoteAddr);
   link->ulListenId = ulServerId;
   link->ulVrfID = ulVrfID;

@@ -55,9 +55,8 @@ void Uncount(const ZantSocketInfo& link) {
 
 uint32_t zant::CheckSocketId(const LogSite& site, uint32_t id) {
   if (id < MaxSocketNum()) return kSuccess;
-  ZANT_ERROR_AT(site, Error::SocketIdTooLarge, "Too large socket id!ulSocketId(%u);ZANT_MAX_SOCKET_NUM(%u).", id,
-                MaxSocketNum());
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::SocketIdTooLarge, "Too large socket id!ulSocketId(%u);ZANT_MAX_SOCKET_NUM(%u).", id,
+                      MaxSocketNum());
 }
 
 void ZantDbInitSocketInfo(uint32_t ulSocketId) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 
 using namespace zant;
 
@@ -39,15 +39,13 @@ bool Translate(const std::pair<int32_t, Value> (&table)[kCount], int32_t number,
 // The outcome of a call that sets or loads something. The log shows what it answered.
 uint32_t Answered(const LogSite& site, const char* call, bool succeeded) {
   if (succeeded) return kSuccess;
-  ZANT_ERROR_AT(site, Error::CallFailed, "Call %s failure!iRet %d,ulError %d", call, succeeded, tls::LastError());
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::CallFailed, "Call %s failure!iRet %d,ulError %d", call, succeeded, tls::LastError());
 }
 
 // The outcome of a call that gives a handle or has nothing more to say.
 uint32_t Gave(const LogSite& site, const char* call, bool succeeded) {
   if (succeeded) return kSuccess;
-  ZANT_ERROR_AT(site, Error::CallFailed, "Call %s failure!ulError %d", call, tls::LastError());
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::CallFailed, "Call %s failure!ulError %d", call, tls::LastError());
 }
 
 uint32_t FindMethod(const LogSite& site, const char* call, int32_t version, const TlsMethod*& method) {
@@ -60,9 +58,9 @@ using Loader = bool (*)(TlsContext&, const tls::Material&);
 uint32_t LoadBuffer(const LogSite& site, const char* call, Loader load, TlsContext& ctx, const ZantTlsBuffer& buffer,
                     int32_t type) {
   if (buffer.pucData == nullptr) {
-    return FailWithText(site, Error::NullPointer, "pucCtx %p, pucFile %p", &ctx, buffer.pucData);
+    return ZANT_FAIL_AT(site, Error::NullPointer, "pucCtx %p, pucFile %p", &ctx, buffer.pucData);
   }
-  if (buffer.ulDataLen == 0) return FailWithText(site, Error::NullPointer, "ulLen %u", buffer.ulDataLen);
+  if (buffer.ulDataLen == 0) return ZANT_FAIL_AT(site, Error::NullPointer, "ulLen %u", buffer.ulDataLen);
   return Answered(site, call, load(ctx, {nullptr, {buffer.pucData, buffer.ulDataLen}, type}));
 }
 

@@ -144,8 +144,9 @@ uint32_t ZantTlsFreeCtxObject(uint32_t ulSuAppId, TlsContext* pucCtx, void* pvPa
   if (!IsInitialised()) return kFailure;
   ZANT_TRACE(Sui, "Entry ZantTlsFreeCtxObject!ulSuAppId %u,pucCtx %p,pvPara %p", ulSuAppId, pucCtx, pvPara);
   SIP_TRY(CheckUserId(ZANT_SITE, ulSuAppId));
-  if (pucCtx == nullptr)
+  if (pucCtx == nullptr) {
     return ZANT_FAIL(Error::NullPointer, "Input Null Ptr!ulSuAppId %u, pucCtx %p", ulSuAppId, pucCtx);
+  }
   SIP_TRY(CheckTlsUser(ZANT_SITE, ulSuAppId, "User hasn't support TLS! ulSuAppId(%u),ucSupportTls(%d)"));
   ZantTlsCtxFree(*pucCtx);
   return kSuccess;

@@ -4,7 +4,7 @@
 
 #include "platform/util/number.h"
 #include "platform/util/result.h"
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/tls/adapter.h"
 
 using namespace zant;
@@ -99,10 +99,10 @@ uint32_t LoadAnonymous(const LogSite& site, const SetUp& setUp, TlsContext& ctx,
   if (BeginTrace(site, Switch::Socket)) PrintText(LogLevel::Trace, setUp.entryText, &ctx, record);
   if (setUp.loads == Loads::Nothing) {
     const void* reserved = static_cast<const ZantTlsAnonyAuthClt*>(record)->pucReserved;
-    return reserved == nullptr ? kSuccess : FailWithText(site, Error::BadParameter, "pucReserved %p", reserved);
+    return reserved == nullptr ? kSuccess : ZANT_FAIL_AT(site, Error::BadParameter, "pucReserved %p", reserved);
   }
   const void* groups = static_cast<const ZantTlsAnonyAuthSvr*>(record)->pucTempDh;
-  if (groups == nullptr) return FailWithText(site, Error::BadParameter, "pstAnonyAuthSvr->pucTempDh %p", groups);
+  if (groups == nullptr) return ZANT_FAIL_AT(site, Error::BadParameter, "pstAnonyAuthSvr->pucTempDh %p", groups);
   return ZantTliSslCtxSetTempDh(ctx);
 }
 
@@ -121,7 +121,7 @@ uint32_t LoadCertificates(const LogSite& site, const SetUp& setUp, const TlsLoad
   if ((HasRoots(setUp) && roots.pucRootCertPath == nullptr) ||
       (HasIdentity(setUp) && (own.pucCertChainPath == nullptr || own.pucPrivateKeyPath == nullptr))) {
     if (setUp.missingText == nullptr) {
-      return FailWithText(site, Error::BadParameter, "pucRootCertPath %p", roots.pucRootCertPath);
+      return ZANT_FAIL_AT(site, Error::BadParameter, "pucRootCertPath %p", roots.pucRootCertPath);
     }
     return FailWithText(site, Error::BadParameter, setUp.missingText, own.pucCertChainPath, own.pucPrivateKeyPath,
                         roots.pucRootCertPath);
@@ -171,8 +171,9 @@ uint32_t ZantTlsCtxSetVerify(TlsContext& ctx, int32_t iMode, tls::VerifyCallback
 }
 
 uint32_t ZantTlsAddNewRootCertToCtx(TlsContext& ctx, TlsLoadMode ucLoadMode, const ZantTlsRootBlock& stRoot) {
-  if (stRoot.pucRootCertPath == nullptr)
+  if (stRoot.pucRootCertPath == nullptr) {
     return ZANT_FAIL(Error::BadParameter, "pucRootCertPath %p", stRoot.pucRootCertPath);
+  }
   return LoadRoots({ctx, ucLoadMode, tls::kPem}, stRoot);
 }
 

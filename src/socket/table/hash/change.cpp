@@ -1,6 +1,6 @@
 // Adding a link to the three tables of the address hash, and taking it out again.
 #include "socket/core/lock.h"
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/info/statistics.h"
 #include "socket/table/address_hash.h"
 #include "socket/table/end_point.h"

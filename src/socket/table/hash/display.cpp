@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/table/end_point.h"
 #include "socket/table/hash/walk_report.h"
 

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "socket/core/lock.h"
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 #include "socket/table/address_hash.h"
 #include "socket/table/end_point.h"
 #include "socket/table/hash/walk_report.h"

@@ -100,13 +100,12 @@ uint32_t CheckMayPutBack(uint32_t index) {
 
 uint32_t zant::CheckHashExists(const LogSite& site) {
   if (HashExists()) return kSuccess;
-  ZANT_ERROR_AT(site, Error::MissingPointer,
-                " Some global variants == null. gppsZantHashNodeEntry(%p), gppsZantHashNoSrcPortNodeEntry(%p), "
-                "gppsZantHashNoSrcEndPointNodeEntry(%p), gpZantHashNodePool(%p), gpZantHashIdleNode(%p), "
-                "gpsHashNodeArray(%p). ",
-                gppsZantHashNodeEntry, gppsZantHashNoSrcPortNodeEntry, gppsZantHashNoSrcEndPointNodeEntry,
-                gpZantHashNodePool, gpZantHashIdleNode, gpsHashNodeArray);
-  return kFailure;
+  return ZANT_FAIL_AT(site, Error::MissingPointer,
+                      " Some global variants == null. gppsZantHashNodeEntry(%p), gppsZantHashNoSrcPortNodeEntry(%p), "
+                      "gppsZantHashNoSrcEndPointNodeEntry(%p), gpZantHashNodePool(%p), gpZantHashIdleNode(%p), "
+                      "gpsHashNodeArray(%p). ",
+                      gppsZantHashNodeEntry, gppsZantHashNoSrcPortNodeEntry, gppsZantHashNoSrcEndPointNodeEntry,
+                      gpZantHashNodePool, gpZantHashIdleNode, gpsHashNodeArray);
 }
 
 uint32_t ZantDbHashCreateTbl() {

@@ -1,6 +1,6 @@
 #include "socket/table/hash/walk_report.h"
 
-#include "socket/core/table_text.h"
+#include "socket/core/log.h"
 
 namespace zant {
 namespace {
