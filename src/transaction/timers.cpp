@@ -180,6 +180,12 @@ bool StartTimerOrDestroy(Block& block, Timer timer) {
   return false;
 }
 
+// One time-out for the CANCEL and one for the INVITE (RFC 3261 section 9.1), so that the TU's own timer comes first.
+uint32_t LastWaitForPeerMs(const Block& block) {
+  const Context& context = ContextOf(block);
+  return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{Timeout(context)} * 2, PeerWait(context)));
+}
+
 uint32_t BackOffUpToT2(Block& block) {
   const uint64_t doubled = uint64_t{block.ulCurrTimerVal} * 2;
   block.ulCurrTimerVal = static_cast<uint32_t>(std::min<uint64_t>(doubled, ContextOf(block).stTimes.ulSipTxnT2Val));

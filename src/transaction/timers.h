@@ -37,6 +37,9 @@ void StopAllTimers(const Block& block);
 // Starts a timer without which the transaction would never end; when that fails it ends now, and the result is false.
 bool StartTimerOrDestroy(Block& block, Timer timer);
 
+// How long an INVITE that was cancelled or abandoned still waits for its final response.
+uint32_t LastWaitForPeerMs(const Block& block);
+
 // Doubles the retransmission interval, but not beyond T2.
 uint32_t BackOffUpToT2(Block& block);
 

@@ -111,7 +111,9 @@ void Abandon(Block& block) {
                                                                   {Warning::TerminatedByUser, TXN_HERE}) != kSipOk) {
     watch.Destroy();
   }
-  if (watch) block.bTerminatedByTu = true;
+  if (!watch) return;
+  block.bTerminatedByTu = true;
+  if (block.enTransType == Type::InviteClient) ShortenWaitForPeer(block);
 }
 
 }  // namespace

@@ -180,6 +180,38 @@ TEST_F(Client, WaitingCancelThatNeverLeaves) {
   }
 }
 
+TEST_F(Client, PeerCannotKeepAnInviteThatWasGivenUp) {
+  uint32_t invite = 0;
+  uint32_t cancel = 0;
+  const auto abandon = [&] { Terminate(invite, Mode::AbandonWithCancel); };
+  const auto sendCancel = [&] { Cancel(invite, cancel); };
+  const struct {
+    std::function<void()> giveUp;
+    bool whileRinging;
+    std::vector<std::string> heard;
+  } kCases[] = {
+      {abandon, false, {}},
+      {abandon, true, {}},
+      {sendCancel, false, {"local 408 CANCEL", "local 500 INVITE"}},
+      {sendCancel, true, {"local 408 CANCEL", "local 500 INVITE"}},
+  };
+  for (const auto& row : kCases) {
+    invite = Send("INVITE");
+    const PeerMessage request = peer.Receive();
+    if (!row.whileRinging) row.giveUp();
+    Reply(request, "180 Ringing");
+    if (row.whileRinging) row.giveUp();
+    heard.clear();
+    clock.Advance(63s);
+    Reply(request, "180 Ringing");
+    EXPECT_EQ(InUse(), 1);
+    clock.Advance(1s);
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(std::exchange(heard, {}), row.heard);
+    peer.Forget();
+  }
+}
+
 TEST_F(Client, UserMayEndAndReuseTheBlockInsideItsCallback) {
   // With every other block taken, the new transaction gets the very block of the old one.
   txn::Context& context = *txn::FindContext(kContext);

@@ -1,13 +1,20 @@
 #include <gmock/gmock.h>
 
+#include <cstdarg>
+
+#include "base/hooks.h"
+#include "platform/util/scope_guard.h"
 #include "support/stack_base.h"
 #include "ua/core/app_message.h"
+#include "ua/core/console.h"
+#include "ua/core/queries.h"
 #include "ua/ua_fixture.h"
 
 namespace {
 
 using AppMessage = StackBaseTest;
 using UaOptions = UaTest;
+using UaInspection = UaTest;
 
 TEST_F(AppMessage, RefusesTheElementThatDoesNotFit) {
   SipAppMsgPtr msg;
@@ -70,6 +77,74 @@ TEST_F(UaOptions, AFailedChangeKeepsTheOldValues) {
   ASSERT_EQ(SipUaCxtOptConfig(kUa, &options), kOk);
   EXPECT_EQ(SIP_UA_OBJ_LIST[kUa].ulMaxForwards, 0U);
   EXPECT_EQ(SIP_UA_OBJ_LIST[kUa].ulMinSE, 90000U);
+}
+
+TEST_F(UaInspection, ADialogGivesItsTagsAsInTheInvite) {
+  for (const bool weCall : {true, false}) {
+    const Call call = weCall ? CallPeer() : AnswerPeer();
+    SipString callId{}, fromTag{}, toTag{};
+    bool early = true;
+    ASSERT_EQ(SipUaGetDialogInfoByConId(kUa, SipSpConId::None, kOurId, callId, fromTag, toTag, early), kOk);
+    EXPECT_EQ(callId.View(), call.last.Header("Call-ID"));
+    EXPECT_EQ(fromTag.View(), ParameterOf(call.last.Header("From"), "tag"));
+    EXPECT_EQ(toTag.View(), ParameterOf(call.last.Header("To"), "tag"));
+    EXPECT_FALSE(early);
+    HangUp(call.spConId);
+    EXPECT_NE(SipUaGetDialogInfoByConId(kUa, call.spConId, kOurId, callId, fromTag, toTag, early), kOk);
+  }
+}
+
+TEST_F(UaInspection, TheHooksFollowEachBlockAndState) {
+  using enum SipUaAppDlgState;
+  static std::vector<SipUaAppDlgState> states;
+  static std::map<SipUaCbKind, int> live;
+  states.clear();
+  gSipUaHookFns.pfnSipUaDlgStateInd = [](uint16_t, SipSpConId, SipSuConId, SipUaAppDlgState, SipUaAppDlgState to) {
+    states.push_back(to);
+  };
+  gSipUaHookFns.pfnSipUaCbAllocFreeInd = [](uint16_t, SipUaCbKind kind, uint32_t, bool freed,
+                                            const SipUaSsnCreationInfo*,
+                                            SipUaCbUserData&) { live[kind] += freed ? -1 : 1; };
+  HangUp(CallPeer().spConId);
+  EXPECT_THAT(states, testing::ElementsAre(Trying, Confirming));
+  EXPECT_THAT(live, testing::AllOf(testing::SizeIs(3), testing::Each(testing::Pair(testing::_, 0))));
+}
+
+std::string printed;
+
+void Print(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  printed += text;
+}
+
+TEST_F(UaInspection, TheConsoleShowsAndReleasesACall) {
+  const ScopeGuard restore([saved = gSipLmHooks.pfnConsolePrint] { gSipLmHooks.pfnConsolePrint = saved; });
+  gSipLmHooks.pfnConsolePrint = Print;
+  const Call call = CallPeer();
+  const struct {
+    uint32_t command;
+    uint32_t subject;
+    std::string text;
+  } kCases[] = {
+      {54, 0, "ulDlmNumOfUaDlgCb: 320"},
+      {62, 0, " -= SSM CB 0 Infomation =-"},
+      {66, 0, "SUM CB 0 is not exist."},
+      {67, 0, "used: 1\r\nfree: 319"},
+      {68, 5, "state: 5, count: 1"},
+      {70, 0, "stCallId: " + call.invite.Header("Call-ID")},
+      {77, 800, "CB 800 is not exist."},
+      {61, 0, "Release SSM CB 0 successfully."},
+      {67, 0, "used: 0"},
+  };
+  for (const auto& row : kCases) {
+    const SipUaDbgParams params{kUa, row.subject};
+    SipUaDbgCmdProc(row.command, &params);
+    EXPECT_THAT(std::exchange(printed, {}), testing::HasSubstr(row.text));
+  }
 }
 
 }  // namespace

@@ -1,20 +1,35 @@
 #include <gmock/gmock.h>
 
-#include "base/soft_config.h"
+#include "support/dns_server.h"
+#include "transaction/configuration.h"
+#include "ua/core/queries.h"
 #include "ua/dialog/backup.h"
 #include "ua/dialog/chains.h"
-#include "ua/ua_fixture.h"
+#include "ua/session_fixture.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
-class Dialog : public UaTest {
+constexpr SipSuConId kOtherId{8};
+
+class Dialog : public SessionTest {
  protected:
   std::string Router(std::string_view user, std::string_view parameters) const {
     return "<sip:" + std::string(user) + "@" + peer.HostPort() + std::string(parameters) + ">";
+  }
+  std::string Named(std::string_view name) const {
+    return "<sip:bob@" + std::string(name) + ":" + std::to_string(peer.Port()) + ">";
+  }
+  // The peer, as a proxy, sends our request back to us.
+  PeerMessage SendBack(const PeerMessage& request) {
+    const std::string own = "\r\nVia: SIP/2.0/UDP " + peer.HostPort() + ";branch=z9hG4bKback" + request.Method();
+    const PeerMessage forwarded{std::string(request.text).insert(request.text.find("\r\n"), own)};
+    peer.SendUdp(port, forwarded.text);
+    return forwarded;
   }
   static SipUaDlgCb& DialogOf(const Call& call) {
     return *SipUaDlmFirstOfCallId(SIP_UA_OBJ_LIST[kUa], call.invite.Header("Call-ID"));
@@ -46,13 +61,15 @@ TEST_F(Dialog, ARequestWithoutADialogIsRefused) {
   PeerSends("BYE", {"To: <" + OurUri() + ">;tag=gone"});
   EXPECT_THAT(peer.Receive("481 BYE").Header("Warning"),
               EndsWith("Mid dialog request received for which stack does not have dialog\""));
+  PeerSends("ACK", {"To: <" + OurUri() + ">;tag=gone"});
+  Sync();
+  EXPECT_EQ(peer.Received().size(), 2U);
 }
 
 TEST_F(Dialog, ARepeatedCSeqIsRefused) {
-  ASSERT_EQ(SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_STRICT_CHECK_CSEQ, 1), kOk);
   const Call call = AnswerPeer();
-  PeerSendsInDialog(call.last, "OPTIONS", call.invite.Sequence());
-  EXPECT_THAT(peer.Receive("500 OPTIONS").Header("Warning"), HasSubstr("Sequence number in CSeq is invalid"));
+  PeerSendsInDialog(call.last, "INFO", call.invite.Sequence());
+  EXPECT_THAT(peer.Receive("500 INFO").Header("Warning"), HasSubstr("Sequence number in CSeq is invalid"));
   HangUp(call.spConId);
 }
 
@@ -65,6 +82,170 @@ TEST_F(Dialog, ARefusalEndsEveryFork) {
   const SipSpConId first = Await(Slot::RelComSsnInd).spConId;
   EXPECT_NE(Await(Slot::RelComSsnInd).spConId, first);
   EXPECT_EQ(SipUaDlmFirstOfCallId(SIP_UA_OBJ_LIST[kUa], invite.Header("Call-ID")), nullptr);
+}
+
+TEST_F(Dialog, AForkOutlivesTheDialogThatSentTheInvite) {
+  const Call first = DialUntilRinging("one");
+  peer.Respond(first.invite, "180 Ringing", {PeerContact()}, {}, "two");
+  const SipSpConId fork = Await(Slot::CloneSsnInd).spConId;
+  ASSERT_EQ(SipUaDeleteConnection(kUa, first.spConId, kOurId), kOk);
+  peer.Respond(first.invite, "200 OK", {PeerContact()}, {}, "two");
+  EXPECT_EQ(Await(Slot::ConnectInd).spConId, fork);
+  ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
+  HangUp(fork);
+}
+
+TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
+  const Call call = CallPeer();
+  clock.Advance(10s);
+  peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, "late");
+  const SipSpConId fork = Await(Slot::CloneSsnInd).spConId;
+  ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
+  EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=late"));
+  HangUp(fork);
+
+  clock.Advance(30s);
+  peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, "later");
+  Sync();
+  EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U);
+  HangUp(call.spConId);
+}
+
+TEST_F(Dialog, OurOwnInviteComingBackIsACallOfItsOwn) {
+  const Call out = Dial();
+  SendBack(out.invite);
+  const Indication in = Await(Slot::SetupSsnInd);
+  EXPECT_NE(in.spConId, out.spConId);
+  ASSERT_EQ(SipUaConnectReq(kUa, in.spConId, kOtherId, in.txnId, Response(200, {Contact()})), kOk);
+  const std::string tag = ParameterOf(peer.Receive("200 INVITE").Header("To"), "tag");
+  peer.Respond(out.invite, "200 OK", {PeerContact()}, {}, tag);
+  EXPECT_EQ(Await(Slot::ConnectInd).spConId, out.spConId);
+  ASSERT_EQ(SipUaConnectAckReq(kUa, out.spConId, kOurId, Request()), kOk);
+  SendBack(peer.Receive("ACK"));
+  EXPECT_EQ(Await(Slot::ConnectAckInd).spConId, in.spConId);
+
+  // The Call-ID passes to the second dialog when the first has gone.
+  HangUp(out.spConId);
+  SendBack(peer.Received("BYE").at(0));
+  const Indication bye = Await(Slot::ReleaseSsnInd);
+  EXPECT_EQ(bye.spConId, in.spConId);
+  EXPECT_EQ(SipUaReleaseSsnRsp(kUa, bye.spConId, kOtherId, bye.txnId, Response(200)), kOk);
+  EXPECT_EQ(SipUaDlmFirstOfCallId(SIP_UA_OBJ_LIST[kUa], out.invite.Header("Call-ID")), nullptr);
+}
+
+TEST_F(Dialog, TheApplicationCanAnswerOneInviteUnderTwoTags) {
+  const Offer call = Ring();
+  SipSpConId twin{};
+  uint32_t twinTxn = 0;
+  ASSERT_EQ(SipUaApiCloneSession(kUa, call.spConId, call.txnId, kOtherId, twin, twinTxn), kOk);
+  ASSERT_EQ(SipUaConnectReq(kUa, twin, kOtherId, twinTxn, Response(200, {Contact()})), kOk);
+  const PeerMessage ok = peer.Receive("200 INVITE");
+  EXPECT_NE(ok.Header("To"), call.last.Header("To"));
+  PeerSendsInDialog(ok, "ACK", call.invite.Sequence());
+  EXPECT_EQ(Await(Slot::ConnectAckInd).spConId, twin);
+  EXPECT_EQ(SipUaQueryDlgFsm(kUa, call.spConId, kOurId), SipUaAppDlgState::Early);
+  EXPECT_EQ(SipUaQueryDlgFsm(kUa, twin, kOtherId), SipUaAppDlgState::Confirmed);
+  EXPECT_EQ(SipUaDeleteConnection(kUa, call.spConId, kOurId), kOk);
+  HangUp(twin, kOtherId);
+  EXPECT_THAT(peer.Received("487"), IsEmpty());
+}
+
+TEST_F(Dialog, A503MovesTheInviteToTheNextAddress) {
+  ScriptedPeer other([&] { host.Pump(); }, "127.0.0.2", peer.Port());
+  const DnsServer dns({DnsServer::Host("two.test", "127.0.0.1"), DnsServer::Host("two.test", "127.0.0.2")});
+  ASSERT_EQ(SipUaSetupSsnReq(kUa, kOurId, 1, Request({From(), "To: " + Named("two.test"), Contact()})), kOk);
+  ASSERT_TRUE(host.PumpUntil([&] { return peer.Received().size() + other.Received().size() > 0; }));
+  ScriptedPeer& first = peer.Received().empty() ? other : peer;
+  ScriptedPeer& second = &first == &peer ? other : peer;
+
+  const PeerMessage refused = first.Receive("INVITE");
+  first.Respond(refused, "503 Service Unavailable");
+  EXPECT_EQ(first.Receive("ACK").Header("Via"), refused.Header("Via"));
+  const PeerMessage retried = second.Receive("INVITE");
+  EXPECT_EQ(retried.Sequence(), refused.Sequence() + 1);
+  EXPECT_NE(ParameterOf(retried.Header("Via"), "branch"), ParameterOf(refused.Header("Via"), "branch"));
+
+  second.Respond(retried, "200 OK", {PeerContact()});
+  const SipSpConId call = Await(Slot::ConnectInd).spConId;
+  ASSERT_EQ(SipUaConnectAckReq(kUa, call, kOurId, Request()), kOk);
+  EXPECT_EQ(peer.Receive("ACK").Sequence(), retried.Sequence());
+  HangUp(call);
+}
+
+TEST_F(Dialog, AnAckAndAByeBehindOneQueryLeaveInOrder) {
+  const DnsServer dns({DnsServer::Host("peer.test", "127.0.0.1")});
+  const Call call = Dial();
+  peer.Respond(call.invite, "200 OK", {"Contact: " + Named("peer.test")});
+  Await(Slot::ConnectInd);
+  ASSERT_EQ(SipUaConnectAckReq(kUa, call.spConId, kOurId, Request()), kOk);
+  ASSERT_TRUE(DialogOf(call).bDnsPending);
+  ASSERT_EQ(SipUaReleaseSsnReq(kUa, call.spConId, kOurId, kOurTxn, Request()), kOk);
+  EXPECT_EQ(peer.Receive().Method(), "ACK");
+  const PeerMessage bye = peer.Receive();
+  EXPECT_EQ(bye.Method(), "BYE");
+  peer.Respond(bye, "200 OK");
+  EXPECT_EQ(Await(Slot::ReleaseSsnCfm).msg.Status(), 200);
+}
+
+TEST_F(Dialog, RefusedInvitesAndForkedNotifiesUseNothingUp) {
+  const HeaderLines event = {"Event: message-summary", "Expires: 600"};
+  ASSERT_EQ(SipUaSetupSubReq(kUa, kOtherId, 1, Request({From(), To(), Contact(), event[0], event[1]})), kOk);
+  const PeerMessage subscribe = peer.Receive("SUBSCRIBE");
+  peer.Respond(subscribe, "200 OK", {PeerContact(), event[1]});
+  Await(Slot::SetupSubCfm);
+  const SipUaDlgCb& subscription = DialogOf({.invite = subscribe});
+  const uint32_t sharedBytes = SipMmGetBufMemUsedSize(subscription.pstBufSame.get());
+  On(Slot::SetupSsnInd,
+     [&](const Indication& ind) { EXPECT_EQ(SipUaRelComSsnReq(kUa, ind.spConId, kOurId, Response(486)), kOk); });
+
+  constexpr uint32_t kBatch = 30;
+  const uint32_t poolSize = SIP_UA_OBJ_LIST[kUa].stDlmMandCfg.ulDlmNumOfUaDlgCb;
+  for (uint32_t sent = 0; sent <= poolSize && !HasFailure(); sent += kBatch) {
+    std::vector<PeerMessage> invites;
+    for (uint32_t fork = sent; fork < sent + kBatch; ++fork) {
+      invites.push_back(PeerSends("INVITE", {PeerContact()}));
+      const std::string from = "From: <" + PeerUri() + ">;tag=fork" + std::to_string(fork);
+      PeerSendsInDialog(subscribe, "NOTIFY", 1, {from, PeerContact(), event[0], "Subscription-State: active"});
+    }
+    for (const PeerMessage& invite : invites) {
+      PeerAcksRefusal(invite, peer.Receive("486"));
+      EXPECT_THAT(peer.Receive("481 NOTIFY"), HasWarning("Call leg or Transaction does not exist"));
+    }
+    Sync();
+    peer.Forget();
+  }
+  EXPECT_EQ(SipMmGetBufMemUsedSize(subscription.pstBufSame.get()), sharedBytes);
+  EXPECT_EQ(SipUaRelComSubCb(kUa, SipSpConId::None, kOtherId), kOk);
+  clock.Advance(32s);
+  EXPECT_THAT(UsedBlocks(), IsEmpty());
+  EXPECT_EQ(SipTxnGetNumOfUsedElementsInTxnTab(0), 0);
+  HangUp(CallPeer().spConId);
+}
+
+TEST_F(Dialog, APeerThatKeepsMovingDoesNotGrowItsMemory) {
+  const Call call = AnswerPeer({"Record-Route: " + Router("a", ";lr"), kAllowsUpdate});
+  std::string target;
+  for (uint32_t sequence = 2; sequence < 40; ++sequence) {
+    target = Router(std::string(400, 'x') + std::to_string(sequence), "");
+    PeerSendsInDialog(call.last, "UPDATE", sequence, {"Contact: " + target});
+    const Indication update = Await(Slot::SsnRequestInd);
+    ASSERT_EQ(SipUaSsnRequestRsp(kUa, call.spConId, kOurId, update.txnId, SipMethodType::Update, Response(200)), kOk);
+  }
+  EXPECT_LT(SipMmGetBufMemUsedSize(DialogOf(call).pstBufClone.get()), 10000U);
+  HangUp(call.spConId);
+  const PeerMessage bye = peer.Received("BYE").at(0);
+  EXPECT_EQ("<" + bye.RequestUri() + ">", target);
+  EXPECT_EQ(bye.Header("Route"), Router("a", ";lr"));
+  EXPECT_THAT(bye.Header("To"), EndsWith("tag=peer"));
+}
+
+TEST_F(Dialog, TheStrictCheckDropsARequestOfAnotherUser) {
+  SetSoftConfig(SIP_SOFT_CONFIG_STRICT_USER_CHECK, 1);
+  const Call call = AnswerPeer();
+  PeerSendsInDialog(call.last, "BYE", 2, {"From: <sip:mallory@" + peer.HostPort() + ">;tag=peer"});
+  Sync();
+  EXPECT_EQ(StateOf(call.spConId), State::Connected);
+  HangUp(call.spConId);
 }
 
 TEST_F(Dialog, ALiteralAddressIsNotRetried) {
@@ -98,6 +279,36 @@ TEST_F(Dialog, CarriesOnAfterARestore) {
   const PeerMessage bye = peer.Received("BYE").at(0);
   EXPECT_EQ(bye.Header("Route"), Router("a", ";lr"));
   EXPECT_EQ(bye.Sequence(), call.invite.Sequence() + 1);
+}
+
+TEST_F(Dialog, ARingingOneIsRestoredWithItsInvite) {
+  SetSoftConfig(SIP_SOFT_CONFIG_EARLY_DLG_BACKUP, 1);
+  const Offer call = Ring();
+  const uint32_t index = DialogOf(call).ulDlgCBIndex;
+  const std::vector<uint8_t> early = Pack(index);
+  const std::vector<uint8_t> deleted = Pack(index + 1);
+  ASSERT_EQ(SipUaDlmUnPackData(kUa, index, deleted), kOk);
+  ASSERT_EQ(SipUaDlmUnPackData(kUa, index, early), kOk);
+  for (const uint32_t mode : {kSipUaBackupRebuildPools, kSipUaBackupCheckUsers}) {
+    ASSERT_EQ(SipUaDlmBackupCheck(SipBackupModule::Dialog, kUa, mode), kOk);
+  }
+
+  ASSERT_EQ(SipUaConnectReq(kUa, call.spConId, kOurId, call.txnId, Response(200, {Contact()})), kOk);
+  const PeerMessage ok = peer.Receive("200 INVITE");
+  for (const char* name : {"Via", "From", "To", "Call-ID", "CSeq"}) EXPECT_EQ(ok.Header(name), call.last.Header(name));
+  PeerSendsInDialog(ok, "ACK", call.invite.Sequence());
+  PeerSendsInDialog(ok, "BYE", call.invite.Sequence() + 1);
+  const Indication bye = Await(Slot::ReleaseSsnInd);
+  EXPECT_EQ(SipUaReleaseSsnRsp(kUa, call.spConId, kOurId, bye.txnId, Response(200)), kOk);
+}
+
+TEST_F(Dialog, ARecordWithTooManySubscriptionsIsRefused) {
+  const uint32_t count = SIP_UA_OBJ_LIST[kUa].stDlmMandCfg.ulDlmNumOfUaSubPerDlg + 1;
+  std::vector<uint8_t> record = {0, 0, 0, 0, 7, static_cast<uint8_t>(count), 0, 0, 0};
+  record.resize(record.size() + count * sizeof(uint32_t));
+  record.push_back(255);
+  EXPECT_EQ(SipUaDlmUnPackData(kUa, 0, record), kFailed);
+  EXPECT_FALSE(SipUaIsDlgCbUsed(kUa, 0));
 }
 
 }  // namespace

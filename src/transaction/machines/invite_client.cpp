@@ -47,6 +47,7 @@ uint32_t SipTxnInvClientFsmScallingE1xx_resp(Block& block, const Input& input) {
   SetState(block, State::Proceeding);
   StopAllTimers(block);
   if (!WaitForPeer(block)) return kSipOk;
+  if (block.bTerminatedByTu) ShortenWaitForPeer(block);
 
   if (Block* cancel = TakeWaitingCancel(block.InviteClient())) {
     const Owned<SipSdu> sdu = std::move(block.InviteClient().pstCancelSdu);
@@ -61,8 +62,8 @@ uint32_t SipTxnInvClientFsmScallingE1xx_resp(Block& block, const Input& input) {
 }
 
 uint32_t SipTxnInvClientFsmSproceedingE1xx_resp(Block& block, const Input& input) {
-  if (!block.bTerminatedByTu && !WaitForPeer(block)) return kSipOk;
   const CancelProgress cancel = block.InviteClient().enSendCanceltoTpt;
+  if (!block.bTerminatedByTu && cancel != CancelProgress::PassedOn && !WaitForPeer(block)) return kSipOk;
   const int32_t status = input.sdu.pstSipMsg->iStatusCode;
   if (cancel == CancelProgress::PassedOn || status == kSipStatusTrying) {
     TXN_LOG(block.usTxnCxtId, Info,
@@ -189,7 +190,12 @@ uint32_t SipTxnSendCancelForInvite(Block& invite, Block& cancel, SipSdu& sdu) {
     return result;
   }
   invite.InviteClient().enSendCanceltoTpt = CancelProgress::PassedOn;
+  ShortenWaitForPeer(invite);
   return kSipOk;
+}
+
+void ShortenWaitForPeer(Block& invite) {
+  if (invite.iCurrState == State::Proceeding) SipTxnStartTimer(invite, Timer::WaitForPeer, LastWaitForPeerMs(invite));
 }
 
 void DiscardWaitingCancel(InviteClientPart& invite) {

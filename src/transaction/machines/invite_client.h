@@ -13,6 +13,9 @@ uint32_t HoldCancel(Block& invite, Block& cancel, const SipSdu& sdu);
 // Starts the CANCEL's transaction on the INVITE's path.
 uint32_t SipTxnSendCancelForInvite(Block& invite, Block& cancel, SipSdu& sdu);
 
+// The TU has cancelled or abandoned the INVITE: a peer that rings on or falls silent can no longer keep it for long.
+void ShortenWaitForPeer(Block& invite);
+
 // These end the transaction of a waiting CANCEL, if there is one: silently, or with a local response to its TU.
 void DiscardWaitingCancel(InviteClientPart& invite);
 void SipTxnTerminateCancelAndSendResp(InviteClientPart& invite, int32_t status);

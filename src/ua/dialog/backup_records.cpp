@@ -9,6 +9,7 @@
 #include "ua/core/log.h"
 #include "ua/dialog/allocation.h"
 #include "ua/dialog/backup.h"
+#include "ua/dialog/indications.h"
 #include "ua/dialog/message_facts.h"
 
 using namespace ua;
@@ -151,9 +152,7 @@ void SipUaDlmUnPackInvDlgTxnInfo(BackupReader& in, SipUaDlgCb& dialog) {
                   CompleteInvite(dialog, type, *invite) == kOk))
     return;
   const DialogUserType user = UserOf(dialog.enCreator);
-  SipUaDlmAddDlgTxnInfo(dialog, index, type,
-                        {user, user == DialogUserType::Session ? dialog.ulSsnCBIndex : dialog.aulSubsIdList[0]},
-                        *invite);
+  SipUaDlmAddDlgTxnInfo(dialog, index, type, {user, SipUaDlmFirstUser(dialog, user)}, *invite);
   txn->ulSuTxnId = suTxnId;
   txn->stTxnId.usTxnCtxId = txnContext;
 }

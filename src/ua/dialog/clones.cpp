@@ -88,7 +88,7 @@ uint32_t SipUaDlmSendCloneInd(const SipUaDlgCb& parent, SipUaDlgCb& clone, Dialo
                               SipSdu& sdu) {
   const auto indicate = SipUaDlmUserFns(user).pfnCloneInd;
   UA_REFUSE_IF(parent, indicate == nullptr, kNoUserSlot, "Interface is not registered");
-  const uint32_t parentUser = user == DialogUserType::Session ? parent.ulSsnCBIndex : parent.aulSubsIdList[0];
+  const uint32_t parentUser = SipUaDlmFirstUser(parent, user);
   const uint32_t txn = clone.pstTxnInfoList != nullptr ? clone.pstTxnInfoList->ulCurrIdx : kSipNullU32;
   const LentAsd asd(sdu, clone.hdlAsd.get());
   const uint32_t result = indicate(clone.Ua(), parentUser, parent.ulDlgCBIndex, {clone.ulDlgCBIndex, txn, event, sdu});

@@ -47,11 +47,12 @@ uint32_t SettleLocalTag(SipUaDlgCb& dialog, const SipMsg& response) {
 
 // The application's branch, the request's CSeq number and, on the callee's side, a mark that keeps the two apart.
 uint32_t DeriveBranch(const SipUaDlgCb& dialog, SipMemCp* memory, SipString& branch) {
-  if (dialog.pstrSameDlgCreateReqBranchId == nullptr) return kFailed;
+  const std::string_view first = SipSmView(dialog.pstrSameDlgCreateReqBranchId);
+  // Without the cookie no response would find its transaction.
+  if (!first.starts_with(kSipBranchMagicCookie)) return SipUtilGenBranchID(memory, branch);
   char room[kSipMaxDecimalDigits];
   SipString digits{};
   SIP_TRY(SipSmNumToString(dialog.ulLocalCSeq + 1, room, digits));
-  const std::string_view first = *dialog.pstrSameDlgCreateReqBranchId;
   const std::string_view mark = dialog.enCallerType == CallerType::Network ? "sip" : "";
   SIP_TRY(SipSmAllocString(memory, branch, static_cast<uint32_t>(first.size() + digits.iLength + mark.size())));
   char* end = branch.pcData;

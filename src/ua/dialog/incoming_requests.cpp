@@ -82,17 +82,12 @@ DialogUserType SipUaDlmReqGetReqOriginator(const SipUaDlgCb& dialog, SipMethodTy
   return dialog.HasSession() ? Session : Subscription;
 }
 
-bool FailsStrictCheck(const SipUaDlgCb& dialog, const SipMsg& msg, const TptNwInfo& network) {
-  return SipSoftConfigValue(SIP_SOFT_CONFIG_STRICT_USER_CHECK) != 0 &&
-         SipUaDlmStrictUserCheck(dialog, msg, network) != kOk;
-}
-
 // Whether the request is dropped without an answer.
 bool IsUnwanted(SipUaDlgCb& dialog, const Request& request) {
   const auto hasSeenIt = [&](const SipUaDlgCb& other) { return SipUaDlmFindDlgTxnInfoBackupEntry(other, request.msg); };
   if (SipSoftConfigValue(SIP_SOFT_CONFIG_DLG_SPIRAL) != 0)
     return SipUaDlmFindOnChain(&dialog, SipUaDlmNextSpiral, hasSeenIt);
-  return FailsStrictCheck(dialog, request.msg, request.network) || hasSeenIt(dialog);
+  return SipUaDlmFailsStrictCheck(dialog, request.msg, request.network) || hasSeenIt(dialog);
 }
 
 // Null when the request had to be refused.
@@ -141,20 +136,26 @@ void SipUaDlmNewDlgCreateReqFromNwHdl(const Request& request) {
   if (result != kOk) RefuseDialog(dialog, txn, WithError(kUserFailed, result));
 }
 
+uint32_t SipUaDlmSendSpiralInd(const SipUaDlgCb& older, const SipUaDlgTxnInfo& txn, bool furtherInvite, SipSdu& sdu) {
+  const auto indicate = SipUaDlmUserFns(txn.enOrignator).pfnSpiralInd;
+  UA_REFUSE_IF(older, indicate == nullptr, kNoUserSlot, "Interface is not registered");
+  return indicate(older.Ua(), SipUaDlmFirstUser(older, txn.enOrignator), furtherInvite,
+                  {txn.ulDlgObjId, txn.ulCurrIdx, DialogEvent::DlgCreateReq_Nw, sdu});
+}
+
 void SipUaDlmSpiralReqHdl(SipUaDlgCb& older, const Request& request, bool furtherInvite) {
   const LentAsd asd(request.sdu, older.hdlAsd.get());
   SipUaDlgCb* opened = OpenDialog(request, &older);
   if (opened == nullptr) return;
   const Watch dialog(*opened);
   const Watch txn(*opened->pstTxnInfoList);
-  SipUaDlmKeepBranch(*dialog, request.msg, dialog->pstBufClone, dialog->pstrDlgCreateReqBranchId);
-  const uint32_t olderUser = txn->enOrignator == DialogUserType::Session ? older.ulSsnCBIndex : older.aulSubsIdList[0];
-  const auto indicate = SipUaDlmUserFns(txn->enOrignator).pfnSpiralInd;
-  const SipUaDlgInd ind{dialog->ulDlgCBIndex, txn->ulCurrIdx, DialogEvent::DlgCreateReq_Nw, request.sdu};
+  if (SipUaDlmKeepBranch(*dialog, request.msg, dialog->pstBufClone, dialog->pstrDlgCreateReqBranchId) != kOk) {
+    UA_LOG_ERROR(older, "String clone failed ");
+  }
   SipUaDlmSetDlgState(*dialog, DialogState::ServerTrying);
-  const uint32_t result = indicate != nullptr ? indicate(request.ua, olderUser, furtherInvite, ind) : kNoUserSlot;
-  if (result != kOk)
+  if (const uint32_t result = SipUaDlmSendSpiralInd(older, *txn, furtherInvite, request.sdu)) {
     RefuseDialog(dialog, txn, WithError(result == kNoUserSlot ? kNoSpiralUser : kSpiralRefused, result));
+  }
 }
 
 void SipUaDlmFullMatchReqHdl(SipUaDlgCb& dialog, const Request& request) {
@@ -228,7 +229,7 @@ uint32_t SipUaMpmDlmCancelReq(SipUaObj& ua, uint32_t inviteTxnInfo, SipUaTxnId i
   UA_REFUSE_IF(
       ua, CallIdOf(cancel) != dialog.stCallId.View() || !SipSmIsStrEqualNoCase(TagOf(cancel.pFrom), dialog.RemoteTag()),
       kDlmWrongCallId, "Call-Id or From Tag does not match for CANCEL. So CANCEL is dropped ...");
-  if (cancelTxn.IsKnown() && FailsStrictCheck(dialog, cancel, network)) {
+  if (cancelTxn.IsKnown() && SipUaDlmFailsStrictCheck(dialog, cancel, network)) {
     SipUaTerminateTxn(ua, cancelTxn, kSipNullU32, SipUaTerminateMode::Silent);
     return kOk;
   }

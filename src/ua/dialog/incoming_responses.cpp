@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/soft_config.h"
 #include "message/model/equality.h"
 #include "ua/core/log.h"
 #include "ua/core/result.h"
@@ -33,11 +32,6 @@ DialogEvent SipUaDlmGetRspEvent(const SipMsg& response) {
 
 uint32_t RunMachine(SipUaDlgCb& dialog, SipUaDlgTxnInfo& txn, SipSdu& sdu) {
   return SipUaDlmFsmHndlEvntFromNw(dialog, &txn, SipUaDlmGetRspEvent(*sdu.pstSipMsg), sdu);
-}
-
-bool FailsStrictCheck(const SipUaDlgCb& dialog, const SipSdu& sdu, const TptNwInfo& network) {
-  return SipSoftConfigValue(SIP_SOFT_CONFIG_STRICT_USER_CHECK) != 0 &&
-         SipUaDlmStrictUserCheck(dialog, *sdu.pstSipMsg, network) != kOk;
 }
 
 SipUaDlgTxnInfo* OwnInvite(const SipUaDlgCb& dialog) {
@@ -147,7 +141,7 @@ uint32_t SipUaMpmDlmStrayDlgCfm(SipUaObj& ua, uint32_t firstDialog, SipSdu& sdu,
                !HasBranch(response, dialog.pstrDlgCreateReqBranchId) &&
                    !(isRepeat && HasBranch(response, dialog.pstrSpclInviteBranchId)),
                kDlmWrongBranch, "For Stray resp[onse the Brabch-Id does not match");
-  if (FailsStrictCheck(dialog, sdu, network)) return kOk;
+  if (SipUaDlmFailsStrictCheck(dialog, response, network)) return kOk;
 
   if (isFork) return SipUaDlmHalfMatchRespHdl(dialog, nullptr, sdu);
   if (isRepeat) {
@@ -165,7 +159,7 @@ uint32_t SipUaMpmDlmSlRspHandle(SipUaObj& ua, uint32_t firstDialog, SipSdu& sdu,
   SIP_TRY(MatchResponse(SipUaDlmFindDlgCb(ua, firstDialog), response, true, match));
   SipUaDlgCb& dialog = *match.pstDialog;
   SipUaDlgTxnInfo* txn = FindAnswered(dialog, response);
-  if (txn == nullptr || FailsStrictCheck(dialog, sdu, network)) return kOk;
+  if (txn == nullptr || SipUaDlmFailsStrictCheck(dialog, response, network)) return kOk;
 
   const bool isRefusal = SipIsFailure(response.iStatusCode);
   if (isRefusal && txn->Method() == SipMethodType::Invite) {

@@ -50,6 +50,10 @@ const SipUaDlgUserFns& SipUaDlmUserFns(DialogUserType user) {
   return user == DialogUserType::Subscription ? gSipUaFeatureFns.stSumUser : kNobody;
 }
 
+uint32_t SipUaDlmFirstUser(const SipUaDlgCb& dialog, DialogUserType type) {
+  return type == DialogUserType::Session ? dialog.ulSsnCBIndex : dialog.aulSubsIdList[0];
+}
+
 std::optional<SipUaConnIds> SipUaDlmGetSuConAndSpCondId(const SipUaObj& ua, DialogUser user) {
   UA_REFUSE_IF(ua, user.enType == DialogUserType::None, std::nullopt, "pstDlgTxn->enOrignator = %u",
                Number(user.enType));

@@ -7,6 +7,8 @@
 
 // An empty row for no user.
 const SipUaDlgUserFns& SipUaDlmUserFns(ua::DialogUserType user);
+// The dialog's session, or its first subscription; kSipNullU32 when it has none.
+uint32_t SipUaDlmFirstUser(const SipUaDlgCb& dialog, ua::DialogUserType type);
 // The connection of a transaction's user.
 std::optional<SipUaConnIds> SipUaDlmGetSuConAndSpCondId(const SipUaObj& ua, ua::DialogUser user);
 

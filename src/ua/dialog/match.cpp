@@ -204,3 +204,7 @@ uint32_t SipUaDlmStrictUserCheck(const SipUaDlgCb& dialog, const SipMsg& msg, co
                "pstNwInfo->stDstAddr, stNwInfo.stSrcAddr comparison failure");
   return kOk;
 }
+
+bool SipUaDlmFailsStrictCheck(const SipUaDlgCb& dialog, const SipMsg& msg, const TptNwInfo& network) {
+  return IsOn(SIP_SOFT_CONFIG_STRICT_USER_CHECK) && SipUaDlmStrictUserCheck(dialog, msg, network) != kOk;
+}

@@ -27,6 +27,7 @@ uint32_t SipUaDlmDlgMatchReq(SipUaDlgCb& first, const SipMsg& request, ua::Match
 // The session of the dialog that the INVITE's Replaces names (RFC 3891), or a failure and the status to answer with.
 uint32_t SipUaDlmDlgMatchForReplace(const SipUaObj& ua, const SipMsg& invite, uint32_t& session, int32_t& status);
 
-// Whether a received message comes from the dialog's parties and addresses (SIP_SOFT_CONFIG_STRICT_USER_CHECK).
-// kSipOk when it does.
+// Whether a received message comes from the dialog's parties and addresses; kSipOk when it does.
 uint32_t SipUaDlmStrictUserCheck(const SipUaDlgCb& dialog, const SipMsg& msg, const TptNwInfo& network);
+// Whether SIP_SOFT_CONFIG_STRICT_USER_CHECK asks for that check, and the message fails it.
+bool SipUaDlmFailsStrictCheck(const SipUaDlgCb& dialog, const SipMsg& msg, const TptNwInfo& network);

@@ -127,8 +127,9 @@ uint32_t SipUaDlmDlgUDlgCancelHdl(SipUaDlgCb& dialog, DialogUser user, uint32_t 
   }
   if (!cancelled) return kOk;
   // The responses may reach the INVITE through any member of its family.
-  for (SipUaDlgTxnInfo* copy : SipUaDlmCopiesOfTxn(dialog, *invite))
+  for (SipUaDlgTxnInfo* copy : SipUaDlmCopiesOfTxn(dialog, *invite)) {
     copy->stClientInfo.enRetryOption = RetryOption::Never;
+  }
   invite->stClientInfo.enRetryOption = RetryOption::Never;
   if (options.bReleaseDlg) SipUaDlmRejectPendClnTxn(dialog, user.enType);
   return kOk;

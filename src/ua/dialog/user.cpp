@@ -10,6 +10,7 @@
 #include "ua/dialog/backup.h"
 #include "ua/dialog/creation.h"
 #include "ua/dialog/deletion.h"
+#include "ua/dialog/indications.h"
 #include "ua/dialog/machine.h"
 #include "ua/dialog/message_facts.h"
 #include "ua/dialog/sending.h"
@@ -216,7 +217,7 @@ uint32_t SipUaDlgUDlgGetDlgUId(const SipUaObj& ua, DialogUserType type, uint32_t
                "usUaCxtId = %u, enDlgUserType = %u, pulDlgUIdx = %p, ulDlgCbIdx = %u", ua.usUaCxtId, Number(type),
                Ptr(&user), dialog);
   UA_REFUSE_IF(ua, type == DialogUserType::None, kDlmNoMatch, "Dialog user type = %u", Number(type));
-  user = type == DialogUserType::Session ? cb->ulSsnCBIndex : cb->aulSubsIdList[0];
+  user = SipUaDlmFirstUser(*cb, type);
   return user != kSipNullU32 ? kOk : kDlmInvalidRecord;
 }
 
