@@ -28,11 +28,6 @@ std::unique_ptr<HostPendingItem> HostClaimItem(HostToken token) {
   return node.empty() ? nullptr : std::move(node.mapped());
 }
 
-size_t HostPendingCount() {
-  const std::lock_guard lock(itemsMutex);
-  return items->size();
-}
-
 void HostDropPending() {
   Items dropped;  // Destroyed after the lock is given up: an item's destructor may do anything.
   const std::lock_guard lock(itemsMutex);

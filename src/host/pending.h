@@ -2,7 +2,6 @@
 // back late or twice finds nothing. Safe from any thread.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,8 +36,6 @@ std::optional<Value> HostClaim(HostToken token) {
   if (parked == nullptr) return std::nullopt;
   return std::move(parked->value);
 }
-
-size_t HostPendingCount();
 
 // Frees whatever the host has not handed back.
 void HostDropPending();

@@ -19,7 +19,6 @@ TEST(BoundedFunctions, RefuseASmallDestinationAndWriteNothingOutsideIt) {
       [](char* to) { return kiv_memset_s(to, 4, 'x', 5); },
       [](char* to) { return kiv_memcpy_s(to, 4, "12345", 5); },
       [](char* to) { return kiv_memmove_s(to, 4, "12345", 5); },
-      [](char* to) { return kiv_strncpy_s(to, 4, "1234", 9); },
       [](char* to) { return kiv_sprintf_s(to, 4, "%d", 1234); },
   };
   for (const auto& call : calls) {
@@ -36,8 +35,6 @@ TEST(BoundedText, IsCutAndTerminated) {
   EXPECT_STREQ(field, "abcde");
   const char unterminated[] = {'a', 'b'};
   EXPECT_EQ(TextOf(unterminated), "ab");
-  EXPECT_EQ(kiv_strncpy_s(field, sizeof field, unterminated, 2), 0);
-  EXPECT_STREQ(field, "ab");
 }
 
 TEST(Base64, RoundTripsAndRefusesOtherText) {
@@ -61,7 +58,7 @@ TEST(Addresses, ConvertBothWaysAndKeepTheTargetOnFailure) {
 }
 
 TEST(Queue, KeepsOrderAndItsLimitAcrossThreads) {
-  OsQueue<int> queue("numbers", 2);
+  OsQueue<int> queue(2);
   EXPECT_EQ(queue.Write(1, 0), 0U);
   EXPECT_EQ(queue.Write(2, 0), 0U);
   EXPECT_EQ(queue.Write(9, 1), kOsQueueFull);

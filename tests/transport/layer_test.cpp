@@ -317,4 +317,52 @@ TEST_F(LargeRequests, FallBackToUdpWhenTcpIsRefused) {
   EXPECT_EQ(results[0].code, kSent);
 }
 
+TEST_F(LargeRequests, HooksChooseTheTransportAndTheViaPort) {
+  static SipTransportType choice;
+  static std::vector<uint32_t> released;
+  released.clear();
+  SipTptHookFns hooks;
+  SipTptRegTptHookFnInit(hooks);
+  hooks.fnGetSwitchedProtocolEx = [](uint16_t, const SipSdu&, const TptNwInfo&, SipRefString*, SipRefString*) {
+    return choice;
+  };
+  hooks.fnMsgCbNotify = [](uint16_t, uint32_t, SipTptCbEvent event, uint32_t& data) {
+    if (event == SipTptCbEvent::Released) released.push_back(data);
+    data = 77;
+  };
+  hooks.fnGetUdpPort = [](uint16_t, SipRefString*, const TptNwInfo&) { return kSipTptKeepViaPort; };
+  EXPECT_EQ(SipTptRegTptHookFn(hooks), kTptBadArgument);
+  hooks.fnGetSwitchedPort = [](uint16_t, const SipSdu&, const TptNwInfo&, SipRefString*) -> int32_t {
+    return FreePort();
+  };
+  ASSERT_EQ(SipTptRegTptHookFn(hooks), kSipOk);
+
+  choice = kUdp;
+  Send(1400, To(peer, kUdp));
+  EXPECT_THAT(peer.Receive().Header("Via"), StartsWith("SIP/2.0/UDP 127.0.0.1;"));
+  choice = kTcp;
+  Send(1400, To(peer, kUdp));
+  const PeerMessage moved = peer.Receive();
+  EXPECT_THAT(moved.Header("Via"), StartsWith("SIP/2.0/TCP 127.0.0.1:" + std::to_string(moved.sourcePort)));
+  ASSERT_TRUE(AwaitResults(2));
+  EXPECT_THAT(released, ElementsAre(77, 77));
+}
+
+TEST_F(Layer, HooksNameTheWarningsHostAndSeeTheAnswer) {
+  SipTptHookFns hooks;
+  SipTptRegTptHookFnInit(hooks);
+  hooks.fnGetLocalHost = [](uint16_t, SipMsg&, SipRefString*, const SipHostPort*& out) -> uint32_t {
+    static SipString name = SipSmBorrow("phone.test");
+    static const SipHostPort local = {{.iHostType = SipHostType::Name, .pstrHostName = &name}, kSipNoPort};
+    out = &local;
+    return kSipOk;
+  };
+  hooks.fnErrRspNotify = [](uint16_t, const SipMsg&, SipMsg& response, SipRefString*) {
+    SipDsmSetStatusCodeToMsg(response, 483);
+  };
+  ASSERT_EQ(SipTptRegTptHookFn(hooks), kSipOk);
+  peer.SendUdp(port, SipText(kOptions, Changed({"Max-Forwards: 300"})));
+  EXPECT_THAT(peer.Receive("483").Header("Warning"), StartsWith("399 phone.test "));
+}
+
 }  // namespace

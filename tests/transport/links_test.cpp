@@ -2,6 +2,7 @@
 #include <atomic>
 #include <thread>
 
+#include "transport/dispatcher/event_handling.h"
 #include "transport/dispatcher/link_lookup.h"
 #include "transport/dispatcher/thread.h"
 #include "transport/link_manager/links.h"
@@ -156,6 +157,23 @@ TEST_F(Links, ALinkOpenedAheadIsTheOneUsedAndItsLossIsReported) {
   // The old link's words do no harm.
   SendText(Request("TCP"), results[0].network);
   EXPECT_TRUE(peer.Receive());
+}
+
+TEST_F(Links, AShortageDropsTheOldestAndFailsWhatWaitsForIt) {
+  // A peer that never answers the handshake keeps the message waiting.
+  SendText(Request("TLS"), To(peer, kTls));
+  ASSERT_TRUE(AwaitLinkCount(1));
+  const int newer = peer.Connect(port);
+  ASSERT_TRUE(AwaitLinkCount(2));
+
+  TptDLinkReportConnEvent({.ucEvent = zant::LinkEvent::NoResource});
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(results[0].code, kTptFailLink);
+  EXPECT_TRUE(AwaitLinkCount(1));
+
+  SIP_DelUnEstablishedLink();
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
+  EXPECT_TRUE(peer.IsOpen(newer));
 }
 
 TEST_F(Links, OnlyAcceptedLinksAreDroppedWhenIdle) {

@@ -114,6 +114,19 @@ TEST_F(Tls, AnotherPeerIsVerifiedOnlyOnRequest) {
   EXPECT_TRUE(host.log.Contains("no root certificate"));
 }
 
+TEST_F(Tls, AnUnverifiedLinkDoesNotServeAPeerThatTurnsOutToBeALinesServer) {
+  const test::CertificateAuthority stranger("Other Root");
+  SIP_SetTlsRootCert(stranger.RootPath().c_str());
+  ASSERT_EQ(Send().code, kSent);
+  ASSERT_TRUE(AwaitArrivals(1));
+
+  SetLineServer("127.0.0.1");
+  SendText(Request("TLS", "password"), ToListener(tlsPort));
+  ASSERT_TRUE(AwaitResults(2));
+  EXPECT_EQ(results[1].code, kTptFailLink);
+  EXPECT_EQ(results[1].reason, TptDFailClass::TlsVerification);
+}
+
 TEST_F(Tls, TakesTheFirstFivePemFilesOfAFolder) {
   namespace fs = std::filesystem;
   const test::CertificateAuthority stranger("Other Root");

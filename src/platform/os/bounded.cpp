@@ -23,14 +23,6 @@ int kiv_memcpy_s(void* destination, size_t destinationSize, const void* source, 
   return kiv_memmove_s(destination, destinationSize, source, count);
 }
 
-int kiv_strncpy_s(char* destination, size_t destinationSize, const char* source, size_t count) {
-  if (destination == nullptr || destinationSize == 0) return EINVAL;
-  const size_t length = source != nullptr ? strnlen(source, count) : 0;
-  const int result = kiv_memmove_s(destination, destinationSize - 1, source, length);
-  destination[result == 0 ? length : 0] = '\0';
-  return result;
-}
-
 int kiv_sprintf_s(char* destination, size_t destinationSize, const char* format, ...) {
   if (destination == nullptr || destinationSize == 0) return -1;
   va_list arguments;

@@ -3,12 +3,10 @@
 
 #include <cstddef>
 
-// Return 0, EINVAL for a null pointer, or ERANGE when the destination is too small. A refused call leaves memory
-// untouched, except that a text destination becomes empty.
+// Return 0, EINVAL for a null pointer, or ERANGE when the destination is too small. A refused call writes nothing.
 int kiv_memset_s(void* destination, size_t destinationSize, int value, size_t count);
 int kiv_memcpy_s(void* destination, size_t destinationSize, const void* source, size_t count);
 int kiv_memmove_s(void* destination, size_t destinationSize, const void* source, size_t count);
-int kiv_strncpy_s(char* destination, size_t destinationSize, const char* source, size_t count);
 
 // Returns the length written, or -1 with an empty destination when the text does not fit.
 int kiv_sprintf_s(char* destination, size_t destinationSize, const char* format, ...)

@@ -1,4 +1,4 @@
-// A named, bounded queue of messages between threads.
+// A bounded queue of messages between threads.
 #pragma once
 
 #include <chrono>
@@ -15,9 +15,7 @@ inline constexpr uint32_t kOsQueueClosed = 0x20050018;
 template <typename Message>
 class OsQueue {
  public:
-  OsQueue(const char* name, size_t capacity) : name_(name), capacity_(capacity) {}
-
-  const char* Name() const { return name_; }
+  explicit OsQueue(size_t capacity) : capacity_(capacity) {}
 
   // Waits up to `timeoutMs` of real time for room. Returns 0, kOsQueueFull or kOsQueueClosed; a refused message stays
   // with the caller.
@@ -65,7 +63,6 @@ class OsQueue {
     return 0;
   }
 
-  const char* const name_;
   const size_t capacity_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -63,7 +63,7 @@ uint32_t OsThreadId() { return static_cast<uint32_t>(gettid()); }
 
 void OsSemaphore::Post() {
   const std::lock_guard lock(mutex_);
-  if (count_ < maximum_) ++count_;
+  ++count_;
   posted_.notify_one();
 }
 

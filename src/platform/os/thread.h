@@ -37,12 +37,9 @@ uint32_t ZELM_PthreadCreate(OsThread& thread, const char* name, std::function<vo
 uint32_t ZELM_GetPID();
 uint32_t OsThreadId();
 
-// A counting semaphore. Its waits are in real time.
+// A counting semaphore that starts at 0. Its waits are in real time.
 class OsSemaphore {
  public:
-  explicit OsSemaphore(uint32_t initial = 0, uint32_t maximum = UINT32_MAX) : count_(initial), maximum_(maximum) {}
-
-  // Does nothing at the maximum.
   void Post();
   void Wait();
   // Returns false when the time ran out.
@@ -51,6 +48,5 @@ class OsSemaphore {
  private:
   std::mutex mutex_;
   std::condition_variable posted_;
-  uint32_t count_;
-  const uint32_t maximum_;
+  uint32_t count_ = 0;
 };

@@ -57,7 +57,7 @@ uint32_t TptDDProcInit() {
     return kSipFailure;
   }
   gSocketUser = user;
-  if (gOptCfg) SipTptDCfgSrvEx(*gOptCfg, false, false, false);
+  if (const SipTptDOptCfg* addresses = SipTptDGetOptCfg()) SipTptDCfgSrvEx(*addresses, false, false, false);
   return kSipOk;
 }
 
@@ -80,6 +80,9 @@ uint32_t SipTptDCfgOptParam(const SipTptDOptCfg& config) {
   gOptCfg = config;
   return kSipOk;
 }
+
+const SipTptDMandCfg& SipTptDGetMandCfg() { return gMandCfg; }
+const SipTptDOptCfg* SipTptDGetOptCfg() { return gOptCfg ? &*gOptCfg : nullptr; }
 
 uint32_t SipTptDInit(uint32_t phase) {
   switch (phase) {
@@ -135,7 +138,6 @@ namespace tptd {
 uint32_t SocketUser() { return gSocketUser; }
 bool TakesTraffic() { return gTakesTraffic; }
 const SipTptDHllmFns& LinkManager() { return gHllmFns; }
-const SipTptDMandCfg& ServerLimits() { return gMandCfg; }
 void SetLastSendFailReason(TptDFailClass reason) { gLastSendFailReason = reason; }
 
 // Nothing compressed gets this far, and a response inherits these words from its request.

@@ -29,6 +29,9 @@ struct SipTptDOptCfg {
 
 uint32_t SipTptDCfgMandParam(const SipTptDMandCfg& config);
 uint32_t SipTptDCfgOptParam(const SipTptDOptCfg& config);
+const SipTptDMandCfg& SipTptDGetMandCfg();
+// Null until it has been configured.
+const SipTptDOptCfg* SipTptDGetOptCfg();
 
 // The phases in which the dispatcher and its glue have work; they ignore the others.
 constexpr uint32_t kSipTptDPhaseMemory = 2;

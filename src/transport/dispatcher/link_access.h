@@ -18,6 +18,9 @@ uint32_t TptDConvertZantAddrtoTptDAddr(const ZantSockAddr& endPoint, zant::Proto
 
 namespace tptd {
 
+constexpr uint8_t kNonBlocking = 0;  // The mode of every socket that we create.
+constexpr uint32_t kDscpShift = 2;   // A DSCP value is the upper six bits of the type of service.
+
 // What a link's bytes are; the socket component keeps it for us.
 enum class StreamState : uint8_t {
   Unknown = 0,  // An accepted link that has brought nothing yet.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kUsualLinksPerPeer = 5;
 constexpr uint32_t kCreateAttempts = 3;
-constexpr uint8_t kNonBlocking = 0;
 
 struct EndPoints {
   ZantSockAddr sLocal;
@@ -63,7 +62,7 @@ std::vector<TptDLink> LinksTo(zant::Protocol protocol, const ZantSockAddr& remot
 
 bool TptDFindTcpLink(const ZantSockAddr& remote, SipTransportType transport, TptDLink& link) {
   for (const TptDLink& candidate : LinksTo(zant::Protocol::Tcp, remote)) {
-    if (!CanCarry(candidate, transport)) continue;
+    if (!CanCarry(candidate, transport) || SipHllmLacksVerification(candidate)) continue;
     link = candidate;
     TPTD_LOG_DEBUG("Find The exist tcp link! linkid=%u, timestamp=%u", link.ulLinkId, link.ulLinkTimeStamp);
     return true;
@@ -73,7 +72,7 @@ bool TptDFindTcpLink(const ZantSockAddr& remote, SipTransportType transport, Tpt
 
 uint32_t Connect(zant::Protocol protocol, const EndPoints& ends, TptDLink& link) {
   link = {};
-  return SS_ZantCreatConnect(tptd::SocketUser(), kSipNullU32, ZANT_LINK_CONFIG_CLIENT, protocol, kNonBlocking,
+  return SS_ZantCreatConnect(tptd::SocketUser(), kSipNullU32, ZANT_LINK_CONFIG_CLIENT, protocol, tptd::kNonBlocking,
                              &ends.sLocal, &ends.sRemote, nullptr, &link.ulLinkId, &link.ulLinkTimeStamp);
 }
 

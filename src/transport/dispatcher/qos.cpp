@@ -18,7 +18,6 @@ constexpr uint32_t MAX_DSCP_VALUE = 63;
 constexpr size_t MAX_IP_LENGTH = 128;
 constexpr uint32_t MAX_PORT = 65535;
 constexpr size_t kMaxFilters = 20;
-constexpr uint32_t kDscpShift = 2;
 
 struct Filter {
   zant::Protocol enProtocol;
@@ -51,7 +50,7 @@ bool Mark(const Filter& filter, uint32_t dscp) {
   uint32_t count = 1;
   return SS_ZantGetLinkIdFromAddr(filter.enProtocol, isSource ? &endPoint : nullptr, isSource ? nullptr : &endPoint,
                                   &count, &link) == zant::kSuccess &&
-         tptd::SetTypeOfService(link.ulSocketId, dscp << kDscpShift) == zant::kSuccess;
+         tptd::SetTypeOfService(link.ulSocketId, dscp << tptd::kDscpShift) == zant::kSuccess;
 }
 
 auto qos_findFilter(QosHostType hostType, std::string_view ip, uint32_t port) {
@@ -178,7 +177,11 @@ int32_t QOS_AddFilter(zant::Protocol protocol, QosHostType hostType, std::string
     APP_LOG_DEBUG("qos filter exist !");
     qos_delFilter(same);
   }
-  QOS_REQUIRE(g_stFilter.size() < kMaxFilters, "filter handle beyond max content !");
+  if (g_stFilter.size() >= kMaxFilters) {
+    APP_LOG_ERROR("filter handle beyond max content !");
+    APP_LOG_ERROR("qos_saveFilter fail");
+    return kQosFailed;
+  }
   const Filter filter = {protocol, hostType, std::string(ip), port};
   QOS_REQUIRE(Mark(filter, *gFlowDscp), "TcAddFilter fail, result");
   g_stFilter.push_back(filter);

@@ -14,8 +14,6 @@ uint32_t SocketUser();
 bool TakesTraffic();
 const SipTptDHllmFns& LinkManager();
 
-const SipTptDMandCfg& ServerLimits();
-
 // Each does nothing when no function is registered.
 void DeliverUp(std::string_view text, const TptAddr& local, const TptAddr& remote, const TptDLink& link);
 void NotifyPortChanged(uint32_t serverIndex, uint16_t newPort);

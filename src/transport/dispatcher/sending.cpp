@@ -23,7 +23,7 @@ bool IsUncompressed(const TptDQueMsg& request) { return request.stCompInfo.ulCom
 
 // A source address that has no server of its own is served by the one on every address.
 TptAddr PrepareUdpSource(TptAddr source) {
-  std::optional<tptd::Server> server = tptd::FindUdpServer(source);
+  std::optional<TptDServer> server = tptd::FindUdpServer(source);
   if (!server) {
     std::ranges::fill(source.aucIpAddr, 0);
     server = tptd::FindUdpServer(source);

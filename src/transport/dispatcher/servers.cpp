@@ -18,14 +18,10 @@
 
 namespace {
 
-using tptd::Server;
-
 constexpr uint32_t kBindAttempts = 10;
 constexpr int32_t kPortStep = 2;
 constexpr int32_t kHighestPort = UINT16_MAX;
 constexpr uint32_t kDeleteAttempts = 3;
-constexpr uint32_t kDscpShift = 2;
-constexpr uint8_t kNonBlocking = 0;
 
 // A server's connection id: all ones, then a nibble each for family and transport, then the entry's index.
 constexpr uint32_t kServerIdMark = 0xFFFF0000;
@@ -41,7 +37,7 @@ struct Options {
 
 // Only the host's thread writes the entries, so it alone may read them without the lock.
 struct ServerTable {
-  std::vector<Server> astEntries;
+  std::vector<TptDServer> astEntries;
   zant::Protocol enProtocol = zant::Protocol::None;
 
   bool IsUdp() const { return enProtocol == zant::Protocol::Udp; }
@@ -55,14 +51,14 @@ std::atomic<uint32_t> gTypeOfService;
 std::atomic<bool> gUseTunnel;
 
 template <typename Matches>
-std::optional<Server> Find(const ServerTable& table, Matches matches) {
+std::optional<TptDServer> Find(const ServerTable& table, Matches matches) {
   const std::lock_guard lock(gMutex);
-  const auto server =
-      std::ranges::find_if(table.astEntries, [&](const Server& entry) { return entry.bUsed && matches(entry.stAddr); });
+  const auto server = std::ranges::find_if(
+      table.astEntries, [&](const TptDServer& entry) { return entry.bUsed && matches(entry.stAddr); });
   return server != table.astEntries.end() ? std::optional(*server) : std::nullopt;
 }
 
-void Store(Server& entry, const Server& value) {
+void Store(TptDServer& entry, const TptDServer& value) {
   const std::lock_guard lock(gMutex);
   entry = value;
 }
@@ -73,7 +69,7 @@ TptAddr AnyAddressLike(TptAddr address) {
 }
 
 // A listener stays, and keeps its port, while it has accepted links; a peer can add one at any moment.
-uint32_t DeleteListener(const Server& server) {
+uint32_t DeleteListener(const TptDServer& server) {
   uint32_t result = kSipFailure;
   for (uint32_t attempt = 0; attempt < kDeleteAttempts && result != kSipOk; ++attempt) {
     SipHllmDelAcceptedLinks(server.stAddr);
@@ -83,7 +79,7 @@ uint32_t DeleteListener(const Server& server) {
 }
 
 void DeleteServersExcept(ServerTable& table, std::span<const TptAddr> kept) {
-  for (Server& entry : table.astEntries) {
+  for (TptDServer& entry : table.astEntries) {
     const auto isEntry = [&](const TptAddr& address) { return SipDsmIsTptAddrEqual(address, entry.stAddr); };
     if (!entry.bUsed || std::ranges::any_of(kept, isEntry)) continue;
     if ((table.IsUdp() ? tptd::DeleteConnect(entry.stLink) : DeleteListener(entry)) != kSipOk) {
@@ -95,7 +91,7 @@ void DeleteServersExcept(ServerTable& table, std::span<const TptAddr> kept) {
 }
 
 // Opens a server only where its port is free both on its own address and on every address.
-uint32_t ZantCreatConnectDetectPort(zant::Protocol protocol, bool anyAddress, Server& server) {
+uint32_t ZantCreatConnectDetectPort(zant::Protocol protocol, bool anyAddress, TptDServer& server) {
   const TptAddr everywhere = AnyAddressLike(server.stAddr);
   const int32_t port = server.stAddr.iPort;
   if (!SipTptDCheckAddrCanBind(everywhere)) {
@@ -108,13 +104,13 @@ uint32_t ZantCreatConnectDetectPort(zant::Protocol protocol, bool anyAddress, Se
   uint32_t result = anyAddress && !SipTptDCheckAddrCanBind(server.stAddr) ? kSipFailure : kSipOk;
   if (result == kSipOk) {
     result = SS_ZantCreatConnect(tptd::SocketUser(), link.ulAppConnectId, ZANT_LINK_CONFIG_SERVER, protocol,
-                                 kNonBlocking, &local, nullptr, nullptr, &link.ulLinkId, &link.ulLinkTimeStamp);
+                                 tptd::kNonBlocking, &local, nullptr, nullptr, &link.ulLinkId, &link.ulLinkTimeStamp);
   }
   if (result != kSipOk) TPTD_LOG_ERROR("try to band port(local ip) failed, port: %d", port);
   return result;
 }
 
-uint32_t BindServer(const ServerTable& table, const Options& options, Server& server) {
+uint32_t BindServer(const ServerTable& table, const Options& options, TptDServer& server) {
   int32_t& port = server.stAddr.iPort;
   for (uint32_t attempt = 1;; ++attempt) {
     const uint32_t result = ZantCreatConnectDetectPort(table.enProtocol, options.bAnyAddr, server);
@@ -136,12 +132,12 @@ uint32_t BindServer(const ServerTable& table, const Options& options, Server& se
   }
 }
 
-uint32_t OpenServer(ServerTable& table, const TptAddr& address, const Options& options, Server& entry) {
+uint32_t OpenServer(ServerTable& table, const TptAddr& address, const Options& options, TptDServer& entry) {
   if (SipDsmIpBytes(address).empty()) {
     TPTD_LOG_ERROR("%s, TptDConvertTptDAddrtoZantAddr fail", table.Name());
     return kSipFailure;
   }
-  Server server = {.stAddr = address, .bUsed = true};
+  TptDServer server = {.stAddr = address, .bUsed = true};
   server.stLink.ulAppConnectId = kServerIdMark | Number(address.enAddressType) << kFamilyShift |
                                  Number(address.enProtocol) << kTransportShift |
                                  static_cast<uint8_t>(&entry - table.astEntries.data());
@@ -156,7 +152,7 @@ uint32_t OpenServer(ServerTable& table, const TptAddr& address, const Options& o
 void MarkUdpServer(const TptAddr& address) {
   if (address.enAddressType != SipHostType::Ipv4) return;
   win32SetQos(zant::Protocol::Udp, QosHostType::Source, ZELM_Inet_Ntop(OsIpFamily::V4, address.aucIpAddr),
-              static_cast<uint32_t>(address.iPort), gTypeOfService >> kDscpShift);
+              static_cast<uint32_t>(address.iPort), gTypeOfService >> tptd::kDscpShift);
 }
 
 uint32_t ConfigureServers(ServerTable& table, std::span<const TptAddr> addresses, const Options& options) {
@@ -164,7 +160,7 @@ uint32_t ConfigureServers(ServerTable& table, std::span<const TptAddr> addresses
   for (uint32_t index = 0; index < addresses.size(); ++index) {
     const TptAddr& address = addresses[index];
     if (Find(table, [&](const TptAddr& open) { return SipDsmIsTptAddrEqual(open, address); })) continue;
-    const auto entry = std::ranges::find(table.astEntries, false, &Server::bUsed);
+    const auto entry = std::ranges::find(table.astEntries, false, &TptDServer::bUsed);
     if (entry == table.astEntries.end()) {
       TPTD_LOG_ERROR("no free server addr space now");
       return kSipOk;
@@ -181,7 +177,7 @@ uint32_t ConfigureServers(ServerTable& table, std::span<const TptAddr> addresses
 }  // namespace
 
 uint32_t SipTptDCfgSrvEx(const SipTptDOptCfg& addresses, bool force, bool anyAddress, bool nextPort) {
-  if (!addresses.Fits(tptd::ServerLimits())) {
+  if (!addresses.Fits(SipTptDGetMandCfg())) {
     TPTD_LOG_ERROR("invalid param!");
     return kSipBadArgument;
   }
@@ -191,9 +187,11 @@ uint32_t SipTptDCfgSrvEx(const SipTptDOptCfg& addresses, bool force, bool anyAdd
   return ConfigureServers(*gTcp, addresses.pstTcpSrvAddr, options);
 }
 
+uint32_t SipTptDCfgSrv(const SipTptDOptCfg& addresses) { return SipTptDCfgSrvEx(addresses, false, false, true); }
+
 uint32_t SipTptDGetLocalSrvAddr(TptAddr& address) {
   if (SipTransferIsFirewallMode()) return SipTransferGetLocalAddr(address);
-  const std::optional<Server> server =
+  const std::optional<TptDServer> server =
       Find(address.enProtocol == SipTransportType::Udp ? *gUdp : *gTcp, [&](const TptAddr& open) {
         return open.enAddressType == address.enAddressType && open.enProtocol == address.enProtocol;
       });
@@ -219,7 +217,7 @@ bool SipTptDCheckAddrCanBind(const TptAddr& address) {
 }
 
 uint32_t SipTptDSetDscpValue(uint32_t dscp) {
-  gTypeOfService = dscp << kDscpShift;
+  gTypeOfService = dscp << tptd::kDscpShift;
   return kSipOk;
 }
 
@@ -232,8 +230,8 @@ namespace tptd {
 
 void CreateServerTables(const SipTptDMandCfg& sizes) {
   const std::lock_guard lock(gMutex);
-  *gUdp = {std::vector<Server>(sizes.ulUdpSrvAddrNum), zant::Protocol::Udp};
-  *gTcp = {std::vector<Server>(sizes.ulTcpSrvAddrNum), zant::Protocol::Tcp};
+  *gUdp = {std::vector<TptDServer>(sizes.ulUdpSrvAddrNum), zant::Protocol::Udp};
+  *gTcp = {std::vector<TptDServer>(sizes.ulTcpSrvAddrNum), zant::Protocol::Tcp};
 }
 
 void DeleteUdpServers() {
@@ -246,7 +244,7 @@ void DestroyServerTables() {
   CreateServerTables({});
 }
 
-std::optional<Server> FindUdpServer(const TptAddr& ipAddress) {
+std::optional<TptDServer> FindUdpServer(const TptAddr& ipAddress) {
   return Find(*gUdp, [&](const TptAddr& open) { return SipDsmIsIpAddrEqual(open, ipAddress); });
 }
 

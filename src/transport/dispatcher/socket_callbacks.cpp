@@ -253,7 +253,7 @@ uint32_t TptPStreamConvertandDataRecv(uint32_t appConnId, uint32_t linkId, uint3
   return progress.bDiscarded ? kSipFailure : kSipOk;
 }
 
-constexpr ZantSuCallBackFunc kCallbacks = {
+constexpr ZantSuCallBackFunc kOwnCallbacks = {
     .pfZantConnectEventIndCallBackFunc = TptPConnectEventInd,
     .pfZantRecvDataIndCallBackFunc = TptPRecvDataInd,
     .pfZantNewConnectPendingCallBackFunc = TptPNewConnectPending,
@@ -265,10 +265,26 @@ constexpr ZantSuCallBackFunc kCallbacks = {
     .pfZantSuiPacketDataFreeCallBackFunc = SS_ReleaseRefStr,
 };
 
+ZantSuCallBackFunc gCallbacks = kOwnCallbacks;
+
+bool IsComplete(const ZantSuCallBackFunc& table) {
+  return table.pfZantConnectEventIndCallBackFunc && table.pfZantRecvDataIndCallBackFunc &&
+         table.pfZantNewConnectPendingCallBackFunc && table.pfZantSendDataResultCallBackFunc &&
+         table.pfZantStreamConvertAndDataRecvCallBackFunc && table.pfZantSetConnOptAfterCreateSockCallBackFunc &&
+         table.pfZantSuiGetDataFromPacketCallBackFunc && table.pfZantSuiPacketDataCopyCallBackFunc &&
+         table.pfZantSuiPacketDataFreeCallBackFunc;
+}
+
 }  // namespace
 
+uint32_t SipTptDRegZantInf(const ZantSuCallBackFunc& table) {
+  gCallbacks = IsComplete(table) ? table : kOwnCallbacks;
+  gCallbacks.pfZantStreamConvertCallBackFunc = nullptr;  // It would exclude the framing callback.
+  return kSipOk;
+}
+
 uint32_t tptd::RegisterSocketUser(uint32_t& userId) {
-  SIP_TRY(SS_ZantRegisterAppUser(&kCallbacks, nullptr, &userId));
+  SIP_TRY(SS_ZantRegisterAppUser(&gCallbacks, nullptr, &userId));
   SS_ZantSetAppUserPara(userId, zant::UserRequest::DynamicNodeNum, &kSendNodes);
   SS_ZantSetAppUserPara(userId, zant::UserRequest::LinkThreshold, &kLinkThresholdPercent);
   SS_ZantSetAppUserPara(userId, zant::UserRequest::RecvBufferSize, &kSocketBufferSize);

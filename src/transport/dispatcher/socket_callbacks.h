@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+struct ZantSuCallBackFunc;
+
+// Replaces the dispatcher's own callbacks from the next start-up on, provided that the table has all that they have.
+uint32_t SipTptDRegZantInf(const ZantSuCallBackFunc& table);
+
 namespace tptd {
 
 uint32_t RegisterSocketUser(uint32_t& userId);

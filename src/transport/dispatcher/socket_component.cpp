@@ -179,8 +179,9 @@ void ZANT_DeInit() {
   ADPT_LOG_WARNING("ZANT_DeInit enter");
   ZANT_StopTickTask();
   ADPT_LOG_WARNING("wait ZantTickTaskExit OK");
-  if (const uint32_t result = ZantInitDestroy(); result != kOk)
+  if (const uint32_t result = ZantInitDestroy(); result != kOk) {
     ADPT_LOG_ERROR("ZantInitDestroy fail, ulRet : %u", result);
+  }
   ADPT_LOG_WARNING("ZANT_DeInit leave");
 }
 

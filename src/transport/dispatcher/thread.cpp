@@ -21,7 +21,7 @@ using Message = std::variant<TptDQueMsg, TptDLinkEventMsg, Marker>;
 
 struct TptDThreadCb {
   OsRecursiveMutex stMutex;
-  OsQueue<Message> stQueue{"SipTptdThread", kQueueDepth};
+  OsQueue<Message> stQueue{kQueueDepth};
   std::atomic<bool> bRunning{true};
   OsThread stThread;
 };

@@ -251,7 +251,11 @@ uint32_t TptDCreateTlsCtx(TptDTlsMode mode, TlsContext*& context) {
   std::vector<std::string> roots;
   if (rule.bVerifiesPeer) roots = siptptdGetCaCertList(settings.stRootCertPath.OrNull());
   const char* firstRoot = roots.empty() ? nullptr : roots.front().c_str();
-  if (rule.pcName != nullptr) TPTD_LOG_INFO("%s, rootcertpath=%s", rule.pcName, TextOrEmpty(firstRoot).data());
+  if (mode == TptDTlsMode::ClientAuthServer) {
+    TPTD_LOG_INFO("%s, rootcertpath=%s", rule.pcName, TextOrEmpty(firstRoot).data());
+  } else if (rule.pcName != nullptr) {
+    TPTD_LOG_INFO("%s", rule.pcName);
+  }
   if (rule.bVerifiesPeer && firstRoot == nullptr) {
     TPTD_LOG_ERROR("no root certificate to verify the peer with");
     return kSipFailure;

@@ -107,7 +107,7 @@ void SipTptCxtDeInit(uint16_t tptCxtId, uint32_t phase) {
   SipTptCxt* context = FindOrLog(tptCxtId);
   if (context == nullptr) return;
   if (phase == kSipTptStopReleaseObjects) {
-    context->stMsgCbs.ForEachUsed([context](uint32_t, SipTptMsgCb& cb) { SipTptFreeMsgCb(*context, cb); });
+    SipTptClearAllMsgCb(*context);
   } else if (phase == kSipTptStopTimers && context->hdlTimerGrp != nullptr) {
     SS_FreeReltimerGrp(SipComponent::Transport, context->hdlTimerGrp);
   } else if (phase == kSipTptStopFreeMemory) {

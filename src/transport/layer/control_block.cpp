@@ -115,6 +115,10 @@ void SipTptFreeMsgCb(SipTptCxt& context, SipTptMsgCb& cb) {
   if (const auto notify = tpt::Hooks().fnMsgCbNotify) notify(context.usId, tptObjId, SipTptCbEvent::Released, hookData);
 }
 
+void SipTptClearAllMsgCb(SipTptCxt& context) {
+  context.stMsgCbs.ForEachUsed([&context](uint32_t, SipTptMsgCb& cb) { SipTptFreeMsgCb(context, cb); });
+}
+
 uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send) {
   uint32_t result = kSipOk;
   if ((send.ulFlags & kSipTptReportResult) != 0 || send.stKind.bMovedToTcp || send.stKind.bResponse) {

@@ -44,6 +44,8 @@ void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, S
 // Null when the pool is empty.
 SipTptMsgCb* SipTptAllocMsgCb(SipTptCxt& context, const tpt::Outgoing& send);
 void SipTptFreeMsgCb(SipTptCxt& context, SipTptMsgCb& cb);
+// Nobody hears of the sends that were still open.
+void SipTptClearAllMsgCb(SipTptCxt& context);
 
 // Hands a text to the dispatcher, with a control block if the user or the layer itself needs the result.
 uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send);

@@ -18,9 +18,13 @@ constexpr uint32_t kMiscellaneousWarning = 399;
 constexpr uint32_t kNoDiagnosticCode = 0;
 constexpr uint32_t kNoFlags = 0;
 
-// The diagnostic mark takes the place of each text's first character.
-constexpr std::string_view kBadStartLineText = "\"Unrecognized RequestURI\"";
-constexpr std::string_view kBadHeaderText = " SipMessage Parse Failed\"";
+// A request that the decoder gave up on.
+struct Undecodable {
+  std::string_view strText;
+  const TptNwInfo& stNwInfo;
+  const SipSdu& stSdu;
+  const SipHdrErrDetail& stLocation;
+};
 
 struct Answer {
   const SipTptCxt& stContext;
@@ -153,8 +157,9 @@ TptNwInfo WayBack(TptNwInfo network) {
   return network;
 }
 
-void SendRawAnswer(const SipTptCxt& context, std::string_view request, const TptNwInfo& network, const SipSdu& sdu,
-                   const SipHdrErrDetail& location, std::string_view warningText) {
+// The diagnostic mark takes the place of the first character of `warningText`.
+void SendRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText) {
+  const auto& [request, network, sdu, location] = failed;
   const size_t firstLineEnd = request.find_first_of("\r\n");
   if (firstLineEnd == std::string_view::npos) {
     TPT_LOG(context.usId, Error, "[SIP]There is no CR or LF in SipMsg, Message Len=%zu\n", request.size());
@@ -179,6 +184,14 @@ void SendRawAnswer(const SipTptCxt& context, std::string_view request, const Tpt
   }
   SipTptFailSendResponseStrReq(context.usId, kSipNoContext, kSipNullU32, kSipNullU32, text.get(), WayBack(network),
                                kNoFlags, sdu.hdlAsd);
+}
+
+void SipTptParseRequestLineFailedSendFailedRsp(const SipTptCxt& context, const Undecodable& failed) {
+  SendRawAnswer(context, failed, "\"Unrecognized RequestURI\"");
+}
+
+void SipTptParseHeaderFailedSendFailedRsp(const SipTptCxt& context, const Undecodable& failed) {
+  SendRawAnswer(context, failed, " SipMessage Parse Failed\"");
 }
 
 }  // namespace
@@ -206,6 +219,9 @@ void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const T
   text.remove_prefix(std::min(text.find_first_not_of("\r\n \t"), text.size()));
   // To answer a broken response would let two stacks answer each other for ever.
   if (text.empty() || StartsWithNoCase(text, "SIP/")) return;
-  SendRawAnswer(context, text, network, sdu, location,
-                decoderCode == kSipParseBadStartLine ? kBadStartLineText : kBadHeaderText);
+  if (decoderCode == kSipParseBadStartLine) {
+    SipTptParseRequestLineFailedSendFailedRsp(context, {text, network, sdu, location});
+  } else {
+    SipTptParseHeaderFailedSendFailedRsp(context, {text, network, sdu, location});
+  }
 }

@@ -105,6 +105,11 @@ void SipSetHllmServerHost(uint32_t lineId, const SipAccount& account) {
   (*gLines)[lineId] = std::move(line);
 }
 
+void SipHllmDestoryAccountHostList() {
+  const std::lock_guard lock(gMutex);
+  gLines->fill({});
+}
+
 uint32_t SipHllmSwitchHostIdx(uint32_t serverIndex) {
   if (serverIndex >= SIP_D_MAX_SERVER) {
     ADPT_LOG_ERROR("Invalid hostIdx");
@@ -125,7 +130,11 @@ bool SipHllmCheckHostIsValid(uint32_t lineId, const TptAddr& address) {
 }
 
 bool SipHllmIsIPAddrEqual(const TptAddr& address, const SipHostPort& host) {
-  if (SipDsmIpBytes(address).empty() || !IsAddressOf(Host::From(host), address)) {
+  if (SipDsmIpBytes(address).empty()) {
+    ADPT_LOG_ERROR("IP Addr not Equal");
+    return false;
+  }
+  if (!IsAddressOf(Host::From(host), address)) {
     ADPT_LOG_WARNING("IP Addr not Equal");
     return false;
   }
@@ -144,11 +153,6 @@ Host Host::From(const SipHostPort& hostPort) {
 
 bool Host::IsSameHost(const Host& other) const {
   return IsName() ? EqualsNoCase(strName, other.strName) : SipDsmIsIpAddrEqual(stAddr, other.stAddr);
-}
-
-void ClearAccountHosts() {
-  const std::lock_guard lock(gMutex);
-  gLines->fill({});
 }
 
 std::optional<Host> FindLineServer(uint32_t lineId, uint32_t serverIndex) {

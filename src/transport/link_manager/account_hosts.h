@@ -11,6 +11,8 @@ struct SipAccount;
 
 // Takes over a line's five servers and their alternates.
 void SipSetHllmServerHost(uint32_t lineId, const SipAccount& account);
+// Forgets those of every line.
+void SipHllmDestoryAccountHostList();
 
 // Says which of the five servers is in use; it is the last resort when a name cannot be queried.
 uint32_t SipHllmSwitchHostIdx(uint32_t serverIndex);
@@ -32,8 +34,6 @@ struct Host {
   bool IsName() const { return stAddr.enAddressType == SipHostType::Name; }
   bool IsSameHost(const Host& other) const;
 };
-
-void ClearAccountHosts();
 
 // The alternate of that index if there is one, else the server itself.
 std::optional<Host> FindLineServer(uint32_t lineId, uint32_t serverIndex);

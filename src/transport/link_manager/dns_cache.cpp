@@ -146,6 +146,11 @@ void StartAddressQueries(SipHllmDNSCB& cb, const std::string& name, bool forSrv)
   }
 }
 
+void AddWaiter(SipHllmDNSCB& cb, Waiter waiter) {
+  cb.stArgList.push_back(std::move(waiter));
+  ADPT_LOG_DEBUG("Add to arglist now : pParam=0x%p", static_cast<void*>(&cb.stArgList.back()));
+}
+
 uint32_t StartResolving(Access& access, const SipHllmHostQuery& query, Waiter waiter) {
   SipHllmDNSCB* cb = SipHllmAllocDNSCB(access);
   if (cb == nullptr) {
@@ -163,7 +168,7 @@ uint32_t StartResolving(Access& access, const SipHllmHostQuery& query, Waiter wa
     FreeBlock(access, *cb);
     return kSipFailure;
   }
-  cb->stArgList.push_back(std::move(waiter));
+  AddWaiter(*cb, std::move(waiter));
   return kSipOk;
 }
 
@@ -228,7 +233,7 @@ uint32_t AnswerOrEnqueue(const SipHllmHostQuery& query, SipHllmDnsDoneFn& done,
     }
     if (!isSettled && cb->IsQuerying()) {
       ADPT_LOG_DEBUG("Add new query request to %u", cb->ulIndex);
-      cb->stArgList.push_back({std::move(done), query.usPort});
+      AddWaiter(*cb, {std::move(done), query.usPort});
       return kSipOk;
     }
     ADPT_LOG_DEBUG("Free idle DNScb %u", cb->ulIndex);

@@ -26,7 +26,7 @@ void FreeTables() {
   hllm::CancelAllResolutions();
   hllm::DestroyLinkTable();
   hllm::DestroyDnsBlocks();
-  hllm::ClearAccountHosts();
+  SipHllmDestoryAccountHostList();
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ struct SipHllmConCB {
   TptAddr stRemoteAddr{};
   TptAddr stLocalAddr{};
   TlsContext* pTlsCtx = nullptr;
-  uint64_t ullSerial = 0;  // Rises with each new link.
+  bool bUnverified = false;  // A TLS link that we opened without checking its peer.
+  uint64_t ullSerial = 0;    // Rises with each new link.
 };
 
 // A group has one timer for each connection id.
@@ -181,7 +182,10 @@ void GiveTlsContext(const TptDConnEvent& event, TptDTlsMode mode, const std::vec
   if (usable) {
     const std::lock_guard lock(gMutex);
     SipHllmConCB* cb = gConCbs.Find(event.stLink.ulAppConnectId);
-    if (cb != nullptr && cb->stLink.IsSameLink(event.stLink)) std::swap(cb->pTlsCtx, context);
+    if (cb != nullptr && cb->stLink.IsSameLink(event.stLink)) {
+      std::swap(cb->pTlsCtx, context);
+      cb->bUnverified = mode == TptDTlsMode::AnonymousClient;
+    }
   }
   TptDFreeTlsCtx(context);
 }
@@ -235,13 +239,19 @@ uint32_t SipHllmLinkUnEstablish(const TptDConnEvent& event) {
   return kSipOk;
 }
 
+// The link does not live on as plain TCP.
+uint32_t SipHllmLinkTlsUnEstablish(const TptDConnEvent& event) { return SipHllmLinkUnEstablish(event); }
+
 uint32_t SipHllmGetStaleConCbIdx() {
   const std::vector<SipHllmConCB> links = AllLinks();
   return links.empty() ? kSipNullU32 : std::ranges::min(links, {}, &SipHllmConCB::ullSerial).stLink.ulAppConnectId;
 }
 
 uint32_t DropOldestLink() {
-  if (const std::optional<SipHllmConCB> cb = sipHllmGetConCB(SipHllmGetStaleConCbIdx())) DeleteLink(*cb);
+  const std::optional<SipHllmConCB> cb = sipHllmGetConCB(SipHllmGetStaleConCbIdx());
+  if (!cb) return kSipOk;
+  TptDFailTcpBuffData(cb->stLink, TptDFailClass::Link);
+  DeleteLink(*cb);
   return kSipOk;
 }
 
@@ -330,9 +340,9 @@ uint32_t TptPConnectEventIndtoHllm(TptDConnEvent& event, SipHllmEvent code) {
     case SipHllmEvent::TlsFailed: return OnEstablishFailed(event);
     case SipHllmEvent::LinkDown:
     case SipHllmEvent::RecvMaxData:
-    case SipHllmEvent::TlsFault:
+    case SipHllmEvent::TlsFault: return SipHllmLinkUnEstablish(event);
     case SipHllmEvent::TlsPeerClosed:
-    case SipHllmEvent::TlsUnestablished: return SipHllmLinkUnEstablish(event);
+    case SipHllmEvent::TlsUnestablished: return SipHllmLinkTlsUnEstablish(event);
     case SipHllmEvent::NoResource:
     case SipHllmEvent::RecvMaxSctpData: return DropOldestLink();
     default: return kSipOk;
@@ -353,13 +363,22 @@ uint32_t SipHllmGetLinkId(uint32_t appConnId, uint32_t linkTimeStamp) {
 uint32_t SipHllmGetTptConnId(uint32_t linkId, uint32_t linkTimeStamp) {
   const std::optional<SipHllmConCB> cb = FindByLink({kSipNullU32, linkId, linkTimeStamp});
   if (cb) return cb->stLink.ulAppConnectId;
-  ADPT_LOG_ERROR("SipLstmGetNextElement fail!");
+  if (SipHllmGetNumOfAllocConCb() == 0) {
+    ADPT_LOG_ERROR("SipLstmGetFirstElement fail, Error = %u", kSipFailure);
+  } else {
+    ADPT_LOG_ERROR("SipLstmGetNextElement fail!");
+  }
   return kSipNullU32;
 }
 
 SipTransportType SipHllmGetLinkTransport(const TptDLink& link) {
   const std::optional<SipHllmConCB> cb = FindByLink(link);
   return cb ? cb->enProtocol : SipTransportType::None;
+}
+
+bool SipHllmLacksVerification(const TptDLink& link) {
+  const std::optional<SipHllmConCB> cb = FindByLink(link);
+  return cb && cb->bUnverified && !SipTptDGetTlsAnonymous() && hllm::IsServerOfAnyLine(cb->stRemoteAddr);
 }
 
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId) {
@@ -407,6 +426,7 @@ uint32_t CreateLinkTable(uint32_t maxLinks) {
   for (LinkTimer* timer : kTimers) {
     if (const uint32_t result = SS_InitReltimerGrp(SipComponent::Hllm, timer->hdlGroup, maxLinks, OnTimerExpiry);
         result != kSipOk) {
+      ADPT_LOG_ERROR("SS_InitReltimerGrp fail!");
       ADPT_LOG_ERROR("SipHllmLinkInitTimerGrp fail, Error = %u", result);
       return kSipFailure;
     }

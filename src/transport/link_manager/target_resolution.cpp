@@ -222,8 +222,9 @@ std::optional<Host> ChooseHost(const SipAddrSpec& target, const SipAsdInfo* asd,
     transport = uri->pTransport->iTransportType;
   }
   if (asd != nullptr) ADPT_LOG_DEBUG("use asd protocal[%d]", Number(transport));
-  if (!host && uri != nullptr && uri->stHostPort.stHost.iHostType != SipHostType::None)
+  if (!host && uri != nullptr && uri->stHostPort.stHost.iHostType != SipHostType::None) {
     host = Host::From(uri->stHostPort);
+  }
   if (host) host->stAddr.enProtocol = transport != SipTransportType::None ? transport : SipTransportType::Udp;
   return host;
 }
@@ -259,8 +260,9 @@ uint32_t SipHllmResolveRemoteTarget(const SipHllmRequester& requester, const Sip
   if (!host->IsName()) return resolution.UseLiteral(*host);
 
   const uint32_t wantedTuple = asd != nullptr ? asd->ulDomainAddrIdx : kSipNullU32;
-  if (const auto address = hllm::UseCurrentAddress(QueryFor(*host), wantedTuple))
+  if (const auto address = hllm::UseCurrentAddress(QueryFor(*host), wantedTuple)) {
     return resolution.UseResolved(*address, kFirstFailed);
+  }
   if (sipHllmSendMsgToDnsThread(resolution, *host) == kSipOk) return kSipHllmPending;
   return FallBackToCurrentServer(resolution, host->stAddr.enProtocol);
 }
@@ -276,8 +278,9 @@ uint32_t SipHllmResolveVia(const SipHllmRequester& requester, const SipVia& via,
   if (queryIdx != kSipNullU32 && TupleOf(queryIdx) != 0) return resolution.UseNext(host, TupleOf(queryIdx));
   if (!host.IsName()) return resolution.UseLiteral(host);
 
-  if (const auto address = hllm::UseCurrentAddress(QueryFor(host), kSipNullU32))
+  if (const auto address = hllm::UseCurrentAddress(QueryFor(host), kSipNullU32)) {
     return resolution.UseResolved(*address, kFirstFailed);
+  }
   const uint32_t result = sipHllmSendMsgToDnsThread(resolution, host);
   if (result == kSipOk) return kSipHllmPending;
   ADPT_LOG_ERROR("sipHllmSendMsgToDnsThread fail, Error = %u", result);
