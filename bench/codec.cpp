@@ -11,11 +11,12 @@
 #include <string_view>
 
 #include "app/bringup/porting_table.h"
+#include "media/sdp_adapter/body.h"
+#include "media/sdp_adapter/library.h"
 #include "message/decoder/decoder.h"
 #include "message/encoder/encoder.h"
-#include "platform/os/bounded.h"
 #include "platform/os/memory.h"
-#include "support/sdp_library.h"
+#include "sdp/core/pdu.h"
 
 namespace {
 
@@ -71,23 +72,10 @@ Step SipEncodeStep(const std::string& file) {
   };
 }
 
-// With the stack's modules, settings and memory functions.
-uint16_t SdpInstance() {
-  static const SdpLibrary library(SdpLibrary::Modules::OfCalls, [] {
-    SdpCfg cfg = SdpLibrary::Config();
-    cfg.stCallbacks.pfnAlloc = [](size_t size) { return ZELM_MemMallocD(size); };
-    cfg.stCallbacks.pfnFree = ZELM_MemFreeD;
-    cfg.stCallbacks.pfnCopy = kiv_memcpy_s;
-    cfg.stCallbacks.pfnFill = kiv_memset_s;
-    return cfg;
-  }());
-  return library.Instance();
-}
-
 SdpPduSetPtr DecodeSdp(std::string_view text) {
   auto length = static_cast<uint16_t>(text.size());
   SdpPduSet* set = nullptr;
-  Require(SdpDecodePduSet(SdpInstance(), text.data(), length, set) == kSdpOk && length == text.size(),
+  Require(SdpDecodePduSet(media::SdpInstance(), text.data(), length, set) == kSdpOk && length == text.size(),
           "the body does not decode");
   return SdpPduSetPtr(set);
 }
@@ -95,14 +83,16 @@ SdpPduSetPtr DecodeSdp(std::string_view text) {
 void EncodeSdp(SdpPduSet& set, std::string_view expected) {
   char* text = nullptr;
   uint16_t length = 0;
-  Require(SdpEncodePduSet(SdpInstance(), set, text, length) == kSdpOk && std::string_view(text, length) == expected,
-          "the body does not encode to the same");
+  Require(
+      SdpEncodePduSet(media::SdpInstance(), set, text, length) == kSdpOk && std::string_view(text, length) == expected,
+      "the body does not encode to the same");
   ZELM_MemFreeD(text);
 }
 
 Step SdpDecodeStep(const std::string& file) {
-  EncodeSdp(*DecodeSdp(file), file);  // Not yet lenient, so every line is parsed.
-  SdpLibrary::SetLenient(true);
+  media::SetSdpLenient(false);  // To be sure that every line is parsed.
+  EncodeSdp(*DecodeSdp(file), file);
+  media::SetSdpLenient(true);
   return [file] { DecodeSdp(file); };
 }
 
@@ -140,6 +130,7 @@ int main(int argc, char** argv) {
   constexpr long kDefaultCount = 100000;
   sipcfgRegisterSsp();
   SipParseInit(&gSipSystemMemCp);
+  Require(SipSdpInit() == kSdpOk, "the SDP library does not start");
 
   bool ran = false;
   for (const Operation& operation : kOperations) {

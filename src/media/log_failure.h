@@ -20,6 +20,7 @@
   }(__VA_ARGS__)
 
 // For a step that is named in the log and whose failure stops nothing.
-inline void NoteFailure(const char* step, uint32_t code, const char* caller = __builtin_FUNCTION()) {
+inline uint32_t NoteFailure(const char* step, uint32_t code, const char* caller = __builtin_FUNCTION()) {
   if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, caller, "%s return failed.[%u].", step, code);
+  return code;
 }

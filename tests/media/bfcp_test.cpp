@@ -186,6 +186,19 @@ TEST_F(Bfcp, TheAuxChannelFollowsTheFloor) {
   EXPECT_EQ(SipChanGetIdrStreamType(call->id, 4), SIPCHAN_E_IDR_AUX);
 }
 
+TEST_F(Bfcp, ALateEventDoesNotReachTheNextCallOfTheChannel) {
+  Accept(kServerOffer, caps);
+  const uint32_t channel = call->id;
+  module->event(channel, KIV_BFCP_EVENT_REQUEST_RESULT, 0, nullptr);
+  ASSERT_EQ(call.emplace(kUserId).id, channel);
+  Accept(kServerOffer, caps);
+  module->event(channel, KIV_BFCP_EVENT_FLOOR_STATUS, 0, nullptr);
+  const MediaCall other(1);
+  TakeEvents();
+  host.Pump();
+  EXPECT_THAT(TakeEvents(), ElementsAre("in use"));
+}
+
 TEST_F(Bfcp, AFailedRequestIsReportedLikeARefusedOne) {
   Accept(kServerOffer, caps);
   TakeEvents();

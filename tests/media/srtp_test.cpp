@@ -1,5 +1,6 @@
 #include <map>
 
+#include "media/app_services.h"
 #include "media_test.h"
 #include "platform/crypto/base64.h"
 
@@ -100,11 +101,43 @@ TEST_F(Srtp, GoesPlainWhenAnOptionalAnswerHasNoCommonSuite) {
   EXPECT_THAT(keys, IsEmpty());
 }
 
-TEST_F(Srtp, TakesOneOfTwoAlternativeLines) {
-  const std::string offer = Sdp(kPcmaLine + "m=audio 5010 RTP/SAVP 8\n" + kCrypto);
-  EXPECT_THAT(LinesOf(call->Answer(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8", "m=audio 0 RTP/SAVP 8"));
+TEST_F(Srtp, TakesOneOfTwoAlternativeLinesWithItsPortAndCodecs) {
+  const std::string plain = "m=audio 5000 RTP/AVP 8\n";
+  const std::string secure = "m=audio 5010 RTP/SAVP 0\n" + kCrypto;
+  const struct {
+    uint32_t policy;
+    bool secureOnly;  // The call is not on TLS.
+    std::string offer;
+    Lines answer;
+    uint16_t port;
+  } cases[] = {
+      {SIP_E_ENCRYPT_NONE, false, plain + secure, {"m=audio 4000 RTP/AVP 8", "m=audio 0 RTP/SAVP 0"}, 5000},
+      {SIP_E_ENCRYPT_NONE, false, secure + plain, {"m=audio 0 RTP/SAVP 0", "m=audio 4000 RTP/AVP 8"}, 5000},
+      {SIP_E_ENCRYPT_MANDATORY, false, plain + secure, {"m=audio 0 RTP/AVP 8", "m=audio 4000 RTP/SAVP 0"}, 5010},
+      {SIP_E_ENCRYPT_OPTIONAL, false, plain + secure, {"m=audio 0 RTP/AVP 8", "m=audio 4000 RTP/SAVP 0"}, 5010},
+      {SIP_E_ENCRYPT_OPTIONAL, true, secure + plain, {"m=audio 0 RTP/SAVP 0", "m=audio 4000 RTP/AVP 8"}, 5000},
+  };
+  caps.Pcmu();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offer + std::to_string(c.policy));
+    SIP_SetSrtpEncryptType(c.policy);
+    SIP_EnableSecureSrtp(c.secureOnly);
+    call.emplace(kUserId);
+    EXPECT_EQ(LinesOf(Accept(Sdp(c.offer), caps), "m="), c.answer);
+    EXPECT_EQ(Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_TX).u.stAudio.stRemoteAddr.usRtpPort, c.port);
+  }
+}
+
+TEST_F(Srtp, IsAllowedOnACallOverTls) {
+  SipMediaRegAppFns({.pfnGetTptType = [](uint32_t manager) -> uint32_t {
+    return manager == 3 ? SIP_E_TRANSPORT_TLS : SIP_E_TRANSPORT_UDP;
+  }});
   SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
-  EXPECT_THAT(LinesOf(call->Answer(offer, caps), "m="), ElementsAre("m=audio 0 RTP/AVP 8", "m=audio 4000 RTP/SAVP 8"));
+  SIP_EnableSecureSrtp(true);
+  call->Answer(Sdp(kSavpLine + kCrypto), caps);
+  EXPECT_EQ(call->result, SIP_E_ERR_ENCRYPTION);
+  SipChanSyncUserId(call->id, kUserId, 3);
+  EXPECT_THAT(LinesOf(Accept(Sdp(kSavpLine + kCrypto), caps), "m="), ElementsAre("m=audio 4000 RTP/SAVP 8"));
 }
 
 TEST_F(Srtp, KeepsFourOfAHundredKeysAndEchoesTagLifetimeAndMki) {

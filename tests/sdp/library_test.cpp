@@ -4,6 +4,7 @@
 #include "sdp/core/hash_table.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
+#include "sdp/lines/registration.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(SdpRegistry, OnlyStructuredLinesCanBeLenient) {
   EXPECT_EQ(SdpSetUserCfgParam(SdpOption::Lenient, {2, 2, true}), kSdpBadArgument);
   EXPECT_EQ(SdpSetUserCfgParam(SdpOption::Lenient, {1, 14, true}), kSdpNoCodec);
   ASSERT_OK(SdpSetUserCfgParam(SdpOption::Lenient, {0, 14, true}));
-  ASSERT_OK(SdpLibrary::Register(Modules::OfCalls));
+  ASSERT_OK(SdpRegAllParmLine());
   SdpUserCfgParam mediaAttr = {1, 20, false};
   EXPECT_OK(SdpGetUserCfgParam(SdpOption::Lenient, mediaAttr));
   EXPECT_TRUE(mediaAttr.bFlag);
@@ -74,10 +75,10 @@ TEST_F(SdpRegistry, RefusesAWordOrIdThatIsTaken) {
   EXPECT_EQ(SdpRegToken(SdpTable::NetType, "in", 50), kSdpAlreadyPresent);
   EXPECT_EQ(SdpRegToken(SdpTable::AttrName, "late", 1024), kSdpBadArgument);
   EXPECT_OK(SdpRegToken(SdpTable::AttrName, "late", 1023));
-  EXPECT_OK(SdpRegToken(SdpTable::AttrName, "CRYPTO", 1000, SdpCase::Exact));
+  EXPECT_OK(SdpRegToken(SdpTable::AttrName, "CRYPTO", 900, SdpCase::Exact));
   ASSERT_OK(DecodeMedia("a=LATE\na=CRYPTO\na=crypto\na=Crypto\n"));
   EXPECT_THAT((std::vector{Attr(0).stName.usId, Attr(1).stName.usId, Attr(2).stName.usId, Attr(3).stName.usId}),
-              testing::ElementsAre(1023, 1000, sdp::attr::kCrypto, kSdpUnknownToken));
+              testing::ElementsAre(1023, 900, sdp::attr::kCrypto, kSdpUnknownToken));
 }
 
 struct OneBucket {

@@ -137,7 +137,6 @@ TEST_F(SdpVideo, H263Plus) {
 }
 
 TEST_F(SdpVideo, H264) {
-  ASSERT_OK(SdpRegToken(SdpTable::H264Param, "mst-mode", 27));
   CheckFmtp("H264", {
                         "sprop-parameter-sets=Z0I=,aM4=;x y=1 2;mst-mode=NI-TC",
                         {"max-recv-level=1f max-fs=99", "max-recv-level=1F;max-fs=99"},

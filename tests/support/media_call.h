@@ -71,7 +71,8 @@ class MediaCall {
     const auto block = std::make_unique<SipCapBlock>();
     SipBfcpParam bfcp{};
     block->stMediaCaps.pstBfcp = &bfcp;
-    result = SDP_DecodeSdpMsg(body.data(), static_cast<uint32_t>(body.size()), kind, &list, block.get());
+    result = SDP_DecodeSdpMsg(body.data(), static_cast<uint32_t>(body.size()), kind, &list, block.get(),
+                              SipChanPrefersSrtp(id));
     if (result == SIP_E_OK) result = SipChanSetRemoteCap(id, block.get());
     return result;
   }

@@ -4,26 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/util/number.h"
-#include "sdp/codecs/audio.h"
-#include "sdp/codecs/h263.h"
-#include "sdp/codecs/h264.h"
-#include "sdp/codecs/mime_audio.h"
-#include "sdp/codecs/mpeg4.h"
+#include "media/sdp_adapter/library.h"
 #include "sdp/codecs/t38.h"
-#include "sdp/core/registry.h"
-#include "sdp/extensions/atm.h"
 #include "sdp/extensions/bfcp.h"
 #include "sdp/extensions/capability_declaration.h"
-#include "sdp/extensions/content.h"
-#include "sdp/extensions/crypto.h"
-#include "sdp/extensions/msrp.h"
 #include "sdp/extensions/ncs.h"
 #include "sdp/extensions/pint.h"
-#include "sdp/extensions/rtcp_feedback.h"
-#include "sdp/extensions/tias.h"
 #include "sdp/lines/gpmd.h"
-#include "sdp/lines/registration.h"
 
 namespace {
 
@@ -50,43 +37,29 @@ int Fill(void* dest, size_t destSize, int value, size_t count) {
   return 0;
 }
 
+bool Register(SdpLibrary::Modules modules) {
+  if (modules == SdpLibrary::Modules::None) return true;
+  if (!media::RegisterSdpModules()) return false;
+  if (modules == SdpLibrary::Modules::OfCalls) return true;
+  for (const auto withCase : {SdpRegGpmd, SdpRegT38Fmtp, SdpRegPint, SdpCapdecRegister, SdpRegTcpTls}) {
+    if (withCase(SdpCase::Ignore) != kSdpOk) return false;
+  }
+  return SdpRegNcs() == kSdpOk;
+}
+
 }  // namespace
 
 SdpCfg SdpLibrary::Config() {
-  return {.stCallbacks = {nullptr, Allocate, Release, Allocate, Release, Copy, Fill},
-          .ulPoolInitialSize = 256,
-          .ulPoolMaxSize = 16384,
-          .usEncodeBufferSize = 16384,
-          .bStrictOrder = true,
-          .bKeepUnknown = true};
+  SdpCfg cfg = media::SdpConfig();
+  cfg.stCallbacks = {nullptr, Allocate, Release, Allocate, Release, Copy, Fill};
+  return cfg;
 }
 
 SdpLibrary::SdpLibrary(Modules modules, const SdpCfg& cfg) {
-  if (SdpInit(cfg, instance_) != kSdpOk || Register(modules) != kSdpOk) std::abort();
+  if (SdpInit(cfg, instance_) != kSdpOk || !Register(modules)) std::abort();
 }
 
-uint32_t SdpLibrary::Register(Modules modules) {
-  if (modules == Modules::None) return kSdpOk;
-  for (const auto plain : {SdpRegAllParmLine, SdpRegH261, SdpRegH263, SdpRegH264, SdpRegMpeg4, SdpRegT38, SdpRegRed}) {
-    SIP_TRY(plain());
-  }
-  for (const auto withCase :
-       {SdpRegG7221, SdpRegAmr, SdpRegMsrp, SdpRegDtmf, SdpRegAtm, SdpRegiLBC, SdpRegG719, SdpRegContent, SdpRegLabel,
-        SdpRegRFC4585RtcpFb, SdpRegTias, SdpRegMime, SdpRegBFCPRfc4583}) {
-    SIP_TRY(withCase(SdpCase::Ignore));
-  }
-  SIP_TRY(SdpRegCryptoRfc4568(SdpCase::Exact));
-  if (modules == Modules::OfCalls) return kSdpOk;
-  for (const auto withCase : {SdpRegGpmd, SdpRegT38Fmtp, SdpRegPint, SdpCapdecRegister, SdpRegTcpTls}) {
-    SIP_TRY(withCase(SdpCase::Ignore));
-  }
-  return SdpRegNcs();
-}
-
-void SdpLibrary::SetLenient(bool lenient) {
-  SdpSetUserCfgParam(SdpOption::Lenient, {Number(SdpLevel::Session), Number(SdpLine::Attr), lenient});
-  SdpSetUserCfgParam(SdpOption::Lenient, {Number(SdpLevel::Media), Number(SdpLine::Media), lenient});
-}
+void SdpLibrary::SetLenient(bool lenient) { media::SetSdpLenient(lenient); }
 
 void SdpLibrary::SetFlag(SdpCfgField field, bool value) const {
   SdpSetInstanceCfgParam(instance_, field, {.bStrictOrder = value, .bKeepUnknown = value});

@@ -1,4 +1,4 @@
-// An instance of the SDP library alone, for its tests and its fuzzer, with an allocator that counts and can fail.
+// An instance of the SDP library as the stack sets it up, but with an allocator that counts and can fail.
 #pragma once
 
 #include <string>
@@ -22,8 +22,6 @@ class SdpLibrary {
   SdpLibrary(const SdpLibrary&) = delete;
   SdpLibrary& operator=(const SdpLibrary&) = delete;
   ~SdpLibrary() { SdpDeInit(instance_); }
-
-  static uint32_t Register(Modules modules);
 
   // The stack makes a= and m= lenient. A new library does not.
   static void SetLenient(bool lenient);

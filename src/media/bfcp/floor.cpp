@@ -1,6 +1,8 @@
 #include "media/bfcp/floor.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "host/entry.h"
 #include "host/post.h"
@@ -47,6 +49,28 @@ uint32_t CallForChannel(const char* name, Entry entry, uint32_t chanId, Argument
   const uint32_t result = CallBfcp(SIP_E_ERR_BFCP, entry, chanId, arguments...);
   if (result != kOk) APP_LOG_ERROR("%s(0x%x) Error=0x%x", name, chanId, result);
   return result;
+}
+
+// The module names a call by its channel id alone. So an event goes behind the latest session serial, and a session
+// with a later one cannot be meant.
+uint32_t PostEvent(HostMsgId id, uint32_t chanId, uint32_t param, std::string_view text = {}) {
+  const uint64_t serial = media::LatestSessionSerial();
+  std::string data(reinterpret_cast<const char*>(&serial), sizeof serial);
+  return HostPost(id, chanId, param, std::as_bytes(std::span(data.append(text))));
+}
+
+struct PostedEvent {
+  uint64_t ulSerial = UINT64_MAX;  // For a host that hands back no data.
+  std::string_view text;
+};
+
+PostedEvent EventOf(const SipPostedMsg& message) {
+  PostedEvent event;
+  if (message.ulDataLen < sizeof event.ulSerial) return event;
+  const std::string_view data(static_cast<const char*>(message.pvData), message.ulDataLen);
+  std::memcpy(&event.ulSerial, data.data(), sizeof event.ulSerial);
+  event.text = data.substr(sizeof event.ulSerial);
+  return event;
 }
 
 void OnRequestResult(SipChanSession& session, uint32_t result) {
@@ -104,7 +128,7 @@ uint32_t SipChanRequestAuxToken(uint32_t chanId) {
   if (sipchanIsBfcpCapUsable(session->stCommonCap.stMediaCaps.pstBfcp)) {
     result = CallForChannel("KIV_BFCP_Start", &KivBfcpFns::pfnStart, chanId);
   }
-  if (result != kOk) HostPost(HostMsgId::FloorRequestResult, chanId, SIP_E_FLOOR_NOT_REQUESTED);
+  if (result != kOk) PostEvent(HostMsgId::FloorRequestResult, chanId, SIP_E_FLOOR_NOT_REQUESTED);
   return result;
 }
 
@@ -142,14 +166,14 @@ uint32_t SipChanSendBfcpConfCtrlMsg(uint32_t chanId, const char* message, uint32
 
 uint32_t SipChanOnBFCPCallBack(uint32_t chanId, uint32_t event, uint32_t param, const void* data) try {
   if (event == KIV_BFCP_EVENT_CONF_CTRL) {
-    return HostPost(HostMsgId::BfcpConfCtrl, chanId, 0, {static_cast<const std::byte*>(data), data ? param : 0});
+    return PostEvent(HostMsgId::BfcpConfCtrl, chanId, 0, {static_cast<const char*>(data), data ? param : 0});
   }
   APP_LOG_INFO("session-id:%u, event:%u, param:%u", chanId, event, param);
   switch (event) {
-    case KIV_BFCP_EVENT_REQUEST_RESULT: return HostPost(HostMsgId::FloorRequestResult, chanId, param);
-    case KIV_BFCP_EVENT_RELEASED: return HostPost(HostMsgId::FloorReleased, chanId, param);
-    case KIV_BFCP_EVENT_FLOOR_STATUS: return HostPost(HostMsgId::FloorStatus, chanId, 0);
-    case KIV_BFCP_EVENT_REMOTE_REQUEST: return HostPost(HostMsgId::FloorRemoteRequest, chanId, param);
+    case KIV_BFCP_EVENT_REQUEST_RESULT: return PostEvent(HostMsgId::FloorRequestResult, chanId, param);
+    case KIV_BFCP_EVENT_RELEASED: return PostEvent(HostMsgId::FloorReleased, chanId, param);
+    case KIV_BFCP_EVENT_FLOOR_STATUS: return PostEvent(HostMsgId::FloorStatus, chanId, 0);
+    case KIV_BFCP_EVENT_REMOTE_REQUEST: return PostEvent(HostMsgId::FloorRemoteRequest, chanId, param);
     default: APP_LOG_ERROR("unknown message"); return kFailed;
   }
 }
@@ -157,15 +181,16 @@ HOST_CATCH
 
 void SipChanHandleMsg(const SipPostedMsg& message) {
   const auto session = FindSession(message.ulParam1);
-  if (!session) return;
+  const PostedEvent event = EventOf(message);
+  if (!session || session->ulSerial > event.ulSerial) return;
   switch (static_cast<HostMsgId>(message.ulMsgId)) {
     case HostMsgId::FloorRequestResult: return OnRequestResult(*session, message.ulParam2);
     case HostMsgId::FloorRemoteRequest: return OnRemoteRequest(*session);
     case HostMsgId::FloorReleased: return OnReleased(*session, message.ulParam2);
     case HostMsgId::FloorStatus: return session->TellHost(&SipCallFnS::pfnFloorState, true, 0, false);
     case HostMsgId::BfcpConfCtrl:
-      return session->TellHost(&SipCallFnS::pfnBfcpConfCtrlMsg, static_cast<const char*>(message.pvData),
-                               message.ulDataLen);
+      return session->TellHost(&SipCallFnS::pfnBfcpConfCtrlMsg, event.text.data(),
+                               static_cast<uint32_t>(event.text.size()));
     default: APP_LOG_WARNING("unknown msg id[%u]", message.ulMsgId);
   }
 }

@@ -18,5 +18,6 @@ uint32_t SipChanSendAuxTokenRsp(uint32_t chanId, uint32_t granted);
 uint32_t SipChanSendBfcpConfCtrlMsg(uint32_t chanId, const char* message, uint32_t length);
 
 // On the module's thread. It touches no session, and only posts what SipChanHandleMsg then handles.
+// An event that comes back after its call has ended is dropped, even when a new call has the channel id.
 uint32_t SipChanOnBFCPCallBack(uint32_t chanId, uint32_t event, uint32_t param, const void* data);
 void SipChanHandleMsg(const SipPostedMsg& message);

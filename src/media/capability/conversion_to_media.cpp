@@ -210,6 +210,11 @@ void SdpConvertMediaVideoCapH264(const SIPC_CAP_H264_S& h264, Target& target) {
   SdpPrintMediaH264(*entry);
 }
 
+void TypeConvSdpToMediaH264Cap(SipcCapId id, const SIPC_CAP_VIDEO_S& video, Target& target) {
+  if (video.H264(id).bPresent) return SdpConvertMediaVideoCapH264(video.H264(id), target);
+  APP_LOG_INFO("cap[%u] is empty!", id);
+}
+
 void ConvertRtv(const SIPC_CAP_MSRTV_S& rtv, Target& target) {
   MediaRtvCap& entry = target.set.stRtv = {rtv.ulPayloadType, rtv.ulClockRate};
   for (const SipcRtvFormat& format : rtv.astFormat) {
@@ -256,9 +261,7 @@ void ConvertFormat(SipcCapId id, const SIPC_CAP_VIDEO_S& video, Target& target) 
       return;
     }
     case SIPC_CAP_H264EC: return ConvertEc(video.stH264Ec, target.set.stH264Ec);
-    default:
-      if (video.H264(id).bPresent) return SdpConvertMediaVideoCapH264(video.H264(id), target);
-      APP_LOG_INFO("cap[%u] is empty!", id);
+    default: return TypeConvSdpToMediaH264Cap(id, video, target);
   }
 }
 
@@ -270,14 +273,18 @@ void TypeConvSdpToMediaVideoCap(const SIPC_CAP_VIDEO_S& video, MediaVideoCap& se
   for (const SipcCapId id : video.aucCapTable) ConvertFormat(id, video, target);
 }
 
+void TypeConvSdpToMediaAuxCap(const SipcCapSet& set, SipMediaCaps& caps) {
+  TypeConvSdpToMediaVideoCap(set.stAux, caps.stAux);
+  caps.bHasBfcpCap = SipcCapIsHaveMediaCap(set, SIP_E_CHAN_AUX);
+  if (!caps.bHasBfcpCap) APP_LOG_INFO("SipCallCreateMediaAuxCap: Rmt Sipc Aux Cap is not exist!");
+}
+
 }  // namespace
 
 void TypeConvSdpToMediaCap(const SipcCapSet& set, SipMediaCaps& caps) {
   TypeConvSdpToMediaAudioCap(set.stAudio, caps.stAudio);
   TypeConvSdpToMediaVideoCap(set.stVideo, caps.stVideo);
-  TypeConvSdpToMediaVideoCap(set.stAux, caps.stAux);
-  caps.bHasBfcpCap = SipcCapIsHaveMediaCap(set, SIP_E_CHAN_AUX);
-  if (!caps.bHasBfcpCap) APP_LOG_INFO("SipCallCreateMediaAuxCap: Rmt Sipc Aux Cap is not exist!");
+  TypeConvSdpToMediaAuxCap(set, caps);
   if (caps.pstBfcp) *caps.pstBfcp = set.stBfcp;
 
   caps.stRdc = {};

@@ -64,10 +64,12 @@ void AddCodec(const AudioCodec& codec, const MediaAudioCap& set, SIPC_CAP_AUDIO_
       format.usPayloadType = set.stIlbc.usPayloadType;
       format.ulPacketTime = set.stIlbc.ulMode;
       APP_LOG_INFO("iLBC PayLoadType : %u, Order : %zu", format.usPayloadType, audio.astFormat.size());
+      APP_LOG_DEBUG("iLBC PayLoadType : %u, Index : %zu", format.usPayloadType, audio.astFormat.size());
       break;
     case SIPC_CAP_OPUS:
       format.usPayloadType = set.stOpus.usPayloadType;
       format.ulClockRate = set.stOpus.ulClockRate * media::kKilo;
+      APP_LOG_DEBUG("OPUS PayLoadType : %u, Index : %zu", format.usPayloadType, audio.astFormat.size());
       break;
     default: break;
   }

@@ -85,6 +85,8 @@ void SipChanResetRemoteAim(uint32_t chanId);
 
 bool SipChanIsVideoCall(uint32_t chanId);
 bool SipChanIsNeedOpenChan(uint32_t chanId);
+// Whether we would encrypt, if an offer leaves us the choice.
+bool SipChanPrefersSrtp(uint32_t chanId);
 bool SipChanHaveConfId(uint32_t chanId);
 // For a focus that has named neither its type nor its information: takes the latter from the peer's SDP.
 bool SipChanHaveConferenceInfo(uint32_t chanId, SipConfParam* param);

@@ -5,6 +5,7 @@
 #include "media/channel/non_standard.h"
 #include "media/channel/records.h"
 #include "media/channel/srtp.h"
+#include "media/log_failure.h"
 
 using media::ChanFlag;
 using media::FindSession;
@@ -90,10 +91,7 @@ uint32_t sipchanOpenAudioRxChan(SipChanSession& session) {
 
 uint32_t sipchanOpenAudioChannel(SipChanSession& session) {
   SIP_TRY(sipchanUpdateEncrypt(session, SIP_E_CHAN_AUDIO));
-  if (const uint32_t result = sipchanOpenAudioTxChan(session); result != kOk) {
-    APP_LOG_ERROR("sipchanOpenAudioTxChan err[%u]!!", result);
-    return result;
-  }
+  SIP_TRY(LOG_IF_FAILED("sipchanOpenAudioTxChan err[%u]!!", sipchanOpenAudioTxChan(session)));
   if (const uint32_t result = sipchanOpenAudioRxChan(session); result != kOk) {
     APP_LOG_ERROR("sipchanOpenAudioRxChan err[%u]!!", result);
     CloseDirection(session, kAudio, kTx);
@@ -148,12 +146,9 @@ bool UpdateMainVideo(SipChanSession& session) {
 
 uint32_t PrepareAux(SipChanSession& session, uint32_t dir, VideoParams& params) {
   SIP_TRY(sipchanUpdateEncrypt(session, SIP_E_CHAN_AUX));
-  if (const uint32_t result = sipchanGetAuxTxChanParam(session, params.stTx); result != kOk) {
-    APP_LOG_ERROR("get aux tx chan param err!![%u]", result);
-    return result;
-  }
+  SIP_TRY(LOG_IF_FAILED("get aux tx chan param err!![%u]", sipchanGetAuxTxChanParam(session, params.stTx)));
   if (const uint32_t result = sipchanGetAuxRxChanParam(session, params.stRx); result != kOk) {
-    APP_LOG_ERROR("get aux rx chan param err!![%u]", result);
+    APP_LOG_ERROR("get aux %s chan param err!![%u]", dir == kRx ? "Rx" : "rx", result);
     return result;
   }
   (dir == kTx ? params.stRx : params.stTx).bIsVirtualChan = true;
@@ -194,10 +189,7 @@ uint32_t SipChanOpenLogicChannel(uint32_t chanId) {
   const SipCapBlock& common = session->stCommonCap;
   if (SipChanHasCap(common, SIP_E_CHAN_AUDIO)) {
     CloseIfOpen(*session, kAudio);
-    if (const uint32_t result = sipchanOpenAudioChannel(*session); result != kOk) {
-      APP_LOG_ERROR("sipchanOpenAudioChannel failed[%u]", result);
-      return result;
-    }
+    SIP_TRY(LOG_IF_FAILED("sipchanOpenAudioChannel failed[%u]", sipchanOpenAudioChannel(*session)));
   }
 
   if (SipChanHasCap(common, SIP_E_CHAN_VIDEO)) {

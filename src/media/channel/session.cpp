@@ -1,6 +1,7 @@
 #include "media/channel/session.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "media/bfcp/floor.h"
 #include "media/bfcp/module.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr size_t kTableGrowth = 3;
 
 constexpr const char* kStateNames[] = {"IDLE", "S_OFFER", "R_OFFER", "COMARENOK", "COMAREOK", "invalid state"};
+
+std::atomic<uint64_t> latestSerial{0};
 
 uint32_t FreeChanId() {
   auto& table = Context().pstSessions;
@@ -65,6 +68,8 @@ media::SessionPtr media::FindSession(uint32_t chanId, const char* caller) {
   return session;
 }
 
+uint64_t media::LatestSessionSerial() { return latestSerial; }
+
 void media::SetSdpState(SipChanSession& session, SipChanSdpState state) {
   APP_LOG_DEBUG("sdp state change from[%s]to[%s]", kStateNames[session.ucSdpStat], kStateNames[state]);
   session.ucSdpStat = state;
@@ -100,6 +105,7 @@ uint32_t SipChanCreateChannel(uint32_t userId, uint32_t* chanId) {
   }
   session->ulChanId = FreeChanId();
   session->ulUserId = userId;
+  session->ulSerial = ++latestSerial;
   session->ucUsed = true;
   media::SetSdpState(*session, SIPCHAN_E_SDPOASTATE_IDLE);
   std::ranges::fill(session->aucChanDir, SIP_E_CHAN_DIR_CLOSED);

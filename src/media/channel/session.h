@@ -40,6 +40,7 @@ struct SipChanSession {
   uint32_t ulChanId;
   uint32_t ulUserId;  // The host's handle of the call.
   uint32_t ulMngId;
+  uint64_t ulSerial;  // Tells it from the sessions that had its id before.
   bool ucUsed;
   uint32_t ulSdpVersion;
   SipChanSdpState ucSdpStat;
@@ -87,6 +88,9 @@ using SessionPtr = std::shared_ptr<SipChanSession>;
 SessionPtr PeekSession(uint32_t chanId);
 // The same, with an error in the log under the caller's name.
 SessionPtr FindSession(uint32_t chanId, const char* caller = __builtin_FUNCTION());
+
+// The serial of the session created last. Any thread may ask.
+uint64_t LatestSessionSerial();
 
 void SetSdpState(SipChanSession& session, SipChanSdpState state);
 

@@ -249,6 +249,11 @@ uint32_t SipChanCreateKey(uint32_t length, uint8_t* out) {
   return kOk;
 }
 
+bool SipChanPrefersSrtp(uint32_t chanId) {
+  const auto session = media::FindSession(chanId);
+  return session && WantsKeys(Context().ulSrtpEncryptType) && IsSrtpAllowed(*session);
+}
+
 uint32_t sipchanCreateLocalOfferSrtp(SipChanSession& session, uint32_t updateSrtp) {
   for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
     SipcSrtpInfo& info = session.stLocalCap.astSrtpInfo[kind];

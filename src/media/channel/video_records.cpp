@@ -3,6 +3,7 @@
 
 #include "media/capability/order.h"
 #include "media/channel/records.h"
+#include "media/log_failure.h"
 
 namespace {
 
@@ -250,6 +251,15 @@ uint32_t sipchanGetVideoRxChanParam(const SipChanSession& session, uint32_t chan
   return kOk;
 }
 
+uint32_t BuildTx(const SipChanSession& session, uint32_t chanKind, SipChanParam& param) {
+  return LOG_IF_FAILED("sipchanGetVideoTxChanParam return=%u!!", sipchanGetVideoTxChanParam(session, chanKind, param));
+}
+
+uint32_t BuildRx(const SipChanSession& session, uint32_t chanKind, SipChanParam& param) {
+  return LOG_IF_FAILED("sipchanGetVideoRxChanParam return failed=%u",
+                       sipchanGetVideoRxChanParam(session, chanKind, param));
+}
+
 void FinishMainVideo(SipChanSession& session, const media::OpenedChannel& audio, SipChanParam& param) {
   if (media::Context().bVideoBwIncludeAudio) {
     APP_LOG_DEBUG("video bw include audio");
@@ -266,21 +276,21 @@ void FinishMainVideo(SipChanSession& session, const media::OpenedChannel& audio,
 }  // namespace
 
 uint32_t sipchanGetMainVideoTxChanParam(SipChanSession& session, SipChanParam& param) {
-  SIP_TRY(sipchanGetVideoTxChanParam(session, SIP_E_CHAN_VIDEO, param));
+  SIP_TRY(BuildTx(session, SIP_E_CHAN_VIDEO, param));
   FinishMainVideo(session, session.astTxChan[SIP_E_CHAN_AUDIO], param);
   return kOk;
 }
 
 uint32_t sipchanGetMainVideoRxChanParam(SipChanSession& session, SipChanParam& param) {
-  SIP_TRY(sipchanGetVideoRxChanParam(session, SIP_E_CHAN_VIDEO, param));
+  SIP_TRY(BuildRx(session, SIP_E_CHAN_VIDEO, param));
   FinishMainVideo(session, session.astRxChan[SIP_E_CHAN_AUDIO], param);
   return kOk;
 }
 
 uint32_t sipchanGetAuxTxChanParam(SipChanSession& session, SipChanParam& param) {
-  return sipchanGetVideoTxChanParam(session, SIP_E_CHAN_AUX, param);
+  return BuildTx(session, SIP_E_CHAN_AUX, param);
 }
 
 uint32_t sipchanGetAuxRxChanParam(SipChanSession& session, SipChanParam& param) {
-  return sipchanGetVideoRxChanParam(session, SIP_E_CHAN_AUX, param);
+  return BuildRx(session, SIP_E_CHAN_AUX, param);
 }

@@ -22,14 +22,17 @@ uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaLi
 }
 
 uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, SipcSdpMediaList** list,
-                          SipCapBlock* caps) {
+                          SipCapBlock* caps, bool preferSrtp) {
   if (!body || !list || !caps) {
-    APP_LOG_ERROR("SdpCapConvDecodeSdpMsg Invalid Input Para");
+    APP_LOG_ERROR("%s", !caps   ? "SdpCapConvDecodeSdpMsg Invalid Input Para"
+                        : !body ? "pcSdpBody is NULL"
+                                : "ppstSdpMediaList is NULL");
     return kFailed;
   }
   std::string_view text(body, bodyLength);
   text = text.substr(0, text.find('\0'));
-  SIP_TRY(LOG_IF_FAILED("SipcCapConvDecodeSdpMsg failed : %u.", SipcCapConvDecodeSdpMsg(text, kind, *list, *caps)));
+  SIP_TRY(LOG_IF_FAILED("SipcCapConvDecodeSdpMsg failed : %u.",
+                        SipcCapConvDecodeSdpMsg(text, kind, preferSrtp, *list, *caps)));
 
   SipcCapSet set;
   SipcCapConvDecodeMediaList(**list, set);

@@ -27,9 +27,10 @@ uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaLi
                           uint16_t* bodyLength);
 
 // The body need not be terminated. `caps` must come zeroed, but for its `pstBfcp`, which is to point to a zeroed record
-// of the caller's; it then goes to SipChanSetRemoteCap.
+// of the caller's; it then goes to SipChanSetRemoteCap. Of a medium that is offered on both RTP/AVP and RTP/SAVP, the
+// line that our answer will take is read: `preferSrtp` comes from SipChanPrefersSrtp.
 uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, SipcSdpMediaList** list,
-                          SipCapBlock* caps);
+                          SipCapBlock* caps, bool preferSrtp = false);
 
 // Both accept null and return 0.
 uint32_t SDP_FreeSdpBody(char* body);

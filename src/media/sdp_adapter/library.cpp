@@ -1,5 +1,7 @@
 #include "media/sdp_adapter/library.h"
 
+#include <utility>
+
 #include "media/log_failure.h"
 #include "media/sdp_adapter/body.h"
 #include "platform/os/bounded.h"
@@ -11,7 +13,6 @@
 #include "sdp/codecs/mime_audio.h"
 #include "sdp/codecs/mpeg4.h"
 #include "sdp/codecs/t38.h"
-#include "sdp/core/library.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
 #include "sdp/extensions/atm.h"
@@ -32,9 +33,12 @@ constexpr uint16_t kH264MstMode = 27;
 
 uint16_t instance = kSdpNoInstance;
 
-// The library's report of a failed decode would quote the body, keys and all.
+// A failed decode is logged by its caller.
 void SipSdpNullProc(const char*, ...) {}
 void* SipSdpMemAlloc(size_t size) { return ZELM_MemMallocD(size); }
+constexpr SdpFreeFn SipSdpMemFree = ZELM_MemFreeD;
+constexpr SdpCopyFn SipSdpMemCpy = kiv_memcpy_s;
+constexpr SdpFillFn SipSdpMemSet = kiv_memset_s;
 
 struct OwnToken {
   const char* pcLabel;
@@ -73,9 +77,26 @@ uint32_t SipcSdpRegAttrToken() {
   return result;
 }
 
-// A module that fails is only missing its words; the others are still of use.
-void RegisterModules() {
-#define REGISTER(function, ...) NoteFailure(#function, function(__VA_ARGS__))
+}  // namespace
+
+uint16_t media::SdpInstance() { return instance; }
+
+SdpCfg media::SdpConfig() {
+  return {
+      .stCallbacks = {SipSdpNullProc, SipSdpMemAlloc, SipSdpMemFree, SipSdpMemAlloc, SipSdpMemFree, SipSdpMemCpy,
+                      SipSdpMemSet},
+      .ulPoolInitialSize = kPoolInitialSize,
+      .ulPoolMaxSize = kPoolMaxSize,
+      .usEncodeBufferSize = kMaxBodyLength,
+      .bStrictOrder = true,
+      .bNoEffect = true,
+      .bKeepUnknown = true,
+  };
+}
+
+bool media::RegisterSdpModules() {
+  bool complete = true;
+#define REGISTER(function, ...) complete &= NoteFailure(#function, function(__VA_ARGS__)) == kOk
   constexpr SdpCase kAnyCase = SdpCase::Ignore;
   REGISTER(SdpRegAllParmLine);
   REGISTER(SdpRegParmLineI);
@@ -109,32 +130,21 @@ void RegisterModules() {
   REGISTER(SipcSdpRegAttrToken);
   REGISTER(SdpRegCryptoRfc4568, SdpCase::Exact);
 #undef REGISTER
+  return complete;
 }
 
-// A line that the library cannot parse is then kept as text and does not fail the body.
-void MakeLenient(SdpLevel level, SdpLine line) {
-  NoteFailure("SdpSetUserCfgParam", SdpSetUserCfgParam(SdpOption::Lenient, {Number(level), Number(line), true}));
+void media::SetSdpLenient(bool lenient) {
+  for (const auto& [level, line] : {std::pair{SdpLevel::Session, SdpLine::Attr}, {SdpLevel::Media, SdpLine::Media}}) {
+    NoteFailure("SdpSetUserCfgParam", SdpSetUserCfgParam(SdpOption::Lenient, {Number(level), Number(line), lenient}));
+  }
 }
-
-}  // namespace
-
-uint16_t media::SdpInstance() { return instance; }
 
 uint32_t SipSdpInit() {
-  const SdpCfg cfg = {
-      .stCallbacks = {SipSdpNullProc, SipSdpMemAlloc, ZELM_MemFreeD, SipSdpMemAlloc, ZELM_MemFreeD, kiv_memcpy_s,
-                      kiv_memset_s},
-      .ulPoolInitialSize = kPoolInitialSize,
-      .ulPoolMaxSize = kPoolMaxSize,
-      .usEncodeBufferSize = media::kMaxBodyLength,
-      .bStrictOrder = true,
-      .bNoEffect = true,
-      .bKeepUnknown = true,
-  };
-  if (LOG_IF_FAILED("SipSdpInit:SdpInit return failed(%u).", SdpInit(cfg, instance)) != kOk) return kFailed;
-  RegisterModules();
-  MakeLenient(SdpLevel::Session, SdpLine::Attr);
-  MakeLenient(SdpLevel::Media, SdpLine::Media);
+  if (LOG_IF_FAILED("SipSdpInit:SdpInit return failed(%u).", SdpInit(media::SdpConfig(), instance)) != kOk) {
+    return kFailed;
+  }
+  media::RegisterSdpModules();
+  media::SetSdpLenient(true);
   APP_LOG_DEBUG("SipcStackCfgSdpInit:  successed....");
   return kOk;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "sdp/core/library.h"
+
 // clang-format off
 namespace media::attr {
 enum : uint16_t {
@@ -22,5 +24,12 @@ namespace media {
 constexpr uint16_t kMaxBodyLength = 16384;  // Of a body that we write.
 
 uint16_t SdpInstance();
+
+// The steps of SipSdpInit.
+SdpCfg SdpConfig();
+// False when a module failed. It is then only missing its words; the others are still of use.
+bool RegisterSdpModules();
+// A lenient a= or m= line that cannot be parsed is kept as text and does not fail the body.
+void SetSdpLenient(bool lenient);
 
 }  // namespace media

@@ -1,8 +1,8 @@
 // The media lists of our offers and answers.
 #include <algorithm>
 
-#include "host/log.h"
 #include "media/capability/sipc_print.h"
+#include "media/log_failure.h"
 #include "media/sdp_adapter/offer_answer.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
@@ -50,7 +50,7 @@ void FillFormats(const SipcCapSet& set, SipcSdpMediaNode& node) {
   SipcCapConvPrintFmtList(node.pLocFmt);
 }
 
-void FillPortAndDirection(const Source& source, SipcSdpMediaNode& node) {
+void SipcCapConvModifyMediaListSessioninfo(const Source& source, SipcSdpMediaNode& node) {
   const SipcMediaChanInfo& channel = source.block.astChanInfo[node.ucChanType];
   node.enDir = SipcCapConvGetMediaDir(source.set, node.ucChanType);
   node.usPort = channel.usRtpPort;
@@ -70,7 +70,7 @@ void SipcCapConvSetMediaListContent(const Source& source, uint8_t kind, SipcSdpM
   if (source.Has(kind)) {
     node.bHasCap = node.bOffered = true;
     FillFormats(source.set, node);
-    FillPortAndDirection(source, node);
+    SipcCapConvModifyMediaListSessioninfo(source, node);
   } else {
     APP_LOG_WARNING("empty cap table,chantype[%u]", kind);
     node.enDir = SIP_E_MEDIA_DIR_INACTIVE;
@@ -123,27 +123,23 @@ void SipcCapConvGenMediaListFromOfferCapSecond(const Source& source, Nodes& node
   }
 }
 
-// An offerer may send a medium twice, on RTP/AVP and on RTP/SAVP, for us to take one.
+// Without capabilities of ours the choice is of no account: the line that was read is refilled with port 0.
 void ChooseAmongAlternatives(const Source& source, uint8_t kind, Nodes& nodes) {
-  const uint16_t wanted = source.NeedsSavp(kind) ? sdp::protocol::kRtpSavp : sdp::protocol::kRtpAvp;
-  const auto chosen = std::ranges::find_if(nodes, [&](const SipcSdpMediaNode& node) {
-    return node.ucChanType == kind && node.ulProto == wanted && node.usPort != 0;
-  });
-  if (chosen == nodes.end()) return;
+  const SipcSdpMediaNode* chosen = media::FindAlternative(nodes, kind, source.NeedsSavp(kind));
+  if (!chosen || !source.Has(kind)) return;
   for (SipcSdpMediaNode& node : nodes) {
-    if (node.ucChanType == kind) node.bHasCap = node.bActive = &node == &*chosen;
+    if (node.ucChanType == kind) node.bHasCap = node.bActive = &node == chosen;
   }
 }
 
 void SipcCapConvGenMediaListFromAnswerCap(const Source& source, Nodes& nodes) {
-  for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
-    if (source.Has(kind)) ChooseAmongAlternatives(source, kind, nodes);
-  }
+  for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) ChooseAmongAlternatives(source, kind, nodes);
   for (SipcSdpMediaNode& node : nodes) {
     if (node.ucChanType < SIP_E_CHAN_BUTT && node.bHasCap && node.bActive) {
       SipcCapConvSetMediaListContent(source, node.ucChanType, node);
     } else {
       APP_LOG_INFO("chantype=%u, stMediaDesc.bHasCap = false!", node.ucChanType);
+      if (node.pRmtFmt.empty()) APP_LOG_ERROR("medialist.fmtlist is null!!!return! .");
       node.Reject();
     }
   }
@@ -160,6 +156,7 @@ uint32_t SipcCapConvGenMediaListFromCap(uint32_t kind, const Source& source, Sip
       return kOk;
     case CREATE_SDP_OFFER_SECOND:
       if (!list) {
+        APP_LOG_ERROR("*ppstSdpPreList is NULL");
         APP_LOG_ERROR(" CREATE_SDP_OFFER_SECOND  Failed .");
         return kReofferFailed;
       }
@@ -167,6 +164,7 @@ uint32_t SipcCapConvGenMediaListFromCap(uint32_t kind, const Source& source, Sip
       return kOk;
     case CREATE_SDP_ANSWER:
       if (!list) {
+        APP_LOG_ERROR(" media list couldn't be null");
         APP_LOG_ERROR(" CREATE_SDP_ANSWER Failed .");
         return kAnswerFailed;
       }
@@ -195,7 +193,7 @@ void SipcCapInitBfcpMediaDescApp(uint32_t kind, const SipBfcpParam& param, Nodes
 
 uint32_t SipcCapConvEncodeMediaList(uint32_t kind, const SipcCapSet& set, const SipCapBlock& block,
                                     SipcSdpMediaList*& list) {
-  SIP_TRY(SipcCapConvGenMediaListFromCap(kind, {set, block}, list));
+  SIP_TRY(SAY_IF_FAILED(" failed! ", SipcCapConvGenMediaListFromCap(kind, {set, block}, list)));
   if (list->nodes.empty()) {
     APP_LOG_ERROR("No Medialist !.");
     return kFailed;

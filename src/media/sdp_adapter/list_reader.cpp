@@ -66,38 +66,56 @@ uint32_t ReadOfferedCapabilities(MediaIn line, SipcSdpMediaNode& node, SipcSessi
   return kOk;
 }
 
-// Of each kind the first line with a port is read; the others only keep their places.
-uint32_t SipcCapConvDecodeOfferSdp(const SdpPdu& pdu, SipcSdpMediaList& list, SipCapBlock& block) {
-  std::bitset<SIPC_CHAN_BFCP + 1> taken;
-  for (const MediaIn line : media::MediaLines(pdu)) {
+// Gives each line its node, with kind, transport, port and formats.
+uint32_t ListOfferedLines(std::span<const MediaIn> lines, SipcSdpMediaList& list, SipCapBlock& block) {
+  for (const MediaIn line : lines) {
     SipcSdpMediaNode& node = list.nodes.emplace_back();
     SipcSdpAdptGetMediaDesc(line, node);
-    const uint8_t kind = node.ucChanType = ChanTypeOfLine(line);
+    node.ucChanType = ChanTypeOfLine(line);
     APP_LOG_DEBUG("mediaIndex[%u], mediaType[%d], usport[%u], ulProto[%u].", line.usIndex, line.MediaType(),
                   node.usPort, node.ulProto);
     if (node.pRmtFmt.empty()) {
       APP_LOG_ERROR(",umediaidx=%u get fmtlist = null ,return!", line.usIndex);
       return kFailed;
     }
-    if (kind > SIPC_CHAN_BFCP) continue;
-    if (kind != SIPC_CHAN_BFCP) SipcSdpAdptGetSRTPDescAttr(line, node, block.astSrtpInfo[kind]);
-    if (taken[kind] || (node.usPort == 0 && kind != SIPC_CHAN_BFCP && kind != SIP_E_CHAN_APP)) continue;
+    if (node.ucChanType < SIP_E_CHAN_BUTT) SipcSdpAdptGetSRTPDescAttr(line, node, block.astSrtpInfo[node.ucChanType]);
+  }
+  return kOk;
+}
 
+// An application line may be of any protocol, so each is looked at.
+bool IsCandidate(const SipcSdpMediaNode& node, SipcSdpMediaList& list, bool preferSrtp) {
+  if (node.ucChanType == SIPC_CHAN_BFCP || node.ucChanType == SIP_E_CHAN_APP) return true;
+  const SipcSdpMediaNode* preferred = media::FindAlternative(list.nodes, node.ucChanType, preferSrtp);
+  return preferred ? preferred == &node : node.usPort != 0;
+}
+
+// Of each kind one line is read; the others only keep their places.
+uint32_t SipcCapConvDecodeOfferSdp(const SdpPdu& pdu, bool preferSrtp, SipcSdpMediaList& list, SipCapBlock& block) {
+  const std::vector<MediaIn> lines = media::MediaLines(pdu);
+  SIP_TRY(ListOfferedLines(lines, list, block));
+  std::bitset<SIPC_CHAN_BFCP + 1> taken;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SipcSdpMediaNode& node = list.nodes[i];
+    const uint8_t kind = node.ucChanType;
+    if (kind > SIPC_CHAN_BFCP || taken[kind] || !IsCandidate(node, list, preferSrtp)) continue;
     if (kind == SIPC_CHAN_BFCP) {
-      ReadBfcp(line, node);
+      ReadBfcp(lines[i], node);
     } else {
-      SIP_TRY(ReadOfferedCapabilities(line, node, block.stSessionInfo));
+      SIP_TRY(ReadOfferedCapabilities(lines[i], node, block.stSessionInfo));
     }
-    // An application line may be of any protocol; only H.224 takes the place.
     taken[kind] = kind != SIP_E_CHAN_APP || node.bActive;
   }
   return kOk;
 }
 
-uint32_t ReadOffer(const SdpPdu& pdu, SipcSdpMediaList*& list, SipCapBlock& block) {
+uint32_t ReadOffer(const SdpPdu& pdu, bool preferSrtp, SipcSdpMediaList*& list, SipCapBlock& block) {
   SipcSdpMediaList offered;
-  SIP_TRY(SipcCapConvDecodeOfferSdp(pdu, offered, block));
-  if (!SipcCapConvCreateMediaList(list)) return kFailed;
+  SIP_TRY(SipcCapConvDecodeOfferSdp(pdu, preferSrtp, offered, block));
+  if (!SipcCapConvCreateMediaList(list)) {
+    APP_LOG_ERROR("SipcCapConvReCreateMediaList return failed .");
+    return kFailed;
+  }
   *list = std::move(offered);
   return kOk;
 }
@@ -148,7 +166,7 @@ uint32_t SipcSdpAdptSdpDecode(std::string_view body, SdpPduSetPtr& set) {
   return kOk;
 }
 
-uint32_t ReadBody(std::string_view body, uint32_t kind, SipcSdpMediaList*& list, SipCapBlock& block) {
+uint32_t ReadBody(std::string_view body, uint32_t kind, bool preferSrtp, SipcSdpMediaList*& list, SipCapBlock& block) {
   SdpPduSetPtr set;
   SdpPdu* pdu = nullptr;
   SIP_TRY(SAY_IF_FAILED(" decode sdp msg failed .", SipcSdpAdptSdpDecode(body, set)));
@@ -158,12 +176,14 @@ uint32_t ReadBody(std::string_view body, uint32_t kind, SipcSdpMediaList*& list,
     return kFailed;
   }
   SIP_TRY(SAY_IF_FAILED("get session form pdu  failed .", SipcSdpAdptGetSessionInfo(*pdu, block.stSessionInfo)));
-  if (kind == DECODE_SDP_OFFER) return SAY_IF_FAILED(" decode offer sdp failed .", ReadOffer(*pdu, list, block));
+  if (kind == DECODE_SDP_OFFER) {
+    return SAY_IF_FAILED(" decode offer sdp failed .", ReadOffer(*pdu, preferSrtp, list, block));
+  }
   return SAY_IF_FAILED(" decode answer sdp failed .", SipcCapConvDecodeAnswerSdp(*pdu, list, block));
 }
 
 // Puts a node's record where the set keeps that kind.
-struct Gather {
+struct GatherRecord {
   SipcCapSet& set;
   uint8_t ucChanType;
 
@@ -178,13 +198,14 @@ struct Gather {
 
 }  // namespace
 
-uint32_t SipcCapConvDecodeSdpMsg(std::string_view body, uint32_t kind, SipcSdpMediaList*& list, SipCapBlock& block) {
-  return ReadBody(body, kind, list, block) == kOk ? kOk : kFailed;
+uint32_t SipcCapConvDecodeSdpMsg(std::string_view body, uint32_t kind, bool preferSrtp, SipcSdpMediaList*& list,
+                                 SipCapBlock& block) {
+  return ReadBody(body, kind, preferSrtp, list, block) == kOk ? kOk : kFailed;
 }
 
 void SipcCapConvDecodeMediaList(const SipcSdpMediaList& list, SipcCapSet& set) {
   for (const SipcSdpMediaNode& node : list.nodes) {
-    if (node.bHasCap) std::visit(Gather{set, node.ucChanType}, node.pTemp);
+    if (node.bHasCap) std::visit(GatherRecord{set, node.ucChanType}, node.pTemp);
   }
 }
 

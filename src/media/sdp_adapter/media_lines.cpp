@@ -45,27 +45,56 @@ uint16_t sipcSdpAdptGetMediaContent(MediaIn line) {
   return kSdpUnknownToken;
 }
 
-bool HasH224Rtpmap(MediaIn line) {
-  return std::ranges::any_of(line.Attrs(), [](AttrIn attr) {
-    const auto* rtpmap = attr.As<SdpRtpmap>(sdp::attr::kRtpmap);
-    return rtpmap && SipcSdpAdptGetCapTypeByEncName(rtpmap->stEncoding) == SIPC_CAP_H224;
-  });
-}
+using LineIndex = std::optional<uint16_t>;
 
 // The first line of a media type that `wanted` accepts.
-std::optional<uint16_t> FindLine(const SdpPdu& pdu, uint16_t mediaType, auto wanted) {
+LineIndex FindLine(const SdpPdu& pdu, uint16_t mediaType, auto wanted) {
   for (const MediaIn line : media::MediaLines(pdu)) {
     if (line.MediaType() == mediaType && wanted(line)) return line.usIndex;
   }
   return std::nullopt;
 }
 
-// By its a=content, or else by its place among the video lines.
-std::optional<uint16_t> FindVideo(const SdpPdu& pdu, uint16_t content, const char* name, int place) {
-  const auto hasContent = [&](MediaIn line) { return sipcSdpAdptGetMediaContent(line) == content; };
-  if (const auto index = FindLine(pdu, sdp::media_type::kVideo, hasContent)) return index;
-  APP_LOG_WARNING(" Get %s content failed", name);
-  return FindLine(pdu, sdp::media_type::kVideo, [&](MediaIn) { return place-- == 0; });
+LineIndex FindNthLine(const SdpPdu& pdu, uint16_t mediaType, int skipped) {
+  return FindLine(pdu, mediaType, [&](MediaIn) { return skipped-- == 0; });
+}
+
+LineIndex sipcSdpAdptGetFirstAudioIdx(const SdpPdu& pdu) { return FindNthLine(pdu, sdp::media_type::kAudio, 0); }
+LineIndex sipcSdpAdptGetFirstVideoIdx(const SdpPdu& pdu) { return FindNthLine(pdu, sdp::media_type::kVideo, 0); }
+LineIndex sipcSdpAdptGetSecondVideoIdx(const SdpPdu& pdu) { return FindNthLine(pdu, sdp::media_type::kVideo, 1); }
+
+LineIndex sipcSdpAdptGetVideoIdxByContent(const SdpPdu& pdu, uint16_t content) {
+  return FindLine(pdu, sdp::media_type::kVideo,
+                  [&](MediaIn line) { return sipcSdpAdptGetMediaContent(line) == content; });
+}
+
+const SdpRtpmap* sipcSdpAdptGetRtpmapByEncName(MediaIn line, uint16_t encoding) {
+  for (const AttrIn attr : line.Attrs()) {
+    const auto* rtpmap = attr.As<SdpRtpmap>(sdp::attr::kRtpmap);
+    if (rtpmap && rtpmap->stEncoding.usId == encoding) return rtpmap;
+  }
+  return nullptr;
+}
+
+LineIndex sipcSdpAdptGetFeccMediaIdx(const SdpPdu& pdu) {
+  return FindLine(pdu, sdp::media_type::kApplication,
+                  [](MediaIn line) { return sipcSdpAdptGetRtpmapByEncName(line, sdp::encoding::kH224) != nullptr; });
+}
+
+LineIndex SipSdpGetBfcpMedia(const SdpPdu& pdu) {
+  return FindLine(pdu, sdp::media_type::kApplication, media::IsBfcpLine);
+}
+
+LineIndex FindMainVideo(const SdpPdu& pdu) {
+  if (const LineIndex index = sipcSdpAdptGetVideoIdxByContent(pdu, sdp::content::kMain)) return index;
+  APP_LOG_WARNING(" Get main content failed");
+  return sipcSdpAdptGetFirstVideoIdx(pdu);
+}
+
+LineIndex FindAuxVideo(const SdpPdu& pdu) {
+  if (const LineIndex index = sipcSdpAdptGetVideoIdxByContent(pdu, sdp::content::kSlides)) return index;
+  APP_LOG_WARNING(" Get slides content failed");
+  return sipcSdpAdptGetSecondVideoIdx(pdu);
 }
 
 }  // namespace
@@ -106,11 +135,18 @@ bool media::IsDirectionAttr(uint16_t id) { return std::ranges::count(kDirectionA
 uint32_t media::ReadStreamInfo(AttrIn attr, SipcStreamInfo& stream) {
   const auto text = attr.Text();
   if (!text) {
-    APP_LOG_WARNING("attrtype[%u] Return Error:0x%x", attr.Id(), kSdpWrongKind);
+    if (attr.Id() == attr::kXSsrcRange) {
+      APP_LOG_ERROR(" SdpGetMediaDescAttrStr failed=%u .", kSdpWrongKind);
+    } else {
+      APP_LOG_WARNING("SdpGetMediaDescAttrStr error[%u][%p]!", kSdpWrongKind, static_cast<void*>(nullptr));
+    }
     return kFailed;
   }
   switch (attr.Id()) {
-    case attr::kIceUfrag: CopyText(stream.aszIceUfrag, *text); break;
+    case attr::kIceUfrag:
+      CopyText(stream.aszIceUfrag, *text);
+      APP_LOG_DEBUG("SdpGetMediaDescAttrStr SIPC_SDP_ATTR_ICE_UFRAG[%s][%zu]!", stream.aszIceUfrag, text->size());
+      break;
     case attr::kIcePwd: CopyText(stream.aszIcePwd, *text); break;
     default: SipcSdpAdptGetMsVidSSRC(*text, stream);
   }
@@ -148,7 +184,10 @@ uint32_t SipcSdpAdptSetMediaAddr(MediaOut line, const SipcIpAddr& addr) {
     APP_LOG_ERROR("SIPC: SipcSdpAdptSetMediaAddr Unsupported Addr Type");
     return kFailed;
   }
-  return SdpSetMediaDescConnection(line.pdu, line.usIndex, sdp::net_type::kIn, media::AddrTypeOf(addr), text);
+  const uint32_t result =
+      SdpSetMediaDescConnection(line.pdu, line.usIndex, sdp::net_type::kIn, media::AddrTypeOf(addr), text);
+  if (result != kOk) APP_LOG_ERROR("Set 'a =' Line Failed! IP=%s,RetVal:[%u].", text.c_str(), result);
+  return result;
 }
 
 uint32_t SipcSdpAdptSetMediaBandWidth(MediaOut line, uint32_t kilobits) {
@@ -221,11 +260,11 @@ uint32_t SipcSdpAdptGetMediaDir(MediaIn line) {
 
 std::optional<uint16_t> SipcSdpAdptGetMediaIdxByType(const SdpPdu& pdu, uint8_t chanType) {
   switch (chanType) {
-    case SIP_E_CHAN_AUDIO: return FindLine(pdu, sdp::media_type::kAudio, [](MediaIn) { return true; });
-    case SIP_E_CHAN_VIDEO: return FindVideo(pdu, sdp::content::kMain, "main", 0);
-    case SIP_E_CHAN_AUX: return FindVideo(pdu, sdp::content::kSlides, "slides", 1);
-    case SIP_E_CHAN_APP: return FindLine(pdu, sdp::media_type::kApplication, HasH224Rtpmap);
-    case SIPC_CHAN_BFCP: return FindLine(pdu, sdp::media_type::kApplication, media::IsBfcpLine);
+    case SIP_E_CHAN_AUDIO: return sipcSdpAdptGetFirstAudioIdx(pdu);
+    case SIP_E_CHAN_VIDEO: return FindMainVideo(pdu);
+    case SIP_E_CHAN_AUX: return FindAuxVideo(pdu);
+    case SIP_E_CHAN_APP: return sipcSdpAdptGetFeccMediaIdx(pdu);
+    case SIPC_CHAN_BFCP: return SipSdpGetBfcpMedia(pdu);
     default: return std::nullopt;
   }
 }

@@ -72,7 +72,17 @@ uint16_t media::MediaTypeOf(uint8_t chanType) {
 
 uint8_t media::ChanTypeOf(uint16_t mediaType) {
   const auto* row = std::ranges::find(kMediaTypes, mediaType, &KindAndType::usMediaType);
-  return row == std::end(kMediaTypes) ? uint8_t{SIPC_CHAN_UNKNOWN} : row->ucChanType;
+  if (row != std::end(kMediaTypes)) return row->ucChanType;
+  APP_LOG_WARNING(" unknown media type .");
+  return SIPC_CHAN_UNKNOWN;
+}
+
+SipcSdpMediaNode* media::FindAlternative(std::span<SipcSdpMediaNode> nodes, uint8_t chanType, bool srtp) {
+  const uint16_t wanted = srtp ? sdp::protocol::kRtpSavp : sdp::protocol::kRtpAvp;
+  const auto found = std::ranges::find_if(nodes, [&](const SipcSdpMediaNode& node) {
+    return node.ucChanType == chanType && node.ulProto == wanted && node.usPort != 0;
+  });
+  return found == nodes.end() ? nullptr : &*found;
 }
 
 SipcFmt* media::FindFormat(SipcFmtList& formats, uint32_t payloadType) {

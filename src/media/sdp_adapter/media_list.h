@@ -1,6 +1,7 @@
 // The media list: one node for each m= line, in their order.
 #pragma once
 
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -64,6 +65,10 @@ namespace media {
 // control; an unknown kind has the media type 0.
 uint16_t MediaTypeOf(uint8_t chanType);
 uint8_t ChanTypeOf(uint16_t mediaType);
+
+// An offerer may send a medium twice, on RTP/AVP and on RTP/SAVP, for us to take one. This is the first line of the
+// kind that has a port and the wanted transport, or null.
+SipcSdpMediaNode* FindAlternative(std::span<SipcSdpMediaNode> nodes, uint8_t chanType, bool srtp);
 
 // Null when the m= line does not list the payload type, or RTP cannot carry it.
 SipcFmt* FindFormat(SipcFmtList& formats, uint32_t payloadType);

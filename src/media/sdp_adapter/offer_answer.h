@@ -14,7 +14,8 @@ uint32_t SipcCapConvEncodeSdpMsg(const SipcSdpMediaList& list, const SipCapBlock
 
 // An offer replaces the list, unless it cannot be read; an answer is matched with the list of our offer. Both fill the
 // block's session and SRTP information.
-uint32_t SipcCapConvDecodeSdpMsg(std::string_view body, uint32_t kind, SipcSdpMediaList*& list, SipCapBlock& block);
+uint32_t SipcCapConvDecodeSdpMsg(std::string_view body, uint32_t kind, bool preferSrtp, SipcSdpMediaList*& list,
+                                 SipCapBlock& block);
 
 // Gather what was read: the capabilities into an empty set, and the active lines' addresses into the block.
 void SipcCapConvDecodeMediaList(const SipcSdpMediaList& list, SipcCapSet& set);

@@ -74,9 +74,11 @@ void SipcSdpAdptGetSessionAttrConfId(const SdpPdu& pdu, SipcSessionInfo& info) {
   }
 }
 
-void GetConferenceAttributes(const SdpPdu& pdu, SipcSessionInfo& info) {
-  SipcSdpAdptGetSessionAttrConfId(pdu, info);
+void SipcSdpAdptGetSessionAttrConfCtrl(const SdpPdu& pdu, SipcSessionInfo& info) {
   if (TakeMarker(pdu, "confctrl", "yeb", info.aszConfCtrl)) APP_LOG_DEBUG("Confctrl = %s", info.aszConfCtrl);
+}
+
+void SipcSdpAdptGetSessionAttrConferenceinfo(const SdpPdu& pdu, SipcSessionInfo& info) {
   if (TakeMarker(pdu, "Conference-Info", "Conf-serv/3GPP", info.aszConferenceInfo)) {
     APP_LOG_DEBUG("Conferenceinfo = %s", info.aszConferenceInfo);
   }
@@ -130,6 +132,8 @@ uint32_t SipcSdpAdptGetSessionInfo(const SdpPdu& pdu, SipcSessionInfo& info) {
   info.ulSessionId = info.ulSessionVersion = info.ulStartTime = info.ulStopTime = 0;
   SIP_TRY(SipcSdpAdptGetSessionConnection(pdu, info));
   SipcSdpAdptGetSessionBandWidth(pdu, info);
-  GetConferenceAttributes(pdu, info);
+  SipcSdpAdptGetSessionAttrConfId(pdu, info);
+  SipcSdpAdptGetSessionAttrConfCtrl(pdu, info);
+  SipcSdpAdptGetSessionAttrConferenceinfo(pdu, info);
   return kOk;
 }

@@ -80,8 +80,8 @@ uint32_t SipDiaParseSdpBody(SipManager& call, const SipMsg& message, SipCapBlock
   std::string sdp;
   SIP_TRY(GetSdpText(message, sdp));
   SipDialogManager& dialog = call.stDialogManager;
-  const uint32_t result =
-      SDP_DecodeSdpMsg(sdp.data(), sdp.size(), SipDiaGetRmtSdpType(call), &dialog.pstSdpMediaList, &caps);
+  const uint32_t result = SDP_DecodeSdpMsg(sdp.data(), sdp.size(), SipDiaGetRmtSdpType(call), &dialog.pstSdpMediaList,
+                                           &caps, SipChanPrefersSrtp(dialog.ulChanSession));
   if (result != kOk) {
     APP_LOG_ERROR("SDP_DecodeSdpMsg failed[%u]", result);
     return SIP_E_ERR_SDP_DECODE;

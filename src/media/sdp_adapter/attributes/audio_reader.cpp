@@ -150,7 +150,9 @@ uint32_t ReadAttribute(AttrIn attr, Reading& reading) {
     return SipcSdpAdptSetFmtListPtime(attr, reading);
   } else if (attr.Id() == media::attr::kXSsrcRange || attr.Id() == media::attr::kIceUfrag ||
              attr.Id() == media::attr::kIcePwd) {
-    return media::ReadStreamInfo(attr, reading.node.stRemoteStream);
+    if (media::ReadStreamInfo(attr, reading.node.stRemoteStream) == kOk) return kOk;
+    APP_LOG_ERROR("attrtype[%u] Return Error:0x%x", attr.Id(), kFailed);
+    return kFailed;
   } else if (EqualsNoCase(attr.Attr().stName.stText, media::kNetateAttr)) {
     reading.bHasNetate = true;
   } else if (!media::IsDirectionAttr(attr.Id()) && attr.Id() != media::attr::kEncryption &&

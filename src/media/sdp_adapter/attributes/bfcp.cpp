@@ -109,7 +109,11 @@ void SipSdpEncodeBfcpParam(SdpPdu& pdu, const SipBfcpParam& param) {
   if (SipcSdpAdptSetMediaDesc(line, sdp::media_type::kApplication, protocol, param.usPort, kAnyFormat) != kOk) return;
   if (param.ulConfId != 0 && param.ulUserId != 0) WriteIdentity(line, param);
   WriteFloor(line, param);
-  if (SipcSdpAdptSetTcpSetupAndConnection(line, param.ulSetup, param.ulConnection) != kOk) return;
+  if (LOG_IF_FAILED("SdpSetMediaAttrSetup %u", WriteToken(line, sdp::attr::kSetup, param.ulSetup)) != kOk ||
+      LOG_IF_FAILED("SdpSetMediaAttrConnection %u", WriteToken(line, sdp::attr::kConnection, param.ulConnection)) !=
+          kOk) {
+    return;
+  }
   if (param.bHasOwnAddr == 1) NoteFailure("SipcSdpAdptSetMediaAddr", SipcSdpAdptSetMediaAddr(line, param.stAddr));
 }
 

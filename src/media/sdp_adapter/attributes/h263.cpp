@@ -63,8 +63,10 @@ uint32_t WriteSizes(media::MediaOut line, const SipcFmt& format, const Flavour& 
                         h263.Mpi(size));
     } else if (size == SIPC_FMT_CUSTOM && customs < h263.ucCustomCount) {
       const SIPC_H263_CUSTOM_S& custom = h263.astCustom[customs++];
-      result =
-          fmtp.Add(SdpSetAttrFmtpH263Custom, flavour.usCodec, custom.usXmax, custom.usYmax, custom.ucMpi.value_or(0));
+      const uint8_t mpi = custom.ucMpi.value_or(0);
+      result = fmtp.Add(SdpSetAttrFmtpH263Custom, flavour.usCodec, custom.usXmax, custom.usYmax, mpi);
+      APP_LOG_DEBUG("SET Custom usMediaDescIndex[%u] usFmtpAttrIndex[%u] X[%u] Y[%u] Mpi[%u]. ERR=%u Index[%zu]",
+                    fmtp.usMedia, fmtp.usIndex, custom.usXmax, custom.usYmax, mpi, result, customs - 1);
     } else {
       APP_LOG_WARNING(" fmttable err.");
       break;
@@ -97,19 +99,23 @@ class SizeList {
   void Add(SipcPictureSize size, uint32_t mpi) {
     if (sizes_ == kSipcMaxH263Sizes) return;
     h263_.Mpi(size) = static_cast<uint8_t>(mpi);
+    APP_LOG_DEBUG("aucFmtTable[%d] ucFmtTableIndex[%zu]", size, sizes_);
     h263_.aucFmtTable[sizes_++] = size;
   }
 
   void Add(const SIPC_H263_CUSTOM_S& custom) {
     if (sizes_ == kSipcMaxH263Sizes || customs_ == kSipcMaxH263Custom) {
-      APP_LOG_WARNING("arry is full[ucCustom = %u;ucFmtTable = %zu]\r\nnew custom=[X = %u, Y = %u, MPI = %u]", customs_,
-                      sizes_, custom.usXmax, custom.usYmax, custom.ucMpi.value_or(0));
+      APP_LOG_WARNING(
+          "arry is full[ulRet = %u, ucCustom = %u;ucFmtTable = %zu]\r\nnew custom=[X = %u, Y = %u, MPI = %u]", kOk,
+          customs_, sizes_, custom.usXmax, custom.usYmax, custom.ucMpi.value_or(0));
       return;
     }
     APP_LOG_DEBUG("x[%u] y[%u] mpi[%u]", custom.usXmax, custom.usYmax, custom.ucMpi.value_or(0));
     h263_.astCustom[customs_++] = custom;
     h263_.ucCustomCount = std::max(h263_.ucCustomCount, customs_);
     h263_.aucFmtTable[sizes_++] = SIPC_FMT_CUSTOM;
+    if (customs_ == kSipcMaxH263Custom)
+      APP_LOG_DEBUG("fmtp stCustomFormat count is [%d] ,already the largest.", customs_);
   }
 
  private:
@@ -175,6 +181,7 @@ void ScanParams(std::string_view text, bool (*scanCustom)(Scanner&, SIPC_H263_CU
   SizeList sizes(h263);
   // An annex is tried last, because its letter also begins names such as SQCIF and MaxBR.
   const auto scanOne = [&] {
+    APP_LOG_DEBUG("SipcSdpAdptDecodeFmtpH263AttrString Offset[%zu]", text.size() - in.Rest().size());
     uint32_t value = 1;
     for (const auto& [name, size] : kSizeNames) {
       if (in.ReadParam(name, value)) return sizes.Add(size, value);

@@ -62,8 +62,16 @@ SipcParameterSet FromBase64(std::string_view text) {
 
 void ReadParameterSets(std::string_view text, SIPC_CAP_H264_S& h264) {
   media::Scanner in(text);
-  h264.stSps = FromBase64(in.Until(","));
-  if (in.Match(",")) h264.stPps = FromBase64(in.Until(","));
+  const std::string_view sps = in.Until(",");
+  const std::string_view pps = in.Match(",") ? in.Until(",") : "";
+  if (sps.empty()) {
+    APP_LOG_WARNING("SipcSdpAdptGetMediaDescFmtpH264 get SproParmSets fail.ulRet[%#x]", kSdpNoSuchItem);
+    return;
+  }
+  APP_LOG_DEBUG(" get aucSPS[%.*s],aucPPS[%.*s], fun kiv_sscanf_s return[%d]", TEXT_ARGS(sps), TEXT_ARGS(pps),
+                pps.empty() ? 1 : 2);
+  h264.stSps = FromBase64(sps);
+  h264.stPps = FromBase64(pps);
   APP_LOG_DEBUG(" get SPSLEN[%zu],PPSLEN[%zu]", h264.stSps.size(), h264.stPps.size());
 }
 
@@ -124,8 +132,9 @@ uint32_t SipcSdpAdptSetVideoDescAttrH264(media::MediaOut line, const SipcFmt& fo
     if (const auto value = h264.*limit.pulValue) SIP_TRY(WriteNumber(fmtp, limit.pcLogName, limit.usParam, *value));
   }
   if (!h264.stSps.empty() && !h264.stPps.empty()) {
-    SIP_TRY(WriteText(fmtp, "SproParmSets", sdp::h264::kSpropParameterSets,
-                      ToBase64(h264.stSps) + ',' + ToBase64(h264.stPps)));
+    const std::string sets = ToBase64(h264.stSps) + ',' + ToBase64(h264.stPps);
+    APP_LOG_DEBUG("SipcBase64Encode stSpropSetsStr : %s", sets.c_str());
+    SIP_TRY(WriteText(fmtp, "SproParmSets", sdp::h264::kSpropParameterSets, sets));
   }
   return mode == 0 ? kOk : WriteNumber(fmtp, "PkgMode", sdp::h264::kPacketizationMode, 1);
 }
@@ -149,5 +158,8 @@ void SipcSdpAdptDecodeFmtpH264AttrString(std::string_view text, SipcFmt& format,
     }
   });
   // This may be the a=fmtp of any codec that the library does not know.
-  if (h264.ucProfile != 0) sipcSdpAdptCopyH264Cap(h264, video.ulMaxBitRate, format, video);
+  if (h264.ucProfile == 0) return;
+  APP_LOG_DEBUG("====stH264Caps====\r\n====Profile[%.2x] Level[%.4x] payload[%d] Rate[%u]=====\r\n", h264.ucProfile,
+                h264.usLevel, format.usPayloadType, h264.ulMaxBr);
+  sipcSdpAdptCopyH264Cap(h264, video.ulMaxBitRate, format, video);
 }

@@ -49,13 +49,29 @@ uint32_t WriteFmtpText(MediaOut line, const SipcFmt& format, const char* encodin
   return result;
 }
 
+uint32_t SipcSdpAdptSetH264UcFmtp(MediaOut line, const SipcFmt& format, const SIPC_CAP_MSH264UC_S& uc) {
+  return WriteFmtpText(line, format, "h264uc",
+                       uc.ucPacketMode != 0 ? "packetization-mode=1;mst-mode=NI-TC" : "mst-mode=NI-TC");
+}
+
+uint32_t SipcSdpAdptSetH264EcFmtp(MediaOut line, const SipcFmt& format, const SIPC_CAP_H264EC_S& ec) {
+  const std::string level = ec.usLevelId != kSipcNoEcLevel ? "level-id=" + std::to_string(ec.usLevelId) : "";
+  return WriteFmtpText(line, format, "h264ec", level + ";ec-pack-mode=1");
+}
+
+// SIP_E_EC_RANGE_BUTT for an unknown name.
+uint8_t sipcSdpAdptGetEcSsrcType(std::string_view name) {
+  return static_cast<uint8_t>(std::ranges::find(kRangeTypes, name) - kRangeTypes);
+}
+
 uint32_t SipcSdpAdptSetECSsrcRange(MediaOut line, const SIPC_H264EC_SSRC_S& range) {
   APP_LOG_DEBUG("usMediaDescIndex:[%u], ulRangeStart[%u].ulRangeEnd[%u].ulLable[%u].ucCapabilitytype[%u]", line.usIndex,
                 range.ulRangeStart, range.ulRangeEnd, range.ulLabel, range.enType);
   if (range.ulRangeStart > range.ulRangeEnd || range.enType >= SIP_E_EC_RANGE_BUTT) return kFailed;
   char text[kMaxValueText];
-  media::TextWriter(text).Add("%u-%u %u %.*s", range.ulRangeStart, range.ulRangeEnd, range.ulLabel,
-                              TEXT_ARGS(kRangeTypes[range.enType]));
+  media::TextWriter out(text);
+  out.Add("%u-%u %u %.*s", range.ulRangeStart, range.ulRangeEnd, range.ulLabel, TEXT_ARGS(kRangeTypes[range.enType]));
+  APP_LOG_DEBUG(" creat ECSsrcRange Str:%s len:%zu.", text, out.length());
   return SdpSetMediaDescAttr(line.pdu, line.usIndex, media::attr::kEcSsrcRange, text);
 }
 
@@ -94,6 +110,8 @@ void SipcSdpAdptSetH263FmtByXcap(const SipcRtvFormat& format, SIPC_CAP_H263_S& h
   }
 }
 
+void SipcSdpAdptSetMsRtvFmtByXcap(const SipcRtvFormat& format, SIPC_CAP_MSRTV_S& rtv) { rtv.astFormat.Add(format); }
+
 }  // namespace
 
 uint32_t SipSdpEncodeMsRtv(MediaOut line, const SipcFmt& format, const SIPC_CAP_MSRTV_S& rtv) {
@@ -113,20 +131,20 @@ uint32_t SipSdpEncodeMsRtv(MediaOut line, const SipcFmt& format, const SIPC_CAP_
 
 uint32_t SipSdpEncodeMsH264UC(MediaOut line, const SipcFmt& format, const SIPC_CAP_MSH264UC_S& uc) {
   SIP_TRY(media::WriteRtpmap(line, format, uc.ulClockRate));
-  return WriteFmtpText(line, format, "h264uc",
-                       uc.ucPacketMode != 0 ? "packetization-mode=1;mst-mode=NI-TC" : "mst-mode=NI-TC");
+  return SipcSdpAdptSetH264UcFmtp(line, format, uc);
 }
 
 uint32_t SipSdpEncodeH264EC(MediaOut line, const SipcFmt& format, const SIPC_CAP_H264EC_S& ec) {
   SIP_TRY(media::WriteRtpmap(line, format, media::kVideoClock));
-  const std::string level = ec.usLevelId != kSipcNoEcLevel ? "level-id=" + std::to_string(ec.usLevelId) : "";
-  SIP_TRY(WriteFmtpText(line, format, "h264ec", level + ";ec-pack-mode=1"));
+  SIP_TRY(SipcSdpAdptSetH264EcFmtp(line, format, ec));
   for (const SIPC_H264EC_SSRC_S& range : ec.astRange) SipcSdpAdptSetECSsrcRange(line, range);
   return kOk;
 }
 
 uint32_t SipcSdpAdptSetMediaH264EC(MediaOut line) {
-  return SdpSetMediaDescAttr(line.pdu, line.usIndex, media::attr::kH264Ec, "1");
+  constexpr std::string_view kOn = "1";
+  APP_LOG_DEBUG(" creat H264-EC Str:%s len:%zu.", kOn.data(), kOn.size());
+  return SdpSetMediaDescAttr(line.pdu, line.usIndex, media::attr::kH264Ec, kOn);
 }
 
 void SipcSdpAdptGetMsVidFmtpList(std::string_view text, SIPC_CAP_VIDEO_S& video) {
@@ -136,7 +154,7 @@ void SipcSdpAdptGetMsVidFmtpList(std::string_view text, SIPC_CAP_VIDEO_S& video)
   in.SkipBlanks();
   for (const SipcRtvFormat& format : SipcSdpAdptParseXcapList(in.Until(" \t").substr(0, kMaxXcapsRead))) {
     if (payloadType == media::kH263Payload) SipcSdpAdptSetH263FmtByXcap(format, video.stH263);
-    if (payloadType == media::kRtvPayload) video.stRtv.astFormat.Add(format);
+    if (payloadType == media::kRtvPayload) SipcSdpAdptSetMsRtvFmtByXcap(format, video.stRtv);
   }
 }
 
@@ -165,7 +183,7 @@ uint32_t SipcSdpAdptGetH264ECSSRC(std::string_view text, SIPC_CAP_H264EC_S& ec) 
     return kFailed;
   }
   const std::string_view type = in.Until(" \t");
-  range.enType = static_cast<uint8_t>(std::ranges::find(kRangeTypes, type) - kRangeTypes);
+  range.enType = sipcSdpAdptGetEcSsrcType(type);
   if (range.enType == SIP_E_EC_RANGE_BUTT) {
     APP_LOG_ERROR(" SipcSdpAdptGetH264ECSSRC para is err [%.*s]", TEXT_ARGS(type));
     return kFailed;

@@ -69,6 +69,7 @@ uint32_t SipcSdpAdptSetMediaEncryption(MediaOut line, uint32_t policy) {
 }
 
 uint32_t SipcSdpDecodeEncryption(std::string_view text, SipcSrtpInfo& srtp) {
+  APP_LOG_DEBUG("ENCRYPTION = [%.*s][%zu].", TEXT_ARGS(text), text.size());
   const auto policy = static_cast<uint32_t>(std::ranges::find(kEncryptionWords, text) - kEncryptionWords);
   if (policy == SIP_E_ENCRYPT_BUTT) {
     APP_LOG_WARNING("Encryption Param[%.*s] Fail!", TEXT_ARGS(text));
@@ -143,5 +144,8 @@ uint32_t SipcSdpAdptSetMsVidFmtpList(MediaOut line, const SIPC_CAP_H263_S& h263,
     out.Add("%c%s", std::exchange(separator, ';'),
             size == SIPC_FMT_QCIF ? "4358:176:144:15.0:180000:1" : "262:352:288:15.0:250000:1");
   }
-  return Write(line, media::attr::kXCaps, text);
+  const uint32_t result = Write(line, media::attr::kXCaps, text);
+  if (result != kOk)
+    APP_LOG_ERROR("creat MsH263 video x-caps failed. ulRet=%u Str:%s len:%zu.", result, text, out.length());
+  return result;
 }

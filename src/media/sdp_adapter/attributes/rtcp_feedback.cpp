@@ -11,11 +11,13 @@ namespace {
 struct Message {
   uint16_t usParam;
   uint8_t SIPC_RTCPFB_CAP_S::*pbSupported;
+  std::string_view word;
+  const char* pcLogName;
 };
 
 constexpr Message kMessages[] = {
-    {sdp::feedback_param::kFir, &SIPC_RTCPFB_CAP_S::bSupportFir},
-    {sdp::feedback_param::kTmmbr, &SIPC_RTCPFB_CAP_S::bSupportTmmbr},
+    {sdp::feedback_param::kFir, &SIPC_RTCPFB_CAP_S::bSupportFir, "fir", "SDP_ATTR_RTCPFB_PARAM_FIR"},
+    {sdp::feedback_param::kTmmbr, &SIPC_RTCPFB_CAP_S::bSupportTmmbr, "tmmbr", "SDP_ATTR_RTCPFB_PARAM_TMMBR"},
 };
 
 constexpr SdpNumOrToken kAllFormats = SdpNumOrToken::Token(sdp::format::kAny);
@@ -45,7 +47,8 @@ void sipcSdpAdptSetAllVideoFirTmmbr(const Message& message, SIPC_CAP_VIDEO_S& vi
   }
 }
 
-void Grant(const Message& message, SdpNumOrToken named, SipcFmtList& formats, SIPC_CAP_VIDEO_S& video) {
+void sipcsdpAdptSetVideoCapFirTmmbr(const Message& message, SdpNumOrToken named, SipcFmtList& formats,
+                                    SIPC_CAP_VIDEO_S& video) {
   if (named == kAllFormats) return sipcSdpAdptSetAllVideoFirTmmbr(message, video);
   const SipcFmt* format = media::FindFormat(formats, named);
   if (!format) {
@@ -59,17 +62,23 @@ void Grant(const Message& message, SdpNumOrToken named, SipcFmtList& formats, SI
 
 // For a line that the library has kept as text: "rtcp-fb:" format ... "ccm" ... "fir" or "tmmbr".
 void sipcSdpAdptGetRtcpFbFromStr(std::string_view text, SipcFmtList& formats, SIPC_CAP_VIDEO_S& video) {
+  APP_LOG_DEBUG(" SdpGetMediaDescAttrStr pstStr = %.*s.", TEXT_ARGS(text));
   media::Scanner in(text);
   in.Match("rtcp-fb:");
   SdpNumOrToken named = SdpNumOrToken::Number(0);
   if (in.Match(" *")) {
+    APP_LOG_WARNING(" SDP_PAYLOAD_ENUME!");
     named = kAllFormats;
   } else if (!in.Read(named.usValue)) {
     return;
   }
   if (!ContainsText(text, "ccm")) return;
-  if (ContainsText(text, "fir")) Grant(kMessages[0], named, formats, video);
-  if (ContainsText(text, "tmmbr")) Grant(kMessages[1], named, formats, video);
+  APP_LOG_WARNING(" SDP_ATTR_RTCPFB_CCM!");
+  for (const Message& message : kMessages) {
+    if (!ContainsText(text, message.word)) continue;
+    APP_LOG_WARNING(" %s!", message.pcLogName);
+    sipcsdpAdptSetVideoCapFirTmmbr(message, named, formats, video);
+  }
 }
 
 }  // namespace
@@ -96,11 +105,15 @@ void SipcSdpAdptSetVideoDescAttrRtcpfb(media::MediaOut line, std::span<const Sip
 void SipcSdpAdptGetMediaDescAttrRtcpFb(media::AttrIn attr, SipcFmtList& formats, SIPC_CAP_VIDEO_S& video) {
   if (const auto text = attr.Text()) return sipcSdpAdptGetRtcpFbFromStr(*text, formats, video);
   const auto* feedback = attr.As<SdpRtcpFb>(sdp::attr::kRtcpFb);
-  if (!feedback || feedback->stType.usId != sdp::feedback::kCcm || !feedback->pstParam) return;
+  if (!feedback) {
+    APP_LOG_WARNING("SIPC : SdpGetMediaAttrRtcpFb error[%u]!", kSdpWrongKind);
+    return;
+  }
+  if (feedback->stType.usId != sdp::feedback::kCcm || !feedback->pstParam) return;
   const auto* message = std::ranges::find(kMessages, feedback->pstParam->stName.usId, &Message::usParam);
   if (message == std::end(kMessages)) {
     APP_LOG_WARNING("unsupported ccm cap!");
   } else {
-    Grant(*message, feedback->stFormat, formats, video);
+    sipcsdpAdptSetVideoCapFirTmmbr(*message, feedback->stFormat, formats, video);
   }
 }

@@ -118,7 +118,8 @@ uint32_t ReadMainVideoAttribute(AttrIn attr, SipcSdpMediaNode& node, SIPC_CAP_VI
     case media::attr::kImsWarning:
       node.ulImsWarning = SipcSdpDecodeImsWarning(attr.Text().value_or("")).value_or(node.ulImsWarning);
       return kOk;
-    case media::attr::kXSsrcRange: return media::ReadStreamInfo(attr, node.stRemoteStream);
+    case media::attr::kXSsrcRange:
+      return LOG_IF_FAILED("SipcSdpAdptGetMsVidSSRC error[%u]!", media::ReadStreamInfo(attr, node.stRemoteStream));
     default:
       if (!video.stH264Ec.bPresent) return kOk;
       return LOG_IF_FAILED("SipcSdpAdptGetH264ECSSRC error[%u]!",
@@ -143,7 +144,10 @@ uint32_t ReadAttribute(AttrIn attr, SipcSdpMediaNode& node, SIPC_CAP_VIDEO_S& vi
       break;
     case sdp::attr::kContent: video.ucContent = SipcSdpAdptGetMediaDescAttrContent(attr); break;
     case sdp::attr::kLabel: video.ucLabel = SipcSdpAdptGetMediaDescAttrLabel(attr); break;
-    case media::attr::kXCaps: SipcSdpAdptGetMsVidFmtpList(attr.Text().value_or(""), video); break;
+    case media::attr::kXCaps:
+      if (!attr.Text()) APP_LOG_ERROR("SipcSdpAdptGetMsVidFmtpList error");
+      SipcSdpAdptGetMsVidFmtpList(attr.Text().value_or(""), video);
+      break;
     case media::attr::kBypassMaxbw:
       if (!attr.Text()) return kFailed;
       video.ulBypassBandWidth = media::sipcSdpAtol(*attr.Text());
