@@ -44,7 +44,7 @@ void DecodeOnHeap(const SipMsg& raw) {
       Check(SipDsmCreateHdr(id, &gSipSystemMemCp, value) == kSipOk);
       if (SipParseHeader(&gSipSystemMemCp, id, *line, value, detail) == kSipOk) {
         Check(SipDsmCloneHdr(id, &gSipSystemMemCp, value, copy) == kSipOk);
-        SipDsmCompareHdr(id, value, copy);  // Not checked: a URI with x=1;x=2 does not even equal itself.
+        Check(SipDsmCompareHdr(id, value, copy) == kSipOk);
         SipDsmFreeHdr(id, &gSipSystemMemCp, copy);
       }
       SipDsmFreeHdr(id, &gSipSystemMemCp, value);
@@ -71,7 +71,7 @@ void Exercise(const SipHdrSet& mask, std::string_view text) {
   SipRefStringPtr encoded;
   SipRefStringPtr encodedClone;
   Check(SipDsmCloneMsg(*msg, clone.out()) == kSipOk);
-  // A few values that are accepted have no text, such as an Accept range without a subtype.
+  // A few values that are accepted have no text, such as a History-Info index above INT32_MAX.
   if (SipEncSIPMsg(&gSipSystemMemCp, {}, *msg, encoded.out()) != kSipOk) return;
   Check(SipEncSIPMsg(&gSipSystemMemCp, {}, *clone, encodedClone.out()) == kSipOk);
   // A clone may order its headers differently.

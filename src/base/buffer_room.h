@@ -25,4 +25,7 @@ struct SipMmRoom {
 };
 
 // Any other kind of control point has a room in which nothing ever fits.
-SipMmRoom& SipMmRoomOf(const SipMemCp* memCp);
+inline SipMmRoom& SipMmRoomOf(const SipMemCp* memCp) {
+  static SipMmRoom none{};  // Never written.
+  return memCp != nullptr && memCp->fnAlloc == SipMmBufMemAlloc ? *static_cast<SipMmRoom*>(memCp->ctrl) : none;
+}

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kLogFileId = 188;
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr uint32_t kCharacterCount = 32;
-constexpr uint32_t kBitsPerCharacter = 4;
+constexpr uint32_t kBitsPerCharacter = 4;  // So one process uses sixteen characters: a tag has 32 bits, a branch 100.
 constexpr uint32_t kCharacterMask = (1U << kBitsPerCharacter) - 1;
 constexpr uint32_t kCharactersPerWord = 32 / kBitsPerCharacter;
 

@@ -36,6 +36,7 @@ struct alignas(SipMmRoom::kAlignment) Page {
 
 // In front of the bytes of the first page.
 struct alignas(SipMmRoom::kAlignment) SipMmBufMemCb {
+  SipMmRoom stRoom;
   SipMemCp stMemCp;
   uint32_t ulMagic;
   uint32_t ulFirstPageSize;
@@ -43,9 +44,9 @@ struct alignas(SipMmRoom::kAlignment) SipMmBufMemCb {
   uint32_t ulCapacity;  // Of all pages. All of it but the room counts as used, the tails of older pages too.
   BufMemError ulError;
   uint32_t ulNoOfRef;
-  SipMmRoom stRoom;
   Page* pstNewestPage;
 };
+static_assert(offsetof(SipMmBufMemCb, stRoom) == 0, "SipMmRoomOf takes the control record for its room");
 
 template <typename Header>
 char* BytesBehind(Header* header) {
@@ -135,11 +136,6 @@ void* SipMmBufMemAlloc(SipMemCp* self, uint32_t size) {
     return nullptr;
   }
   return cb->stRoom.Fits(size) ? cb->stRoom.Take(size) : TakeChunkFromNewPage(*cb, size);
-}
-
-SipMmRoom& SipMmRoomOf(const SipMemCp* memCp) {
-  static SipMmRoom none{};  // Never written.
-  return memCp != nullptr && memCp->fnAlloc == SipMmBufMemAlloc ? ControlOf(memCp)->stRoom : none;
 }
 
 void SipMmBufMemFree(void*) {}

@@ -56,8 +56,8 @@ bool IsRegistered(Slot slot, const char* service) {
   return slot != nullptr;
 }
 
-void* Allocate(const char* service, SipComponent component, uint8_t poolId, std::atomic<uint32_t>& counter,
-               uint32_t size) {
+inline void* Allocate(const char* service, SipComponent component, uint8_t poolId, std::atomic<uint32_t>& counter,
+                      uint32_t size) {
   void* block = gSsp.pfnMemAlloc(ModuleId(component), poolId, size);
   if (block == nullptr) {
     SIP_STACK_LOG_AS(kLogFileId, service, SipComponent::Base, kSipNoContext, NoMemory, kSipLogNoMemory, "ulSize = %u",

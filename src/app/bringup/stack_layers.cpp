@@ -55,7 +55,8 @@ uint32_t sipcfgCheck(uint32_t result, const char* step, const char* caller) {
 }
 
 uint32_t SipcStackCfgInit(const SipInitCfg& config) {
-  SipUtilRandomInit(static_cast<uint32_t>(ZELM_GetSystemTime()));
+  const auto seed = static_cast<uint32_t>(ZELM_GetSystemTime());
+  if (sipcfgCheck(SipUtilRandomInit(seed), "SipcStackCfgInit: SipUtilRandomInit") != kOk) return SIP_E_ERR_PARAM;
   for (const Layer& layer : kLayers) {
     if (const uint32_t result = layer.pfnStart(config); result != kOk) {
       ADPT_LOG_ERROR("SipcStackCfgInit: %s fail, Error = %u", layer.pcName, result);

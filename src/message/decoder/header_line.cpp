@@ -8,6 +8,8 @@
 namespace decoder {
 namespace {
 
+constexpr std::string_view kUsualColon = ": ";
+
 LineKind KindWithoutName(std::string_view text) {
   const char first = ByteAt(text, 0);
   if (first == '\r' && text.size() == 1) return LineKind::LoneCr;
@@ -36,6 +38,10 @@ HeaderLine SplitHeaderLine(std::string_view text) {
   if (name.empty()) return {KindWithoutName(text)};
 
   const SipHdrId id = LookUpHeaderName(name);
+  const std::string_view rest = From(text, name.size());
+  if (rest.size() > kUsualColon.size() && rest.starts_with(kUsualColon) && !kSpace.Has(rest[kUsualColon.size()])) {
+    return {LineKind::Header, id, name, name.size() + kUsualColon.size()};
+  }
   size_t colon = name.size();
   while (kBlank.Has(ByteAt(text, colon))) ++colon;
   if (ByteAt(text, colon) != ':') return {LineKind::NoColon, id, name, colon};

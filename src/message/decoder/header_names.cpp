@@ -32,25 +32,29 @@ constexpr size_t Hash(std::string_view name) {
 
 constexpr std::array<uint8_t, kBuckets> kIndexByHash = [] {
   std::array<uint8_t, kBuckets> buckets{};
-  const auto add = [&](std::string_view name, uint8_t index) {
-    size_t bucket = Hash(name);
+  for (uint8_t index = 1; index <= kSipHdrCount; ++index) {
+    size_t bucket = Hash(kNames[index].name);
     while (buckets[bucket] != 0) bucket = (bucket + 1) % kBuckets;
     buckets[bucket] = index;
-  };
-  for (uint8_t index = 1; index <= kSipHdrCount; ++index) {
-    add(kNames[index].name, index);
-    if (kNames[index].cCompactName != 0) add({&kNames[index].cCompactName, 1}, index);
   }
   return buckets;
+}();
+
+constexpr std::array<uint8_t, UINT8_MAX + 1> kIndexByCompactName = [] {
+  std::array<uint8_t, UINT8_MAX + 1> indexes{};
+  for (uint8_t index = 1; index <= kSipHdrCount; ++index) {
+    if (const char letter = kNames[index].cCompactName) indexes[static_cast<uint8_t>(letter)] = index;
+  }
+  return indexes;
 }();
 
 }  // namespace
 
 SipHdrId LookUpHeaderName(std::string_view name) {
+  if (name.size() == 1) return kNames[kIndexByCompactName[static_cast<uint8_t>(AsciiLower(name[0]))]].enId;
   for (size_t bucket = Hash(name); kIndexByHash[bucket] != 0; bucket = (bucket + 1) % kBuckets) {
     const HeaderName& known = kNames[kIndexByHash[bucket]];
     if (SipParseIsNameEqualNoCase(known.name, name)) return known.enId;
-    if (name.size() == 1 && AsciiLower(name[0]) == known.cCompactName) return known.enId;
   }
   return SipHdrId::Extension;
 }

@@ -16,7 +16,7 @@ constexpr uint32_t kLogFileId = 13;
 constexpr uint32_t kLogEncodeFailed = 21;
 constexpr std::string_view kTwoNul("\0\0", kSipRawTextPadding);
 
-void WriteName(Writer& out, SipHdrId id, bool compact) {
+[[gnu::always_inline]] inline void WriteName(Writer& out, SipHdrId id, bool compact) {
   const SipHdrInfo& info = SipDsmGetHdrInfo(id);
   if (compact && info.cCompactName != 0) return out.Put(info.cCompactName, ": ");
   out.Put(id == SipHdrId::MimeVersion ? "Mime-Version" : info.name, ": ");
@@ -27,7 +27,7 @@ bool IsStarContact(SipHdrId id, const void* value) {
 }
 
 // The whole value of any header, as for one line.
-void WriteValue(Writer& out, SipHdrId id, const void* value, uint32_t missingItemCode) {
+[[gnu::always_inline]] inline void WriteValue(Writer& out, SipHdrId id, const void* value, uint32_t missingItemCode) {
   const encoder::SipEncHdrValueFn write = encoder::ValueWriterOf(id);
   if (SipDsmGetHdrSingletonFlag(id)) return write(out, value);
   if (IsStarContact(id, value)) return out.Put('*');

@@ -26,16 +26,21 @@ bool MayHoldLineEnd(std::string_view line) {
   return (halves[0] | halves[1]) != 0;
 }
 
-// Whether each `mark` in `line` has one of `followers` after it.
-bool IsAlwaysFollowed(std::string_view line, char mark, std::string_view followers) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether each `mark` in `line` has a byte after it that `mayFollow` accepts.
+template <typename MayFollow>
+bool IsAlwaysFollowed(std::string_view line, char mark, MayFollow mayFollow) {
   for (size_t at = line.find(mark); at != std::string_view::npos; at = line.find(mark, at)) {
-    if (++at == line.size() || std::find(followers.begin(), followers.end(), line[at]) == followers.end()) return false;
+    if (++at == line.size() || !mayFollow(line[at])) return false;
   }
   return true;
 }
 
-bool HasOnlyFolds(std::string_view line, bool mayFold) {
-  return IsAlwaysFollowed(line, '\r', mayFold ? "\n \t" : "") && IsAlwaysFollowed(line, '\n', mayFold ? " \t" : "");
+[[gnu::noinline]] bool HasOnlyFolds(std::string_view line, bool mayFold) {
+  if (!mayFold) return line.find_first_of("\r\n") == std::string_view::npos;
+  return IsAlwaysFollowed(line, '\r', [](char next) { return next == '\n' || IsBlank(next); }) &&
+         IsAlwaysFollowed(line, '\n', IsBlank);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ constexpr Accepted kAccepted[] = {
     {Accept, "*/*, TEXT/*;level=1;q=0.50;ext;e=[::1]", "*/*,text/*;level=1;q=0.5;ext;e=[::1]"},
     {Accept, "text/plain;q=0.5;q=0.7,", "text/plain;q=0.5", kDuplicate},
     {Accept, "", ""},
+    {Accept, "text, */*", "text/*,*/*"},
     {AcceptEncoding, "GZIP;q=0.5, *;q=0, br", "gzip;q=0.5,*;q=0,br"},
     {AcceptEncoding, "", "identity"},
     {AcceptLanguage, "da, en-gb;Q=0.8, en;,*,", "da,en-gb;q=0.8,en,*"},
@@ -270,6 +271,21 @@ TEST_F(HeaderValues, AcceptsAndStopsAtTheLineEnd) {
     EXPECT_EQ(detail.ulConsumed, line.size());
     EXPECT_EQ(detail.stError.bDuplicateParam != 0, row.duplicate);
     EXPECT_EQ(EncodedValue(id, value), row.encoded == "=" ? row.text : row.encoded);
+  }
+}
+
+TEST_F(HeaderValues, ACloneAndTheEncodedTextKeepTheContent) {
+  for (const Accepted& row : kAccepted) {
+    SCOPED_TRACE(row.text);
+    ASSERT_EQ(Parse(row.id, std::string(row.text) + "\r\n"), kSipOk);
+    void* clone = nullptr;
+    ASSERT_EQ(SipDsmCloneHdr(id, &gSipSystemMemCp, value, clone), kSipOk);
+    EXPECT_EQ(SipDsmCompareHdr(id, value, clone), kSipOk);
+    const std::string encoded = EncodedValue(id, clone);
+    SipDsmFreeHdr(id, &gSipSystemMemCp, clone);
+
+    EXPECT_EQ(Parse(row.id, encoded + "\r\n"), kSipOk) << encoded;
+    EXPECT_EQ(EncodedValue(id, value).size(), encoded.size()) << encoded;  // A repeated parameter may change places.
   }
 }
 

@@ -83,7 +83,7 @@ constexpr Param<SipDigestInfo> kInfoParams[] = {
 
 // param *("," param), to the end of the value.
 template <typename T, typename ReadOther>
-bool ReadAuthParams(Cursor& in, Params<T> known, T& out, ReadOther readOther) {
+[[gnu::always_inline]] inline bool ReadAuthParams(Cursor& in, Params<T> known, T& out, ReadOther readOther) {
   do {
     if (!ReadParam(in, known, out, readOther)) return false;
   } while (in.Separator(','));
@@ -96,6 +96,11 @@ bool ReadOtherAuthParam(Cursor& in, std::string_view name, SipGenericParamList*&
 }
 
 constexpr std::string_view kIntegrityProtected = "integrity-protected";
+
+// Of any scheme but Digest.
+bool ReadOtherAuthParams(Cursor& in, SipGenericParamList*& params) {
+  return ReadAuthParams(in, {}, params, [&](std::string_view name) { return ReadOtherAuthParam(in, name, params); });
+}
 
 // "=" value. One that is no keyword is kept as a generic parameter.
 bool ReadIntegrityProtected(Cursor& in, SipCredentials& out, bool& seen) {
@@ -114,20 +119,19 @@ bool ReadIntegrityProtected(Cursor& in, SipCredentials& out, bool& seen) {
 bool SipDecodeAuthorization(Cursor& in, SipCredentialsList& out) {
   SipCredentials* const item = SipParseAppendListItem(in, out);
   if (item == nullptr || !ReadKeyword(in, item->iAuthScheme, item->pstrAuthScheme)) return false;
-  const bool digest = item->iAuthScheme == SipAuthSchemeType::Digest;
+  if (item->iAuthScheme != SipAuthSchemeType::Digest) return ReadOtherAuthParams(in, item->pAuthParams);
   bool integritySeen = false;
-  return ReadAuthParams(in, digest ? kCredentialParams : Params<Digest>(), item->stDigest, [&](std::string_view name) {
-    return digest && SipParseIsNameEqualNoCase(kIntegrityProtected, name)
-               ? ReadIntegrityProtected(in, *item, integritySeen)
-               : ReadOtherAuthParam(in, name, item->pAuthParams);
+  return ReadAuthParams(in, kCredentialParams, item->stDigest, [&](std::string_view name) {
+    return SipParseIsNameEqualNoCase(kIntegrityProtected, name) ? ReadIntegrityProtected(in, *item, integritySeen)
+                                                                : ReadOtherAuthParam(in, name, item->pAuthParams);
   });
 }
 
 bool SipDecodeProxyAuthenticate(Cursor& in, SipChallengeList& out) {
   SipChallenge* const item = SipParseAppendListItem(in, out);
   if (item == nullptr || !ReadKeyword(in, item->iAuthScheme, item->pstrAuthScheme)) return false;
-  const bool digest = item->iAuthScheme == SipAuthSchemeType::Digest;
-  return ReadAuthParams(in, digest ? kChallengeParams : Params<SipChallenge>(), *item,
+  if (item->iAuthScheme != SipAuthSchemeType::Digest) return ReadOtherAuthParams(in, item->pAuthParams);
+  return ReadAuthParams(in, kChallengeParams, *item,
                         [&](std::string_view name) { return ReadOtherAuthParam(in, name, item->pAuthParams); });
 }
 

@@ -74,10 +74,13 @@ enum class Header { ContentType, Accept };
 
 bool IsCutShort(Cursor& in, Header header) { return header == Header::Accept && in.Next(','); }
 
-// type ["/"] subtype. Only a known subtype and "*" can do without the slash.
+// type ["/"] subtype. Only a known subtype and "*" can do without the slash. A type alone stands for all its subtypes.
 bool ReadTypes(Cursor& in, Header header, SipMediaType& out) {
   if (!ReadKeyword(in, out.iMediaType, out.pstrMediaType, kTokenValue, kNoTypeText)) return false;
-  if (IsCutShort(in, header)) return true;
+  if (IsCutShort(in, header)) {
+    out.bAllSubMediaTypes = true;
+    return true;
+  }
 
   const bool slash = in.Separator('/');
   std::string_view subtype;

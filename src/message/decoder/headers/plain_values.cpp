@@ -22,7 +22,7 @@ bool SkipLinearSpace(Cursor& in) { return !in.Match(MatchLinearSpace).empty(); }
 // Takes the white space and the line end after a value. A continuation line of one blank, with yet another after it,
 // ends the header block.
 bool FinishLine(Cursor& in, Line textLeftOver) {
-  in.Run(kBlank);
+  if (kBlank.Has(in.Peek())) in.Run(kBlank);
   while (!in.Match(MatchFold).empty()) {
     if (!in.Match(MatchFold).empty()) return in.Stop(kSipParseEndOfHeaders);
     in.Run(kBlank);

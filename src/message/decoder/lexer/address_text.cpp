@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <utility>
 
 #include "message/decoder/lexer/match.h"
 
@@ -107,16 +106,15 @@ size_t MatchLooseIpV6Reference(std::string_view text) {
 
 bool IpV4FromText(std::string_view text, std::span<uint8_t, kIpV4Bytes> out) {
   constexpr unsigned kBase = 10;
-  auto octet = out.begin();
-  unsigned value = 0;
-  for (const char byte : text) {
-    if (byte == '.') {
-      *octet++ = static_cast<uint8_t>(std::exchange(value, 0));
-    } else if ((value = value * kBase + static_cast<unsigned>(byte - '0')) > UINT8_MAX) {
-      return false;
-    }
+  const char* at = text.data();
+  const char* const end = at + text.size();
+#pragma GCC unroll 4
+  for (uint8_t& octet : out) {
+    unsigned value = static_cast<unsigned>(*at++ - '0');
+    for (char digit; at != end && (digit = *at++) != '.';) value = value * kBase + static_cast<unsigned>(digit - '0');
+    if (value > UINT8_MAX) return false;
+    octet = static_cast<uint8_t>(value);
   }
-  *octet = static_cast<uint8_t>(value);
   return true;
 }
 

@@ -6,8 +6,7 @@
 namespace decoder {
 
 void* GrowItemArray(Cursor& in, void* items, uint32_t count, Line line) {
-  const size_t capacity = std::max(2 * count, kFirstListCapacity);
-  void* const grown = in.Allocate((capacity + 1) * sizeof(void*), line);
+  void* const grown = in.Allocate(ItemArraySize(std::max(2 * count, kFirstListCapacity)), line);
   if (grown == nullptr) {
     if (count != 0 && in.GetSites().ulNoRoomCode != 0) in.Stop(in.GetSites().ulNoRoomCode);
     return nullptr;

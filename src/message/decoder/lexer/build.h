@@ -20,6 +20,8 @@ namespace decoder {
 // header line left behind: the array has then been doubled already, and is not doubled for every such line again.
 inline constexpr uint32_t kFirstListCapacity = 4;
 
+constexpr size_t ItemArraySize(size_t capacity) { return (capacity + 1) * sizeof(void*); }
+
 template <typename Item>
 bool HasRoom(uint32_t count, Item* const* items) {
   return count != 0 && (count < kFirstListCapacity || (count & (count - 1)) != 0 || items[count] != nullptr);
@@ -32,7 +34,9 @@ void* GrowItemArray(Cursor& in, void* items, uint32_t count, Line line);
 template <typename Count, typename Item>
 Item* SipParseAppendNewItem(Cursor& in, Count& count, Item**& items, Line line = __builtin_LINE()) {
   if (!HasRoom(static_cast<uint32_t>(count), items)) {
-    void* const grown = GrowItemArray(in, static_cast<void*>(items), static_cast<uint32_t>(count), line);
+    void* const grown = items == nullptr
+                            ? in.Allocate(ItemArraySize(kFirstListCapacity), line)
+                            : GrowItemArray(in, static_cast<void*>(items), static_cast<uint32_t>(count), line);
     if (grown == nullptr) return nullptr;
     items = static_cast<Item**>(grown);
   }
@@ -117,6 +121,7 @@ bool AgreeByWords(const char* a, const char* b, size_t length) {
   if (length != token.size()) return false;
   if (length >= sizeof(uint64_t)) return AgreeByWords<uint64_t>(name.data(), token.data(), length);
   if (length >= sizeof(uint32_t)) return AgreeByWords<uint32_t>(name.data(), token.data(), length);
+  if (length >= sizeof(uint16_t)) return AgreeByWords<uint16_t>(name.data(), token.data(), length);
   return AgreeByWords<uint8_t>(name.data(), token.data(), length);
 }
 

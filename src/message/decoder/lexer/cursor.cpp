@@ -7,6 +7,15 @@
 #include "base/hooks.h"
 
 namespace decoder {
+namespace {
+
+bool CopyInto(void* block, std::string_view text, SipString& out) {
+  out = {static_cast<uint32_t>(text.size()), static_cast<char*>(block)};
+  std::memcpy(block, text.data(), text.size());
+  return true;
+}
+
+}  // namespace
 
 void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Line line) {
   constexpr unsigned kPositionShift = 16;
@@ -53,11 +62,12 @@ void* Cursor::AllocateSlowly(size_t size, Line line) {
 
 bool Cursor::Store(std::string_view text, SipString& out, Line line) {
   if (text.empty()) return true;
-  auto* const data = static_cast<char*>(Allocate(text.size(), line));
-  if (data == nullptr) return false;
-  out = {static_cast<uint32_t>(text.size()), data};
-  std::memcpy(data, text.data(), text.size());
-  return true;
+  return room_.Fits(text.size()) ? CopyInto(room_.Take(text.size()), text, out) : StoreSlowly(text, out, line);
+}
+
+bool Cursor::StoreSlowly(std::string_view text, SipString& out, Line line) {
+  void* const block = AllocateSlowly(text.size(), line);
+  return block != nullptr && CopyInto(block, text, out);
 }
 
 Line Cursor::TakeOffendingToken() {

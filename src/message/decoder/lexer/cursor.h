@@ -70,20 +70,12 @@ void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Li
 class Cursor {
  public:
   Cursor(std::string_view text, Syntax syntax, SipMemCp* memCp, SipHdrErrDetail& detail)
-      : at_(text.data()),
-        end_(at_ + text.size()),
-        stop_(end_),
-        begin_(at_),
-        token_(at_),
-        syntax_(syntax),
-        memCp_(memCp),
-        room_(SipMmRoomOf(memCp)),
-        detail_(detail) {}
+      : Cursor(text, syntax, memCp, SipMmRoomOf(memCp), detail) {}
 
   // Runs `read` over a piece of text that has a grammar of its own, and takes over its failure.
   template <typename Read>
   bool Nested(std::string_view text, Syntax syntax, Read read) {
-    Cursor inner(text, syntax, memCp_, detail_);
+    Cursor inner(text, syntax, memCp_, room_, detail_);
     if (read(inner)) return true;
     code_ = inner.code_;
     return false;
@@ -222,8 +214,20 @@ class Cursor {
   void ReportAsFile(uint32_t fileId) { syntax_.ulFileId = fileId; }
 
  private:
+  Cursor(std::string_view text, Syntax syntax, SipMemCp* memCp, SipMmRoom& room, SipHdrErrDetail& detail)
+      : at_(text.data()),
+        end_(at_ + text.size()),
+        stop_(end_),
+        begin_(at_),
+        token_(at_),
+        syntax_(syntax),
+        memCp_(memCp),
+        room_(room),
+        detail_(detail) {}
+
   bool SkipSpaceRun();
   void* AllocateSlowly(size_t size, Line line);
+  [[gnu::noinline]] bool StoreSlowly(std::string_view text, SipString& out, Line line);
   Line TakeOffendingToken();
 
   const char* at_;

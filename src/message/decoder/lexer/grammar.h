@@ -97,7 +97,9 @@ bool Sets(Cursor&, T& out) {
 
 // The entry for the name that has just been read, with the cursor where its reader starts; or null.
 template <typename T>
-const Param<T>* FindParam(Cursor& in, std::span<const Param<T>> known, std::string_view name) {
+[[gnu::always_inline]] inline const Param<T>* FindParam(Cursor& in, std::span<const Param<T>> known,
+                                                        std::string_view name) {
+#pragma GCC unroll 16  // As in FindKeyword.
   for (const Param<T>& param : known) {
     if (SipParseIsNameEqualNoCase(param.name, name)) {
       return param.enForm == ParamForm::Name || in.Separator('=') ? &param : nullptr;
@@ -108,7 +110,8 @@ const Param<T>* FindParam(Cursor& in, std::span<const Param<T>> known, std::stri
 
 // One parameter. `readOther(name)` goes on after a name that is not known.
 template <typename T, typename ReadOther>
-bool ReadParam(Cursor& in, Params<T> known, T& out, ReadOther readOther, Line line = __builtin_LINE()) {
+[[gnu::always_inline]] inline bool ReadParam(Cursor& in, Params<T> known, T& out, ReadOther readOther,
+                                             Line line = __builtin_LINE()) {
   std::string_view name;
   if (!in.Token(name, line)) return false;
   const Param<T>* const param = FindParam(in, known, name);

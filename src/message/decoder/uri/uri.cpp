@@ -68,7 +68,7 @@ bool ReadEnd(Cursor& in) {
 }
 
 // user [":" password] "@", with its "@"; empty when there is none.
-std::string_view TakeUserInfo(Cursor& in) {
+inline std::string_view TakeUserInfo(Cursor& in) {
   const std::string_view rest = in.Rest();
   const size_t at = rest.find('@');
   if (at == std::string_view::npos) return {};
