@@ -33,7 +33,11 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
   if (in.SkipBlanks() && !in.AtLineEnd()) in.usOffset = start;
 }
 
-uint32_t Put(SdpCursor& out, uint32_t number) { return PutDigits<SdpBase::Decimal>(out, number); }
+uint32_t Put(SdpCursor& out, uint32_t number) {
+  if (number < Number(SdpBase::Decimal)) return Put(out, static_cast<char>('0' + number));
+  return PutDigits<SdpBase::Decimal>(out, number);
+}
+
 uint32_t Put(SdpCursor& out, Hex number) { return PutDigits<SdpBase::Hex>(out, number.ulValue); }
 uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedNum(out, number, SdpNumStyle::Decimal); }
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
@@ -45,19 +49,19 @@ ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
 
 uint32_t ListBuilder::Store(SdpPool& pool) {
   if (count_ == list_.usCount) return kSdpOk;
-  const size_t size = count_ * sizeof(void*);
-  void* items = SdpPoolAlloc(pool, size);
+  auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
   if (items == nullptr) return kSdpNoMemory;
-  pool.pfnCopy(items, size, items_, size);
-  list_ = {count_, count_, static_cast<void**>(items)};
+  std::copy_n(items_, count_, items);
+  list_ = {count_, count_, items};
   return kSdpOk;
 }
 
 bool AcceptSeparator(SdpCursor& in, Separators separators) {
   if (in.AtLineEnd()) return false;
-  return std::any_of(separators.begin(), separators.end(), [&in](std::string_view separator) {
-    return SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk;
-  });
+  for (const std::string_view separator : separators) {
+    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
+  }
+  return false;
 }
 
 }  // namespace sdp

@@ -219,11 +219,14 @@ uint32_t sdp::ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& v
   const size_t start = in.usOffset;
   size_t end = start;
   uint64_t number = 0;
-  for (; end < in.usOrgLen && IsAsciiDigit(in.pcText[end]) && number <= max; ++end) {
-    number = number * kDecimalRadix + static_cast<uint64_t>(in.pcText[end] - '0');
+  for (; end < in.usOrgLen; ++end) {
+    const uint64_t digit = static_cast<uint8_t>(in.pcText[end]) - uint64_t{'0'};
+    if (digit >= kDecimalRadix) break;
+    number = number * kDecimalRadix + digit;
+    if (number > max) return Stopped(in, start, kSdpOutOfRange);
   }
   if (end == start) return Stopped(in, start, in.AtEnd() ? kSdpEndOfText : kSdpMismatch);
-  if (number < min || number > max) return Stopped(in, start, kSdpOutOfRange);
+  if (number < min) return Stopped(in, start, kSdpOutOfRange);
   value = static_cast<uint32_t>(number);
   in.usOffset = static_cast<uint16_t>(end);
   return kSdpOk;
@@ -282,9 +285,9 @@ uint32_t SdpCursorWrite(SdpCursor& out, const char* bytes, size_t count) {
   if (out.pcOutput == nullptr) return kSdpBadArgument;
   const uint16_t room = SdpCursorGetRemain(out);
   if (count > room) return kSdpOutputFull;
-  SIP_TRY(sdp::CopyBytes(out.pcOutput + out.usOffset, room, bytes, count));
+  char* const place = out.pcOutput + out.usOffset;
   out.usOffset += static_cast<uint16_t>(count);
-  return kSdpOk;
+  return sdp::CopyBytes(place, room, bytes, count);
 }
 
 uint32_t SdpCursorPrintf(SdpCursor& out, const char* format, ...) {

@@ -64,11 +64,10 @@ uint32_t RequireLineEnd(SdpCursor& in, SdpSite site = SdpSite::Here()) {
 }
 
 // Moves on to the next line's value if that line is another of this kind, and stays put otherwise.
-uint32_t ContinueWith(SdpCursor& in, SdpLine line, bool& continues) {
+inline uint32_t ContinueWith(SdpCursor& in, SdpLine line, bool& continues) {
   const uint16_t lineEnd = in.usOffset;
   SIP_TRY(RequireLineEnd(in));
-  SdpLine next = kNoLine;
-  continues = SdpReadLineType(in, next) == kSdpOk && next == line;
+  continues = in.Accept(kLineLetters[Number(line)]) && in.Accept('=');
   if (!continues) in.usOffset = lineEnd;
   return kSdpOk;
 }
@@ -134,12 +133,12 @@ uint32_t SdpDecodeLineList(SdpCursor& in, SdpLine line, SdpList<Item>& list) {
   const SdpCodec codec = CodecOf(line);
   if (IsDropped(codec)) return DropLines(in, line);
   ListBuilder items(list);
+  in.stCtx.ppvItems = items.Items();
   ScopeGuard forgetItems([&in] { in.stCtx.ppvItems = nullptr, in.stCtx.usItemIndex = 0; });
   for (bool continues = true; continues;) {
     SDP_CHECK(in, kSdpBadSyntax, !items.IsFull());
     Item* item = nullptr;
     SIP_TRY(SdpPoolNew(in.Pool(), item));
-    in.stCtx.ppvItems = items.Items();
     in.stCtx.usItemIndex = items.Count();
     if (const uint32_t result = DecodeValue(in, codec, *item); result != kSdpNoMoreLines) SIP_TRY(result);
     items.Add(item);

@@ -46,7 +46,8 @@ constexpr uint32_t kAny = UINT32_MAX;
 
 }  // namespace sdp::chars
 
-extern const std::array<uint32_t, 256> SdpCharClass;
+// Hidden, so that the scanning loops reach it directly.
+[[gnu::visibility("hidden")]] extern const std::array<uint32_t, 256> SdpCharClass;
 
 namespace sdp {
 

@@ -1,6 +1,7 @@
 #include "sdp/core/tokens.h"
 
 #include <climits>
+#include <cstring>
 
 #include "platform/util/number.h"
 #include "platform/util/scope_guard.h"
@@ -25,13 +26,16 @@ namespace {
 
 constexpr uint16_t kBucketCount = 40;
 
-// The first four bytes, in lower case.
+// The first four bytes, each with the bit set that makes a letter lower case.
 uint32_t SdpTokenHash(std::string_view word) {
+  constexpr uint32_t kLowerCaseBits = 0x20202020;
   uint32_t hash = 0;
-  for (size_t i = std::min(word.size(), sizeof hash); i-- > 0;) {
-    hash = hash << CHAR_BIT | static_cast<uint8_t>(AsciiLower(word[i]));
+  if (word.size() >= sizeof hash) {
+    std::memcpy(&hash, word.data(), sizeof hash);
+  } else {
+    for (const char c : word) hash = hash << CHAR_BIT | static_cast<uint8_t>(c);
   }
-  return hash;
+  return hash | kLowerCaseBits;
 }
 
 // Orders by length, which settles most comparisons at once, and then without regard to case, so that entries of both
@@ -119,8 +123,9 @@ void SdpFreeTokenTables() {
   if (gContext != nullptr) sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
 }
 
-uint32_t SdpDecodeToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table, SdpUnknown unknown,
-                        SdpToken& token, SdpDelimiters delimiters) {
+// Flattened, as it is the decoder's hottest path.
+[[gnu::flatten]] uint32_t SdpDecodeToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table,
+                                         SdpUnknown unknown, SdpToken& token, SdpDelimiters delimiters) {
   if (gContext == nullptr) return kSdpNotInitialised;
   const uint16_t start = in.usOffset;
   std::string_view word;
@@ -147,8 +152,8 @@ uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
 
 namespace sdp {
 
-uint32_t ReadTokenId(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table, uint16_t& id,
-                     SdpDelimiters delimiters) {
+[[gnu::flatten]] uint32_t ReadTokenId(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table,
+                                      uint16_t& id, SdpDelimiters delimiters) {
   SdpToken token{};
   SIP_TRY(SdpDecodeToken(in, charClass, ends, table, SdpUnknown::Refuse, token, delimiters));
   id = token.usId;

@@ -33,15 +33,15 @@ uint32_t EncodePort(const SdpPort& port, SdpCursor& out) {
 
 uint32_t DecodeFormat(SdpCursor& in, SdpFormat& format) {
   const uint16_t start = in.usOffset;
-  if (ReadTokenId(in, chars::kByteString, until::kSpaceOrLineEnd, SdpTable::Format, format.usValue) == kSdpOk) {
-    format.enKind = SdpFormatKind::Token;
-    return kSdpOk;
-  }
   if (ReadNumber(in, format.usValue) == kSdpOk && (IsBlank(in.Peek()) || in.AtLineEnd())) {
     format.enKind = SdpFormatKind::Number;
     return kSdpOk;
   }
   in.usOffset = start;
+  if (ReadTokenId(in, chars::kByteString, until::kSpaceOrLineEnd, SdpTable::Format, format.usValue) == kSdpOk) {
+    format.enKind = SdpFormatKind::Token;
+    return kSdpOk;
+  }
   format.enKind = SdpFormatKind::Text;
   return SdpCursorReadStr(in, chars::kByteString, until::kSpaceOrLineEnd, format.stText);
 }
