@@ -8,10 +8,15 @@ cmake --preset $(1)
 cmake --build --preset $(1) --parallel $(JOBS) $(2)
 endef
 
-.PHONY: help test test-threads fuzz release bench format check-format lint clean
+.PHONY: help demo test test-threads fuzz release bench format check-format lint clean
 
 help: ## Show this list
 	@sed -n 's/^\([a-z-]*\):.*## /\1\t/p' Makefile | expand -t 15
+
+demo: ## Show two example phones register, call, hold and hang up through a private registrar
+	@scripts/install-packages build peers
+	$(call build,release,--target phone)
+	@examples/demo/run build/release/phone
 
 test: ## Run every test under the address and undefined-behaviour sanitizers
 	@scripts/install-packages build peers

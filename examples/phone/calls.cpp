@@ -167,3 +167,5 @@ uint32_t PlaceCall(const SipCallParam& parameters) {
   }
   return result;
 }
+
+uint32_t EndCall(Call& call) { return HangUp(call, {}); }

@@ -16,5 +16,6 @@ struct Call {
 Call* CurrentCall();
 Call* FindCall(uint32_t appId);
 
-// Returns a SipResult.
+// Both return a SipResult.
 uint32_t PlaceCall(const SipCallParam& parameters);
+uint32_t EndCall(Call& call);

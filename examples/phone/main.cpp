@@ -19,7 +19,7 @@
 namespace {
 
 // In the order in which they wind down.
-const Feature* const kFeatures[] = {&kCallFeature, &kLineFeature};
+const Feature* const kFeatures[] = {&kCallFeature, &kTransferFeature, &kPresenceFeature, &kLineFeature};
 
 constexpr std::chrono::seconds kWindDownLimit(4);
 constexpr int kWindDownPollMs = 100;

@@ -29,6 +29,8 @@ struct Feature {
 
 extern const Feature kCallFeature;
 extern const Feature kLineFeature;
+extern const Feature kPresenceFeature;
+extern const Feature kTransferFeature;
 
 // Prints one event as a line of its own. Returns 0, which is what a callback answers.
 uint32_t Say(const char* format, ...) __attribute__((format(printf, 1, 2)));

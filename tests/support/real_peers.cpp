@@ -89,6 +89,7 @@ std::vector<std::string> Kamailio::Arguments() const {
   std::vector<std::string> definitions = {"UDP_LISTEN=udp:" + HostPort(), "TCP_LISTEN=tcp:" + HostPort(),
                                           FormatText("PASSWORD=\"%s\"", kPassword)};
   if (options_.challengeCalls) definitions.emplace_back("CHALLENGE_CALLS");
+  if (options_.trace) definitions.emplace_back("TRACE");
   if (options_.presence) definitions.push_back("PRESENCE_DB=\"text://" + folder_.Path() + "\"");
   if (options_.tls) {
     definitions.push_back("TLS_LISTEN=tls:127.0.0.1:" + std::to_string(tlsPort));

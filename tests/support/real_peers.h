@@ -13,6 +13,7 @@
 struct KamailioOptions {
   bool challengeCalls = false;
   bool presence = false;
+  bool trace = false;  // Its output shows every message.
   std::optional<test::Credentials> tls;
 };
 

@@ -138,7 +138,7 @@ TEST_F(Refer, AnAcceptedAttendedTransferReplacesTheNamedDialog) {
     EXPECT_THAT(TakeEvents(), ElementsAre("type 2 to 3000"));
     EXPECT_TRUE(peer.Receive().Is("202 REFER"));
     const PeerMessage trying = peer.Receive();
-    EXPECT_EQ(trying.Body(), "SIP/2.0 100 ");
+    EXPECT_EQ(trying.Body(), "SIP/2.0 100 Trying\r\n");
     EXPECT_THAT(trying.Header("Subscription-State"), StartsWith("active"));
     PeerResponds(trying, "200 OK");
 
@@ -148,7 +148,7 @@ TEST_F(Refer, AnAcceptedAttendedTransferReplacesTheNamedDialog) {
     EXPECT_THAT(replaces, StartsWith("id@host;"));
     EXPECT_EQ(ParameterOf(replaces, "to-tag") + ParameterOf(replaces, "from-tag"), "t1f1");
     const PeerMessage last = peer.Receive("NOTIFY");
-    EXPECT_EQ(last.Body(), "SIP/2.0 200 ");
+    EXPECT_EQ(last.Body(), "SIP/2.0 200 OK\r\n");
     EXPECT_THAT(last.Header("Subscription-State"), StartsWith("terminated"));
     ExpectNoReferLeft();
   }
@@ -187,7 +187,7 @@ TEST_F(Refer, AChallengedNotifyIsSentAgain) {
   PeerResponds(peer.Receive("NOTIFY"), "401 Unauthorized", {Challenge()});
   const PeerMessage again = peer.Receive("NOTIFY");
   EXPECT_TRUE(HasRightDigest(again));
-  EXPECT_EQ(again.Body(), "SIP/2.0 100 ");
+  EXPECT_EQ(again.Body(), "SIP/2.0 100 Trying\r\n");
 }
 
 TEST_F(Refer, AnAcceptedTransferEndsWithItsCall) {
@@ -196,7 +196,7 @@ TEST_F(Refer, AnAcceptedTransferEndsWithItsCall) {
     PeerSends(call, "REFER", {"Refer-To: <sip:3000@127.0.0.1" + fields + ">"});
     EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
     PeerSends(call, "BYE");
-    EXPECT_EQ(peer.Receive("NOTIFY").Body(), "SIP/2.0 487 ");
+    EXPECT_EQ(peer.Receive("NOTIFY").Body(), "SIP/2.0 487 Request Terminated\r\n");
     ExpectNoReferLeft();
   }
 }

@@ -11,8 +11,10 @@
 #include "app/subscription/connection.h"
 #include "app/subscription/event_packages.h"
 #include "host/log.h"
+#include "message/encoder/encoder.h"
 #include "platform/util/format.h"
 #include "platform/util/result.h"
+#include "platform/util/text.h"
 #include "ua/api/subscriptions.h"
 #include "ua/core/queries.h"
 
@@ -78,6 +80,12 @@ uint32_t AddTarget(SipAppMsg& request, SipSubscribeManager& refer, const SipMana
   }
 }
 
+// RFC 3420 wants a whole line, and peers refuse less.
+std::string StatusLine(uint32_t status) {
+  const std::string_view phrase = SipEncDefaultReasonPhrase(static_cast<int32_t>(status));
+  return FormatText("SIP/2.0 %u %.*s\r\n", status, TEXT_ARGS(phrase));
+}
+
 }  // namespace
 
 // The stack keeps one ASD for the whole dialog, so the REFER's must say what the call's did.
@@ -113,7 +121,7 @@ uint32_t SipSubSendProgress(SipManager& refer) {
   SipAddSubscriptionState(*request, progress.ulSubState, SipSubReasonType::Noresource, kProgressExpires, kSipNullU32);
   if (!refer.stDialogManager.bWithoutReg) SipAddServerAddr(*request, refer);
   SipAddEvent(*request, SIP_E_EVENT_TYPE_REFER);
-  SipAddBody(*request, kSipfrag, FormatText("SIP/2.0 %u ", progress.ulStatus));
+  SipAddBody(*request, kSipfrag, StatusLine(progress.ulStatus));
   if (!SipSubAddCredentials(*request, SipMethodType::Notify, refer, refer.ulSpConId)) return SIP_E_ERR_NO_CONNECTION;
   return SipUaNotifySubReq(refer.usUaCxtId, refer.ulSpConId, refer.SuConId(), ++refer.ulSuTxnId, *request);
 }

@@ -1,0 +1,151 @@
+// The example host holds calls with SIPp, with baresip through Kamailio, and with another of its kind.
+
+#include <gmock/gmock.h>
+
+#include "platform/util/text.h"
+#include "support/dns_server.h"
+#include "support/phone.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class PhoneWithSipp : public testing::TestWithParam<std::string> {
+ protected:
+  static bool IsTcp() { return GetParam() == "tcp"; }
+};
+
+TEST_P(PhoneWithSipp, Calls) {
+  constexpr int kCalls = 3;
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Callee(port, IsTcp(), kCalls);
+  Phone phone({.transport = GetParam()});
+  for (int call = 0; call < kCalls; ++call) {
+    ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "ringing")) << phone.Output();
+    ASSERT_TRUE(phone.Says("connected")) << phone.Output() << sipp.Output();
+    ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  }
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+TEST_P(PhoneWithSipp, AnswersManyCallsAtOnce) {
+  constexpr int kCalls = 20;
+  Phone phone({.user = "service", .transport = GetParam(), .more = {"--auto-answer"}});
+  Sipp sipp = Sipp::Caller(phone.port, IsTcp(), kCalls, {"-r", "40", "-d", "1000"});
+  ASSERT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  for (int call = 0; call < kCalls; ++call) ASSERT_TRUE(phone.Says("ended 0")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithSipp, testing::Values("udp", "tcp"),
+                         [](const auto& row) { return row.param; });
+
+// The parameter says whether both sides insist on SRTP.
+class PhoneWithBaresip : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(phone.Says("registered")) << phone.Output(); }
+  void TearDown() override {
+    EXPECT_EQ(phone.Quit(), 0);
+    EXPECT_EQ(ContainsText(phone.Output(), "encrypted"), GetParam());
+    EXPECT_EQ(ContainsText(baresip.Output(), "SRTP is Enabled"), GetParam());
+    if (HasFailure()) ADD_FAILURE() << phone.Output() << baresip.Output() << server.Output();
+  }
+
+  void HoldAndResumeFromBothSides() {
+    ASSERT_TRUE(phone.Does("hold", "modified"));
+    ASSERT_TRUE(phone.Does("resume", "modified"));
+    EXPECT_TRUE(WaitUntil([&] { return ContainsText(baresip.Output(), "a=recvonly"); }));
+    for (const char* command : {"hold", "resume"}) {
+      baresip.Command(command);
+      ASSERT_TRUE(phone.Says("modified")) << command;
+    }
+  }
+
+  const Kamailio server;
+  Baresip baresip{"2000", server, GetParam() ? ";mediaenc=srtp-mand" : ""};
+  Phone phone{{.servers = {server.HostPort()},
+               .more = GetParam() ? std::vector<std::string>{"--srtp"} : std::vector<std::string>{}}};
+};
+
+TEST_P(PhoneWithBaresip, CallsHoldsAndHangsUp) {
+  ASSERT_TRUE(phone.Does("call 2000", "ringing"));
+  ASSERT_THAT(baresip.AwaitEvent("CALL_INCOMING"), HasSubstr("sip:1000@"));
+  baresip.Command("accept");
+  ASSERT_TRUE(phone.Says("connected"));
+  ASSERT_NE(baresip.AwaitEvent("CALL_ESTABLISHED"), "");
+  ASSERT_NO_FATAL_FAILURE(HoldAndResumeFromBothSides());
+  ASSERT_TRUE(phone.Does("dtmf 5\nhangup", "ended"));
+  EXPECT_NE(baresip.AwaitEvent("CALL_CLOSED"), "");
+}
+
+TEST_P(PhoneWithBaresip, AnswersHoldsAndIsHungUpOn) {
+  baresip.Command("dial", "sip:1000@" + server.HostPort());
+  ASSERT_TRUE(phone.Says("incoming 2000"));
+  ASSERT_NE(baresip.AwaitEvent("CALL_RINGING"), "");
+  ASSERT_TRUE(phone.Does("answer", "connected"));
+  ASSERT_NE(baresip.AwaitEvent("CALL_ESTABLISHED"), "");
+  ASSERT_NO_FATAL_FAILURE(HoldAndResumeFromBothSides());
+  baresip.Command("hangup");
+  EXPECT_TRUE(phone.Says("ended 0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, PhoneWithBaresip, testing::Bool(),
+                         [](const auto& row) { return row.param ? "Srtp" : "Rtp"; });
+
+TEST(UnansweredCallsWithBaresip, AreRejectedOrCancelledByEitherSide) {
+  const Kamailio server;
+  Baresip baresip("2000", server, "");
+  Phone phone({.servers = {server.HostPort()}});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output();
+
+  for (const bool phoneCalls : {true, false}) {
+    for (const bool phoneEnds : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "phone calls: " << phoneCalls << ", phone ends: " << phoneEnds);
+      phoneCalls ? phone.WriteLine("call 2000") : baresip.Command("dial", "sip:1000@" + server.HostPort());
+      ASSERT_TRUE(phone.Says(phoneCalls ? "ringing" : "incoming")) << phone.Output() << baresip.Output();
+      ASSERT_NE(baresip.AwaitEvent(phoneCalls ? "CALL_INCOMING" : "CALL_RINGING"), "") << baresip.Output();
+      phoneEnds ? phone.WriteLine(phoneCalls ? "hangup" : "reject") : baresip.Command("hangup");
+      EXPECT_EQ(phone.AwaitLine("ended"), phoneEnds ? "ended 0" : phoneCalls ? "ended 486" : "ended 487");
+      ASSERT_NE(baresip.AwaitEvent("CALL_CLOSED"), "") << baresip.Output();
+    }
+  }
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+class TwoPhones : public testing::TestWithParam<std::string> {};
+
+TEST_P(TwoPhones, HoldACallThroughAServerThatChallengesIt) {
+  const std::string name = "sip.example.test";
+  test::CertificateAuthority authority;
+  const DnsServer dns({DnsServer::Host(name, "127.0.0.1")});
+  const Kamailio server({.challengeCalls = true, .trace = true, .tls = authority.Issue(name)});
+  const auto optionsOf = [&](const char* user) -> PhoneOptions {
+    return {.user = user,
+            .servers = {name + ":" + std::to_string(GetParam() == "tls" ? server.tlsPort : server.port)},
+            .transport = GetParam(),
+            .more = {"--ca", authority.RootPath()}};
+  };
+  Phone alice(optionsOf("1000"));
+  Phone bob(optionsOf("2000"));
+  const auto outputs = [&] { return alice.Output() + "--\n" + bob.Output() + "--\n" + server.Output(); };
+  ASSERT_TRUE(alice.Says("registered") && bob.Says("registered")) << outputs();
+
+  for (Phone* ender : {&alice, &bob}) {
+    ASSERT_TRUE(alice.Does("call 2000", "ringing") && bob.Says("incoming 1000")) << outputs();
+    ASSERT_TRUE(bob.Does("answer", "connected") && alice.Says("connected")) << outputs();
+    Phone* other = ender == &alice ? &bob : &alice;
+    for (const char* command : {"hold", "resume"}) {
+      ASSERT_TRUE(ender->Does(command, "modified") && other->Says("modified")) << outputs();
+    }
+    ASSERT_TRUE(ender->Does("hangup", "ended 0") && other->Says("ended 0")) << outputs();
+  }
+  EXPECT_THAT(server.Output(), HasSubstr("SIP/2.0 407"));
+  EXPECT_EQ(alice.Quit(), 0) << outputs();
+  EXPECT_EQ(bob.Quit(), 0) << outputs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TwoPhones, testing::Values("udp", "tcp", "tls"),
+                         [](const auto& row) { return row.param; });
+
+}  // namespace
