@@ -59,6 +59,11 @@ uint32_t OnAttendeeResult(const XmlCmdAttr& command) {
   return ReportResult(command, command.Result(), command.ConfId().c_str(), command.UserPart("attendee").c_str());
 }
 
+constexpr auto sipOnServerConfAddResult = OnConferenceResult;
+constexpr auto sipOnServerConfEndResult = OnConferenceResult;
+constexpr auto sipOnServerConfDropResult = OnAttendeeResult;
+constexpr auto sipOnServerConfModifyResult = OnAttendeeResult;
+
 uint32_t sipOnServerConfMergeSplitResult(const XmlCmdAttr& command) { return ReportResult(command, command.Result()); }
 
 // Notices about a running conference.
@@ -73,6 +78,12 @@ template <SipConfMemberEvent Success, SipConfMemberEvent Failure = Success, bool
 uint32_t OnMemberEvent(const XmlCmdAttr& command) {
   return ReportMember(command, command.Result() == 0 ? Success : Failure, "attendee", IsCommand2030);
 }
+
+constexpr auto sipOnInfCmd2030 = OnMemberEvent<SIP_E_CONF_MEMBER_JOINED, SIP_E_CONF_MEMBER_JOIN_FAILED, true>;
+constexpr auto sipOnInfCmd2031 = OnMemberEvent<SIP_E_CONF_MEMBER_JOINED, SIP_E_CONF_MEMBER_JOIN_FAILED>;
+constexpr auto sipOnInfCmd2034 = OnMemberEvent<SIP_E_CONF_MEMBER_LEFT>;
+constexpr auto sipOnInfCmd2055 = OnMemberEvent<SIP_E_CONF_MEMBER_MERGED, SIP_E_CONF_MEMBER_MERGE_FAILED>;
+constexpr auto sipOnInfCmd2057 = OnMemberEvent<SIP_E_CONF_MEMBER_LEFT>;
 
 uint32_t sipOnInfCmd2035(const XmlCmdAttr& command) {
   return ReportMember(command, SIP_E_CONF_MEMBER_INVITED, "attendeenum");
@@ -212,20 +223,20 @@ const XmlCommand kCommands[] = {
     {"inf", "1021", sipOnConfRandomNumberResult, {"rdes"}},
     {"inf", "1022", sipOnConfReqResult, {}, HasResult},
     {"inf", "2002", sipOnServerConfCreateResult},
-    {"inf", "2006", OnConferenceResult},          // Attendees were added.
-    {"inf", "2008", OnAttendeeResult},            // One was dropped.
-    {"inf", "2010", OnConferenceResult, {"id"}},  // It was ended.
-    {"inf", "2020", OnAttendeeResult},            // One's right was changed.
+    {"inf", "2006", sipOnServerConfAddResult},
+    {"inf", "2008", sipOnServerConfDropResult},
+    {"inf", "2010", sipOnServerConfEndResult, {"id"}},
+    {"inf", "2020", sipOnServerConfModifyResult},
     {"inf", "2023", sipOnBeTransferToDataConf, {"id", "conftype", "attendeenum", "dataconfurl"}, HostHasItsKey},
     {"inf", "2025", sipOnServerConfInfoNotify},
-    {"inf", "2030", OnMemberEvent<SIP_E_CONF_MEMBER_JOINED, SIP_E_CONF_MEMBER_JOIN_FAILED, true>},
-    {"inf", "2031", OnMemberEvent<SIP_E_CONF_MEMBER_JOINED, SIP_E_CONF_MEMBER_JOIN_FAILED>},
-    {"inf", "2034", OnMemberEvent<SIP_E_CONF_MEMBER_LEFT>},
+    {"inf", "2030", sipOnInfCmd2030},
+    {"inf", "2031", sipOnInfCmd2031},
+    {"inf", "2034", sipOnInfCmd2034},
     {"inf", "2035", sipOnInfCmd2035, {"id", "attendeenum"}},
     {"inf", "2052", sipOnServerConfMergeSplitResult},
     {"inf", "2054", sipOnServerConfMergeSplitResult},
-    {"inf", "2055", OnMemberEvent<SIP_E_CONF_MEMBER_MERGED, SIP_E_CONF_MEMBER_MERGE_FAILED>},
-    {"inf", "2057", OnMemberEvent<SIP_E_CONF_MEMBER_LEFT>},
+    {"inf", "2055", sipOnInfCmd2055},
+    {"inf", "2057", sipOnInfCmd2057},
     {"inf", "5000", sipOnServerConfTransNotify, {"id"}},
     {"mcml", "InformConferenceInfo", sipOnZarvoxConfInfNotify},
     {"mcml", "AddDataConf", sipOnZarvoxConfInfNotify},

@@ -2,8 +2,6 @@
 
 #include <ucsip/conference.h>
 
-#include <optional>
-
 #include "app/command/encoders.h"
 #include "app/core/global.h"
 #include "app/core/life_cycle.h"
@@ -102,18 +100,16 @@ std::string Encode(XmlCmdType command, const SipConfReqParam& param, std::string
                                     .groupuri = TextOrEmpty(param.pcGroupUri)});
 }
 
-// The Orv request has no command: its body is the host's.
-std::optional<std::string> SipEncodeConfReqXml(SipDimOpType type, const SipConfReqParam& param) {
+uint32_t SipEncodeConfReqXml(SipDimOpType type, const SipConfReqParam& param, std::string& body) {
   for (const Operation& operation : kOperations) {
     if (operation.enType != type) continue;
     std::string attendees;
-    const uint32_t result = NameAttendees(operation.enAttendees, param, attendees);
-    if (result == kOk) return Encode(operation.enCommand, param, attendees);
-    APP_LOG_ERROR("get the xml body failed!![%u]", result);
-    return std::nullopt;
+    SIP_TRY(NameAttendees(operation.enAttendees, param, attendees));
+    body = Encode(operation.enCommand, param, attendees);
+    return kOk;
   }
-  if (param.pcBody == nullptr) return std::nullopt;
-  return param.pcBody;
+  APP_LOG_ERROR("parm is invalid");
+  return SIP_E_ERR_PARAM;
 }
 
 const char* ServerNumber(const SipConfReqParam& param) {
@@ -135,8 +131,11 @@ uint32_t SipServerConfRequest(SipDimOpType type, const SipConfReqParam* param) t
   }
   const SipManager* registration = SipDimRegistrationOf(param->ulSipAccountID);
   if (registration == nullptr) return SIP_E_ERR_NOT_REGISTERED;
-  std::optional<std::string> body = SipEncodeConfReqXml(type, *param);
-  if (!body) return SIP_E_ERR_PARAM;
+  std::string body;
+  if (const uint32_t result = SipEncodeConfReqXml(type, *param, body); result != kOk) {
+    APP_LOG_ERROR("get the xml body failed!![%u]", result);
+    return SIP_E_ERR_PARAM;
+  }
 
   SipUriInfo server{.enUserType = registration->stSgnMnr.enUserType};
   const char* number = ServerNumber(*param);
@@ -144,7 +143,7 @@ uint32_t SipServerConfRequest(SipDimOpType type, const SipConfReqParam* param) t
     APP_LOG_ERROR("SipServerConfRequest aszTmpDstNum is %s not a right uri", number);
     return kFailed;
   }
-  SipManager* manager = SipDimNewRequest(*registration, SipMethodType::Message, type, std::move(*body));
+  SipManager* manager = SipDimNewRequest(*registration, SipMethodType::Message, type, std::move(body));
   if (manager == nullptr) return SIP_E_ERR_NO_MANAGER;
   manager->stRemoteEnd = server;
   manager->stDimManager.ulDimOpParam = param->ulHandle;
@@ -152,8 +151,8 @@ uint32_t SipServerConfRequest(SipDimOpType type, const SipConfReqParam* param) t
 }
 HOST_CATCH
 
-// Sends an INFO with that body to a number or URI. Only the Orv request says why its target is no good.
-uint32_t SendToTarget(uint32_t line, const char* target, SipDimOpType type, std::string body, uint32_t handle) {
+// Only the Orv request says why its target is no good.
+uint32_t SendInfo(uint32_t line, const char* target, SipDimManager request, uint32_t appId = 0) {
   SipManager* manager = SipMngAssignManager(line, SipMngType::OutOfDialog);
   if (manager == nullptr) {
     APP_LOG_ERROR("assignManager Error!!");
@@ -162,15 +161,15 @@ uint32_t SendToTarget(uint32_t line, const char* target, SipDimOpType type, std:
   if (const uint32_t result = SipMngGenBothTarget(*manager, target); result != kOk) {
     APP_LOG_ERROR("SipMngGenBothTarget fail, Error = %u", result);
     SipMngFreeManager(*manager);
-    return type == OrvRequest ? result : kFailed;
+    return request.ulDimOpType == OrvRequest ? result : kFailed;
   }
-  manager->stDimManager = {.enMethod = SipMethodType::Info, .ulDimOpType = type, .pcBody = std::move(body)};
-  (type == StopPaging ? manager->ulAppId : manager->stDimManager.ulDimOpParam) = handle;
+  request.enMethod = SipMethodType::Info;
+  manager->stDimManager = std::move(request);
+  manager->ulAppId = appId;
   return SipDimStartRequest(*manager);
 }
 
-uint32_t SipLinkAgeConfRequest(SipDimOpType type, const SipConfReqParam* param) try {
-  APP_ENTRY;
+uint32_t CheckLineAndTarget(const SipConfReqParam* param) {
   if (param == nullptr || param->pcTarget == nullptr) {
     APP_LOG_ERROR("The enoptype error!");
     return SIP_E_ERR_PARAM;
@@ -179,9 +178,18 @@ uint32_t SipLinkAgeConfRequest(SipDimOpType type, const SipConfReqParam* param) 
     APP_LOG_ERROR("pstReqParam->ulSipAccountID[id=0x%x] is invalid!", param->ulSipAccountID);
     return SIP_E_ERR_PARAM;
   }
-  std::optional<std::string> body = SipEncodeConfReqXml(type, *param);
-  if (!body) return SIP_E_ERR_PARAM;
-  return SendToTarget(param->ulSipAccountID, param->pcTarget, type, std::move(*body), param->ulHandle);
+  return kOk;
+}
+
+uint32_t SipLinkAgeConfRequest(SipDimOpType type, const SipConfReqParam* param) try {
+  APP_ENTRY;
+  SIP_TRY(CheckLineAndTarget(param));
+  SipDimManager request = {.ulDimOpType = type, .ulDimOpParam = param->ulHandle};
+  if (const uint32_t result = SipEncodeConfReqXml(type, *param, request.pcBody); result != kOk) {
+    APP_LOG_ERROR("encode xml failed [%u]", result);
+    return SIP_E_ERR_PARAM;
+  }
+  return SendInfo(param->ulSipAccountID, param->pcTarget, std::move(request));
 }
 HOST_CATCH
 
@@ -230,12 +238,20 @@ uint32_t SIP_BeTranferToLinkageConf(const SipConfReqParam* pstParam) {
 uint32_t SIP_SendLinkageReferResult(const SipConfReqParam* pstParam) {
   return SipLinkAgeConfRequest(LinkageReferResult, pstParam);
 }
-uint32_t SIP_OrvConfReq(const SipConfReqParam* pstParam) { return SipLinkAgeConfRequest(OrvRequest, pstParam); }
+
+uint32_t SIP_OrvConfReq(const SipConfReqParam* pstParam) try {
+  APP_ENTRY;
+  SIP_TRY(CheckLineAndTarget(pstParam));
+  if (pstParam->pcBody == nullptr) return SIP_E_ERR_PARAM;
+  return SendInfo(pstParam->ulSipAccountID, pstParam->pcTarget,
+                  {.ulDimOpType = OrvRequest, .ulDimOpParam = pstParam->ulHandle, .pcBody = pstParam->pcBody});
+}
+HOST_CATCH
 
 uint32_t SIP_StopPagingGroup(uint32_t ulLineId, uint32_t ulAppId, const char* pcGroupNo, const char* pcTarget) try {
   APP_ENTRY;
   if (ulLineId >= SIP_D_MAX_LINE || pcGroupNo == nullptr || pcTarget == nullptr) return SIP_E_ERR_PARAM;
-  return SendToTarget(ulLineId, pcTarget, StopPaging, XmlEncodeCmdAttr(XmlCmdType::StopPaging, {.num = pcGroupNo}),
-                      ulAppId);
+  std::string body = XmlEncodeCmdAttr(XmlCmdType::StopPaging, {.num = pcGroupNo});
+  return SendInfo(ulLineId, pcTarget, {.ulDimOpType = StopPaging, .pcBody = std::move(body)}, ulAppId);
 }
 HOST_CATCH

@@ -130,6 +130,8 @@ void sipDimJointInfoExtraBodyProcess(const XmlFields& root, std::string_view bod
     case SIP_E_JOINT_CMD_SYNC_IPT_SERVICE: return ReadService(body, command);
     case SIP_E_JOINT_CMD_AUDIO_CALL:
     case SIP_E_JOINT_CMD_VIDEO_CALL:
+      if (!root.Has("confinfo.conferenceid")) APP_LOG_WARNING("get confid fail, err[%u]", kFailed);
+      if (!root.Has("confinfo.cp")) APP_LOG_WARNING("get conf cp fail, err[%u]", kFailed);
       root.Read("confinfo.conferenceid", command.aszConfId);
       return root.Read("confinfo.cp", command.acConfCp);
   }
@@ -158,7 +160,9 @@ uint32_t sipDimJointInfoBodyProcess(const std::string& body, SipJointCmd& comman
   SIP_TRY(ReadNumber(value, command));
   sipDimJointInfoExtraBodyProcess(root, body, command);
 
-  std::string_view callId = root.Node(root.Has("callID") ? "callID" : "callid").Text();
+  const XmlNode callIdNode = root.Node(root.Has("callID") ? "callID" : "callid");
+  if (!callIdNode) APP_LOG_WARNING("XML parse fail, no cmd node!! err[%u]", kFailed);
+  std::string_view callId = callIdNode.Text();
   SkipPrefix(callId, "callid=");
   command.ulCallId = XmlDecimal(callId);
   return kOk;

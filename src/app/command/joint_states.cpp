@@ -197,7 +197,7 @@ Body WriteForm(const Form& form, const Info& info) {
   if (info.ulNumberLen != 0) {
     action.append(form.enNumber == NumberUse::AfterPlus ? "+" : "").append(Text(info.acNumber));
   } else if (form.enNumber == NumberUse::Required) {
-    APP_LOG_ERROR("no input num");
+    APP_LOG_ERROR("%s", form.enType == SIP_E_JOINT_INFO_RINGING ? "the call number is null!!" : "no input num");
     return std::nullopt;
   }
   Body body = form.pfnWrite(info, action);
@@ -207,6 +207,8 @@ Body WriteForm(const Form& form, const Info& info) {
 }
 
 Body SipCreatJointInfoBody(const Info& info, uint32_t type) {
+  if (type == SIP_E_PC_JOINT_INFO_START_JOINT) APP_LOG_DEBUG("SIP_E_PC_JOINT_INFO_START_JOINT");
+  if (type == SIP_E_PC_JOINT_INFO_STOP_JOINT) APP_LOG_DEBUG("SIP_E_PC_JOINT_INFO_STOP_JOINT");
   for (const Form& form : kForms) {
     if (form.enType == type) return WriteForm(form, info);
   }
@@ -239,7 +241,10 @@ uint32_t SipJointStateNotify(const SipManager& registration, uint32_t type, cons
     return kFailed;
   }
   SipManager* manager = SipDimNewRequest(registration, SipMethodType::Info, SipDimOpType{type}, std::move(*body));
-  if (manager == nullptr) return kFailed;
+  if (manager == nullptr) {
+    APP_LOG_ERROR("SipMngAssignManager dim faild!");
+    return kFailed;
+  }
   manager->stRemoteEnd = target;
   manager->ulAppId = info.ulAppId;
   manager->stDimManager.pstJointStateCopy = CopyOf(info);

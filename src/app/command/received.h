@@ -17,6 +17,7 @@ class XmlFields {
   XmlNode Node(std::string_view path) const {
     return element_.Find(std::string(element_.Name()).append(".").append(path));
   }
+  std::vector<XmlNode> Children(std::string_view name) const { return element_.Children(name); }
   bool Has(std::string_view path) const { return static_cast<bool>(Node(path)); }
 
   // What fits a field of that size with its terminator; empty when the element is missing.

@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kMostDirectoryAddresses = 8;
 constexpr size_t kAccountSize = 65;
 constexpr size_t kPasswordSize = 33;
+constexpr uint32_t kNoErrorCode = 255;
 
 uint32_t ReportRinging(const XmlCmdAttr& command, bool ringing) {
   const std::string caller = command.Text("CallerNum");
@@ -43,11 +44,14 @@ uint32_t sipOnInfCmd3004(const XmlCmdAttr& command) {
   return HostNotify(&SipCallFnS::pfnDialCommand, command.stManager.Line(), command.Text("callee").c_str());
 }
 
-template <bool Answered>
-uint32_t OnAnsweredElsewhere(const XmlCmdAttr& command) {
+uint32_t ReportAnsweredElsewhere(const XmlCmdAttr& command, bool answered) {
   return HostNotify(&SipCallFnS::pfnAnsweredElsewhere, command.stManager.Line(), command.Text("answerNum").c_str(),
-                    Answered);
+                    answered);
 }
+
+uint32_t sipOnInfCmd3008(const XmlCmdAttr& command) { return ReportAnsweredElsewhere(command, true); }
+
+uint32_t sipOnInfCmd3009(const XmlCmdAttr& command) { return ReportAnsweredElsewhere(command, false); }
 
 uint32_t sipOnInfCmd7001(const XmlCmdAttr& command) {
   return HostNotify(&SipCallFnS::pfnInfoText, command.stManager.Line(), command.pcText);
@@ -78,8 +82,11 @@ uint32_t sipOnUpdateRemoteNum(const XmlCmdAttr& command) {
 uint32_t sipOnPagingEvent(const XmlCmdAttr&) { return kOk; }
 
 // A list of whole addresses only: a cut one would name another server.
-void ReadDirectoryAddresses(XmlNode info, std::span<char> field) {
-  std::vector<XmlNode> addresses = info.Children("eua-address");
+void ReadDirectoryAddresses(const XmlFields& root, std::span<char> field) {
+  std::vector<XmlNode> addresses;
+  for (const XmlNode info : root.Children("eua-info")) {
+    for (const XmlNode address : info.Children("eua-address")) addresses.push_back(address);
+  }
   if (addresses.size() > kMostDirectoryAddresses) addresses.resize(kMostDirectoryAddresses);
   std::string list;
   for (const XmlNode address : addresses) {
@@ -91,11 +98,11 @@ void ReadDirectoryAddresses(XmlNode info, std::span<char> field) {
 }
 
 uint32_t sipOnUserInfoNotify(const XmlCmdAttr& command) {
-  if (command.Number("error-code", kFailed) != 0) return kOk;
+  if (command.Number("error-code", kNoErrorCode) != 0) return kOk;
   const uint32_t id = command.stManager.ulId;
 
   SipEUANetAddr directory{.eEUAType = SIP_E_EUA_LDAP};
-  ReadDirectoryAddresses(command.Node("eua-info"), directory.acAddr);
+  ReadDirectoryAddresses(command, directory.acAddr);
   command.Read("eua-info.eua-account", std::span(directory.acUserName).first(kAccountSize));
   command.Read("eua-info.eua-pwd", std::span(directory.acPassword).first(kPasswordSize));
   directory.uiLen = static_cast<uint32_t>(TextOf(directory.acPassword).size());
@@ -115,8 +122,8 @@ const XmlCommand kCommands[] = {
     {"inf", "3002", sipOnGroupRingingCancel, {"CallerNum"}},
     {"inf", "3003", sipOnInfCmd3003},
     {"inf", "3004", sipOnInfCmd3004, {"callee"}},
-    {"inf", "3008", OnAnsweredElsewhere<true>, {"answerNum"}},
-    {"inf", "3009", OnAnsweredElsewhere<false>},
+    {"inf", "3008", sipOnInfCmd3008, {"answerNum"}},
+    {"inf", "3009", sipOnInfCmd3009},
     {"inf", "7001", sipOnInfCmd7001},
     {"inf", "7002", sipOnContactIncreNotify, {"timestamp"}},
     {"inf", "7003", sipOnReLoginNotify},

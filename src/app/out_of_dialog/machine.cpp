@@ -168,7 +168,7 @@ uint32_t SipDimEsmJudgeDimerReq412(SipManager& manager, const EsmPkt& packet) {
 // Refuses a publication's first 415: the next row then sends the whole document once more.
 uint32_t SipDimEsmJudgeDimerReq415(SipManager& manager, const EsmPkt& packet) {
   SipDimManager& dim = manager.stDimManager;
-  if (!KeepsPublishing(manager) || !std::exchange(dim.stPublication.bMayRetry415, false))
+  if (!SipDimIsLivePublication(manager) || !std::exchange(dim.stPublication.bMayRetry415, false))
     return SipDimEsmDisposerDimerReqFail(manager, packet);
   dim.ulDimOpType = SipDimOpType::PublishInitial;
   return kEsmRefuse;
@@ -237,7 +237,22 @@ uint32_t StopRefreshTimer(SipManager& manager, const EsmPkt&) {
   return kOk;
 }
 
-uint32_t JudgeFinished(SipManager& manager, const EsmPkt&) { return KeepsPublishing(manager) ? kEsmRefuse : kEsmTake; }
+constexpr EsmHandler SipDimEsmExitDimSuccess = StopRefreshTimer;
+constexpr EsmHandler SipDimEsmExitDimFailed = StopRefreshTimer;
+
+// Only a publication outlives its request.
+uint32_t JudgeFinished(const SipManager& manager, const char* judge = __builtin_FUNCTION()) {
+  if (KeepsPublishing(manager)) {
+    APP_LOG_ERROR("%s: !pstDimManager->unManager.stDimManager.ulDimOpParam", judge);
+    return kEsmRefuse;
+  }
+  if (manager.stDimManager.stPublication.ulKtrRecovered)
+    APP_LOG_DEBUG("KTR DisaterRecovry happened, %s return QEM_OK to make node transfer into idle!", judge);
+  return kEsmTake;
+}
+
+uint32_t SipDimEsmJudgeDimSuccNull(SipManager& manager, const EsmPkt&) { return JudgeFinished(manager); }
+uint32_t SipDimEsmJudgeDimFailNull(SipManager& manager, const EsmPkt&) { return JudgeFinished(manager); }
 
 uint32_t SipDimEsmJudgeDimFailTimeOut(SipManager& manager, const EsmPkt&) {
   if (manager.stDimManager.ulDimOpType == SipDimOpType::PublishRemove) {
@@ -257,18 +272,23 @@ uint32_t SipDimEsmDisposerDimIdleDimInd(SipManager& manager, const EsmPkt& packe
   return SipDimProcessRequest(manager, *packet.pstMsg);
 }
 
-uint32_t Answer(SipManager& manager, uint32_t status) {
+uint32_t Answer(SipManager& manager, uint32_t status, const char* judge = __builtin_FUNCTION()) {
   const uint32_t result = sipSendDimRspMsg(manager, status);
-  if (result != kOk) APP_LOG_ERROR("sipSendDimRspMsg fail, Error = %u", result);
+  if (result != kOk) APP_LOG_ERROR("%s: sipSendDimRspMsg fail, Error = %u", judge, result);
   return result;
 }
 
 uint32_t SipDimEsmJudgeDimeeAutoRepsonse(SipManager& manager, const EsmPkt&) {
-  const std::optional<uint32_t> status = manager.stDimManager.ulAutoResponse;
-  return status ? Answer(manager, *status) : kEsmRefuse;
+  if (const std::optional<uint32_t> status = manager.stDimManager.ulAutoResponse) return Answer(manager, *status);
+  APP_LOG_INFO("SipDimEsmJudgeDimeeAutoRepsonse: QEM_TRUE != pstDimManager->unManager.stDimManager.ucAutoResponse");
+  return kEsmRefuse;
 }
 
-uint32_t JudgeHostsAnswer(SipManager& manager, const EsmPkt& packet) { return Answer(manager, packet.ulStatus); }
+uint32_t SipDimEsmJudgeDimeeReqSucc(SipManager& manager, const EsmPkt&) { return Answer(manager, kSipStatusOk); }
+
+uint32_t SipDimEsmJudgeDimeeReqFail(SipManager& manager, const EsmPkt& packet) {
+  return Answer(manager, packet.ulStatus);
+}
 
 // Takes even when the answer cannot be sent: nothing else would ever release the manager.
 uint32_t SipDimEsmJudgeDimeeReqTimeout(SipManager& manager, const EsmPkt&) {
@@ -305,19 +325,19 @@ constexpr EsmTrans kFromSending[] = {
 
 constexpr EsmTrans kFromReceived[] = {
     {SipEsmEvent::Null, SipDimEsmJudgeDimeeAutoRepsonse, kNothing, &kSucceeded},
-    {Event::Success, JudgeHostsAnswer, kNothing, &kSucceeded},
-    {Event::Failure, JudgeHostsAnswer, kNothing, &kRefused},
+    {Event::Success, SipDimEsmJudgeDimeeReqSucc, kNothing, &kSucceeded},
+    {Event::Failure, SipDimEsmJudgeDimeeReqFail, kNothing, &kRefused},
     {SipEsmEvent::TimeOut, SipDimEsmJudgeDimeeReqTimeout, kNothing, &kRefused},
 };
 
 constexpr EsmTrans kFromSucceeded[] = {
-    {SipEsmEvent::Null, JudgeFinished, kNothing, &kIdle},
+    {SipEsmEvent::Null, SipDimEsmJudgeDimSuccNull, kNothing, &kIdle},
     {SipEsmEvent::TimeOut, kAlways, kNothing, &kSending},
     {Event::Send, kAlways, kNothing, &kSending},
 };
 
 constexpr EsmTrans kFromRefused[] = {
-    {SipEsmEvent::Null, JudgeFinished, kNothing, &kIdle},
+    {SipEsmEvent::Null, SipDimEsmJudgeDimFailNull, kNothing, &kIdle},
     {SipEsmEvent::TimeOut, SipDimEsmJudgeDimFailTimeOut, kNothing, &kSending},
     {SipEsmEvent::TimeOut, kAlways, kNothing, &kIdle},
     {Event::Send, kAlways, kNothing, &kSending},
@@ -326,24 +346,27 @@ constexpr EsmTrans kFromRefused[] = {
 const EsmState kIdle = {"dim_idle", SipEsmPostRelease, kNothing, 0, kFromIdle};
 const EsmState kSending = {"dimer_req", SipDimEsmEntryDimerReq, SipDimEsmExitDimerReq, kGuardMs, kFromSending};
 const EsmState kReceived = {"dimee_req", kNothing, kNothing, kGuardMs, kFromReceived};
-const EsmState kSucceeded = {"dim_success", SipDimEsmEntryDimSuccess, StopRefreshTimer, 0, kFromSucceeded};
-const EsmState kRefused = {"dim_failed", SipDimEsmEntryDimFailed, StopRefreshTimer, 0, kFromRefused};
+const EsmState kSucceeded = {"dim_success", SipDimEsmEntryDimSuccess, SipDimEsmExitDimSuccess, 0, kFromSucceeded};
+const EsmState kRefused = {"dim_failed", SipDimEsmEntryDimFailed, SipDimEsmExitDimFailed, 0, kFromRefused};
 
 void TakeGrant(SipPublication& publication, const SipMsg& response) {
   if (const SipEntityTag* tag = SipDsmGetHdrFromMsg<SipHdrId::SipETag>(response))
     publication.strSipIfMatch = tag->strEntityTag.View();
-  const SipDeltaSeconds* granted = SipDsmGetHdrFromMsg<SipHdrId::Expires>(response);
-  publication.ulGrantedExpires =
-      std::min(publication.ulExpires, granted != nullptr ? granted->ulDeltaSeconds : UINT32_MAX);
+  const SipDeltaSeconds* expires = SipDsmGetHdrFromMsg<SipHdrId::Expires>(response);
+  const uint32_t granted = expires != nullptr ? expires->ulDeltaSeconds : UINT32_MAX;
+  publication.ulGrantedExpires = std::min(publication.ulExpires, granted);
+  if (granted != 0) return;
+  // The server keeps nothing, so there is nothing to refresh.
+  publication.strSipIfMatch.clear();
+  publication.bRemoved = true;
 }
 
 // The last Contact becomes the target.
 Event TakeRedirection(SipManager& manager, const SipMsg& response, uint8_t earlierRedirects) {
   if (earlierRedirects >= kMostRedirects) return Event::Failure;
   manager.stDimManager.ucRedirects = earlierRedirects + 1;
-  if (SipGetFirstContact(response) != nullptr) {
+  if (SipGetFirstContact(response) != nullptr)
     SipFillUriInfoByUri(SipDsmGetHdrFromMsg<SipHdrId::Contact>(response)->Items().back()->uri, manager.stRemoteEnd);
-  }
   return Event::Redirect;
 }
 

@@ -43,7 +43,10 @@ uint32_t sipSendDimReqMsg(SipManager& manager) {
   const uint32_t id = manager.ulId;
   const SipMethodType method = manager.stDimManager.enMethod;
   const SipAppMsgPtr request = SipMngNewRequest(method);
-  if (!request) return SIP_E_ERR_ADD_HEADER;
+  if (!request) {
+    APP_LOG_ERROR("sipSendDimReqMsg: SipApiCreateSipAppReqMsg1 return null!");
+    return SIP_E_ERR_ADD_HEADER;
+  }
   SIP_TRY(AddAddressing(*request, manager));
   SIP_TRY(AddContent(*request, manager));
 

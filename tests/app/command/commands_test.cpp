@@ -35,6 +35,16 @@ class XmlCommands : public CallTest {
   }
   static void Write(std::ostream& line, uint32_t number) { line << ' ' << number; }
   static void Write(std::ostream& line, const char* text) { line << ' ' << (text != nullptr ? text : "-"); }
+  static void Write(std::ostream& line, const SipConfParam* conference) {
+    line << ' ' << conference->acConfUri << ' ' << conference->acConfType << ' ' << conference->acConfGroupUri;
+  }
+  static void Write(std::ostream& line, const SipConfInfo* info) {
+    line << ' ' << info->bAddDataConf << info->bEnableData << info->bUnattached << info->ulDualStream << ' '
+         << info->aszPassword;
+  }
+  static void Write(std::ostream& line, const SipClientControl* control) {
+    line << ' ' << control->ulErrorNo << ' ' << control->aszPassword;
+  }
   static void Write(std::ostream&, const void*) {}
 
   TestCall call;
@@ -51,6 +61,13 @@ TEST_F(XmlCommands, EachBecomesOneReportOrIsRefused) {
   Record<&SipCallFnS::pfnLinkConfCreated>("linked");
   Record<&SipCallFnS::pfnRemoteChannelState>("channel");
   Record<&SipCallFnS::pfnIdrRequest>("idr");
+  Record<&SipCallFnS::pfnAnsweredElsewhere>("answered");
+  Record<&SipCallFnS::pfnLinkageCallToConf>("moved");
+  Record<&SipCallFnS::pfnLinkageConfInfo>("info");
+  Record<&SipCallFnS::pfnClientControl>("control");
+  const auto linkedInfo = [](const std::string& mcml) {
+    return "<confjoint><cmd>8000</cmd><body><mcml>" + mcml + "</mcml></body></confjoint>";
+  };
   const std::string invitation =
       "<id>c</id><conftype>t</conftype><attendeenum>1</attendeenum><dataconfurl>u</dataconfurl>";
   const std::pair<std::string, std::string> cases[] = {
@@ -70,6 +87,14 @@ TEST_F(XmlCommands, EachBecomesOneReportOrIsRefused) {
       {"<confjoint><status>referresult</status><callid>4</callid></confjoint>", "refer 1 4 1"},
       {"<confjoint><cmd>2002</cmd><id>c</id><conf-code>9</conf-code><conftype>t</conftype></confjoint>",
        "linked 0 c 9 1 t"},
+      {Inf(3009, ""), "answered 0  0"},
+      {"<confjoint><cmd>5000</cmd><id>c</id><conftype>t</conftype><groupuri>g</groupuri><callID>4</callID></confjoint>",
+       "moved 4 c t g"},
+      {linkedInfo("<cmd>InformConferenceInfo</cmd><password/><Password>p</Password>"), "info 1 0000 p"},
+      {linkedInfo("<cmd>AddDataConf</cmd><password>p</password><unattachedDataConf>true</unattachedDataConf>"
+                  "<desktopSharingMode>DualStream</desktopSharingMode>"),
+       "info 1 1111 "},
+      {"<client_control><query><credential><pwd>p</pwd></credential></query></client_control>", "control 1 1 p"},
       {"<mcml><cmd>Other</cmd></mcml>", "refused"},
       {XmlEncodeChannelState(false), "channel 1 0 0"},
       {XmlEncodePictureFastUpdate(0), "idr 1 3"},
@@ -105,10 +130,10 @@ TEST_F(XmlCommands, UserInfoGivesTheDirectoryWithOrWithoutAddresses) {
     reports.push_back(std::string(server->acAddr) + " " + server->acPassword + " " +
                       std::to_string(std::strlen(server->acDn)));
   });
-  for (const std::string addresses : {"<eua-address>a</eua-address><eua-address>b</eua-address>", ""}) {
-    SipMngXmlAttrProc(call.id, "<user-info><error-code>0</error-code><eua-info>" + addresses +
-                                   "<eua-pwd>pw</eua-pwd><baseDN>" + std::string(256, 'd') +
-                                   "</baseDN></eua-info></user-info>");
+  for (const std::string addresses :
+       {"<eua-address>a</eua-address></eua-info><eua-info><eua-address>b</eua-address>", ""}) {
+    SipMngXmlAttrProc(call.id, "<user-info><error-code>0</error-code><eua-info><eua-pwd>pw</eua-pwd><baseDN>" +
+                                   std::string(256, 'd') + "</baseDN>" + addresses + "</eua-info></user-info>");
   }
   SipMngXmlAttrProc(call.id, "<user-info><eua-info/></user-info>");
   EXPECT_THAT(reports, ElementsAre("ldaps://a;ldaps://b pw 255", " pw 255"));
@@ -134,6 +159,9 @@ TEST_F(XmlCommands, ControlMessagesLeaveAsInfoOnlyInALiveCall) {
       {SIP_SendUeCtrlReq, "application/ue_control_qz+xml", R"(version="1.0"><query type="login"/></client_control>)"},
       {[](uint32_t id) { return SIP_ReportTermConfCap(id, 2); }, "application/xml",
        "?>\n<mcml><cmd>InformCapability</cmd><enableData>true</enableData></mcml>"},
+      {[](uint32_t id) { return SIP_ServerConfSendJoinInfo(id, "::1", "a"); }, "type/xml",
+       "<softphone_pickup>1</softphone_pickup><ip>::1</ip><account>a</account></inf>"},
+      {SIP_StartDataConf, "type/xml", "<cmd>1052</cmd><audio_to_mutimedia>1</audio_to_mutimedia></inf>"},
   };
   for (const auto& [send, type, ending] : cases) {
     EXPECT_EQ(send(call.id + 1), SIP_E_ERR_NO_CONNECTION);

@@ -13,6 +13,8 @@ using testing::IsEmpty;
 
 constexpr SipPublishParam kWithDocument = {.bWithDocument = 1};
 constexpr char kJointType[] = "Content-Type: application/remotecontrol+xml";
+constexpr char kSummaryType[] = "Content-Type: application/simple-message-summary";
+constexpr char kEnded[] = "Subscription-State: terminated";
 
 std::string Shown(const char* text) { return text != nullptr ? text : "-"; }
 
@@ -99,6 +101,80 @@ TEST_F(OutOfDialog, NewStatusFollowsThePendingOneAndSurvivesFailures) {
     EXPECT_EQ(retry.Header("SIP-If-Match"), "");
     EXPECT_THAT(retry.Body(), HasSubstr("dnd,"));
   }
+}
+
+TEST_F(OutOfDialog, OnlyTheFirst415IsTriedAgainAndNeverOnceRemoved) {
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  Answer("PUBLISH", "415 Unsupported Media Type");
+  EXPECT_THAT(Answer("PUBLISH", "415 Unsupported Media Type").Body(), HasSubstr("busy,"));
+  EXPECT_EQ(peer.Received("PUBLISH").size(), 2U);
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr), 0U);
+  Answer("PUBLISH", "400 Bad Request");
+
+  peer.Forget();
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr);
+  Answer("PUBLISH", "415 Unsupported Media Type");
+  clock.Advance(10s);
+  EXPECT_EQ(peer.Received("PUBLISH").size(), 1U);
+}
+
+TEST_F(OutOfDialog, RemovalFollowsTheFirstPublishAndOvertakesLaterOnes) {
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  EXPECT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr), 1U);
+  Grant("one");
+  const PeerMessage following = Grant("two");
+  EXPECT_EQ(following.Header("SIP-If-Match") + following.Header("Expires"), "one0");
+
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  Grant("three");
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_DND, &kWithDocument), 0U);
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr), 0U);
+  Grant("overtaken");
+  EXPECT_EQ(SipMngIds(SipMngType::OutOfDialog).size(), 1U);
+  const PeerMessage overtaking = Grant("four");
+  EXPECT_EQ(overtaking.Header("SIP-If-Match") + overtaking.Header("Expires"), "three0");
+}
+
+TEST_F(OutOfDialog, PublicationEndsWhenTheServerKeepsNothingOrFallsSilent) {
+  host.On<&SipCallFnS::pfnReRegisterRequest>([this](auto...) { reports.emplace_back("register"); });
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  Answer("PUBLISH", "200 OK", {"SIP-ETag: one", "Expires: 0"});
+  EXPECT_THAT(SipMngIds(SipMngType::OutOfDialog), IsEmpty());
+
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  clock.Advance(33500ms);
+  EXPECT_THAT(reports, ElementsAre("register"));
+}
+
+class OutOfDialogOnTwoServers : public OutOfDialog {
+ protected:
+  void SetUp() override {
+    config->astSrvMnr[0].enMethod = SIP_E_REGFAILOVERMETHODY_MASTERORBACKUP;
+    SetServer(account.astServer[2], backup);
+    OutOfDialog::SetUp();
+    backup.Respond(backup.Receive("REGISTER"), "200 OK");
+    Settle();
+  }
+
+  ScriptedPeer backup{[this] { Settle(); }, "127.0.0.2"};
+};
+
+TEST_F(OutOfDialogOnTwoServers, UnansweredRequestMovesToTheBackupAndWaitsThere) {
+  const SipConfReqParam param = {.ulHandle = 7, .pcAttendees = "11"};
+  ASSERT_EQ(SIP_CreateServerConf(&param), 0U);
+  clock.Advance(5999ms);
+  EXPECT_THAT(backup.Received("MESSAGE"), IsEmpty());
+  clock.Advance(1ms);
+  const PeerMessage moved = backup.Receive("MESSAGE");
+  EXPECT_EQ(moved.RequestUri(), "sip:960@127.0.0.2");
+
+  Answer("MESSAGE", "500 Too Late");
+  clock.Advance(10s);
+  EXPECT_THAT(reports, IsEmpty());
+  backup.Respond(moved, "200 OK", {"Content-Type: text/xml"}, "<inf><cmd>2002</cmd><res>0</res><id>c</id></inf>");
+  Settle();
+  EXPECT_THAT(reports, ElementsAre("7 0 c - "));
 }
 
 TEST_F(OutOfDialog, RedirectionsEndAtTheFifth) {
@@ -193,6 +269,34 @@ TEST_F(OutOfDialog, ServersAnswerCarriesTheResult) {
   EXPECT_FALSE(host.log.Contains(">8642<"));
 }
 
+TEST_F(OutOfDialog, OtherRequestsReportThroughTheirOwnSlots) {
+  const auto record = [this](const char* name) {
+    return [this, name](uint32_t handle, uint32_t result) {
+      reports.push_back(name + std::to_string(handle) + " " + std::to_string(result));
+    };
+  };
+  host.On<&SipCallFnS::pfnLinkageRequestAccepted>(record("linked "));
+  host.On<&SipCallFnS::pfnOrvRequestResult>(record("orv "));
+  host.On<&SipCallFnS::pfnConfRandomNumber>([this](uint32_t, const char* number) { reports.push_back(Shown(number)); });
+  const SipConfReqParam param = {.ulHandle = 7, .pcTarget = "desk", .pcBody = "cmd-type=1"};
+
+  ASSERT_EQ(SIP_CreateLinkAgeConf(&param), 0U);
+  EXPECT_THAT(Answer("INFO", "200 OK").Body(), HasSubstr("<nums/>"));
+  for (const char* status : {"200 OK", "403 Forbidden"}) {
+    ASSERT_EQ(SIP_OrvConfReq(&param), 0U);
+    EXPECT_EQ(Answer("INFO", status).Header("Content-Type"), "application/Tavrel-TAS");
+  }
+  for (const char* answer : {"<inf><cmd>1021</cmd><rdes>42</rdes></inf>", "<inf>"}) {
+    ASSERT_EQ(SIP_ReqServerConfRandomNumber(7, 0), 0U);
+    Answer("MESSAGE", "200 OK", {"Content-Type: text/xml"}, answer);
+  }
+  ASSERT_EQ(SIP_StopPagingGroup(0, 1, "30", "desk"), 0U);
+  const PeerMessage paging = Answer("INFO", "200 OK");
+  EXPECT_EQ(paging.Header("Content-Type") + paging.Header("Subject"), "text/xml");
+  EXPECT_THAT(paging.Body(), HasSubstr("<Paging>off</Paging><GroupNo>30</GroupNo>"));
+  EXPECT_THAT(reports, ElementsAre("linked 7 0", "orv 7 0", "orv 7 1", "42", "-"));
+}
+
 TEST_F(OutOfDialog, JointCommandWaitsForTheHost) {
   std::vector<SipJointCmd> commands;
   host.On<&SipCallFnS::pfnJointCommand>([&](uint32_t, const SipJointCmd* command) { commands.push_back(*command); });
@@ -218,12 +322,17 @@ TEST_F(OutOfDialog, JointCommandWaitsForTheHost) {
 
 TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
   host.On<&SipCallFnS::pfnJointCommand>([&](uint32_t, const SipJointCmd* command) {
-    reports.push_back(std::to_string(command->ulCmd) + " " + command->acPeerUser + command->acService);
+    reports.push_back(std::to_string(command->ulCmd) + " " + command->acPeerUser + command->acService +
+                      command->aszConfId + command->acConfType + command->acGroupUri + command->acConfCp);
     SIP_JointCmdInfoResponse(command->ulConnectionId, SIP_E_JOINT_ANSWER_OK);
   });
   host.On<&SipCallFnS::pfnCheckSyncNotify>(
       [&](uint32_t, uint32_t reboot) { reports.push_back("sync " + std::to_string(reboot)); });
   host.On<&SipCallFnS::pfnReLogin>([&](uint32_t) { reports.emplace_back("login"); });
+  host.On<&SipCallFnS::pfnInfoCommand>([&](uint32_t, auto, const char* body) { reports.emplace_back(body); });
+  host.On<&SipCallFnS::pfnUnifiedMessage>([&](uint32_t, const char* sender, auto) { reports.emplace_back(sender); });
+  host.On<&SipCallFnS::pfnMessageSummary>([&](auto...) { reports.emplace_back("mail"); });
+  host.On<&SipCallFnS::pfnUaProfile>([&](auto...) { reports.emplace_back("profile"); });
   struct Case {
     const char* method;
     HeaderLines headers;
@@ -235,14 +344,26 @@ TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
       {"INFO", {kJointType}, "<cmd>key=startjoint</cmd>", 200, {"1 desk"}},
       {"INFO", {kJointType}, "<status>action=unhold</status>", 200, {"26 "}},
       {"INFO", {kJointType}, "<cmd>key=synciptservice</cmd><service><a/></service>", 200, {"17 <a/>"}},
+      {"INFO",
+       {kJointType},
+       "<status>action=ringing+1</status><confid>c</confid><groupuri>g</groupuri>",
+       200,
+       {"28 c"}},
+      {"INFO", {kJointType}, "<cmd>key=videocall+1</cmd><confinfo><cp>p</cp></confinfo>", 200, {"6 p"}},
+      {"INFO", {kJointType}, "<confjoint><cmd>1</cmd></confjoint>", 400, {}},
       {"INFO", {kJointType}, "<cmd>key=dial</cmd>", 200, {"33 "}},
       {"INFO", {kJointType}, "<cmd>key=dial+12</cmd>", 400, {}},
       {"INFO", {kJointType}, "<cmd>key=audiocall+1-2</cmd>", 400, {}},
       {"INFO", {kJointType}, "<other/>", 400, {}},
       {"INFO", {"Content-Type: text/plain"}, "hello", 200, {}},
       {"MESSAGE", {"Content-Type: message/CPIM"}, "From: x\r\n\r\n<inf><cmd>7003</cmd></inf>", 200, {"login"}},
+      {"MESSAGE", {"Content-Type: message/CPIM"}, "MsgExt.msgSort: 1", 200, {"sip:desk@127.0.0.1"}},
+      {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=5", 200, {"cmd-type=5"}},
+      {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=271", 200, {}},
+      {"NOTIFY", {"Event: message-summary", kEnded, kSummaryType}, "Messages-Waiting: no\r\n", 200, {"mail"}},
+      {"NOTIFY", {"Event: ua-profile", kEnded, "Content-Type: application/simservs+xml"}, "<a/>", 200, {"profile"}},
       {"MESSAGE", {"Content-Type: message/cpim"}, "<inf><cmd>7003</cmd></inf>", 200, {}},
-      {"NOTIFY", {"Event: check-sync;reboot=true", "Subscription-State: terminated"}, "", 200, {"sync 1"}},
+      {"NOTIFY", {"Event: check-sync;reboot=true", kEnded}, "", 200, {"sync 1"}},
       {"OPTIONS", {}, "", 200, {}},
   };
   for (const Case& one : cases) {
@@ -251,6 +372,28 @@ TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
     EXPECT_EQ(TakeStatus(), one.status) << one.method << one.body;
     EXPECT_EQ(reports, one.reports) << one.method << one.body;
   }
+}
+
+TEST_F(OutOfDialog, JointStatesHaveTheLineEndsThatDevicesExpect) {
+  SipJointStateInfo info{.ulCallId = 7, .ulNumberLen = 2};
+  CopyText(info.acTarget, "1001");
+  CopyText(info.acNumber, "12");
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  const std::pair<uint32_t, std::string> cases[] = {
+      {SIP_E_JOINT_INFO_HOLD,
+       declaration + "<status>\r\naction=hold+12\r\n</status>\r\n<callID>\r\ncallid=7\r\n</callID>\r\n"},
+      {SIP_E_PC_JOINT_INFO_DTMF, declaration + "<cmd>\r\nkey=dtmf+12\r\n</cmd>\r\n<callID>\r\n7\r\n</callID>\r\n"},
+      {SIP_E_JOINT_INFO_TA_CALL_RESULT,
+       "cmd-type=114\r\nservice-type=0\r\ncaller-number=12\r\ncallee-number=12\r\nta-eid=\r\ncall-id=7\r\n"},
+  };
+  for (const auto& [type, body] : cases) {
+    ASSERT_EQ(SIP_JointStateNotify(type, &info, nullptr), 0U);
+    EXPECT_EQ(Answer("INFO", "200 OK").Body(), body);
+  }
+
+  const std::string tooLong(1024, ' ');
+  info.pcExtra = tooLong.c_str();
+  EXPECT_EQ(SIP_JointStateNotify(SIP_E_PC_JOINT_INFO_AUDIO_CALL, &info, nullptr), 1U);
 }
 
 TEST_F(OutOfDialog, JointStateIsEscapedAndItsOutcomeReported) {
