@@ -8,7 +8,7 @@ cmake --preset $(1)
 cmake --build --preset $(1) --parallel $(JOBS) $(2)
 endef
 
-.PHONY: help demo test test-threads fuzz release bench format check-format lint clean
+.PHONY: help demo test test-threads fuzz release bench soak format check-format lint clean
 
 help: ## Show this list
 	@sed -n 's/^\([a-z-]*\):.*## /\1\t/p' Makefile | expand -t 15
@@ -38,9 +38,14 @@ release: ## Build build/release/libucsip.so
 	$(call build,release)
 
 bench: ## Build and run the benchmarks
-	@scripts/install-packages build
+	@scripts/install-packages build peers
 	$(call build,release,--target benchmarks)
 	@for program in build/release/bench/bench_*; do $$program || exit; done
+
+soak: ## Run the library under load and faults for some minutes, on loopback
+	@scripts/install-packages build peers
+	$(call build,release,--target soak)
+	UCSIP_SOAK=full build/release/bench/soak
 
 format: ## Format the sources
 	@scripts/install-packages format

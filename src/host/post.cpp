@@ -12,6 +12,9 @@ static_assert(sizeof(SipPostedMsg) == 32 && offsetof(SipPostedMsg, pvData) == 16
 
 namespace {
 
+// Up to this size, posting takes no memory. Nothing would make up for a lost expiry or a lost release of a manager.
+constexpr size_t kSmallPostSize = 64;
+
 // Follows the bytes of every posted message.
 using RunStamp = uint32_t;
 std::atomic<RunStamp> currentRun{0};
@@ -23,7 +26,10 @@ uint32_t HostPost(HostMsgId id, uint32_t param1, uint32_t param2, std::span<cons
   if (post == nullptr) return kFailed;
 
   const RunStamp run = currentRun;
-  std::vector<std::byte> stamped(data.size() + sizeof run);
+  const size_t size = data.size() + sizeof run;
+  std::byte small[kSmallPostSize];
+  std::vector<std::byte> large(size > sizeof small ? size : 0);
+  const std::span<std::byte> stamped(large.empty() ? small : large.data(), size);
   std::copy(data.begin(), data.end(), stamped.begin());
   std::memcpy(&stamped[data.size()], &run, sizeof run);
   post(Number(id), param1, param2, stamped.data(), static_cast<uint32_t>(stamped.size()));

@@ -28,6 +28,18 @@ void AddUnlessGiven(HeaderLines& headers, const std::string& line) {
 
 }  // namespace
 
+void AnswerMediaQuestions(TestHost& host) {
+  host.On<&SipCallFnS::pfnGetMediaConfig>(
+      [](SipMediaCfg* media) { media->stMediaAddr.enVersion = SIP_E_MEDIA_IP_NONE; });
+  host.On<&SipCallFnS::pfnGetLocalRtpPort>(
+      [](uint32_t, uint32_t medium, const SipcIpAddr*, uint16_t* rtp, uint16_t* rtcp) {
+        *rtp = static_cast<uint16_t>(40000 + 2 * medium);
+        *rtcp = static_cast<uint16_t>(*rtp + 1);
+      });
+  host.On<&SipCallFnS::pfnOpenChannel>([](uint32_t, const SipChanParam*) {});
+  host.On<&SipCallFnS::pfnCloseChannel>([](uint32_t, uint32_t, uint32_t) {});
+}
+
 CallRig::CallRig(LibraryRig& library) : library_(library) {
   auto& number = library.config->astAccount[0].aszNumber;
   if (TextOf(number).empty()) CopyText(number, "service");
@@ -38,17 +50,10 @@ CallRig::CallRig(LibraryRig& library) : library_(library) {
 
 void CallRig::AnswerMediaSlots() {
   TestHost& host = library_.host;
-  host.On<&SipCallFnS::pfnGetMediaConfig>(
-      [](SipMediaCfg* media) { media->stMediaAddr.enVersion = SIP_E_MEDIA_IP_NONE; });
-  host.On<&SipCallFnS::pfnGetLocalRtpPort>(
-      [](uint32_t, uint32_t medium, const SipcIpAddr*, uint16_t* rtp, uint16_t* rtcp) {
-        *rtp = static_cast<uint16_t>(40000 + 2 * medium);
-        *rtcp = static_cast<uint16_t>(*rtp + 1);
-      });
+  AnswerMediaQuestions(host);
   host.On<&SipCallFnS::pfnOpenChannel>([this](uint32_t appId, const SipChanParam* channel) {
     mediaEvents.push_back(Event("channel", appId, channel->enMedia, channel->enDir));
   });
-  host.On<&SipCallFnS::pfnCloseChannel>([](uint32_t, uint32_t, uint32_t) {});
   host.On<&SipCallFnS::pfnOpenChannelRequest>([this](uint32_t appId) {
     mediaEvents.push_back(Event("open", appId));
     return SIP_OpenLogicChannel(connectionIds[appId]);

@@ -25,6 +25,9 @@ struct TestCall {
   uint32_t peerSequence = 0;
 };
 
+// Fills the slots that ask for media settings and ports, and those that open and close a channel.
+void AnswerMediaQuestions(TestHost& host);
+
 // Answers the media slots as a working host does, and writes each call report into `events`:
 //
 //   "incoming"             "ringing 1 180"            "redirect 1 2000"     "forwarded 1 2000 3000"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "support/scripted_peer.h"
@@ -32,6 +33,8 @@ DnsServer::DnsServer(const std::vector<std::string>& records) {
   EXPECT_TRUE(WaitUntil([port] { return IsUdpPortOpen(port); })) << "dnsmasq did not start";
   setenv(kServersVariable, ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
 }
+
+void DnsServer::SetSilent(bool silent) { process_->Signal(silent ? SIGSTOP : SIGCONT); }
 
 std::string DnsServer::Host(const std::string& name, const std::string& address) {
   return "--host-record=" + name + "," + address;

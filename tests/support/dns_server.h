@@ -12,6 +12,9 @@ class DnsServer {
  public:
   explicit DnsServer(const std::vector<std::string>& records);
 
+  // A silent server keeps its port, and leaves every query unanswered.
+  void SetSilent(bool silent);
+
   // An A or AAAA record; a name may have several.
   static std::string Host(const std::string& name, const std::string& address);
   // `name` is like "_sip._udp.example.test".

@@ -171,6 +171,12 @@ void ScriptedPeer::Forget() {
   arrivals_.clear();
 }
 
+std::vector<PeerMessage> ScriptedPeer::TakeAll() {
+  std::vector<PeerMessage> messages = Received();
+  arrivals_.clear();
+  return messages;
+}
+
 void ScriptedPeer::ReadDatagrams() {
   char buffer[kReadSize];
   Endpoint source;

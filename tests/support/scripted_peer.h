@@ -48,6 +48,8 @@ class ScriptedPeer {
   std::vector<PeerMessage> Received(std::string_view what = {});
   std::vector<uint64_t> ArrivalTimesMs(std::string_view what);
   void Forget();
+  // Gives all that has arrived, and forgets it.
+  std::vector<PeerMessage> TakeAll();
 
  private:
   struct Stream {

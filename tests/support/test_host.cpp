@@ -2,12 +2,16 @@
 
 #include <utility>
 
+#include "support/allocation_scope.h"
+
 TestHost::TestHost() {
   On<&SipCallFnS::pfnPostMessage>([this](uint32_t id, uint32_t param1, uint32_t param2, void* data, uint32_t length) {
+    const AllocationScope scope(AllocationScope::kFixture);
     const char* bytes = static_cast<const char*>(data);
     Queue({SipPostedMsg{id, param1, param2, nullptr, length}, {bytes, bytes + length}});
   });
   On<&SipCallFnS::pfnSendStackMessage>([this](uint32_t, uint32_t, uint32_t length, void* message) {
+    const AllocationScope scope(AllocationScope::kFixture);
     std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + length);
     std::copy_n(static_cast<const char*>(message), length, bytes.begin() + SIP_D_STACK_MSG_ENVELOPE_LEN);
     Queue({std::nullopt, std::move(bytes)});
@@ -45,6 +49,7 @@ size_t TestHost::QueuedCount() {
 }
 
 void TestHost::HandBack(Item item) {
+  const AllocationScope scope(AllocationScope::kLibrary);
   if (!item.posted) return SIPCFG_StackMsgHdlrProc(item.bytes.data());
   item.posted->pvData = item.bytes.empty() ? nullptr : item.bytes.data();
   SIP_AsynRecvMsgExt(&*item.posted);

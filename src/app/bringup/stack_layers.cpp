@@ -9,6 +9,7 @@
 #include "host/log.h"
 #include "platform/os/clock.h"
 #include "platform/util/result.h"
+#include "platform/util/scope_guard.h"
 #include "transaction/transport_glue.h"
 #include "transport/dispatcher/traversal.h"
 #include "ua/core/transaction_glue.h"
@@ -57,15 +58,16 @@ uint32_t sipcfgCheck(uint32_t result, const char* step, const char* caller) {
 uint32_t SipcStackCfgInit(const SipInitCfg& config) {
   const auto seed = static_cast<uint32_t>(ZELM_GetSystemTime());
   if (sipcfgCheck(SipUtilRandomInit(seed), "SipcStackCfgInit: SipUtilRandomInit") != kOk) return SIP_E_ERR_PARAM;
+  ScopeGuard unwind(SipcStackCfgDeInit);
   for (const Layer& layer : kLayers) {
     if (const uint32_t result = layer.pfnStart(config); result != kOk) {
       ADPT_LOG_ERROR("SipcStackCfgInit: %s fail, Error = %u", layer.pcName, result);
-      SipcStackCfgDeInit();
       return layer.ulErrorCode;
     }
     ++startedLayers;
   }
   SipTransferInit();
+  unwind.Dismiss();
   ADPT_LOG_DEBUG("SipStackStart: SIP STACK start succ !!!");
   return kOk;
 }

@@ -7,6 +7,7 @@
 #include "app/headers/request_headers.h"
 #include "app/subscription/shared_appearance.h"
 #include "host/log.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 #include "ua/api/sessions.h"
@@ -47,7 +48,7 @@ SipAppMsgPtr SipDiaCreateSsnReq(SipManager& call, SipMethodType method) {
 
 SipAppMsgPtr SipDiaCreateSsnRsp(const SipManager& call, uint32_t status) {
   SipAppMsgPtr response = SipMngNewResponse(status);
-  if (response) SipAddContact(*response, call.stContactEnd);
+  if (response && !RunsWithinMemory([&] { SipAddContact(*response, call.stContactEnd); })) response.reset();
   return response;
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/manager_pool.h"
 #include "host/log.h"
 #include "host/post.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 
 namespace {
@@ -27,14 +28,20 @@ const char* EventName(const SipMngKind& kind, EsmEvent event) {
   return "unknown-event";
 }
 
+// A handler that runs out of memory has failed like any other: the machine goes on, and its guard timers with it.
+template <typename Handler>
+uint32_t Run(Handler handler, SipManager& manager, const EsmPkt& packet) {
+  return OrOutOfMemory(uint32_t{SIP_E_ERR_NO_MEMORY}, [&] { return handler(manager, packet); });
+}
+
 // Runs the exit and the entry and stores the new state, as far as the manager lives and no event that came in meanwhile
 // has carried it elsewhere.
 uint32_t Enter(SipManager& manager, const EsmState& next, const EsmPkt& packet) {
   const uint32_t id = manager.ulId;
   const EsmState* previous = manager.pstState;
-  previous->pfnExit(manager, packet);
+  Run(previous->pfnExit, manager, packet);
   if (manager.ulId != id) return kOk;
-  const uint32_t result = next.pfnEntry(manager, packet);
+  const uint32_t result = Run(next.pfnEntry, manager, packet);
   if (manager.ulId == id && manager.pstState == previous) manager.pstState = &next;
   return result;
 }
@@ -48,7 +55,7 @@ const EsmTrans* PassingNullTransition(SipManager& manager, const EsmPkt& packet)
   for (const EsmTrans& transition : state->astTrans) {
     if (transition.ulEvent != SipEsmEvent::Null) continue;
     if (transition.bJudgeReports) manager.pstReportingTrans = &transition;
-    const uint32_t verdict = transition.pfnJudge(manager, packet);
+    const uint32_t verdict = Run(transition.pfnJudge, manager, packet);
     if (manager.ulId != id) return nullptr;
     const bool takenMeanwhile =
         transition.bJudgeReports && std::exchange(manager.pstReportingTrans, nullptr) == nullptr;
@@ -73,7 +80,7 @@ uint32_t Take(SipManager& manager, const EsmTrans& transition, const EsmPkt& pac
   const uint32_t result = Enter(manager, *transition.pstNext, packet);
   if (manager.ulId != id || manager.pstState != transition.pstNext) return result;
   SipStartTimer(manager, manager.pstSipTimer, transition.pstNext->ulGuardMs);
-  transition.pfnDisposer(manager, packet);
+  Run(transition.pfnDisposer, manager, packet);
   if (manager.ulId == id) EsmStateJmp(manager, packet);
   return result;
 }
@@ -85,7 +92,7 @@ const EsmTrans* PassingTransition(SipManager& manager, const EsmPkt& packet) {
   uint32_t refusals = 0;
   for (const EsmTrans& transition : state->astTrans) {
     if (transition.ulEvent != packet.ulEvent) continue;
-    const uint32_t verdict = transition.pfnJudge(manager, packet);
+    const uint32_t verdict = Run(transition.pfnJudge, manager, packet);
     if (manager.ulId != id || manager.pstState != state) return nullptr;
     if (verdict == kEsmTake) return &transition;
     HOST_LOG_AS(kAppLogModule, SIP_E_LOG_INFO, "EsmStateProc", "Judged NOK, times:%u", ++refusals);

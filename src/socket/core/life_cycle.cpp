@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/util/out_of_memory.h"
 #include "platform/util/scope_guard.h"
 #include "socket/core/globals.h"
 #include "socket/core/lock.h"
@@ -237,7 +238,7 @@ uint32_t ZantInitAlloc() {
 
 uint32_t ZantInitKickoff() {
   SwitchOf(Switch::Error) = 1;
-  if (KickOff() != kSuccess) {
+  if (OrOutOfMemory(kFailure, KickOff) != kSuccess) {
     const KeepErrorCode cause;
     ZantDbHashDestroyTbl();
     ZantSocketDestroy();

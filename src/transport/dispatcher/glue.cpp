@@ -5,6 +5,7 @@
 
 #include "base/porting.h"
 #include "message/decoder/result.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/registry.h"
@@ -115,7 +116,8 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
   }
   text.copy(SipSmGetDataFromRefString(copy.get()), text.size());
 
-  const HostToken token = HostPark(std::move(copy));
+  const HostToken token = OrOutOfMemory(HostToken::None, [&copy] { return HostPark(std::move(copy)); });
+  if (token == HostToken::None) return;
   const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
   if (SendToHost(TptDRecvMsg{TPTD_RECVMSG, network, token, compression}) != kSipOk) HostClaimItem(token);
 }

@@ -12,6 +12,7 @@
 #include "platform/os/memory.h"
 #include "platform/os/thread.h"
 #include "platform/util/immortal.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 #include "socket/debug/control.h"
@@ -112,10 +113,10 @@ void ZantTickTaskAdapter() {
   while (gTickRuns) {
     if (sincePassMs >= kPassMs) {
       sincePassMs -= kPassMs;
-      ZantCheckSocketTickTask();
-      ZantCheckTlsTickTask();
+      RunsWithinMemory(ZantCheckSocketTickTask);
+      RunsWithinMemory(ZantCheckTlsTickTask);
     }
-    ZantCheckSendRecvTickTask();
+    RunsWithinMemory(ZantCheckSendRecvTickTask);
     const uint32_t stepMs = gDataStepMs;
     ZELM_SleepMs(stepMs);
     sincePassMs += stepMs;

@@ -6,6 +6,7 @@
 #include "platform/os/queue.h"
 #include "platform/os/thread.h"
 #include "platform/util/immortal.h"
+#include "platform/util/out_of_memory.h"
 #include "transport/dispatcher/dispatcher.h"
 #include "transport/dispatcher/event_handling.h"
 #include "transport/dispatcher/log.h"
@@ -46,7 +47,7 @@ void TptDMsgSendThread(TptDThreadCb& cb) {
   tIsDispatcherThread = true;
   while (std::optional<Message> message = cb.stQueue.Read()) {
     const std::lock_guard lock(cb.stMutex);
-    if (cb.bRunning) Handle(*message);
+    if (cb.bRunning) RunsWithinMemory([&message] { Handle(*message); });
   }
   TPTD_LOG_INFO("TPTD thread exit");
 }

@@ -1,5 +1,6 @@
 #include "ua/session/indications.h"
 
+#include "platform/util/out_of_memory.h"
 #include "ua/session/log.h"
 
 namespace ua::ssm {
@@ -30,8 +31,7 @@ bool Report::Call(Slot slot, const char* name, uint32_t counter, Arguments... ar
     return false;
   }
   if (counter != kNotCounted) SipUaCount(ua_, counter);
-  slot(ua_.usUaCxtId, arguments..., info_);
-  return true;
+  return RunsWithinMemory([&] { slot(ua_.usUaCxtId, arguments..., info_); });
 }
 
 bool Report::Send(const Indication& indication, uint32_t txnId) const {

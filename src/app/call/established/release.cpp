@@ -88,7 +88,9 @@ uint32_t SipCallEsmEntryEndCfm(SipManager& call, const EsmPkt&) {
   if (!response) return SipUaDeleteConnection(call.usUaCxtId, call.ulSpConId, call.SuConId());
   APP_LOG_INFO("SipUaReleaseSsnRsp : ctx=%u,spconnid=%u,suconnid=%u,sptxnid=%u\n\n", call.usUaCxtId,
                Number(call.ulSpConId), call.ulId, call.ulSpTxnId);
-  SipUaReleaseSsnRsp(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
+  if (SipUaReleaseSsnRsp(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response) != kOk) {
+    SipUaDeleteConnection(call.usUaCxtId, call.ulSpConId, call.SuConId());
+  }
   return kOk;
 }
 

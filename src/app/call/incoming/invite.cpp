@@ -17,12 +17,14 @@
 #include "app/subscription/shared_appearance.h"
 #include "host/log.h"
 #include "platform/util/number.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "ua/api/connections.h"
 #include "ua/api/sessions.h"
 
 namespace {
 
+constexpr uint32_t kOutOfMemory = kSipStatusServerInternalError;
 constexpr uint32_t kDirectCallLine = 0;
 
 bool IsIpccCall(const SipMsg& invite) {
@@ -150,7 +152,7 @@ uint32_t TakeCall(const Arrival& arrival) {
     return kSipStatusTemporarilyUnavailable;
   }
   const uint32_t id = call->ulId;
-  const uint32_t refusal = SetUpCall(*call, arrival);
+  const uint32_t refusal = OrOutOfMemory(kOutOfMemory, [&] { return SetUpCall(*call, arrival); });
   if (refusal != kOk && call->ulId == id) SipMngFreeManager(*call);
   return refusal;
 }
@@ -172,5 +174,8 @@ void Refuse(uint16_t context, SipSpConId spConId, uint32_t status) {
 void SipUaSetupSsnInd(uint16_t context, SipSpConId spConId, uint32_t spTxnId, SipMsg* invite,
                       const SipUaIndInfo& info) {
   APP_LOG_INFO("enter!");
-  if (const uint32_t refusal = TakeCall({context, spConId, spTxnId, *invite, info})) Refuse(context, spConId, refusal);
+  const uint32_t refusal = OrOutOfMemory(kOutOfMemory, [&] {
+    return TakeCall({context, spConId, spTxnId, *invite, info});
+  });
+  if (refusal != kOk) Refuse(context, spConId, refusal);
 }

@@ -1,0 +1,112 @@
+// Fails each of the library's allocations in turn: its tagged blocks, and what its containers take.
+
+#include <atomic>
+#include <new>
+
+#include "platform/os/memory.h"
+#include "soak.h"
+#include "support/allocation_scope.h"
+#include "support/process_figures.h"
+
+namespace {
+
+std::atomic<long> allocationsUntilFailure{0};
+
+bool MayAllocate() {
+  return AllocationScope::Current() == AllocationScope::kFixture || allocationsUntilFailure <= 0 ||
+         --allocationsUntilFailure != 0;
+}
+
+class Allocation : public SoakTest {
+ protected:
+  Allocation() {
+    OsSetAllocationGate([](size_t, const char*, int) { return MayAllocate(); });
+  }
+  ~Allocation() override { OsSetAllocationGate(nullptr); }
+
+  // Runs `attempt` with the first allocation failing, then with a later one, and so on until it gets through without
+  // meeting the failure; and `check` after each. The short form passes over some. Returns how many were failed.
+  size_t FailInTurn(size_t briefStride, const std::function<void()>& attempt, const std::function<void()>& check) {
+    size_t count = 0;
+    for (size_t position = 1; !HasFailure(); position += SoakSize(briefStride, 1), ++count) {
+      SCOPED_TRACE("allocation " + std::to_string(position));
+      allocationsUntilFailure = static_cast<long>(position);
+      attempt();
+      const bool failed = allocationsUntilFailure.exchange(0) <= 0;
+      check();
+      if (!failed) break;
+    }
+    return count;
+  }
+
+  // The host ends what is left, as its user would.
+  void ExpectRecovery() {
+    remote.ConverseFor(kAftermath);
+    for (AutomaticHost::Call& call : local.calls) {
+      if (!call.over) local.HangUp(call);
+    }
+    EXPECT_TRUE(TakesACall());
+    EXPECT_THAT(PoolsAfterwards(), testing::IsEmpty());
+  }
+
+  const AllocationScope scope_{AllocationScope::kFixture};
+};
+
+TEST_F(Allocation, DuringStartUp) {
+  ASSERT_EQ(Start(), SIP_E_OK);
+  Stop();
+  const size_t blocks = OsLiveBlockCount();
+  const size_t descriptors = DescriptorCount();
+  size_t refusals = 0;
+  const size_t count = FailInTurn(
+      131,
+      [&] {
+        const AllocationScope scope(AllocationScope::kLibrary);
+        refusals += Start() != SIP_E_OK;
+      },
+      [&] {
+        Stop();
+        EXPECT_EQ(Start(), SIP_E_OK);
+        Stop();
+        host.Pump();
+        EXPECT_EQ(OsLiveBlockCount(), blocks);
+        EXPECT_EQ(DescriptorCount(), descriptors);
+      });
+  ASSERT_EQ(StartBriskly(), SIP_E_OK);
+  EXPECT_TRUE(TakesACall());
+  EXPECT_GT(refusals, 0U);
+  FIGURE("%zu allocations failed in turn; SIP_Init gave an error for %zu", count, refusals);
+}
+
+TEST_F(Allocation, DuringACallFromThePeer) {
+  ASSERT_EQ(StartBriskly(), SIP_E_OK);
+  const size_t count = FailInTurn(
+      5, [&] { TakesACall(); }, [&] { ExpectRecovery(); });
+  EXPECT_GT(count, 0U);
+  FIGURE("%zu allocations failed in turn", count);
+}
+
+TEST_F(Allocation, DuringACallToThePeer) {
+  ASSERT_EQ(StartBriskly(), SIP_E_OK);
+  const auto placeCall = [&] {
+    local.Dial();
+    remote.Converse();
+    local.HangUp(local.calls.back());
+    remote.Converse();
+  };
+  const size_t count = FailInTurn(5, placeCall, [&] { ExpectRecovery(); });
+  EXPECT_GT(count, 0U);
+  FIGURE("%zu allocations failed in turn", count);
+}
+
+}  // namespace
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return MayAllocate() ? std::malloc(size) : nullptr; }
+
+void* operator new(size_t size) {
+  void* block = operator new(size, std::nothrow);
+  return block != nullptr ? block : throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }

@@ -1,0 +1,32 @@
+#include "support/process_figures.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string ProcPath(int process, const char* name) { return "/proc/" + std::to_string(process) + "/" + name; }
+
+size_t EntriesOf(const std::string& folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
+
+}  // namespace
+
+size_t ThreadCount(int process) { return EntriesOf(ProcPath(process, "task")); }
+
+size_t DescriptorCount(int process) { return EntriesOf(ProcPath(process, "fd")); }
+
+long ResidentKb(int process) {
+  long pages = 0;
+  long residentPages = 0;
+  std::ifstream(ProcPath(process, "statm")) >> pages >> residentPages;
+  return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::chrono::nanoseconds ProcessorTime(int process) {
+  clockid_t clock{};
+  timespec time{};
+  if (clock_getcpuclockid(process, &clock) == 0) clock_gettime(clock, &time);
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
