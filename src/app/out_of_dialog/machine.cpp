@@ -200,15 +200,10 @@ uint32_t SipDimEsmJudgeIMSDisasterRecovry(SipManager& manager, const EsmPkt&) {
   return kEsmTake;
 }
 
-// A request while one is under way. Only a removal overtakes it; a new status waits its turn.
+// A request while one is under way waits its turn, since it needs the entity tag of that answer (RFC 3903, 4.1).
 uint32_t SipDimEsmJudgeDimerReqDim(SipManager& manager, const EsmPkt&) {
   SipDimManager& dim = manager.stDimManager;
   const bool removes = dim.ulDimOpType == SipDimOpType::PublishRemove;
-  if (removes && !dim.stPublication.strSipIfMatch.empty()) {
-    dim.stPublication.bSendAgain = false;
-    DeleteConnection(manager);
-    return kEsmTake;
-  }
   if (removes || dim.ulDimOpType == SipDimOpType::PublishModify) dim.stPublication.bSendAgain = true;
   return kEsmRefuse;
 }
@@ -254,8 +249,10 @@ uint32_t JudgeFinished(const SipManager& manager, const char* judge = __builtin_
 uint32_t SipDimEsmJudgeDimSuccNull(SipManager& manager, const EsmPkt&) { return JudgeFinished(manager); }
 uint32_t SipDimEsmJudgeDimFailNull(SipManager& manager, const EsmPkt&) { return JudgeFinished(manager); }
 
+// A removal gets here only unsent, having waited behind the request that failed.
 uint32_t SipDimEsmJudgeDimFailTimeOut(SipManager& manager, const EsmPkt&) {
-  if (manager.stDimManager.ulDimOpType == SipDimOpType::PublishRemove) {
+  const SipDimManager& dim = manager.stDimManager;
+  if (dim.ulDimOpType == SipDimOpType::PublishRemove && dim.stPublication.strSipIfMatch.empty()) {
     APP_LOG_ERROR(
         "SipDimEsmJudgeDimFailTimeOut: SIP_E_DIMOPTYPE_PUB_REMOVE == "
         "pstDimManager->unManager.stDimManager.ulDimOpType");

@@ -93,7 +93,10 @@ uint32_t SipPublish(const SipManager& registration, uint32_t status, bool withDo
     manager->ucSvrIndex = registration.ucSvrIndex;
     manager->stDimManager.stPublication.bWithDocument = withDocument;
     ChooseOperation(manager->stDimManager, status);
-    return SipDimRequest(*manager);
+    const bool removesKnown =
+        status == SIP_E_PUBLISH_REMOVE && !manager->stDimManager.stPublication.strSipIfMatch.empty();
+    const uint32_t result = SipDimRequest(*manager);
+    return removesKnown && manager->stDimManager.stPublication.bSendAgain ? kOk : result;
   }
 
   if (status == SIP_E_PUBLISH_REMOVE) return kOk;
@@ -118,6 +121,7 @@ uint32_t SipDimAddPublication(SipAppMsg& request, SipManager& manager) {
 
   const SipDimOpType operation = manager.stDimManager.ulDimOpType;
   publication.bRemoved = operation == SipDimOpType::PublishRemove;
+  if (publication.bRemoved) publication.bSendAgain = false;
   if (publication.bRemoved || operation == SipDimOpType::PublishRefresh || !publication.bWithDocument) return kOk;
   return SipAddBody(request, {SipMediaTypeKind::Application, SipMediaSubType::PidfXml},
                     sipDimGenPresenceXmlBody(manager));

@@ -119,7 +119,7 @@ TEST_F(OutOfDialog, OnlyTheFirst415IsTriedAgainAndNeverOnceRemoved) {
   EXPECT_EQ(peer.Received("PUBLISH").size(), 1U);
 }
 
-TEST_F(OutOfDialog, RemovalFollowsTheFirstPublishAndOvertakesLaterOnes) {
+TEST_F(OutOfDialog, RemovalFollowsThePendingPublishWithTheNewestTag) {
   ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
   EXPECT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr), 1U);
   Grant("one");
@@ -130,10 +130,19 @@ TEST_F(OutOfDialog, RemovalFollowsTheFirstPublishAndOvertakesLaterOnes) {
   Grant("three");
   ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_DND, &kWithDocument), 0U);
   ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr), 0U);
-  Grant("overtaken");
+  Grant("four");
   EXPECT_EQ(SipMngIds(SipMngType::OutOfDialog).size(), 1U);
-  const PeerMessage overtaking = Grant("four");
-  EXPECT_EQ(overtaking.Header("SIP-If-Match") + overtaking.Header("Expires"), "three0");
+  const PeerMessage afterChange = Grant("five");
+  EXPECT_EQ(afterChange.Header("SIP-If-Match") + afterChange.Header("Expires"), "four0");
+
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  Grant("six");
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_DND, &kWithDocument), 0U);
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_REMOVE, nullptr), 0U);
+  Answer("PUBLISH", "500 Server Error");
+  clock.Advance(10s);
+  const PeerMessage afterFailure = Grant("seven");
+  EXPECT_EQ(afterFailure.Header("SIP-If-Match") + afterFailure.Header("Expires"), "six0");
 }
 
 TEST_F(OutOfDialog, PublicationEndsWhenTheServerKeepsNothingOrFallsSilent) {
