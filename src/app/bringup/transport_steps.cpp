@@ -23,6 +23,7 @@
 #include "transport/trace/interface_trace.h"
 #include "transport/trace/log_adaptor.h"
 #include "transport/trace/signal_trace.h"
+#include "base/soft_config.h"
 #include "transport/trace/soft_defaults.h"
 
 namespace {
@@ -69,6 +70,8 @@ void sipcfgRegisterSMP() {
     return;
   }
   if (SipLmSetSoftConfigParaAdaptor() != kOk) ADPT_LOG_ERROR("SipLmSetSoftConfigParaAdaptor Error\n ");
+  // A forked INVITE keeps its CANCEL, which alone reaches the branches that we have not heard from.
+  SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_RELEASE_MESSAGE_CHOICE, 1);
   for (const SipComponent component : kLoggedComponents) SipLmEnableCompLog(component);
   for (uint32_t type = 0; type < kSipLmTraceTypeCount; ++type) SipLmEnableTraceType(type);
   for (const SipComponent component : kTracedComponents) SipLmEnableIntfTraceComp(component);

@@ -70,6 +70,8 @@ struct SipDiaRAck {
 };
 
 struct SipDialogManager {
+  bool bReleasePosted = false;  // It has ended.
+
   // How the call was asked for.
   bool ucIsCallOut = false;
   bool ucIsSCA = false;      // A shared-appearance call.

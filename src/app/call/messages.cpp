@@ -10,6 +10,7 @@
 #include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
+#include "ua/api/connections.h"
 #include "ua/api/sessions.h"
 
 namespace {
@@ -88,6 +89,13 @@ uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethod
   const SipAppMsgPtr response = SipDiaCreateSsnRsp(call, status);
   if (!response) return SIP_E_ERR_NO_MEMORY;
   return SipDiaSendResponse(call, spTxnId, method, *response);
+}
+
+uint32_t SipDiaEndSession(uint16_t context, SipSpConId session, SipSuConId suConId, const SipAppMsgPtr& last) {
+  if (session == SipSpConId::None) return kOk;
+  const uint32_t result = last ? SipUaRelComSsnReq(context, session, suConId, *last) : uint32_t{SIP_E_ERR_NO_MEMORY};
+  if (result != kOk) SipUaDeleteConnection(context, session, suConId);
+  return result;
 }
 
 std::optional<std::string_view> SipDiaGetPNotification(const SipMsg& message) {

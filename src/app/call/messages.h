@@ -22,6 +22,10 @@ uint32_t SipDiaSendRequest(SipManager& call, SipMethodType method, const SipAppM
 uint32_t SipDiaSendResponse(const SipManager& call, uint32_t spTxnId, SipMethodType method, const SipAppMsg& response);
 uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethodType method, uint32_t status);
 
+// Ends a session with that request or final response; the stack finishes by itself, and reports nothing more. When
+// the message is null or cannot be sent, the session is deleted instead. Returns the result of sending.
+uint32_t SipDiaEndSession(uint16_t context, SipSpConId session, SipSuConId suConId, const SipAppMsgPtr& last);
+
 std::optional<std::string_view> SipDiaGetPNotification(const SipMsg& message);
 
 // Whether its requests are forced to the line's server, whatever their Request-URI.

@@ -70,6 +70,8 @@ uint32_t SipMngTargetSuffixDisposal(uint32_t line, std::string& uri) {
 
 uint32_t SipMngTargetValidityDisposal(std::string_view uri, uint32_t& scheme) {
   if (uri.size() >= SIP_D_URI_SIZE) return SIP_E_ERR_UNSUPPORTED;
+  // The decoder would stop there, and take what it has read for the whole URI.
+  if (TrimText(uri).find_first_of(" \t\r\n") != std::string_view::npos) return SIP_E_ERR_UNSUPPORTED;
   SipParsedUri parsed(uri);
   if (parsed.Result() != kOk) return SIP_E_ERR_UNSUPPORTED;
   scheme = Number(parsed.Uri().iURISchemeType);

@@ -91,6 +91,9 @@ void SipUaNotifySubInd(uint16_t context, SipSuConId suConId, SipSpConId spConId,
                        const SipUaIndInfo& info) {
   SipManager* manager = Indicated(suConId, info);
   if (manager == nullptr) {
+    if (const SipAppMsgPtr refusal = SipMngNewResponse(kSipStatusCallDoesNotExist)) {
+      SipUaNotifySubRsp(context, spConId, suConId, spTxnId, *refusal);
+    }
     SipUaRelComSubCb(context, spConId, suConId);
     return;
   }

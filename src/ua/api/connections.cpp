@@ -63,7 +63,7 @@ uint32_t SipUaCloneAck(uint16_t context, SipSpConId spConId, SipSuConId oldSuCon
   Connection connection;
   SIP_TRY(ua::FindConnection(context, spConId, oldSuConId, kNamed, connection));
   connection.record->ulSuConnId = newSuConId;
-  return kOk;
+  return connection.Type() == SipUaCbType::Session ? SipUaApmSsmNamed(*connection.ua, connection.Index()) : kOk;
 }
 
 uint32_t SipUaUpdateAsd(uint16_t context, SipSpConId spConId, SipSuConId suConId, SipRefString* asd) {

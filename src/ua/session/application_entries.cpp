@@ -5,6 +5,7 @@
 #include "ua/core/connections.h"
 #include "ua/session/dispatch.h"
 #include "ua/session/log.h"
+#include "ua/session/machine/handlers.h"
 #include "ua/session/sending.h"
 #include "ua/session/statistics.h"
 
@@ -174,6 +175,11 @@ uint32_t SipUaApmSsmRelease(SipUaObj& ua, uint32_t index, uint32_t suTxnId, Even
     }
   }
   return Dispatch(*session, input, Statistic::AppResponseFailed);
+}
+
+uint32_t SipUaApmSsmNamed(SipUaObj& ua, uint32_t index) {
+  SipUaSsmData* session = Find(ua, index);
+  return session != nullptr && session->enState == State::CancelCached ? SipUaSsmReportCachedCancel(*session) : kOk;
 }
 
 uint32_t SipUaApmSsmDelete(SipUaObj& ua, uint32_t index) { return Delete(ua, index, false); }

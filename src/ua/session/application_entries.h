@@ -18,6 +18,9 @@ uint32_t SipUaApmSsmRsp(SipUaObj& ua, SipSuConId suConId, uint32_t index, uint32
 // is replaced by one that does, which keeps its Reason.
 uint32_t SipUaApmSsmRelease(SipUaObj& ua, uint32_t index, uint32_t suTxnId, ua::ssm::Event event, SipSdu& sdu);
 
+// The application has named the session, so a CANCEL that came before can be indicated now.
+uint32_t SipUaApmSsmNamed(SipUaObj& ua, uint32_t index);
+
 // Nothing is indicated. Pending requests are answered, except by the silent form.
 uint32_t SipUaApmSsmDelete(SipUaObj& ua, uint32_t index);
 uint32_t SipUaApmSsmDeleteSilent(SipUaObj& ua, uint32_t index);

@@ -117,6 +117,18 @@ TEST_F(Established, StartsItsOwnModificationOnceThePeersIsCancelled) {
   EXPECT_THAT(Sent("INVITE").Body(), HasSubstr("m=audio"));
 }
 
+TEST_F(Established, EndsWhenItsAnswerToAReInviteIsNeverAcknowledged) {
+  TestCall held = AcceptCall();
+  PeerSends(held, "INVITE", {}, PeerSdp("sendonly"));
+  SIP_SetLocalCap(held.id, caps.get(), 0);
+  ASSERT_EQ(SIP_AccpetModification(held.id), SIP_E_OK);
+  events.clear();
+  clock.Advance(34s);
+  ConfirmBye();
+  EXPECT_THAT(events, ElementsAre(testing::StartsWith("over")));
+  EXPECT_EQ(SipMngFind(held.id), nullptr);
+}
+
 TEST_F(Established, EndsWhenThePeerHasForgottenIt) {
   PeerResponds(Hold(), "481 Call Does Not Exist");
   EXPECT_THAT(TakeEvents(), ElementsAre("over 1 481 0"));

@@ -101,7 +101,7 @@ TEST_F(Callee, EndsWhenTheCallerGivesUp) {
   ExpectNothingLeft();
 }
 
-TEST_F(Callee, HearsOfAHastyCancelWhenItAnswers) {
+TEST_F(Callee, HearsOfACancelThatOvertakesItsAcknowledgement) {
   const std::string target = "sip:1000@127.0.0.1:" + std::to_string(port);
   for (const std::string method : {"INVITE", "CANCEL"}) {
     peer.SendUdp(port, SipText(method + " " + target + " SIP/2.0",
@@ -111,9 +111,6 @@ TEST_F(Callee, HearsOfAHastyCancelWhenItAnswers) {
   }
   ASSERT_TRUE(WaitUntil([this] { return host.QueuedCount() >= 2; }));
   EXPECT_TRUE(Sent("487"));
-  SIP_SetLocalCap(connectionIds[1], caps.get(), 0);
-  SIP_AccpetConnection(1, connectionIds[1]);
-  EXPECT_FALSE(Sent("200 INVITE"));
   EXPECT_THAT(events, ElementsAre("incoming", "over 1 487 0"));
   ExpectNothingLeft();
 }

@@ -107,6 +107,16 @@ TEST_F(CallInfo, RepeatsOnlyMediaControlAfterA500) {
   EXPECT_THAT(peer.Received("INFO"), SizeIs(3));
 }
 
+TEST_F(CallInfo, ReportsHowTheStartOfADataConferenceWent) {
+  std::vector<uint32_t> results;
+  host.On<&SipCallFnS::pfnVoiceToVideoConfResult>([&](uint32_t, uint32_t result) { results.push_back(result); });
+  for (const char* status : {"200 OK", "488 Not Acceptable Here"}) {
+    ASSERT_EQ(SIP_StartDataConf(call.id), SIP_E_OK);
+    AnswerNextInfo(status);
+  }
+  EXPECT_THAT(results, ElementsAre(SIP_E_OK, SIP_E_FAILED));
+}
+
 TEST_F(CallInfo, ReportsARequestThatIsNeverAnswered) {
   ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_START), SIP_E_OK);
   clock.Advance(33s);

@@ -288,14 +288,55 @@ TEST_F(Caller, EndsEveryBranchOfAnAbandonedInvite) {
   TestCall call = Dial();
   for (const char* tag : {"a", "b", "c"}) PeerAnswers(call, "180 Ringing", {}, {}, tag);
   EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  PeerResponds(Sent("CANCEL"), "200 OK");
+  EXPECT_FALSE(Sent("CANCEL"));
   std::vector<std::string> ended;
   while (const PeerMessage bye = Sent("BYE")) {
     ended.push_back(ParameterOf(bye.Header("To"), "tag"));
     PeerResponds(bye, "200 OK");
   }
-  EXPECT_THAT(ended, ElementsAre("a", "b", "c"));
+  EXPECT_THAT(ended, ElementsAre("b", "c"));
+  PeerAnswers(call, "487 Request Terminated", {}, {}, "b");
+  EXPECT_TRUE(Sent("ACK"));
+  ExpectNothingLeft();
+}
+
+TEST_F(Caller, CancelsAForkedInviteWhoseFirstBranchHasHungUp) {
+  TestCall call = Dial();
+  for (const char* tag : {"a", "b", "a"}) PeerAnswers(call, "180 Ringing", {}, {}, tag);
+  PeerSends(call, "BYE");
+  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  const PeerMessage cancel = Sent("CANCEL");
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel.Header("Via"), call.invite.Header("Via"));
+  PeerResponds(cancel, "200 OK");
   PeerAnswers(call, "487 Request Terminated", {}, {}, "b");
   ExpectNothingLeft();
+}
+
+TEST_F(Caller, HangsUpOnABranchThatAnswersDespiteTheCancel) {
+  TestCall call = Dial();
+  for (const char* tag : {"a", "b"}) PeerAnswers(call, "180 Ringing", {}, {}, tag);
+  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  PeerResponds(Sent("CANCEL"), "200 OK");
+  ConfirmBye();
+  PeerAnswers(call, "200 OK", {}, PeerSdp(), "unheard");
+  EXPECT_TRUE(Sent("ACK"));
+  ConfirmBye();
+  clock.Advance(40s);
+  ExpectNothingLeft();
+}
+
+TEST_F(Caller, CannotBeStartedAgainOnceItHasEnded) {
+  const TestCall call = Dial();
+  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  const SipCallParam again = DirectCall();
+  EXPECT_EQ(SIP_StartCall(call.id, &again), SIP_E_ERR_WRONG_STATE);
+}
+
+TEST_F(Caller, EscapesABlankInTheDialledNumber) {
+  ASSERT_TRUE(RegisterLine(*this));
+  EXPECT_THAT(Dial(Number("john doe")).invite.RequestUri(), testing::StartsWith("sip:john%20doe@127.0.0.1"));
 }
 
 TEST_F(Caller, GoesOnWithTheOtherBranchesWhenOneHangsUp) {

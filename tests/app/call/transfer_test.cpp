@@ -50,7 +50,9 @@ class CallTransfer : public CallTest {
 TEST_F(CallTransfer, RefusesWhatItCannotSend) {
   EXPECT_EQ(Transfer(SIP_E_TRANSFER_BLIND, "2000", 0, SIP_E_CALLAIM_IP), SIP_E_ERR_PARAM);
   EXPECT_EQ(Transfer(6, "2000"), SIP_E_ERR_PARAM);
-  EXPECT_EQ(Transfer(SIP_E_TRANSFER_BLIND, "20 00"), SIP_E_ERR_UNSUPPORTED);
+  for (const char* target : {"20 00", "john doe", "2000@127.0.0.1 x", "tel:+49 30 1234"}) {
+    EXPECT_EQ(Transfer(SIP_E_TRANSFER_BLIND, target), SIP_E_ERR_UNSUPPORTED) << target;
+  }
   EXPECT_EQ(Transfer(SIP_E_TRANSFER_ATTENDED, "2000", call.id ^ 0x100), SIP_E_ERR_NO_CONNECTION);
   EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_FAILED);
   EXPECT_EQ(SIP_RejectTransfer(call.id), SIP_E_OK);
@@ -92,6 +94,13 @@ TEST_F(CallTransfer, TellsTheTransferorHowAnAttendedCallFares) {
   PeerAnswers(target, "200 OK", {}, PeerSdp());
   EXPECT_EQ(NextProgress(), "terminated 200");
   EXPECT_THAT(events, ElementsAre("transfer-request 1 2 2000", "ringing 2 180", "replaced 1 2", "connected 2"));
+}
+
+TEST_F(CallTransfer, GivesEachOfTwoTransfersItsOwnTarget) {
+  EXPECT_EQ(FollowRefer("sip:2000@127.0.0.1", SIP_E_CALLAIM_BLIND_TRANSFER).invite.RequestUri(), "sip:2000@127.0.0.1");
+  call = AcceptCall();
+  EXPECT_EQ(FollowRefer("sip:john%20doe@127.0.0.1", SIP_E_CALLAIM_BLIND_TRANSFER).invite.RequestUri(),
+            "sip:john%20doe@127.0.0.1");
 }
 
 TEST_F(CallTransfer, TellsTheTransferorWhyABlindCallFailed) {

@@ -7,12 +7,12 @@
 #include "app/call/api/entry.h"
 #include "app/call/api/local_identity.h"
 #include "app/call/machine/feeders.h"
+#include "app/call/machine/states.h"
 #include "app/call/media/channels.h"
 #include "app/call/reports/reports.h"
 #include "app/call/transfer/roles.h"
 #include "app/core/global.h"
 #include "app/core/local_address.h"
-#include "app/core/manager_kind.h"
 #include "app/core/manager_pool.h"
 #include "app/core/number_masking.h"
 #include "app/core/targets.h"
@@ -24,12 +24,10 @@
 #include "message/model/status.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
+#include "transport/layer/send.h"
 #include "transport/link_manager/dns_cache.h"
 
 namespace {
-
-constexpr uint16_t kDefaultPort = 5060;
-constexpr uint16_t kDefaultTlsPort = 5061;
 
 // Where a call goes. `stHost` is set only when no registration leads the way.
 struct Route {
@@ -186,19 +184,23 @@ void SipMngStartCallAfterDnsQuery(uint32_t result, const SipHllmDnsResultMsg& re
 
 uint32_t ResolveAndSendInvite(SipManager& call, const SipHostPortCtx& host) {
   const uint32_t transport = call.Transport();
-  const uint16_t defaultPort = transport == SIP_E_TRANSPORT_TLS ? kDefaultTlsPort : kDefaultPort;
+  const uint16_t defaultPort = transport == SIP_E_TRANSPORT_TLS ? kSipTptTlsPort : kSipTptPlainPort;
   call.stDialogManager.bAwaitsDns = true;
-  return SipHllmResolveHostAsyn({.strName = TextOf(host.unHost.aszDomain),
+  const uint32_t result = SipHllmResolveHostAsyn({.strName = TextOf(host.unHost.aszDomain),
                                  .usPort = host.usPort != 0 ? host.usPort : defaultPort,
                                  .enProtocol = SipConvertToTptDTptType(transport),
                                  .bAgeing = true},
-                                [id = call.ulId](uint32_t result, const SipHllmDnsResultMsg& resolved) {
-                                  SipMngStartCallAfterDnsQuery(result, resolved, id);
+                                [id = call.ulId](uint32_t outcome, const SipHllmDnsResultMsg& resolved) {
+                                  SipMngStartCallAfterDnsQuery(outcome, resolved, id);
                                 });
+  if (result != kOk) call.stDialogManager.bAwaitsDns = false;
+  return result;
 }
 
 uint32_t SipMngStartCall(SipManager& call, const SipCallParam& param) {
-  if (call.pstState != kSipDiaKind.pstInitialState) return SIP_E_ERR_WRONG_STATE;
+  // A call that has ended is idle again until its release comes back.
+  const bool isUnused = SipDiaIsIn(call, kSipCallIdle) && !call.stDialogManager.bReleasePosted;
+  if (!isUnused || call.stDialogManager.bAwaitsDns) return SIP_E_ERR_WRONG_STATE;
   const SipManager* registration = UsableRegistration(call.Line());
   APP_LOG_INFO("SIPDIALOG id=0x%x,startcall isreg=%d, aim=%u, remotenum=%s", call.ulId, registration != nullptr,
                param.enAim, SipMngLogCallOutNumberPrint(TextOf(param.aszRemoteNum)).c_str());

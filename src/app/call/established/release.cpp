@@ -4,7 +4,7 @@
 #include "app/call/messages.h"
 #include "app/call/reasons.h"
 #include "app/call/reports/reports.h"
-#include "app/core/manager_pool.h"
+#include "app/call/transfer/roles.h"
 #include "app/headers/digest.h"
 #include "host/log.h"
 #include "platform/util/number.h"
@@ -27,16 +27,6 @@ uint32_t SendBye(SipManager& call, bool answersChallenge) {
   return SipUaReleaseSsnReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), ++call.ulSuTxnId, *bye);
 }
 
-// The stack finishes the release by itself, and reports nothing more.
-void LeaveToStack(const SipManager& call, SipSpConId session, const SipAppMsgPtr& request) {
-  if (session == SipSpConId::None) return;
-  if (request) {
-    SipUaRelComSsnReq(call.usUaCxtId, session, call.SuConId(), *request);
-  } else {
-    SipUaDeleteConnection(call.usUaCxtId, session, call.SuConId());
-  }
-}
-
 }  // namespace
 
 uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response) {
@@ -52,8 +42,7 @@ uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response) {
 }
 
 uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye) {
-  if (SipManager* refer = SipMngFind(call.stDialogManager.ulRefId, SipMngType::Subscription);
-      refer != nullptr && call.stDialogManager.ulTRRole != SipTransferRole::None) {
+  if (SipManager* refer = SipDiaReferOf(call); refer != nullptr && call.stDialogManager.ulTRRole != SipTransferRole::None) {
     refer->stSubscribeManager.ulReaderId = kSipNoManager;
   }
   call.ulSpTxnId = spTxnId;
@@ -62,10 +51,12 @@ uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye) {
 }
 
 uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt&) {
-  const SipAppMsgPtr cancel = SipDiaCreateSsnReq(call, SipMethodType::Cancel);
   std::vector<SipSpConId> sessions = std::exchange(call.stDialogManager.aulCloneSpConId, {});
   if (sessions.empty()) sessions.push_back(call.ulSpConId);
-  for (const SipSpConId session : sessions) LeaveToStack(call, session, cancel);
+  for (const SipSpConId session : sessions) {
+    const SipMethodType method = session == sessions.front() ? SipMethodType::Cancel : SipMethodType::Bye;
+    SipDiaEndSession(call.usUaCxtId, session, call.SuConId(), SipDiaCreateSsnReq(call, method));
+  }
   return kOk;
 }
 
@@ -79,7 +70,7 @@ uint32_t SipCallEsmJudgeEndReqAuthInd(SipManager& call, const EsmPkt&) {
 }
 
 uint32_t SipCallEsmJudgeCallActiveForceRel(SipManager& call, const EsmPkt&) {
-  LeaveToStack(call, call.ulSpConId, CreateBye(call));
+  SipDiaEndSession(call.usUaCxtId, call.ulSpConId, call.SuConId(), CreateBye(call));
   return kEsmTake;
 }
 

@@ -8,7 +8,7 @@ uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response);
 // The peer's BYE.
 uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye);
 
-// Sends the CANCEL, on every branch.
+// Sends the CANCEL. One is enough for a forked INVITE, whose other early dialogs are ended with BYE.
 uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt& packet);
 
 // Sends the BYE.

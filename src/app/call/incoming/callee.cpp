@@ -49,10 +49,8 @@ uint32_t OpenChannels(const SipManager& call) {
   return result;
 }
 
-// Without a response, deleting the session makes the stack send one.
 void EndWith(const SipManager& call, const SipAppMsgPtr& response) {
-  const uint32_t result = response ? SipUaRelComSsnReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), *response)
-                                   : SipUaDeleteConnection(call.usUaCxtId, call.ulSpConId, call.SuConId());
+  const uint32_t result = SipDiaEndSession(call.usUaCxtId, call.ulSpConId, call.SuConId(), response);
   if (result != kOk) APP_LOG_ERROR("send release message error![%u]", result);
 }
 

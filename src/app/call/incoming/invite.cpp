@@ -6,11 +6,11 @@
 #include "app/call/machine/states.h"
 #include "app/call/media/channels.h"
 #include "app/call/media/sdp.h"
+#include "app/call/messages.h"
 #include "app/core/global.h"
 #include "app/core/line_lookup.h"
 #include "app/core/local_address.h"
 #include "app/core/manager_pool.h"
-#include "app/core/new_message.h"
 #include "app/core/ua_adaptor.h"
 #include "app/headers/readers.h"
 #include "app/headers/uri_readers.h"
@@ -19,8 +19,6 @@
 #include "platform/util/number.h"
 #include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
-#include "ua/api/connections.h"
-#include "ua/api/sessions.h"
 
 namespace {
 
@@ -159,14 +157,10 @@ uint32_t TakeCall(const Arrival& arrival) {
 
 void Refuse(uint16_t context, SipSpConId spConId, uint32_t status) {
   const SipAppMsgPtr response = SipMngNewResponse(status);
-  if (!response) {
-    APP_LOG_ERROR("create msg failed\n\n");
-  } else if (const uint32_t result = SipUaRelComSsnReq(context, spConId, SipSuConId::None, *response); result != kOk) {
+  if (!response) APP_LOG_ERROR("create msg failed\n\n");
+  if (const uint32_t result = SipDiaEndSession(context, spConId, SipSuConId::None, response); result != kOk) {
     APP_LOG_ERROR("send msg failed ret(%x)\n\n", result);
-  } else {
-    return;
   }
-  SipUaDeleteConnection(context, spConId, SipSuConId::None);
 }
 
 }  // namespace

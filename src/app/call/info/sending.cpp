@@ -119,7 +119,7 @@ uint32_t SipDiaInfoRspInd(SipManager& call, uint32_t txnId, const SipMsg& respon
   const uint32_t id = call.ulId;
   const SipDiaTxnKind kind = entry->enType;
   const uint32_t status = SipGetStatusCode(response, call);
-  const bool challenged = status == kSipStatusUnauthorized || status == kSipStatusProxyAuthenticationRequired;
+  const bool challenged = SipIsChallenge(status);
   if (challenged) SipTakeChallenge(response, call);
 
   if ((challenged || IsWorthRepeating(status, kind)) && entry->ulRetry++ == 0) {

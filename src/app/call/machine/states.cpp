@@ -16,12 +16,12 @@
 namespace {
 
 using enum SipDiaEvent;
-constexpr SipEsmEvent Null = SipEsmEvent::Null;
-constexpr SipEsmEvent TimeOut = SipEsmEvent::TimeOut;
-constexpr SipEsmEvent FailoverTimeOut = SipEsmEvent::FailoverTimeOut;
+constexpr SipEsmEvent kNull = SipEsmEvent::Null;
+constexpr SipEsmEvent kTimeOut = SipEsmEvent::TimeOut;
+constexpr SipEsmEvent kFailoverTimeOut = SipEsmEvent::FailoverTimeOut;
 
-constexpr EsmHandler Take = SipEsmNullJudge;
-constexpr EsmHandler None = SipEsmNullDisposer;
+constexpr EsmHandler kTake = SipEsmNullJudge;
+constexpr EsmHandler kNone = SipEsmNullDisposer;
 constexpr bool kJudgeReports = true;
 
 // A little longer than a transaction can last.
@@ -77,6 +77,7 @@ uint32_t SipCallEsmExitCallerReq(SipManager& call, const EsmPkt& packet) {
 // A session that is still ending is left to the stack.
 uint32_t SipCallEsmEntryCallIdle(SipManager& call, const EsmPkt& packet) {
   call.ulSpConId = SipSpConId::None;
+  call.stDialogManager.bReleasePosted = true;
   return SipEsmPostRelease(call, packet);
 }
 
@@ -94,147 +95,147 @@ uint32_t SipCallEsmExitCallActive(SipManager& call, const EsmPkt&) {
   return kOk;
 }
 
-constexpr EsmTrans kOnToIdle[] = {{Null, Take, None, &kSipCallIdle}};
-constexpr EsmTrans kOnToCallerReq[] = {{Null, Take, None, &kSipCallerReq}};
-constexpr EsmTrans kOnToActive[] = {{Null, Take, None, &kSipCallActive}};
+constexpr EsmTrans kOnToIdle[] = {{kNull, kTake, kNone, &kSipCallIdle}};
+constexpr EsmTrans kOnToCallerReq[] = {{kNull, kTake, kNone, &kSipCallerReq}};
+constexpr EsmTrans kOnToActive[] = {{kNull, kTake, kNone, &kSipCallActive}};
 
 // clang-format off
 constexpr EsmTrans kCallIdle[] = {
-    {Start,     Take, None,                                &kSipCallerSetupReq},
-    {InviteInd, Take, SipCallEsmDisposerCallIdleInviteInd, &kSipCalleeReq},
-    {EndCall,   Take, None,                                &kSipCallIdle},
+    {Start,     kTake, kNone,                               &kSipCallerSetupReq},
+    {InviteInd, kTake, SipCallEsmDisposerCallIdleInviteInd, &kSipCalleeReq},
+    {EndCall,   kTake, kNone,                               &kSipCallIdle},
 };
 
 constexpr EsmTrans kCallerReq[] = {
     {AuthInd,             SipCallEsmJudgeCallerReqAuthInd,      OverWithStatus,                     &kSipCallFailed},
     {IntervalTooSmallInd, StopFailoverTimer,                    SipCallEsmDisposerCallerRestarted, &kSipCallerSetupReq},
     {RedirectInd,         StopFailoverTimer,                    SipCallEsmDisposerCallerReq302Ind, &kSipCallerSetupReq},
-    {FailoverTimeOut,     SipCallEsmJudgeCallerDisaterRecovry,  SipCallEsmDisposerCallerRestarted, &kSipCallerSetupReq},
+    {kFailoverTimeOut,    SipCallEsmJudgeCallerDisaterRecovry,  SipCallEsmDisposerCallerRestarted, &kSipCallerSetupReq},
     {ProgressInd,         SipCallEsmJudgeCallerReq1xxInd,       SipCallEsmDisposerCallerReq1xxInd,  &kSipCallerReq},
     {RingingInd,          SipCallEsmJudgeCallerReq180Ind,       SipCallEsmDisposerCallerReq180Ind,  &kSipCallerReq},
     {ForwardedInd,        StopFailoverTimer,                    Tell<SipMngOnBeFowardProc>,         &kSipCallerReq},
-    {PrackSuccInd,        SipCallEsmJudgeCallerReqPrackSuccInd, None,                               &kSipCallerReq},
-    {UpdateInd,           SipCallEsmJudgeCallerReqUpdateInd,    None,                               &kSipCallerReq},
-    {UpdateSuccInd,       SipCallEsmJudgeCallerReqSuccInd,      None,                               &kSipCallerReq},
-    {SuccInd,             SipCallEsmJudgeCallerReqSuccInd,      None,                               &kSipCallerCfm},
-    {FailInd,             Take,                                 SipCallEsmDisposerCallerReqFailInd, &kSipCallFailed},
-    {EndCall,             Take,                                 None,                               &kSipCallerCancel},
-    {ByeInd,              Take,                                 Over<0>,                            &kSipEndCfm},
-    {ByeSuccInd,          Take,                                 OverWithStatus,                     &kSipCallIdle},
+    {PrackSuccInd,        SipCallEsmJudgeCallerReqPrackSuccInd, kNone,                              &kSipCallerReq},
+    {UpdateInd,           SipCallEsmJudgeCallerReqUpdateInd,    kNone,                              &kSipCallerReq},
+    {UpdateSuccInd,       SipCallEsmJudgeCallerReqSuccInd,      kNone,                              &kSipCallerReq},
+    {SuccInd,             SipCallEsmJudgeCallerReqSuccInd,      kNone,                              &kSipCallerCfm},
+    {FailInd,             kTake,                                SipCallEsmDisposerCallerReqFailInd, &kSipCallFailed},
+    {EndCall,             kTake,                                kNone,                              &kSipCallerCancel},
+    {ByeInd,              kTake,                                Over<0>,                            &kSipEndCfm},
+    {ByeSuccInd,          kTake,                                OverWithStatus,                     &kSipCallIdle},
     {ForceRelease,        SipCallEsmEntryCallerCancel,          Over<0>,                            &kSipCallIdle},
-    {TimeOut,             Take,                                 Over<kSipStatusRequestTimeout>,     &kSipCallFailed},
+    {kTimeOut,            kTake,                                Over<kSipStatusRequestTimeout>,     &kSipCallFailed},
 };
 
 constexpr EsmTrans kCallerCfm[] = {
-    {Null, SipCallEsmJudgeCallerCfmNull,        None, &kSipCallActive, kJudgeReports},
-    {Null, SipCallEsmJudgeCallerCfmMediaFailed, None, &kSipEndReq,     kJudgeReports},
+    {kNull, SipCallEsmJudgeCallerCfmNull,        kNone, &kSipCallActive, kJudgeReports},
+    {kNull, SipCallEsmJudgeCallerCfmMediaFailed, kNone, &kSipEndReq, kJudgeReports},
 };
 
 constexpr EsmTrans kCalleeReq[] = {
-    {Ack,          SipCallEsmJudgeCalleeReqAck,    None,                                 &kSipCalleeReq},
-    {Alert,        SipCallEsmJudgeCalleeReqAlert,  None,                                 &kSipCalleeReq},
-    {Accept,       Take,                           None,                                 &kSipCalleeConnect},
-    {Reject,       SipCallEsmJudgeCalleeReqReject, None,                                 &kSipCallFailed},
-    {Divert,       SipCallEsmJudgeCalleeDivertReq, None,                                 &kSipCallIdle},
-    {CancelInd,    Take,                           SipCallEsmDisposerCalleeReqCancelInd, &kSipCallFailed},
-    {TimeoutInd,   Take,                           Over<kSipStatusNotAcceptableHere>,    &kSipCallIdle},
+    {Ack,          SipCallEsmJudgeCalleeReqAck,    kNone,                                &kSipCalleeReq},
+    {Alert,        SipCallEsmJudgeCalleeReqAlert,  kNone,                                &kSipCalleeReq},
+    {Accept,       kTake,                          kNone,                                &kSipCalleeConnect},
+    {Reject,       SipCallEsmJudgeCalleeReqReject, kNone,                                &kSipCallFailed},
+    {Divert,       SipCallEsmJudgeCalleeDivertReq, kNone,                                &kSipCallIdle},
+    {CancelInd,    kTake,                          SipCallEsmDisposerCalleeReqCancelInd, &kSipCallFailed},
+    {TimeoutInd,   kTake,                          Over<kSipStatusNotAcceptableHere>,    &kSipCallIdle},
     {ForceRelease, SipCallEsmJudgeCalleeReqReject, Over<0>,                              &kSipCallIdle},
-    {ByeInd,       Take,                           Over<0>,                              &kSipEndCfm},
-    {ByeSuccInd,   Take,                           OverWithStatus,                       &kSipCallIdle},
+    {ByeInd,       kTake,                          Over<0>,                              &kSipEndCfm},
+    {ByeSuccInd,   kTake,                          OverWithStatus,                       &kSipCallIdle},
 };
 
 constexpr EsmTrans kCalleeConnect[] = {
-    {AckInd,       Take,                               SipCallEsmDisposerCalleeConnectAckInd, &kSipCalleeCfm},
-    {Reject,       SipCallEsmJudgeCalleeConnectReject, None,                                  &kSipCalleeConnect},
-    {ByeInd,       Take,                               Over<kSipStatusRequestTerminated>,     &kSipEndCfm},
-    {TimeOut,      Take,                               Over<kSipStatusBusyHere>,              &kSipEndReq},
+    {AckInd,       kTake,                              SipCallEsmDisposerCalleeConnectAckInd, &kSipCalleeCfm},
+    {Reject,       SipCallEsmJudgeCalleeConnectReject, kNone,                                 &kSipCalleeConnect},
+    {ByeInd,       kTake,                              Over<kSipStatusRequestTerminated>,     &kSipEndCfm},
+    {kTimeOut,     kTake,                              Over<kSipStatusBusyHere>,              &kSipEndReq},
     {ForceRelease, SipCallEsmJudgeCallActiveForceRel,  Over<kSipStatusRequestTerminated>,     &kSipCallIdle},
-    {ByeSuccInd,   Take,                               OverWithStatus,                        &kSipCallIdle},
+    {ByeSuccInd,   kTake,                              OverWithStatus,                        &kSipCallIdle},
 };
 
 constexpr EsmTrans kCalleeCfm[] = {
-    {Null, SipCallEsmJudgeCalleeCfmNull,        None, &kSipCallActive, kJudgeReports},
-    {Null, SipCallEsmJudgeCalleeCfmMediaFailed, None, &kSipEndReq,     kJudgeReports},
+    {kNull, SipCallEsmJudgeCalleeCfmNull,        kNone, &kSipCallActive, kJudgeReports},
+    {kNull, SipCallEsmJudgeCalleeCfmMediaFailed, kNone, &kSipEndReq, kJudgeReports},
 };
 
 // SuccInd is the answer to a session refresh that the stack sent by itself.
 constexpr EsmTrans kCallActive[] = {
-    {Modify,        Take,                              None,                                &kSipMdfyerReq},
-    {ModifyInd,     Take,                              SipCallEsmDisposerCallActiveMdfyInd, &kSipMdfyeeReq},
+    {Modify,        kTake,                             kNone,                               &kSipMdfyerReq},
+    {ModifyInd,     kTake,                             SipCallEsmDisposerCallActiveMdfyInd, &kSipMdfyeeReq},
     {UpdateInd,     SipCallEsmJudgeCallActiveUpdInd,   SipCallEsmDisposerCallActiveMdfyInd, &kSipMdfyeeReq},
     {SuccInd,       SipCallEsmJudgeMdfyerReqSuccInd,   SipCallEsmDisposerMdfyerReqSuccInd,  &kSipMdfyerCfm},
-    {EndCall,       Take,                              None,                                &kSipEndReq},
-    {UpdateFailInd, Take,                              Over<0>,                             &kSipEndReq},
-    {ByeInd,        Take,                              SipCallEsmDisposerCallActiveByeInd,  &kSipEndCfm},
+    {EndCall,       kTake,                             kNone,                               &kSipEndReq},
+    {UpdateFailInd, kTake,                             Over<0>,                             &kSipEndReq},
+    {ByeInd,        kTake,                             SipCallEsmDisposerCallActiveByeInd,  &kSipEndCfm},
     {ForceRelease,  SipCallEsmJudgeCallActiveForceRel, Over<0>,                             &kSipCallIdle},
-    {ByeSuccInd,    Take,                              OverWithStatus,                      &kSipCallIdle},
+    {ByeSuccInd,    kTake,                             OverWithStatus,                      &kSipCallIdle},
 };
 
 constexpr EsmTrans kMdfyerReq[] = {
-    {AuthInd,      Take,                              None,                               &kSipMdfyerReq},
+    {AuthInd,      kTake,                             kNone,                              &kSipMdfyerReq},
     {SuccInd,      SipCallEsmJudgeMdfyerReqSuccInd,   SipCallEsmDisposerMdfyerReqSuccInd, &kSipMdfyerCfm},
-    {FailInd,      Take,                              SipCallEsmDisposerMdfyerReqFailInd, &kSipCallActive},
-    {TimeOut,      Take,                              SipCallEsmDisposerMdfyerReqFailInd, &kSipCallActive},
-    {EndCall,      Take,                              Over<0>,                            &kSipEndReq},
-    {ByeInd,       Take,                              Over<0>,                            &kSipEndCfm},
+    {FailInd,      kTake,                             SipCallEsmDisposerMdfyerReqFailInd, &kSipCallActive},
+    {kTimeOut,     kTake,                             SipCallEsmDisposerMdfyerReqFailInd, &kSipCallActive},
+    {EndCall,      kTake,                             Over<0>,                            &kSipEndReq},
+    {ByeInd,       kTake,                             Over<0>,                            &kSipEndCfm},
     {ForceRelease, SipCallEsmJudgeCallActiveForceRel, Over<kSipStatusNotAcceptableHere>,  &kSipCallIdle},
-    {ByeSuccInd,   Take,                              OverWithStatus,                     &kSipCallIdle},
+    {ByeSuccInd,   kTake,                             OverWithStatus,                     &kSipCallIdle},
 };
 
 constexpr EsmTrans kMdfyeeReq[] = {
-    {Accept,       Take,                              None,                              &kSipMdfyeeConnect},
+    {Accept,       kTake,                             kNone,                             &kSipMdfyeeConnect},
     {Reject,       SipCallEsmJudgeMdfyeeReqReject,    SipCallEsmDisposerMdfyeeReqReject, &kSipCallActive},
-    {TimeOut,      SipCallEsmJudgeMdfyeeReqReject,    None,                              &kSipCallActive},
-    {CancelInd,    Take,                              Tell<SipMngModifyCancelProc>,      &kSipCallActive},
-    {EndCall,      SipCallEsmJudgeMdfyeeReqReject,    None,                              &kSipEndReq},
-    {ByeInd,       Take,                              Over<0>,                           &kSipEndCfm},
-    {ForceRelease, SipCallEsmJudgeCallActiveForceRel, None,                              &kSipCallIdle},
-    {ByeSuccInd,   Take,                              OverWithStatus,                    &kSipCallIdle},
+    {kTimeOut,     SipCallEsmJudgeMdfyeeReqReject,    kNone,                             &kSipCallActive},
+    {CancelInd,    kTake,                             Tell<SipMngModifyCancelProc>,      &kSipCallActive},
+    {EndCall,      SipCallEsmJudgeMdfyeeReqReject,    kNone,                             &kSipEndReq},
+    {ByeInd,       kTake,                             Over<0>,                           &kSipEndCfm},
+    {ForceRelease, SipCallEsmJudgeCallActiveForceRel, kNone,                             &kSipCallIdle},
+    {ByeSuccInd,   kTake,                             OverWithStatus,                    &kSipCallIdle},
 };
 
 constexpr EsmTrans kMdfyeeConnect[] = {
-    {Null,         SipCallEsmJudgeMdfyeeConnectNULL,  None,                                  &kSipCallActive,
+    {kNull,        SipCallEsmJudgeMdfyeeConnectNULL,  kNone,                                 &kSipCallActive,
      kJudgeReports},
-    {AckInd,       Take,                              SipCallEsmDisposerMdfyeeConnectAckInd, &kSipCallActive},
-    {EndCall,      Take,                              None,                                  &kSipEndReq},
-    {TimeOut,      Take,                              Over<0>,                               &kSipEndReq},
-    {ByeInd,       Take,                              Over<0>,                               &kSipEndCfm},
-    {ForceRelease, SipCallEsmJudgeCallActiveForceRel, None,                                  &kSipCallIdle},
-    {ByeSuccInd,   Take,                              OverWithStatus,                        &kSipCallIdle},
+    {AckInd,       kTake,                             SipCallEsmDisposerMdfyeeConnectAckInd, &kSipCallActive},
+    {EndCall,      kTake,                             kNone,                                 &kSipEndReq},
+    {kTimeOut,     kTake,                             Over<0>,                               &kSipEndReq},
+    {ByeInd,       kTake,                             Over<0>,                               &kSipEndCfm},
+    {ForceRelease, SipCallEsmJudgeCallActiveForceRel, kNone,                                 &kSipCallIdle},
+    {ByeSuccInd,   kTake,                             OverWithStatus,                        &kSipCallIdle},
 };
 
 constexpr EsmTrans kEndReq[] = {
-    {AuthInd,      SipCallEsmJudgeEndReqAuthInd, None, &kSipEndReq},
-    {ByeSuccInd,   Take,                         None, &kSipCallIdle},
-    {ByeInd,       Take,                         None, &kSipEndCfm},
-    {TimeOut,      Take,                         None, &kSipCallFailed},
-    {ForceRelease, Take,                         None, &kSipCallIdle},
+    {AuthInd,      SipCallEsmJudgeEndReqAuthInd, kNone, &kSipEndReq},
+    {ByeSuccInd,   kTake,                        kNone, &kSipCallIdle},
+    {ByeInd,       kTake,                        kNone, &kSipEndCfm},
+    {kTimeOut,     kTake,                        kNone, &kSipCallFailed},
+    {ForceRelease, kTake,                        kNone, &kSipCallIdle},
 };
 // clang-format on
 
 }  // namespace
 
-const EsmState kSipCallIdle = {"call_idle", SipCallEsmEntryCallIdle, None, kNoGuard, kCallIdle};
+const EsmState kSipCallIdle = {"call_idle", SipCallEsmEntryCallIdle, kNone, kNoGuard, kCallIdle};
 const EsmState kSipCallActive = {"call_active", SipCallEsmEntryCallActive, SipCallEsmExitCallActive, kNoGuard,
                                  kCallActive};
-const EsmState kSipCallFailed = {"call_failed", None, None, kNoGuard, kOnToIdle};
+const EsmState kSipCallFailed = {"call_failed", kNone, kNone, kNoGuard, kOnToIdle};
 
-const EsmState kSipCallerSetupReq = {"caller_setupreq", SipCallEsmEntryCallerSetupReq, None, kNoGuard, kOnToCallerReq};
-const EsmState kSipCallerReq = {"caller_req", None, SipCallEsmExitCallerReq, kNoGuard, kCallerReq};
-const EsmState kSipCallerCfm = {"caller_cfm", SipCallEsmEntryCallerCfm, None, kNoGuard, kCallerCfm};
-const EsmState kSipCallerCancel = {"caller_cancel", SipCallEsmEntryCallerCancel, None, kNoGuard, kOnToIdle};
+const EsmState kSipCallerSetupReq = {"caller_setupreq", SipCallEsmEntryCallerSetupReq, kNone, kNoGuard, kOnToCallerReq};
+const EsmState kSipCallerReq = {"caller_req", kNone, SipCallEsmExitCallerReq, kNoGuard, kCallerReq};
+const EsmState kSipCallerCfm = {"caller_cfm", SipCallEsmEntryCallerCfm, kNone, kNoGuard, kCallerCfm};
+const EsmState kSipCallerCancel = {"caller_cancel", SipCallEsmEntryCallerCancel, kNone, kNoGuard, kOnToIdle};
 
-const EsmState kSipCalleeReq = {"callee_req", None, SipDiaGetSessionConnInfo, kNoGuard, kCalleeReq};
-const EsmState kSipCalleeConnect = {"callee_connect", SipCallEsmEntryCalleeConnect, None, kGuardMs, kCalleeConnect};
-const EsmState kSipCalleeCfm = {"callee_cfm", None, None, kNoGuard, kCalleeCfm};
+const EsmState kSipCalleeReq = {"callee_req", kNone, SipDiaGetSessionConnInfo, kNoGuard, kCalleeReq};
+const EsmState kSipCalleeConnect = {"callee_connect", SipCallEsmEntryCalleeConnect, kNone, kGuardMs, kCalleeConnect};
+const EsmState kSipCalleeCfm = {"callee_cfm", kNone, kNone, kNoGuard, kCalleeCfm};
 
 const EsmState kSipMdfyerReq = {"mdfyer_req", SipCallEsmEntryMdfyerReq, SipCallEsmExitMdfyerReq, kGuardMs, kMdfyerReq};
-const EsmState kSipMdfyerCfm = {"mdfyer_cfm", SipCallEsmEntryMdfyerCfm, None, kNoGuard, kOnToActive};
-const EsmState kSipMdfyeeReq = {"mdfyee_req", None, None, kGuardMs, kMdfyeeReq};
-const EsmState kSipMdfyeeConnect = {"mdfyee_connect", SipCallEsmEntryMdfyeeConnect, None, kNoGuard, kMdfyeeConnect};
+const EsmState kSipMdfyerCfm = {"mdfyer_cfm", SipCallEsmEntryMdfyerCfm, kNone, kNoGuard, kOnToActive};
+const EsmState kSipMdfyeeReq = {"mdfyee_req", kNone, kNone, kGuardMs, kMdfyeeReq};
+const EsmState kSipMdfyeeConnect = {"mdfyee_connect", SipCallEsmEntryMdfyeeConnect, kNone, kNoGuard, kMdfyeeConnect};
 
 const EsmState kSipEndReq = {"end_req", SipCallEsmEntryEndReq, ClearNonceCount, kGuardMs, kEndReq};
-const EsmState kSipEndCfm = {"end_cfm", SipCallEsmEntryEndCfm, None, kNoGuard, kOnToIdle};
+const EsmState kSipEndCfm = {"end_cfm", SipCallEsmEntryEndCfm, kNone, kNoGuard, kOnToIdle};
 
 bool SipDiaIsEnding(const SipManager& call) {
   for (const EsmState* state : {&kSipCallIdle, &kSipCallFailed, &kSipCallerCancel, &kSipEndReq, &kSipEndCfm}) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/new_message.h"
+#include "app/call/messages.h"
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "ua/api/connections.h"
@@ -48,12 +48,6 @@ bool SipDiaLoseSession(SipManager& call, SipSpConId session) {
 
 void SipDiaDeleteHalfConnectSsn(uint16_t context, SipSpConId session, SipSuConId suConId) {
   APP_LOG_DEBUG("SIPDIALOG id=0x%x, call ack now and bye!", Number(suConId));
-  const SipAppMsgPtr ack = SipMngNewRequest(SipMethodType::Ack);
-  const SipAppMsgPtr bye = SipMngNewRequest(SipMethodType::Bye);
-  if (!ack || !bye) {
-    SipUaDeleteConnection(context, session, suConId);
-    return;
-  }
-  SipUaConnectAckReq(context, session, suConId, *ack);
-  SipUaRelComSsnReq(context, session, suConId, *bye);
+  if (const SipAppMsgPtr ack = SipMngNewRequest(SipMethodType::Ack)) SipUaConnectAckReq(context, session, suConId, *ack);
+  SipDiaEndSession(context, session, suConId, SipMngNewRequest(SipMethodType::Bye));
 }

@@ -5,6 +5,7 @@
 #include "app/call/media/sdp.h"
 #include "app/call/messages.h"
 #include "app/call/reports/reports.h"
+#include "app/call/transfer/roles.h"
 #include "app/core/global.h"
 #include "app/core/manager_pool.h"
 #include "app/core/targets.h"
@@ -53,11 +54,10 @@ void AddIdentity(SipAppMsg& invite, const SipManager& call) {
   SipAddPrivacy(invite, kPrivacy);
 }
 
-uint32_t AddTransferHeaders(SipAppMsg& invite, const SipDialogManager& dialog) {
-  const SipManager* refer = SipMngFind(dialog.ulRefId, SipMngType::Subscription);
-  const bool isAttended = dialog.ulTRRole == SipTransferRole::ToAttendedTarget;
-  if (refer == nullptr || (!isAttended && dialog.ulTRRole != SipTransferRole::ToBlindTarget)) return kOk;
-  if (isAttended) {
+uint32_t AddTransferHeaders(SipAppMsg& invite, const SipManager& call) {
+  const SipManager* refer = SipDiaReferOf(call);
+  if (refer == nullptr || !SipDiaCallsTransferTarget(call)) return kOk;
+  if (call.stDialogManager.ulTRRole == SipTransferRole::ToAttendedTarget) {
     const uint32_t result = SipAddReplaces(invite, refer->aszCallId, refer->aszToTag, refer->aszFromTag);
     if (result != kOk) {
       APP_LOG_ERROR("SipAddReplaces %x", result);
@@ -128,7 +128,7 @@ uint32_t CompleteInvite(SipAppMsg& invite, SipManager& call, bool answersChallen
   const SipDialogManager& dialog = call.stDialogManager;
   AddOffer(invite, call);
   AddIdentity(invite, call);
-  SIP_TRY(AddTransferHeaders(invite, dialog));
+  SIP_TRY(AddTransferHeaders(invite, call));
   SipDiaAddInviteSupport(invite, call);
   AddSessionTimer(invite, dialog);
   if (dialog.ucIsSCA) SipDiaAddAppearance(invite, call);

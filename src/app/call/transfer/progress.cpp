@@ -25,10 +25,9 @@ const SipManager* TakeReplaced(SipManager& call) {
 }  // namespace
 
 void SipDiaTellTransferor(const SipManager& call, uint32_t status) {
-  const SipDialogManager& dialog = call.stDialogManager;
-  if (dialog.ulTRRole != SipTransferRole::ToBlindTarget && dialog.ulTRRole != SipTransferRole::ToAttendedTarget) return;
+  if (!SipDiaCallsTransferTarget(call)) return;
   const bool isFinal = SipIsFinal(static_cast<int32_t>(status));
-  SipSubNotifyProgress(dialog.ulRefId, {isFinal ? SipSubStateType::Terminated : SipSubStateType::Active, status});
+  SipSubNotifyProgress(call.stDialogManager.ulRefId, {isFinal ? SipSubStateType::Terminated : SipSubStateType::Active, status});
 }
 
 void SipDiaConcludeTransfer(SipManager& call, uint32_t status) {

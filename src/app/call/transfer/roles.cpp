@@ -25,6 +25,12 @@ bool IsReceivedRefer(const SipManager& manager) {
   return call == nullptr || SipTransferTypeOf(call->stDialogManager.ulTRRole) == SIP_E_TRANSFER_NONE;
 }
 
+bool IsFollowedByAnother(const SipManager& refer, const SipManager& call) {
+  return SipMngFindIf(SipMngType::Call, [&](const SipManager& other) {
+           return &other != &call && other.stDialogManager.ulRefId == refer.ulId && SipDiaCallsTransferTarget(other);
+         }) != nullptr;
+}
+
 }  // namespace
 
 SipTransferRole SipTransferorRoleOf(uint32_t transferType) {
@@ -41,14 +47,19 @@ SipTransferType SipTransferTypeOf(SipTransferRole role) {
   return SIP_E_TRANSFER_NONE;
 }
 
+bool SipDiaCallsTransferTarget(const SipManager& call) {
+  const SipTransferRole role = call.stDialogManager.ulTRRole;
+  return role == SipTransferRole::ToBlindTarget || role == SipTransferRole::ToAttendedTarget;
+}
+
 SipManager* SipDiaReferOf(const SipManager& call) {
   return SipMngFind(call.stDialogManager.ulRefId, SipMngType::Subscription);
 }
 
 uint32_t sipGetRepaceCallInfo(SipManager& call, uint32_t aim, std::string& target) {
   const SipManager* oldest = nullptr;
-  SipMngForEachOnLine(SipMngType::Subscription, call.Line(), [&oldest](const SipManager& manager) {
-    if (IsReceivedRefer(manager)) oldest = &manager;
+  SipMngForEachOnLine(SipMngType::Subscription, call.Line(), [&](const SipManager& manager) {
+    if (IsReceivedRefer(manager) && (oldest == nullptr || !IsFollowedByAnother(manager, call))) oldest = &manager;
   });
   if (oldest == nullptr) {
     APP_LOG_ERROR("no subscribe!");

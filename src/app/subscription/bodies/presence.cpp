@@ -132,7 +132,12 @@ uint32_t sipSubProcessPresenceXmlMultiPartBody(std::string_view body, std::strin
   }
   const ScopeGuard release([&parts] { SipMpbFreeMultipartBody(&gSipSystemMemCp, parts); });
   for (const SipMpbPart* part : parts->Items()) {
-    if (IsPidf(*part)) sipSubProcessPresenceXmlBody(part->strBody, list);
+    if (!IsPidf(*part)) continue;
+    if (const std::string_view document = part->strBody; document.empty()) {
+      APP_LOG_WARNING("no body data exist");
+    } else {
+      sipSubProcessPresenceXmlBody(document, list);
+    }
   }
   return kOk;
 }

@@ -147,7 +147,9 @@ uint32_t SipUaSsm_1xxSent_Cancel_Nw(SipUaSsmData& session, Input& input) {
   return ReportCancel(session, input);
 }
 
-uint32_t SipUaSsm_CancelCached_Resp_App(SipUaSsmData& session, Input&) {
+uint32_t SipUaSsm_CancelCached_Resp_App(SipUaSsmData& session, Input&) { return SipUaSsmReportCachedCancel(session); }
+
+uint32_t SipUaSsmReportCachedCancel(SipUaSsmData& session) {
   const ua::OwnedSdu cancel = std::move(session.pstCachedCancel);
   return ReportCancel(session, NetworkInput(Event::CancelNw, kSipNullU32, *cancel));
 }

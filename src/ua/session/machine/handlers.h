@@ -32,6 +32,7 @@ SipUaSsmHandler SipUaSsm_1xxSent_RelCom_App;
 SipUaSsmHandler SipUaSsm_InviteRecvd_Cancel_Nw;
 SipUaSsmHandler SipUaSsm_1xxSent_Cancel_Nw;
 SipUaSsmHandler SipUaSsm_CancelCached_Resp_App;
+uint32_t SipUaSsmReportCachedCancel(SipUaSsmData& session);
 SipUaSsmHandler SipUaSsm_PeerAckWaiting_AckReq_Nw;
 SipUaSsmHandler SipUaSsm_ModifyPeerAckWaiting_Ack_Nw;
 SipUaSsmHandler SipUaSsm_Common_PeerAckWaiting_CancelReq_Nw;
