@@ -140,6 +140,7 @@ TEST_F(SessionCaller, EachForkGetsASessionOfTheSameCall) {
   EXPECT_EQ(ParameterOf(peer.Receive("ACK").Header("To"), "tag"), "b");
 
   // A CANCEL would be meant for every fork.
+  SetSoftConfig(SIP_SOFT_CONFIG_RELEASE_MESSAGE_CHOICE, 0);
   EXPECT_EQ(SipUaReleaseSsnReqEx(kUa, first.spConId, kOurId, 2, SipMethodType::Cancel, Request()), kOk);
   const PeerMessage bye = peer.Receive("BYE");
   EXPECT_EQ(ParameterOf(bye.Header("To"), "tag"), "a");
