@@ -7,17 +7,17 @@
 
 // The format takes the code.
 #define LOG_IF_FAILED(format, ...)                                                        \
-  [function = __func__](uint32_t code) {                                                  \
+  [](const char* function, uint32_t code) {                                                \
     if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, format, code); \
     return code;                                                                          \
-  }(__VA_ARGS__)
+  }(__func__, __VA_ARGS__)
 
 // The same with a text that takes nothing.
 #define SAY_IF_FAILED(text, ...)                                                  \
-  [function = __func__](uint32_t code) {                                          \
+  [](const char* function, uint32_t code) {                                        \
     if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, text); \
     return code;                                                                  \
-  }(__VA_ARGS__)
+  }(__func__, __VA_ARGS__)
 
 // For a step that is named in the log and whose failure stops nothing.
 inline uint32_t NoteFailure(const char* step, uint32_t code, const char* caller = __builtin_FUNCTION()) {

@@ -69,21 +69,20 @@ bool SipRegParseEUAInfo(SipEUAType type, std::string_view text, SipEUANetAddr& s
   return true;
 }
 
+bool ParseServer(SipEUAType type, const std::optional<std::string>& text, const char* name, SipEUANetAddr& server) {
+  if (!text) return false;
+  const bool parsed = SipRegParseEUAInfo(type, *text, server);
+  if (!parsed) APP_LOG_ERROR("SipRegParseEUAInfo (%s) failed lRet[%u]", name, kFailed);
+  return parsed;
+}
+
 // Returns how many of them could be read.
 size_t ParseServers(const SipEUAAddrInfo& texts, std::array<SipEUANetAddr, 2>& servers) {
   size_t count = 0;
-  const auto parse = [&](SipEUAType type, const std::optional<std::string>& text, const char* name) {
-    if (!text) return;
-    if (SipRegParseEUAInfo(type, *text, servers[count])) {
-      ++count;
-    } else {
-      APP_LOG_ERROR("SipRegParseEUAInfo (%s) failed lRet[%u]", name, kFailed);
-    }
-  };
   const bool both = texts.strLdap && texts.strFtp;
   APP_LOG_DEBUG("%s", both ? "Two network ipaddr" : texts.strLdap ? "Ldap addr" : "Ftp addr");
-  parse(SIP_E_EUA_LDAP, texts.strLdap, "LDAP");
-  parse(SIP_E_EUA_FTP, texts.strFtp, "FTP");
+  if (ParseServer(SIP_E_EUA_LDAP, texts.strLdap, "LDAP", servers[count])) ++count;
+  if (ParseServer(SIP_E_EUA_FTP, texts.strFtp, "FTP", servers[count])) ++count;
   if (both && count == 0) APP_LOG_ERROR("Two EUA addr all parse fail !");
   return count;
 }

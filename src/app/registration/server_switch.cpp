@@ -27,17 +27,19 @@ size_t ResolvedAddressCount(const SipManager& manager, size_t atLeast) {
   return 0;
 }
 
+void RegisterAgainIfOnLink(SipManager& manager, const SipSvrLink& lost) {
+  APP_LOG_DEBUG("regmng tptid=%u, timestamp=%u", manager.stSvrLink.ulTptConId, manager.stSvrLink.ulLinkTimeStamp);
+  if (manager.stSvrLink != lost) return;
+  manager.stSvrLink = {};
+  if (manager.stRegisterManager.enRegState != SIP_E_REG_STATE_REGISTERED) return;
+  APP_LOG_WARNING("sipcreg id=0x%x, link unestablished!, So re Register now! linkid=%u, ulLinkTimeStamp=%u",
+                  manager.ulId, lost.ulTptConId, lost.ulLinkTimeStamp);
+  SipRegRequest(manager);
+}
+
 void sipOnLinkUnEstablish(const SipSvrLink& lost) {
   APP_LOG_DEBUG("on link unestablis tptid=%u, timestamp=%u", lost.ulTptConId, lost.ulLinkTimeStamp);
-  SipMngForEach(SipMngType::Registration, [&lost](SipManager& manager) {
-    APP_LOG_DEBUG("regmng tptid=%u, timestamp=%u", manager.stSvrLink.ulTptConId, manager.stSvrLink.ulLinkTimeStamp);
-    if (manager.stSvrLink != lost) return;
-    manager.stSvrLink = {};
-    if (manager.stRegisterManager.enRegState != SIP_E_REG_STATE_REGISTERED) return;
-    APP_LOG_WARNING("sipcreg id=0x%x, link unestablished!, So re Register now! linkid=%u, ulLinkTimeStamp=%u",
-                    manager.ulId, lost.ulTptConId, lost.ulLinkTimeStamp);
-    SipRegRequest(manager);
-  });
+  SipMngForEach(SipMngType::Registration, [&lost](SipManager& manager) { RegisterAgainIfOnLink(manager, lost); });
 }
 
 }  // namespace

@@ -73,6 +73,15 @@ uint32_t CompleteResponse(const SipUaObj& ua, const SipMsg& request, SipMsg& res
   return kOk;
 }
 
+// Answers 500 and frees the block, if there is one yet.
+void FailRequest(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, SipUaDimCb* block, Warning warning, ua::Site site, uint32_t cause) {
+  UA_LOG_ERROR(ua, "enRetVal=%u", cause);
+  SipUaStat(ua, kStatRequestFailed);
+  const uint32_t owner = block != nullptr && block->stTxnId.IsKnown() ? block->UaObjId() : kSipNullU32;
+  SipUaDimSendFailRespToTxn(ua, txn, owner, sdu, {kSipStatusServerInternalError, warning, {site, cause}});
+  if (block != nullptr) SipUaDimFreeDimObject(*block);
+}
+
 }  // namespace
 
 void SipUaMpmDimReq(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, bool takesToTag) {
@@ -85,11 +94,7 @@ void SipUaMpmDimReq(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, bool takesToTag) 
 
   SipUaDimCb* block = nullptr;
   const auto fail = [&](Warning warning, ua::Site site, uint32_t cause) {
-    UA_LOG_ERROR(ua, "enRetVal=%u", cause);
-    SipUaStat(ua, kStatRequestFailed);
-    const uint32_t owner = block != nullptr && block->stTxnId.IsKnown() ? block->UaObjId() : kSipNullU32;
-    SipUaDimSendFailRespToTxn(ua, txn, owner, sdu, {kSipStatusServerInternalError, warning, {site, cause}});
-    if (block != nullptr) SipUaDimFreeDimObject(*block);
+    FailRequest(ua, txn, sdu, block, warning, site, cause);
   };
   if (const uint32_t result = SipUaDimCreateDimObject(ua, SipSuConId::None, sdu, block)) {
     return fail(Warning::NoDimResources, kNoBlockSite, result);
