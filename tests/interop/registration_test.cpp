@@ -96,6 +96,18 @@ TEST(PhoneProgram, UnregistersOnCtrlCAndAtTheEndOfInput) {
   }
 }
 
+TEST(PhoneProgram, TwoThatStartTogetherDrawDifferentIdentifiers) {
+  ScriptedPeer servers[2];
+  const Phone first({.servers = {servers[0].HostPort()}});
+  const Phone second({.servers = {servers[1].HostPort()}});
+  const PeerMessage one = servers[0].Receive("REGISTER");
+  const PeerMessage other = servers[1].Receive("REGISTER");
+  ASSERT_TRUE(one && other);
+  EXPECT_NE(ParameterOf(one.Header("From"), "tag"), ParameterOf(other.Header("From"), "tag"));
+  EXPECT_NE(ParameterOf(one.Header("Via"), "branch"), ParameterOf(other.Header("Via"), "branch"));
+  EXPECT_NE(one.Header("Call-ID"), other.Header("Call-ID"));
+}
+
 TEST(PhoneProgram, ExplainsWhatItCannotDo) {
   const ScriptedPeer occupant;
   const struct {

@@ -1,6 +1,7 @@
 #include "app/bringup/message_hook.h"
 
 #include "app/core/manager_pool.h"
+#include "app/registration/contact.h"
 #include "message/model/equality.h"
 
 namespace {
@@ -8,8 +9,7 @@ namespace {
 // 0 when there is no such manager.
 uint16_t SipMngGetContactPort(const SipAsdInfo* asd) {
   const SipManager* manager = asd != nullptr ? SipMngFind(asd->ulManagerId) : nullptr;
-  if (manager == nullptr) return 0;
-  return manager->usContactPort != 0 ? manager->usContactPort : manager->stLocalAddr.usPort;
+  return manager != nullptr ? SipMngContactPort(*manager) : 0;
 }
 
 void SetContactPort(const SipMsg& msg, const TptAddr& source, const SipAsdInfo* asd) {

@@ -13,6 +13,7 @@
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
 #include "transport/dispatcher/socket_component.h"
+#include "transport/link_manager/life_cycle.h"
 #include "ua/api/validation_config.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Step {
   void (*pfnStop)();     // May be null.
   const char* pcName;    // In the failure text. Null for a step whose failure does not stop start-up.
   uint32_t ulErrorCode;  // What start-up returns then; 0 passes the step's own code on.
+  const char* pcUndone;  // In the log when a later step's failure takes it down again. May be null.
 };
 
 template <void (*Start)()>
@@ -53,21 +55,23 @@ constexpr Step kSteps[] = {
     {"1. sipcfgRegisterSsp  ok!", Always<sipcfgRegisterSsp>, sipcfgSspJoinTasks},
     {"2. sipcfgRegisterSMP  ok!", Always<sipcfgRegisterSMP>},
     {"3. ZANT_Init  ok!", StartSockets, ZANT_DeInit},
-    {"6. SipcStackCfgInit  ok!", SipcStackCfgInit, SipcStackCfgDeInit, "SipcStackCfgInit"},
+    {"6. SipcStackCfgInit  ok!", SipcStackCfgInit, SipcStackCfgDeInit, "SipcStackCfgInit", kOk,
+     "SipStack3263DnsTheradStop"},
     {"7. sipcfgInstallHooks  ok!", Always<sipcfgInstallHooks>},
     {"8. SipUaApiConfigAppHdrValidation  ok!", AllowCallInfoInSubscribe},
     {"9.SipUaRegUaExitFn  ok!", StartAdaptor, nullptr, "SipUaRegUaExitFn"},
     {"10.SipApp2TxnRegHookFn  ok!", Always<InstallTransactionHook>},
-    {"11.SipHllmInit  ok!", sipcfgHllmInit, sipcfgHllmDeInit, "SipHllmInit", SIP_E_ERR_INIT_LINK_MANAGER},
-    {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT},
+    {"11.SipHllmInit  ok!", sipcfgHllmInit, SipHllmDeInit, "SipHllmInit", SIP_E_ERR_INIT_LINK_MANAGER, "SipHllmDeInit"},
+    {"12.SipParseInit  ok!", StartDecoder, SipParseDeInit, "SipParseInit", SIP_E_ERR_INIT_TRANSPORT, "SipParseDeInit"},
     {"13.SipcSdpInit  ok!", StartSdp, SipSdpDeInit, "SipcSdpInit", SIP_E_ERR_INIT_SDP},
 };
 
 size_t startedSteps = 0;
 
-void StopStartedSteps() {
+void StopStartedSteps(bool afterFailure) {
   while (startedSteps > 0) {
     const Step& step = kSteps[--startedSteps];
+    if (afterFailure && step.pcUndone != nullptr) ADPT_LOG_INFO("SIPSTACK_Init -> %s! \n ", step.pcUndone);
     if (step.pfnStop != nullptr) step.pfnStop();
   }
 }
@@ -76,7 +80,7 @@ void StopStartedSteps() {
 
 uint32_t SIPSTACK_Init(const SipInitCfg& config) {
   ADPT_LOG_INFO("SIPSTACK_Init  start!");
-  ScopeGuard unwind(StopStartedSteps);
+  ScopeGuard unwind([] { StopStartedSteps(true); });
   for (const Step& step : kSteps) {
     const uint32_t result = step.pfnStart(config);
     if (result != kOk && step.pcName != nullptr) {
@@ -92,6 +96,6 @@ uint32_t SIPSTACK_Init(const SipInitCfg& config) {
 }
 
 void SIPSTACK_DeInit() {
-  StopStartedSteps();
+  StopStartedSteps(false);
   ADPT_LOG_INFO("SIPSTACK_DeInit ok");
 }

@@ -143,11 +143,6 @@ uint32_t sipcfgHllmInit(const SipInitCfg& config) {
   return SipHllmInit(config);
 }
 
-void sipcfgHllmDeInit() {
-  ADPT_LOG_INFO("SIPSTACK_Init -> SipHllmDeInit! \n ");
-  SipHllmDeInit();
-}
-
 void SIPCFG_StackMsgHdlrProc(void* pvEnvelope) try {
   APP_ENTRY_OR();
   if (pvEnvelope != nullptr) SipStackTptDToTptMsgProc(static_cast<char*>(pvEnvelope) + SIP_D_STACK_MSG_ENVELOPE_LEN);

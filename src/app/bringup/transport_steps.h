@@ -22,4 +22,3 @@ uint32_t sipcfgTptGlueInit();
 void sipcfgInstallHooks();
 
 uint32_t sipcfgHllmInit(const SipInitCfg& config);
-void sipcfgHllmDeInit();

@@ -29,7 +29,7 @@ bool ReadLiteral(const SipServerEntry& server, SipcAddr& address) {
 std::vector<SipcAddr> AddressesOf(const SipServerEntry& server, uint32_t transport) {
   if (SipcAddr literal; ReadLiteral(server, literal)) return {literal};
   std::vector<TptAddr> resolved;
-  SipHllmCacheCheckup(TextOf(server.szDomain), resolved, SipConvertToTptDTptType(transport));
+  SipHllmCacheCheckup(TextOf(server.szDomain), resolved, SipConvertToTptDTptType(transport), server.usPort);
   std::vector<SipcAddr> addresses;
   for (const TptAddr& address : resolved) SipConvertToSipcAddr(address, addresses.emplace_back());
   return addresses;

@@ -56,8 +56,7 @@ uint32_t StoreUriPart(std::string_view uri, size_t start, size_t end, std::span<
 }
 
 std::string_view UserOf(const SipAddrSpec& uri, std::string_view text) {
-  if (uri.iURISchemeType == SipUriScheme::Sip || uri.iURISchemeType == SipUriScheme::Sips)
-    return uri.AsSipUri()->stUserInfo.strUser;
+  if (const SipUri* sipUri = SipAsSipOrSips(uri)) return sipUri->stUserInfo.strUser;
   if (const SipTelUri* tel = uri.AsTelUri()) return tel->stPhoneNumber.strDigits;
   APP_LOG_WARNING("unsupported uri: [%.*s]", TEXT_ARGS(text));
   return {};
@@ -78,6 +77,10 @@ SipParsedUri::SipParsedUri(std::string_view text)
     return;
   }
   result_ = SipMngParseURI(memory_.get(), text, uri_);
+}
+
+SipUri* SipAsSipOrSips(const SipAddrSpec& uri) {
+  return uri.iURISchemeType == SipUriScheme::Sip || uri.iURISchemeType == SipUriScheme::Sips ? uri.AsSipUri() : nullptr;
 }
 
 uint32_t SipMngParseHostPort(std::string_view text, SipHostPortCtx& hostPort) {

@@ -28,6 +28,9 @@ class SipParsedUri {
   uint32_t result_;
 };
 
+// Null for every other scheme, also for those of the same form.
+SipUri* SipAsSipOrSips(const SipAddrSpec& uri);
+
 // The bodies of the exports in <ucsip/uri.h>, where they are described.
 uint32_t SipMngParseHostPort(std::string_view text, SipHostPortCtx& hostPort);
 uint32_t SipMngGetUserFromURI(std::span<char> user, std::string_view uri);

@@ -191,10 +191,7 @@ uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
   return kSipStatusForbidden;
 }
 
-void SipMngClearAuthInfo(SipManager& manager) {
-  SipAuthInfo& auth = manager.stAuthInfo;
-  auth = {.bChallenged = auth.bChallenged, .ulNonceCount = auth.ulNonceCount};
-}
+void SipMngClearAuthInfo(SipManager& manager) { manager.stAuthInfo = {}; }
 
 void SipMngCreateAuthInfo(SipManager& manager) { manager.stAuthInfo = {.bChallenged = true, .ulNonceCount = 1}; }
 

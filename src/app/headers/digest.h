@@ -15,7 +15,7 @@ uint32_t SipTakeChallenge(const SipMsg& response, SipManager& manager);
 void SipMngCreateAuthInfo(SipManager& manager);
 uint32_t SipGetAuthInfo(const SipMsg& response, SipManager& manager);
 
-// Forgets the challenge's texts, but not that there was one.
+// Forgets the challenge: the next request goes without credentials.
 void SipMngClearAuthInfo(SipManager& manager);
 
 // A value in the buffer memory, for the header that SipAuthorHeaderId names; null on failure.

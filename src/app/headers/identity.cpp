@@ -44,7 +44,7 @@ void SipGenDisplayname(SipValueBuilder& builder, const SipUriInfo& info, SipStri
 }
 
 SipUri* SipUriForParameters(const SipAddrSpec& uri) {
-  if (uri.iURISchemeType == SipUriScheme::Sip || uri.iURISchemeType == SipUriScheme::Sips) return uri.AsSipUri();
+  if (SipUri* sipUri = SipAsSipOrSips(uri)) return sipUri;
   APP_LOG_WARNING("Not Support URI!!");
   return nullptr;
 }

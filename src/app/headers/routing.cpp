@@ -21,10 +21,10 @@ uint32_t AddAddress(SipAppMsg& message, SipIeId id, const TptAddr& address) {
   return SipAddBuiltElement(message, builder, {.enIeId = id, .pValue = &copy});
 }
 
-std::optional<SipcAddr> ResolvedAddress(const SipManager& manager, const char* name) {
+std::optional<SipcAddr> ResolvedAddress(const SipManager& manager, const char* name, uint16_t port) {
   std::vector<TptAddr> cached;
   SipcAddr address{};
-  if (SipHllmCacheCheckup(name, cached, SipConvertToTptDTptType(manager.Transport())) != kOk || cached.empty() ||
+  if (SipHllmCacheCheckup(name, cached, SipConvertToTptDTptType(manager.Transport()), port) != kOk || cached.empty() ||
       SipConvertToSipcAddr(cached[manager.ulDomainAddrIdx % cached.size()], address) != kOk) {
     APP_LOG_WARNING("Not found in cache %s", name);
     return std::nullopt;
@@ -38,9 +38,9 @@ std::optional<SipcAddr> ServerAddress(const SipManager& manager) {
     APP_LOG_ERROR("server is null!!!!!");
     return std::nullopt;
   }
-  if (host.enType == SIP_E_HOST_DOMAIN) return ResolvedAddress(manager, host.unHost.aszDomain);
-  SipcAddr address = {.enType = host.enType == SIP_E_HOST_IPV4 ? SIP_E_ADDR_IPV4 : SIP_E_ADDR_IPV6,
-                      .usPort = SipMngEffectiveServer(manager.stAccount, SipMngGetRegServerIndex(manager)).usPort};
+  const uint16_t port = SipMngEffectiveServer(manager.stAccount, SipMngGetRegServerIndex(manager)).usPort;
+  if (host.enType == SIP_E_HOST_DOMAIN) return ResolvedAddress(manager, host.unHost.aszDomain, port);
+  SipcAddr address = {.enType = host.enType == SIP_E_HOST_IPV4 ? SIP_E_ADDR_IPV4 : SIP_E_ADDR_IPV6, .usPort = port};
   std::copy_n(host.unHost.aucAddr, sizeof address.aucAddr, address.aucAddr);
   return address;
 }

@@ -14,10 +14,6 @@ namespace {
 
 constexpr size_t kMostAssertedIdentities = 2;  // RFC 3325, 9.1.
 
-SipUri* AsSipOrSips(const SipAddrSpec& uri) {
-  return uri.iURISchemeType == SipUriScheme::Sip || uri.iURISchemeType == SipUriScheme::Sips ? uri.AsSipUri() : nullptr;
-}
-
 void StoreWireText(std::string_view text, SipUriInfo& info) {
   CopyText(info.aszURI, SipUriUnescape(text));
   const bool differs = text != info.aszURI;
@@ -39,7 +35,7 @@ uint32_t SipFillUriInfoByUri(const SipAddrSpec& uri, SipUriInfo& info) {
 
 uint32_t SipFillUriInfoHostPort(SipUriInfo& info, uint16_t port) {
   SipParsedUri parsed(info.WireText());
-  SipUri* uri = parsed.Result() == kOk ? AsSipOrSips(parsed.Uri()) : nullptr;
+  SipUri* uri = parsed.Result() == kOk ? SipAsSipOrSips(parsed.Uri()) : nullptr;
   if (uri == nullptr) return kFailed;
   uri->stHostPort.iPort = port != 0 ? port : kSipNoPort;
   return SipFillUriInfoByUri(parsed.Uri(), info);
@@ -64,14 +60,14 @@ uint32_t SipUpdateLocalContactURI(const SipMsg& message, SipUriInfo& local) {
 }
 
 std::optional<std::string_view> SipGetUserNumber(const SipAddrSpec& uri) {
-  if (const SipUri* sipUri = AsSipOrSips(uri)) return sipUri->stUserInfo.strUser;
+  if (const SipUri* sipUri = SipAsSipOrSips(uri)) return sipUri->stUserInfo.strUser;
   if (const SipTelUri* tel = uri.AsTelUri()) return tel->stPhoneNumber.strDigits;
   APP_LOG_ERROR("un support schemetype[%d]", Number(uri.iURISchemeType));
   return std::nullopt;
 }
 
 const SipHostPort* SipGetUriHostPort(const SipAddrSpec& uri) {
-  if (const SipUri* sipUri = AsSipOrSips(uri)) return &sipUri->stHostPort;
+  if (const SipUri* sipUri = SipAsSipOrSips(uri)) return &sipUri->stHostPort;
   APP_LOG_WARNING("unsupport type!");
   return nullptr;
 }
@@ -119,7 +115,7 @@ SipUriType SipGetUriTypeFromParamList(const SipGenericParamList* parameters) {
 
 SipUriType SipGetRequserUriType(const SipMsg& request) {
   const SipAddrSpec* target = SipDsmGetReqUriFromMsg(request);
-  const SipUri* uri = target != nullptr ? AsSipOrSips(*target) : nullptr;
+  const SipUri* uri = target != nullptr ? SipAsSipOrSips(*target) : nullptr;
   if (uri != nullptr && SipFirstItem(uri->pUriParams) != nullptr) return SipGetUriTypeFromParamList(uri->pUriParams);
   APP_LOG_DEBUG("not have uri param");
   return SipUriType::NotFound;

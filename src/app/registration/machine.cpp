@@ -128,7 +128,7 @@ uint32_t SipRegEsmJudgeUnregReqSucc(SipManager& manager, const EsmPkt&) {
 }
 
 uint32_t SipRegEsmJudgeUnregReqFail_F(SipManager& manager, const EsmPkt&) {
-  return manager.stRegisterManager.ucUnregType == SipUnregType::Forced ? kEsmTake : kEsmRefuse;
+  return EsmTakeIf(manager.stRegisterManager.ucUnregType == SipUnregType::Forced);
 }
 
 // No lifetime is left, so the line registers again after the shortest interval.
@@ -231,7 +231,7 @@ uint32_t SipRegEsmJudgeRegReqFail_S(SipManager& manager, const EsmPkt&) {
 }
 
 uint32_t SipRegEsmJudgeRegReqTimeout_S(SipManager& manager, const EsmPkt&) {
-  return manager.stAccount.astServer[manager.ucSvrIndex].szDomain[0] != '\0' ? kEsmTake : kEsmRefuse;
+  return EsmTakeIf(manager.stAccount.astServer[manager.ucSvrIndex].szDomain[0] != '\0');
 }
 
 uint32_t SipRegEsmJudgeRegReqReg(SipManager& manager, const EsmPkt&) {

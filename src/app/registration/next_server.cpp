@@ -49,6 +49,9 @@ bool SipRegMoveOn(SipManager& manager, SipRegSetback setback) {
   manager.ulDomainAddrIdx = 0;
   if (SipMngIsParallelLine(manager.Line())) return false;
 
+  // A walk that could send nowhere may end on an empty entry, from which no retry would ever leave.
+  if (!FirstServerFrom(manager.stAccount, SipRegIndexInUse(manager))) return MoveToNextServer(manager, setback);
+
   // A line that is not registered has nothing to lose by leaving a silent server, so the host is not asked.
   const bool unanswered = setback == SipRegSetback::Unanswered;
   if ((unanswered && !manager.stRegisterManager.ucRegRefreshFlag) || SipMngMaySwitchServer(manager)) {

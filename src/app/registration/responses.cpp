@@ -5,6 +5,7 @@
 
 #include "app/core/current_server.h"
 #include "app/core/global.h"
+#include "app/core/uri_text.h"
 #include "app/headers/digest.h"
 #include "app/headers/readers.h"
 #include "app/headers/uri_readers.h"
@@ -46,7 +47,7 @@ SipRegEvent ReadSuccess(SipManager& manager, const SipMsg& response) {
 }
 
 SipRegEvent Fail(SipManager& manager, uint32_t retryAfter = 0) {
-  manager.stAuthInfo = {};
+  SipMngClearAuthInfo(manager);
   manager.stRegisterManager.ulRestartCount = 0;
   manager.stRegisterManager.ulRetryAfter = retryAfter;
   return SipRegEvent::Failure;
@@ -55,11 +56,21 @@ SipRegEvent Fail(SipManager& manager, uint32_t retryAfter = 0) {
 // A challenge in between does not restart the count, or the two could alternate for ever.
 bool MayRestart(SipManager& manager) { return ++manager.stRegisterManager.ulRestartCount <= kMostRestarts; }
 
+// The Request-URI of a REGISTER has no user (RFC 3261, 10.2), and the digest must name the same URI.
+void DropUser(SipUriInfo& target) {
+  SipParsedUri parsed(target.WireText());
+  SipUri* uri = parsed.Result() == kOk ? SipAsSipOrSips(parsed.Uri()) : nullptr;
+  if (uri == nullptr) return;
+  uri->stUserInfo = {};
+  SipFillUriInfoByUri(parsed.Uri(), target);
+}
+
 SipRegEvent ReadRedirect(SipManager& manager, const SipMsg& response) {
   if (const uint32_t result = SipGetContactURI(response, manager.stRequestEnd); result != kOk) {
     APP_LOG_ERROR("get 302 request uri failed[%u]", result);
     return Fail(manager);
   }
+  DropUser(manager.stRequestEnd);
   APP_LOG_INFO("The mangager is marked as 302");
   manager.stRegisterManager.bMarked302 = true;
   return SipRegEvent::Redirect;

@@ -272,12 +272,13 @@ uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSr
   return kSipOk;
 }
 
-uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addresses, SipTransportType preferred) {
+uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addresses, SipTransportType preferred,
+                             uint16_t port) {
   const Access access;
   addresses.clear();
   for (const SipHllmDNSCB& cb : *gBlocks) {
     if (cb.Holds(name) && cb.IsCached() && (addresses.empty() || cb.enProtocol == preferred)) {
-      addresses = AddressesOf(cb, kSipNoPort);
+      addresses = AddressesOf(cb, port);
     }
   }
   if (!addresses.empty()) return kSipOk;

@@ -34,9 +34,10 @@ using SipHllmDnsDoneFn = std::function<void(uint32_t result, const SipHllmDnsRes
 uint32_t SipHllmResolveHostAsyn(const SipHllmHostQuery& query, SipHllmDnsDoneFn done);
 
 // The addresses of a cached name, in their order of use; kSipFailure and none when it is not cached. A name is cached
-// once for each transport: the entry of `preferred` is taken if there is one.
+// once for each transport: the entry of `preferred` is taken if there is one. An address to which no SRV record gives
+// a port gets `port`, or else that of whoever asked for the name first.
 uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addresses,
-                             SipTransportType preferred = SipTransportType::None);
+                             SipTransportType preferred = SipTransportType::None, uint16_t port = 0);
 
 // Callers that still wait for one of the names get a failure.
 void SipHllm3263CacheClear();

@@ -5,6 +5,7 @@
 #include "host/post.h"
 #include "support/child_process.h"
 #include "support/library.h"
+#include "transport/dispatcher/tls_settings.h"
 
 namespace {
 
@@ -64,6 +65,22 @@ TEST_F(LifeCycle, BusyPortIsTriedAgainEachSecond) {
   EXPECT_FALSE(IsUdpPortOpen(wanted));
   clock.Advance(1s);
   EXPECT_TRUE(IsUdpPortOpen(wanted));
+}
+
+TEST_F(LifeCycle, ACipherListEndsWithItsRun) {
+  const auto canMakeTlsContext = [] {
+    TlsContext* context = nullptr;
+    TptDCreateTlsCtx(TptDTlsMode::AnonymousClient, context);
+    TptDFreeTlsCtx(context);
+    return context != nullptr;
+  };
+  constexpr uint32_t kUnknownCipher = 0x0300FEFE;
+  ASSERT_EQ(Start(), 0U);
+  ASSERT_EQ(SIP_setSipCipherList(&kUnknownCipher, 1), 0U);
+  EXPECT_FALSE(canMakeTlsContext());
+  Stop();
+  ASSERT_EQ(Start(), 0U);
+  EXPECT_TRUE(canMakeTlsContext());
 }
 
 }  // namespace

@@ -80,6 +80,30 @@ TEST_F(Failover, TriesEachAddressOfANameBeforeTheNextServer) {
   EXPECT_THAT(TakeReports(), ElementsAre("moved"));
 }
 
+TEST_F(Failover, TwoServersMayDifferOnlyInTheirPort) {
+  ScriptedPeer other([this] { host.Pump(); });
+  const DnsServer dns({DnsServer::Host("example.test", peer.Address())});
+  config->astSrvMnr[0].enTransport = SIP_E_TRANSPORT_TCP;
+  account.astServer[0] = {"example.test", peer.Port()};
+  account.astServer[1] = {"example.test", other.Port()};
+  Begin();
+  Answer(peer, "503 Unavailable");
+  Answer(peer, "503 Unavailable");  // The first address of a name gets a second chance.
+  Answer(other, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  EXPECT_EQ(ServerIndex(), 1U);
+}
+
+TEST_F(Failover, ABusyLineThatCouldSendNowhereRetriesFromItsFirstServer) {
+  maySwitch = false;
+  config->stLocalAddrCfg.bIpv4Enabled = 0;
+  Begin();
+  EXPECT_THAT(TakeReports(), ElementsAre("result 493"));
+  config->stLocalAddrCfg.bIpv4Enabled = 1;
+  SIP_SetLocalAddr(&config->stLocalAddrCfg, 0);
+  ArrivesAfter(30s, peer);
+}
+
 TEST_F(Failover, ReportsANameThatDoesNotResolve) {
   const DnsServer dns({});
   CopyText(account.astServer[0].szDomain, "nowhere.example.test");

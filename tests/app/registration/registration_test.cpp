@@ -146,10 +146,11 @@ TEST_F(Registration, ALoneSilentServerGetsTheWholeTransaction) {
 TEST_F(Registration, FollowsARedirectUntilItHasCarriedCredentials) {
   const std::string target = "sip:" + peer.HostPort();
   Begin();
-  Answer(peer, "302 Moved", {"Contact: <" + target + ">"});
+  Answer(peer, "302 Moved", {"Contact: <sip:registrar@" + peer.HostPort() + ">"});
   EXPECT_EQ(Answer(peer, "401 Unauthorized", {Challenge()}).RequestUri(), target);
   const PeerMessage authorised = Answer(peer, "200 OK");
   EXPECT_EQ(authorised.RequestUri(), target);
+  EXPECT_THAT(authorised.Header("Authorization"), HasSubstr("uri=\"" + target + "\""));
   EXPECT_TRUE(HasRightDigest(authorised));
   EXPECT_EQ(ArrivesAfter(60s, peer).RequestUri(), "sip:127.0.0.1");
 }

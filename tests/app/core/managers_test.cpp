@@ -1,0 +1,118 @@
+// What the core does for every manager: finding its line, its timers, the stack's hook, and the host's console.
+
+#include <ucsip/ucsip.h>
+
+#include "app/call/call_flow.h"
+#include "platform/os/clock.h"
+#include "platform/os/timer.h"
+
+namespace {
+
+using testing::StartsWith;
+
+class Managers : public CallFlow {
+ protected:
+  // The line that takes the peer's call to that user, or -1.
+  int LineCalledAs(const std::string& user) {
+    TestCall call = {.callId = "to-" + std::to_string(++calls_), .peerEnd = "<sip:bob@127.0.0.1>;tag=peer"};
+    call.target = "sip:" + user + "@127.0.0.1:" + std::to_string(port);
+    call.libraryEnd = "<" + call.target + ">";
+    PeerSends(call, "INVITE", {}, PeerSdp());
+    return TakeEvents().empty() ? -1 : static_cast<int>(lastIncoming.ulLineId);
+  }
+
+  static std::string Display(uint32_t command, const std::string& argument, uint32_t size = 4096) {
+    std::vector<char> text(size);
+    const char* const arguments[] = {argument.c_str()};
+    if (SIP_DisplayByCmd(command, !argument.empty(), arguments, text.data(), &size) != SIP_E_OK) return "refused";
+    EXPECT_EQ(size, TextOf(text).size());
+    return text.data();
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST_F(Managers, AnEqualNumberComesBeforeOneThatOnlyBeginsAlike) {
+  CopyText(config->astAccount[1].aszNumber, "1234");
+  CopyText(config->astAccount[2].aszNumber, "123");
+  CopyText(config->astAccount[3].aszNumber, "12@example.test");
+  Restart();
+  const std::pair<const char*, int> cases[] = {{"123", 2},   {"1234", 1}, {"12", 3},
+                                               {"%3123", 2}, {"1", 0},    {"12345", -1}};
+  for (const auto& [user, line] : cases) EXPECT_EQ(LineCalledAs(user), line) << user;
+}
+
+TEST_F(Managers, AGuardedLineTakesCallsOnlyFromItsServerOnceRegistered) {
+  ScriptedPeer server([this] { host.Pump(); }, "127.0.0.2");
+  SetServer(config->astAccount[0].astServer[0], server);
+  config->bPreventAttack = 1;
+  Restart();
+  EXPECT_EQ(LineCalledAs(kLineNumber), 0);
+  SIP_Register(0);
+  server.Respond(server.Receive("REGISTER"), "200 OK");
+  Settle();
+  EXPECT_EQ(LineCalledAs(kLineNumber), -1);
+  SIP_SetPreventAttackEnable(0);
+  EXPECT_EQ(LineCalledAs(kLineNumber), 0);
+}
+
+TEST_F(Managers, AnExpiryThatWasOvertakenIsDropped) {
+  ASSERT_TRUE(RegisterLine(*this, {"Expires: 60"}));
+  for (const uint64_t end = OsMonotonicMs() + 30000; OsAdvanceManualClock(end);) continue;
+  const std::deque<TestHost::Item> refresh = host.TakeQueued();
+  ASSERT_FALSE(refresh.empty());
+  ASSERT_TRUE(RegisterLine(*this));
+  for (const TestHost::Item& item : refresh) TestHost::HandBack(item);
+  EXPECT_FALSE(Sent("REGISTER"));
+}
+
+TEST_F(Managers, ATryingKeepsACallWithItsServer) {
+  ScriptedPeer backup([this] { host.Pump(); });
+  SetServer(config->astAccount[0].astServer[1], backup);
+  config->astSrvMnr[0] = {.enMethod = SIP_E_REGFAILOVERMETHODY_MASTERORBACKUP, .ulFailoverMs = 2000};
+  Restart();
+  ASSERT_TRUE(RegisterLine(*this));
+  backup.Respond(backup.Receive("REGISTER"), "200 OK");
+  Settle();
+
+  TestCall call = Dial(Number("2000"));
+  peer.Respond(call.invite, "100 Trying", {}, {}, "");
+  clock.Advance(10s);
+  EXPECT_THAT(backup.Received("INVITE"), IsEmpty());
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  EXPECT_THAT(events, ElementsAre("connected 1"));
+}
+
+TEST_F(Managers, AreDescribedOnTheConsole) {
+  EXPECT_EQ(Display(SIP_E_DISPLAY_REGISTRATION, ""), "refused");
+  EXPECT_EQ(Display(SIP_E_DISPLAY_CALL, ""), "Invaild Manager\r\n");
+  EXPECT_EQ(Display(7, ""), "Unknown cmd 7\r\n");
+
+  ASSERT_TRUE(RegisterLine(*this));
+  const TestCall older = Dial();
+  SetUpCall();
+  EXPECT_THAT(Display(SIP_E_DISPLAY_REGISTRATION, "0"), StartsWith("Network:TptConId="));
+  EXPECT_EQ(Display(SIP_E_DISPLAY_REGISTRATION, "0", 8), "Network");
+  EXPECT_EQ(Display(SIP_E_DISPLAY_REGISTRATION, "99"), "refused");
+  EXPECT_THAT(Display(SIP_E_DISPLAY_CALL, ""), HasSubstr("call_idle"));
+  EXPECT_THAT(Display(SIP_E_DISPLAY_CALL, std::to_string(older.id)), HasSubstr("caller_req"));
+}
+
+TEST_F(Managers, OfOtherLinesOutliveAShutdown) {
+  int reports = 0;
+  host.On<&SipCallFnS::pfnUnregisterResult>([&](uint32_t, uint32_t) { ++reports; });
+  ASSERT_TRUE(RegisterLine(*this));
+  uint32_t other = 0;
+  ASSERT_EQ(SIP_SetupCall(9, 1, &other), SIP_E_OK);
+
+  EXPECT_EQ(SIP_Shutdown(0), SIP_E_OK);
+  const PeerMessage farewell = Sent("REGISTER");
+  ASSERT_EQ(farewell.Header("Expires"), "0");
+  PeerResponds(farewell, "200 OK");
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(SipMngLiveCount(), 1U);
+  EXPECT_EQ(SIP_ConnectionIsExist(other), 1U);
+}
+
+}  // namespace
