@@ -1,3 +1,5 @@
+#include "ua/session/ending.h"
+#include "ua/session/sending.h"
 #include "ua/session_fixture.h"
 
 namespace {
@@ -158,6 +160,26 @@ TEST_F(SessionCaller, MayBeDeletedInsideAnyIndication) {
     EXPECT_THAT(UsedBlocks(), IsEmpty());
   }
   EXPECT_THAT(Indications(Slot::RelComSsnInd), IsEmpty());
+}
+
+TEST_F(SessionCaller, CanRefuseA200WithoutTheApplication) {
+  const Call call = Dial();
+  peer.Respond(call.invite, "200 OK", {PeerContact()});
+  Await(Slot::ConnectInd);
+  const SipUaObj& ua = *SipUaFindObj(kUa);
+  SipUaSsmData& session = *SipUaSsmFindSession(ua, SipUaFindSpConnRec(ua, call.spConId)->ulCbObjIdx);
+  MsgRef names;
+  ASSERT_EQ(SipUaSsmCreateMsgFromSsm(session, names), kOk);
+  EXPECT_EQ(names->pCallID->strCallId.View(), call.invite.Header("Call-ID"));
+  EXPECT_EQ(names->pTo->strTag.View(), "peer");
+
+  EXPECT_EQ(SipUaSsm_SendAckAndBye(session), kOk);
+  EXPECT_TRUE(peer.Receive("ACK"));
+  const PeerMessage bye = peer.Receive("BYE");
+  EXPECT_THAT(bye, HasReason("INVITE 2XX dropped during validity check"));
+  peer.Respond(bye, "200 OK");
+  Sync();
+  EXPECT_THAT(Indications(Slot::ReleaseSsnCfm), IsEmpty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "transaction/function_tables.h"
+#include "ua/core/lower_entries.h"
 #include "ua/session/dialog_entries.h"
 #include "ua/session_fixture.h"
 
@@ -236,6 +237,40 @@ TEST_F(SessionEstablished, IsOfferedForCheckingEveryHalfHour) {
   const Call call = CallPeer();
   clock.Advance(60min);
   EXPECT_THAT(Indications(Slot::SsnIntercheckInd), SizeIs(2));
+  HangUp(call.spConId);
+}
+
+TEST_F(SessionEstablished, AnAckThatCannotBeSentEndsTheCall) {
+  const Call call = CallPeer();
+  const uint32_t index = SipUaFindSpConnRec(*SipUaFindObj(kUa), call.spConId)->ulCbObjIdx;
+  const uint32_t unreachable = static_cast<uint32_t>(SipTxnFailureKind::Unreachable);
+  SipUaLiAckSendErr(kUa, index, 0, unreachable, nullptr);
+  EXPECT_EQ(StateOf(call.spConId), State::Connected);
+  SipUaLiAckSendErr(kUa, index, 0, unreachable + 1, nullptr);
+  ExpectStackBye("ACK Sending Error");
+}
+
+TEST_F(SessionEstablished, RepeatsItsProgressOnAReInviteAndThenForgetsIt) {
+  const Call call = CallPeer();
+  PeerReInvites(call, 1);
+  const Indication asked = Await(Slot::ModifySsnInd);
+  EXPECT_EQ(SipUaModifySsnAlertingReq(kUa, call.spConId, kOurId, asked.txnId, Response(183, {Contact()})), kOk);
+  clock.Advance(600s);
+  EXPECT_THAT(peer.Received("183 INVITE"), SizeIs(4));
+  EXPECT_EQ(StateOf(call.spConId), State::Connected);
+  HangUp(call.spConId);
+}
+
+TEST_F(SessionEstablished, CancelsAReInviteThatGetsNoFinalResponse) {
+  const Call call = CallPeer();
+  const PeerMessage reInvite = ReInvite(call);
+  peer.Respond(reInvite, "180 Ringing", {PeerContact()});
+  Await(Slot::ModifySsnAlertingInd);
+  clock.Advance(600s);
+  const PeerMessage cancel = peer.Receive("CANCEL");
+  EXPECT_THAT(cancel, HasReason("Wait Final Response Timeout"));
+  peer.Respond(cancel, "200 OK");
+  AcknowledgeAnswer(call, reInvite);
   HangUp(call.spConId);
 }
 

@@ -167,4 +167,60 @@ TEST_F(SessionTimer, SurvivesDeletionInsideTheRefreshIndication) {
   EXPECT_TRUE(SentAfter(900s, "UPDATE"));
 }
 
+TEST_F(SessionTimer, ARefusedRequestDoesNotDisturbTheRefresh) {
+  const Call call = CallAsRefresher(kAllowsUpdate);
+  PeerSendsInDialog(call.last, "INVITE", 1, {PeerContact(), "Session-Expires: 60", kSupportsTimer});
+  EXPECT_EQ(peer.Receive("422 INVITE").Header("Min-SE"), "90");
+
+  clock.Advance(900s);
+  const PeerMessage ours = peer.Receive("UPDATE");
+  PeerSendsInDialog(call.last, "UPDATE", 2, {PeerContact(), "Session-Expires: 600", kSupportsTimer});
+  EXPECT_TRUE(peer.Receive("491 UPDATE"));
+  peer.Respond(ours, "200 OK", {PeerContact(), "Session-Expires: 1800;refresher=uac", "Require: timer"});
+  Await(Slot::SsnRequestCfm);
+  HangUp(call.spConId);
+}
+
+TEST_F(SessionTimer, CanBeSwitchedOffWhollyOrOnlyForRefreshing) {
+  const Call untimed = CallPeer({"Session-Expires: 1800"});
+  ASSERT_EQ(SipUaDisableFeature(kUa, untimed.spConId, kOurId, SipUaFeature::SessionTimer), kOk);
+  peer.Forget();
+  clock.Advance(1h);
+  EXPECT_TRUE(peer.Received().empty());
+  HangUp(untimed.spConId);
+
+  const Call call = CallAsRefresher(kAllowsUpdate);
+  ASSERT_EQ(SipUaDisableFeature(kUa, call.spConId, kOurId, SipUaFeature::SessionRefresh), kOk);
+  ExpectOwnBye(SentAfter(1800s, "BYE"), "Session Timer Expires Timeout");
+}
+
+TEST_F(SessionTimer, AForkRefreshesWithWhatTheInviteAskedFor) {
+  ASSERT_EQ(SipUaSetupSsnReq(kUa, kOurId, 1, Request({From(), To(), Contact(), "Session-Expires: 1800"})), kOk);
+  const PeerMessage invite = peer.Receive("INVITE");
+  peer.Respond(invite, "180 Ringing", {PeerContact()}, {}, "a");
+  const SipSpConId first = Await(Slot::AlertingInd).spConId;
+  peer.Respond(invite, "200 OK", {PeerContact(), kAllowsUpdate}, {}, "b");
+  const SipSpConId fork = Await(Slot::CloneSsnInd).spConId;
+  ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
+  ASSERT_EQ(SipUaDeleteConnection(kUa, first, kOurId), kOk);
+
+  const PeerMessage refresh = SentAfter(900s, "UPDATE");
+  EXPECT_EQ(ParameterOf(refresh.Header("To"), "tag"), "b");
+  EXPECT_EQ(refresh.Header("Session-Expires"), "1800;refresher=uac");
+  HangUp(fork);
+}
+
+TEST_F(SessionTimer, TheByeHookMayPutAnotherCallInItsPlace) {
+  static std::function<void(SipSpConId)> inHook;
+  CallPeer({"Session-Expires: 1800"}, {"Session-Expires: 1800;refresher=uas"});
+  inHook = [&](SipSpConId expired) {
+    EXPECT_EQ(SipUaDeleteConnection(kUa, expired, kOurId), kOk);
+    EXPECT_EQ(SipUaSetupSsnReq(kUa, kOurId, 1, Request({From(), To(), Contact()})), kOk);
+  };
+  gSipUaHookFns.pfnSipUaSsnTmrIntrlGenMsg = [](uint16_t, SipSuConId, SipSpConId id, SipMsg&, bool*) { inHook(id); };
+  peer.Respond(SentAfter(1768s, "INVITE"), "486 Busy Here");
+  EXPECT_EQ(Await(Slot::RelComSsnInd).msg.Status(), 486);
+  EXPECT_TRUE(peer.Received("BYE").empty());
+}
+
 }  // namespace

@@ -198,4 +198,52 @@ TEST_F(Subscription, ReferSubFalseLeavesNoSubscription) {
   Await(Slot::SetupRefCfm);
 }
 
+TEST_F(Subscription, ARefusedReferLeavesTheCallUp) {
+  const Call call = AnswerPeer();
+  PeerSendsInDialog(call.last, "REFER", 2, {PeerContact(), kReferTo});
+  const Indication refer = Await(Slot::SetupRefInd);
+  ASSERT_EQ(SipUaSetupRefRsp(kUa, refer.spConId, kSubId, refer.txnId, Response(603)), kOk);
+  EXPECT_TRUE(peer.Receive("603 REFER"));
+  Release(kSubId);
+
+  ASSERT_EQ(SipUaSetupRefOnConReq(kUa, call.spConId, kSubId, 1, Request({kReferTo})), kOk);
+  peer.Respond(peer.Receive("REFER"), "403 Forbidden");
+  EXPECT_EQ(Await(Slot::RelComSubInd).cause, 23u);
+  HangUp(call.spConId);
+}
+
+TEST_F(Subscription, OurOwnComingBackIsRelatedToIt) {
+  Record(Slot::SetupSubInd);
+  const PeerMessage ours = Subscribe();
+  const auto sendBack = [&](const std::string& event) {
+    PeerSends("SUBSCRIBE",
+              {"From: " + ours.Header("From"), "To: " + ours.Header("To"), "Call-ID: " + ours.Header("Call-ID"),
+               "CSeq: " + ours.Header("CSeq"), PeerContact(), event});
+  };
+  sendBack(kEvent + ";id=other");
+  EXPECT_TRUE(peer.Receive("500 SUBSCRIBE"));
+  sendBack(kEvent);
+  const Indication back = Await(Slot::SetupSubInd);
+  EXPECT_EQ(back.related.ulSpConId, spConId);
+  EXPECT_EQ(SipUaRelComSubCb(kUa, back.spConId, kOtherSubId), kOk);
+  Release(kSubId);
+}
+
+TEST_F(Subscription, OneTooManyForItsDialogIsRefused) {
+  const Call call = AnswerPeer();
+  const uint32_t room = SipUaFindObj(kUa)->stDlmMandCfg.ulDlmNumOfUaSubPerDlg;
+  const auto refer = [&] { PeerSendsInDialog(call.last, "REFER", 2 + sequence++, {PeerContact(), kReferTo}); };
+  for (uint32_t count = 0; count < room; ++count) {
+    refer();
+    Await(Slot::SetupRefInd);
+  }
+  refer();
+  EXPECT_TRUE(peer.Receive("500 REFER"));
+  SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1);
+  refer();
+  EXPECT_THAT(peer.Receive("503 REFER"), HasWarning("Not enough Dialog resources to handle request"));
+  HangUp(call.spConId);
+  clock.Advance(600s);
+}
+
 }  // namespace

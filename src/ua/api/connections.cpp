@@ -1,7 +1,6 @@
 #include "ua/api/connections.h"
 
 #include "ua/api/connection_check.h"
-#include "ua/core/features.h"
 #include "ua/core/log.h"
 #include "ua/dialog/records.h"
 #include "ua/dialog/user.h"
@@ -17,8 +16,6 @@ using ua::Owner;
 using ua::WithoutId;
 
 constexpr uint32_t kLogFileId = 160;
-
-constexpr uint32_t kSubscriptionNotInUse = 5308;
 
 constexpr ConnectionRule kNamed{{}, ua::kApiBadConnection, Owner::Same, WithoutId::BadArgument};
 constexpr ConnectionRule kDeletable{{}, ua::kApiBadArgument, Owner::Same, WithoutId::Lookup};
@@ -45,11 +42,10 @@ uint32_t FindDialog(uint16_t context, SipSpConId spConId, SipSuConId suConId, Co
   SIP_TRY(SipUaApmPreProcAppParam(context, spConId, suConId, connection));
   UA_REFUSE_IF(context, connection.Type() == SipUaCbType::Dim, ua::kApiBadConnection,
                "SpConn Table CB type:%u, ret = %u", Number(connection.Type()), ua::kApiBadConnection);
-  const bool isSession = connection.Type() == SipUaCbType::Session;
-  const SipUaComponentFns& component = isSession ? gSipUaFeatureFns.stSsm : gSipUaFeatureFns.stSum;
-  const std::optional<SipUaCbSummary> block = component.pfnDescribeCb(*connection.ua, connection.Index());
-  UA_REFUSE_IF(context, !block, isSession ? ua::ssm::kBadArgument : kSubscriptionNotInUse);
-  dialog = block->ulDialogCbIndex;
+  if (connection.Type() == SipUaCbType::Subscription) {
+    return SipUaApmSumGetDlgId(*connection.ua, connection.Index(), dialog);
+  }
+  UA_TRY_AS(context, ua::ssm::kBadArgument, SipUaApmSsmGetDlgId(*connection.ua, connection.Index(), dialog));
   return kOk;
 }
 

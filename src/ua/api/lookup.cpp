@@ -2,10 +2,10 @@
 
 #include "ua/api/connection_check.h"
 #include "ua/api/method_set.h"
-#include "ua/core/features.h"
 #include "ua/core/log.h"
 #include "ua/dialog/match.h"
 #include "ua/out_of_dialog/entries.h"
+#include "ua/session/manager.h"
 #include "ua/subscription/entries.h"
 
 namespace {
@@ -29,15 +29,17 @@ uint32_t CheckKind(const SipUaObj& ua, const SipMsg& msg, uint32_t failure) {
   return kOk;
 }
 
-uint32_t IdOf(const SipUaObj& ua, const SipUaComponentFns& component, uint32_t index, SipSuConId& suConId) {
-  const std::optional<SipUaCbSummary> block = component.pfnDescribeCb(ua, index);
-  UA_REFUSE_IF(ua, !block, ua::kApiBadArgument, "ulCbObjIdx = %u", index);
-  suConId = SipUaSpConnTableGetSuConIdFrmSpConId(ua, block->ulSpConId);
+// `ask` is the owning module's query.
+uint32_t IdOf(const SipUaObj& ua, decltype(SipUaSsmGetSpSuConId) ask, uint32_t index, SipSuConId& suConId) {
+  SipUaConnIds ids;
+  SipRefString* asd = nullptr;
+  SIP_TRY(ask(ua, index, ids, asd));
+  suConId = ids.ulSuConId;
   return kOk;
 }
 
 uint32_t IdOfSession(const SipUaDlgCb& dialog, SipSuConId& suConId) {
-  return IdOf(dialog.Ua(), gSipUaFeatureFns.stSsm, dialog.ulSsnCBIndex, suConId);
+  return IdOf(dialog.Ua(), SipUaSsmGetSpSuConId, dialog.ulSsnCBIndex, suConId);
 }
 
 uint32_t IdOfSubscription(const SipUaDlgCb& dialog, const SipMsg& msg, SipSuConId& suConId) {
@@ -48,7 +50,7 @@ uint32_t IdOfSubscription(const SipUaDlgCb& dialog, const SipMsg& msg, SipSuConI
                Number(msg.MethodType()), Number(msg.bRequest));
   for (const uint32_t index : dialog.Subscriptions()) {
     if (namesEvent && !SipUaSumIsEventOf(ua, index, msg.MethodType(), *event)) continue;
-    return IdOf(ua, gSipUaFeatureFns.stSum, index, suConId);
+    return IdOf(ua, SipUaSumGetSpSuConId, index, suConId);
   }
   return kNoMatch;
 }
@@ -117,9 +119,10 @@ uint32_t SipUaGetSuConIdFromTuObjId(uint16_t context, uint32_t uaObjId, SipSuCon
   const SipUaDlgTxnInfo* txn = ua::IsDimObject(uaObjId) ? nullptr : SipUaDlmFindDlgTxnInfo(*ua, uaObjId);
   const SipUaDlgCb* dialog = txn != nullptr ? SipUaDlmFindDlgCb(*ua, txn->ulDlgObjId) : nullptr;
   UA_REFUSE_IF(context, dialog == nullptr, ua::kApiBadArgument, "ulTuObjId = %u", uaObjId);
-  if (dialog->HasSession()) return IdOfSession(*dialog, suConId);
-  UA_REFUSE_IF(context, dialog->Subscriptions().empty(), ua::kApiBadArgument, "ulTuObjId = %u", uaObjId);
-  return IdOf(*ua, gSipUaFeatureFns.stSum, dialog->Subscriptions().front(), suConId);
+  UA_TRY_AS(context, ua::kApiBadArgument,
+            dialog->HasSession() ? IdOfSession(*dialog, suConId)
+                                 : IdOf(*ua, SipUaSumGetSpSuConId, dialog->aulSubsIdList[0], suConId));
+  return kOk;
 }
 
 uint32_t SipUaGetSuConIdByDialogId(uint16_t context, std::string_view callId, std::string_view fromTag,

@@ -240,7 +240,7 @@ uint32_t SipUaInterCheckSsnReq(uint16_t context, SipSpConId spConId, SipSuConId 
 uint32_t SipUaDisableFeature(uint16_t context, SipSpConId spConId, SipSuConId suConId, SipUaFeature feature) {
   SipUaSsmData* session = nullptr;
   SIP_TRY(FindSession(context, spConId, suConId, kNamedSession, session));
-  UA_REFUSE_IF(context, feature > SipUaFeature::SessionTimer, ua::kApiBadArgument, "feature type = %u, ret = %u",
+  UA_REFUSE_IF(context, feature > SipUaFeature::SessionRefresh, ua::kApiBadArgument, "feature type = %u, ret = %u",
                Number(feature), ua::kApiBadArgument);
   if (feature == SipUaFeature::ReliableProvisional) {
     if (!session->b100RelEnabled || !gSipUaFeatureFns.b1xxRel) return kOk;

@@ -56,8 +56,8 @@ uint32_t SipUaInterCheckSsnReq(uint16_t context, SipSpConId spConId, SipSuConId 
 
 enum class SipUaFeature : uint32_t {
   ReliableProvisional,
-  SessionRefresh,  // Stops only the refresh timer.
   SessionTimer,    // Stops both timers and forgets what was negotiated.
+  SessionRefresh,  // Stops only the refreshing: unless the peer refreshes, the session still expires.
 };
 // For one session.
 uint32_t SipUaDisableFeature(uint16_t context, SipSpConId spConId, SipSuConId suConId, SipUaFeature feature);

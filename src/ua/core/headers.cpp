@@ -64,8 +64,12 @@ uint32_t SipUaDlgUAddCommonHeaders(const SipUaObj& ua, SipMsg& msg) {
   return AddMissing(ua, msg, SipHdrId::MaxForwards, &maxForwards, ua::kMaxForwardsFailed);
 }
 
+uint32_t SipUaUtilAddAcceptHdr(const SipUaObj& ua, SipMsg& msg) {
+  return AddMissing(ua, msg, SipHdrId::Accept, ua.pstAcceptCfg, ua::kAcceptFailed);
+}
+
 uint32_t SipUaAddOptionsResponseHeaders(const SipUaObj& ua, SipMsg& response) {
-  SIP_TRY(AddMissing(ua, response, SipHdrId::Accept, ua.pstAcceptCfg, ua::kAcceptFailed));
+  SIP_TRY(SipUaUtilAddAcceptHdr(ua, response));
   SIP_TRY(AddMissing(ua, response, SipHdrId::AcceptEncoding, ua.pstAcceptEncodingCfg, ua::kAcceptEncodingFailed));
   SIP_TRY(AddMissing(ua, response, SipHdrId::AcceptLanguage, ua.pstAcceptLanguageCfg, ua::kAcceptLanguageFailed));
   SIP_TRY(SipUaUtilAddAllowHdr(ua, response));

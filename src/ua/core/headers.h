@@ -14,6 +14,7 @@ uint32_t SipUaDlgUAddServerHeaders(const SipUaObj& ua, SipMsg& msg);
 uint32_t SipUaDlgUAddOrganizationHeaders(const SipUaObj& ua, SipMsg& msg);  // Never to a NOTIFY.
 uint32_t SipUaDlgUAddUserAgentAndOrgnizationHeaders(const SipUaObj& ua, SipMsg& msg);
 uint32_t SipUaDlgUAddCommonHeaders(const SipUaObj& ua, SipMsg& msg);  // Max-Forwards.
+uint32_t SipUaUtilAddAcceptHdr(const SipUaObj& ua, SipMsg& msg);
 // Accept, Accept-Encoding, Accept-Language, Allow and Supported.
 uint32_t SipUaAddOptionsResponseHeaders(const SipUaObj& ua, SipMsg& response);
 // Puts the pre-loaded Route in front of the message's own.

@@ -76,9 +76,7 @@ uint32_t SipUaDimAddCommonHeaders(const SipUaObj& ua, SipSdu& sdu) {
     SIP_TRY(SipUaUtilAddAllowHdr(ua, request));
     SIP_TRY(SipUaUtilAddSupportedHdr(ua, request));
   }
-  if (method != SipMethodType::Message && ua.pstAcceptCfg != nullptr && !ua::HasHeader(request, SipHdrId::Accept)) {
-    UA_TRY_AS(ua, kAcceptFailed, SipDsmCloneHdrToMsg<SipHdrId::Accept>(request, *ua.pstAcceptCfg));
-  }
+  if (method != SipMethodType::Message) UA_TRY_AS(ua, kAcceptFailed, SipUaUtilAddAcceptHdr(ua, request));
   return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include "message/model/message_factory.h"
 #include "ua/core/connections.h"
 #include "ua/session/dispatch.h"
+#include "ua/session/indications.h"
 #include "ua/session/log.h"
 #include "ua/session/machine/handlers.h"
 #include "ua/session/sending.h"
@@ -87,18 +88,23 @@ SipMethodType ReleaseMethod(const SipUaSsmData& session, const Input& input) {
   }
 }
 
+uint32_t SipUaSsmCreateConvertedMsg(SipMethodType method, const SipMsg& given, MsgRef& converted) {
+  SIP_TRY(SipDsmCreateReqMsg({method, nullptr}, converted.out()));
+  return SipDsmCopyHdrsToMsg({SipHdrId::Reason}, given, *converted);
+}
+
+uint32_t SipUaSsmCreateByeWithCredentials(const SipMsg& given, MsgRef& bye) {
+  using enum SipHdrId;
+  SIP_TRY(SipUaSsmCreateConvertedMsg(SipMethodType::Bye, given, bye));
+  return SipDsmCopyHdrsToMsg({Authorization, ProxyAuthorization, ProxyAuthenticate, WwwAuthenticate}, given, *bye);
+}
+
 // `converted` stays empty when the application's message suits.
 uint32_t ConvertToRequest(const SipUaSsmData& session, const Input& input, MsgRef& converted) {
-  using enum SipHdrId;
-  const SipMsg& given = input.Msg();
   const SipMethodType method = ReleaseMethod(session, input);
-  if (method == SipMethodType::None || IsRequest(given, method)) return kOk;
-  SIP_TRY(SipDsmCreateReqMsg({method, nullptr}, converted.out()));
-  if (session.enState == State::WaitByeReq) {
-    SIP_TRY(SipDsmCopyHdrsToMsg({Authorization, ProxyAuthorization, ProxyAuthenticate, WwwAuthenticate}, given,
-                                *converted));
-  }
-  return SipDsmCopyHdrsToMsg({Reason}, given, *converted);
+  if (method == SipMethodType::None || IsRequest(input.Msg(), method)) return kOk;
+  return session.enState == State::WaitByeReq ? SipUaSsmCreateByeWithCredentials(input.Msg(), converted)
+                                              : SipUaSsmCreateConvertedMsg(method, input.Msg(), converted);
 }
 
 uint32_t ConvertToRejection(const SipUaSsmData& session, const Input& input, MsgRef& converted) {
@@ -133,11 +139,7 @@ uint32_t SipUaApmSsmCreate(SipUaObj& ua, SipSuConId suConId, uint32_t suTxnId, S
     SipUaSsmDestroySsm(*session);
     return result;
   }
-  if (gSipUaHiFns.pfnSipUaAsdUpdateInd != nullptr) {
-    gSipUaHiFns.pfnSipUaAsdUpdateInd(ua.usUaCxtId, session->ulSpConnId, suConId);
-  } else {
-    UA_LOG(ua, Error, kSipLogNotRegistered, "pfnSipUaAsdUpdateInd not registered");
-  }
+  Report(*session).SendCreated();
   return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include "base/soft_config.h"
 #include "ua/core/connections.h"
 #include "ua/core/interfaces.h"
+#include "ua/dialog/backup.h"
 #include "ua/dialog/user.h"
 #include "ua/session/extensions.h"
 #include "ua/session/log.h"
@@ -14,10 +15,6 @@ using namespace ua::ssm;
 namespace {
 
 constexpr uint32_t kLogFileId = kHelpersFileId;
-
-bool BacksUpEarlyDialogs() {
-  return SipSoftConfigIsOn(SIP_SOFT_CONFIG_EARLY_DLG_BACKUP) || SipSoftConfigIsOn(SIP_SOFT_CONFIG_EARLY_DLG_TXN_BACKUP);
-}
 
 void AskForUserData(SipUaSsmData& session, const SipUaSsnCreationInfo& creation) {
   const SipUaObj& ua = session.Ua();
@@ -99,7 +96,7 @@ uint32_t SipUaSsmCloneCb(SipUaSsmData& source, bool serverSide, const SipSdu& sd
   clone.bIsCloned = source.bIsCloned = true;
   clone.hdlAsd = SipSmShareRefString(source.AsdFor(sdu));
   SipUaFindSpConnRec(ua, clone.ulSpConnId)->ulSuConnId = source.SuConId();
-  if (source.bIsSessionConnected || BacksUpEarlyDialogs()) SipUaSsmNotifyBackup(source);
+  if (source.bIsSessionConnected || ua::BacksUpEarlyDialogs()) SipUaSsmNotifyBackup(source);
 
   const uint32_t result = CloneExtensions(serverSide, source, clone);
   if (result != kOk) SipUaSsmDestroySsm(*std::exchange(out, nullptr));
@@ -136,5 +133,5 @@ void SipUaSsmNotifyBackup(const SipUaSsmData& session) {
 }
 
 void SipUaSsmNotifyEarlyBackup(const SipUaSsmData& session) {
-  if (BacksUpEarlyDialogs()) SipUaSsmNotifyBackup(session);
+  if (ua::BacksUpEarlyDialogs()) SipUaSsmNotifyBackup(session);
 }

@@ -72,10 +72,7 @@ uint32_t AnnounceSessionTimer(SipUaSsmData& session, Input& input) {
 uint32_t SendOtherRequest(SipUaSsmData& session, Input& input) {
   SipMsg& request = input.Msg();
   const SipMethodType method = request.MethodType();
-  const SipAcceptList* accept = session.Ua().pstAcceptCfg;
-  if (method == SipMethodType::Options && accept != nullptr && !SipDsmGetHdrFromMsg<SipHdrId::Accept>(request)) {
-    UA_TRY(session, SipDsmCloneHdrToMsg<SipHdrId::Accept>(request, *accept));
-  }
+  if (method == SipMethodType::Options) SIP_TRY(SipUaUtilAddAcceptHdr(session.Ua(), request));
   if (method == SipMethodType::Options || method == SipMethodType::Info) AnnounceSessionTimer(session, input);
   return SipUaSsmSendRequest(session, input.ulTxnId, input.stSdu);
 }

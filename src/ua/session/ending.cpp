@@ -12,11 +12,10 @@ namespace {
 
 constexpr uint32_t kLogFileId = kHelpersFileId;
 constexpr ua::Site kReleaseSite = {kHelpersFileId, 824};
+constexpr ua::Site kInvalid2xxSite = {kHelpersFileId, 1558};
 constexpr ua::Site kSessionTimerByeSite = {kHelpersFileId, 1729};
 
-void SipUaSsmInformByeToApp(const Report& report) {
-  report.SendNotice(gSipUaHiFns.pfnSipUaByeSentInd, kByeNoticeTxnId);
-}
+void SipUaSsmInformByeToApp(const Report& report) { report.Send(kByeSentInd, kByeNoticeTxnId); }
 
 // The stack's own BYE or CANCEL has left.
 void AwaitAnswerAndReport(SipUaSsmData& session, SipMethodType method, SipMsg* msg, const SipUaIndInfo& info) {
@@ -36,10 +35,11 @@ void AwaitAnswerAndReport(SipUaSsmData& session, SipMethodType method, SipMsg* m
 
 uint32_t SipUaSsmDlmNewMsgAndRelComInd(SipUaSsmData& session, SipMethodType method, Reason reason, ua::Site site,
                                        SipMsg* msg, const SipUaIndInfo& info) {
+  const ua::Watch alive(session);
   const uint32_t result = SipUaSsmCreateMsgAndDlmReq(session, method, reason, site);
   if (result == kOk) {
     AwaitAnswerAndReport(session, method, msg, info);
-  } else {
+  } else if (alive) {
     SipUaSsmDestroySsmDisassociateAndRelComInd(session, msg, info);
   }
   return result;
@@ -75,6 +75,14 @@ uint32_t SipUaSsmPrepAndSendAckByeNRelComInd(SipUaSsmData& session, SipMsg* msg,
                                              Reason reason) {
   SipUaSsmAcknowledge(session);
   return SipUaSsmPrepAndSendByeNRelComInd(session, msg, info, reason);
+}
+
+uint32_t SipUaSsm_SendAckAndBye(SipUaSsmData& session) {
+  SipUaSsmAcknowledge(session);
+  const uint32_t result =
+      SipUaSsmCreateMsgAndDlmReq(session, SipMethodType::Bye, Reason::Invite2xxInvalid, kInvalid2xxSite);
+  SipUaSsmSetState(session, State::ByeSent);
+  return result;
 }
 
 uint32_t SipUaSsm_PrepAndSendBye(SipUaSsmData& session, Reason reason, Cause cause) {

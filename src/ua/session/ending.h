@@ -28,6 +28,8 @@ void SipUaSsmEndWithBye(SipUaSsmData& session, ua::Reason reason, ua::Site site,
 
 // An early dialog is ended with CANCEL, unless that would end its forks too.
 uint32_t SipUaSsmEndEarlyDialog(SipUaSsmData& session, SipMsg* msg, const SipUaIndInfo& info, ua::Reason reason);
+// Refuses a 2xx without a word to the application. The session waits in ByeSent even when the BYE did not leave.
+uint32_t SipUaSsm_SendAckAndBye(SipUaSsmData& session);
 // Sends the application's BYE that waited in ByeCached. When that fails, its release is confirmed with the cause.
 void SipUaSsmSendCachedBye(SipUaSsmData& session, uint32_t txnId, ua::ssm::Cause causeIfUnsent);
 // Acknowledges a 2xx in the application's place. When the ACK has left, the session is Connected.

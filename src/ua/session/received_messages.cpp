@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kLogFileId = kEntriesFileId;
 constexpr uint32_t kDimUnexpectedMessage = 5124;
-constexpr uint32_t kRel1xxUnexpectedMessage = 5406;
+constexpr uint32_t kBadHeader = 5406;
 constexpr uint32_t kUnexpectedResponse = 7;
 
 // Why a request gets 500.
@@ -39,7 +39,7 @@ constexpr Refusal RefusalFor(uint32_t dispatchResult) {
     case ua::kUnexpectedMessage:
     case kUnexpectedResponse:
     case kDimUnexpectedMessage:
-    case kRel1xxUnexpectedMessage:
+    case kBadHeader:
     case ua::kDlmNoRemoteTarget:
     case ua::kDlmUnknownToTag:
     case kInvalidMessage:

@@ -15,6 +15,7 @@ using ua::Reason;
 namespace {
 
 constexpr uint32_t kLogFileId = kHelpersFileId;
+constexpr uint32_t kCopyPartyFailed = 5504;
 constexpr uint32_t kHighestCSeq = 0x7FFFFFFF;
 constexpr uint32_t kResendStamp = 1;  // Comes back with the result, where nothing reads it.
 
@@ -104,7 +105,9 @@ uint32_t SipUaSsmCreateMsgAndDlmReq(SipUaSsmData& session, SipMethodType method,
   SSM_TRY(session, OwnRequestFailed, SipDsmCreateReqMsg({method, nullptr}, request.out()));
   if (method == SipMethodType::Bye) {
     if (FollowsCancelledInvite(reason)) SIP_TRY(SkipCSeqNumbers(session));
+    const ua::Watch alive(session);
     SipUaSsmStackGenByeHook(session, *request, reason);
+    if (!alive) return kInvalidSession;
   }
   if (const uint32_t result = SipUaUtilAddReasonHdr(session.Ua(), reason, *request, site)) {
     UA_LOG_WARNING(session, "enRetVal=%u", result);
@@ -112,6 +115,18 @@ uint32_t SipUaSsmCreateMsgAndDlmReq(SipUaSsmData& session, SipMethodType method,
   const SipRefStringPtr asd = SipSmShareRefString(session.hdlAsd.get());
   SipSdu sdu = SipDsmMakeSdu(request.get(), asd.get());
   SSM_TRY(session, OwnRequestFailed, SipUaSsmDlmMsgWithCommonHeader(session, KindOf(method).ulStackTxnId, method, sdu));
+  return kOk;
+}
+
+uint32_t SipUaSsmCreateMsgFromSsm(const SipUaSsmData& session, MsgRef& out) {
+  const SipUaDlgCb* dialog = SipUaDlmFindDlgCb(session.Ua(), session.ulDialogCbIndex);
+  UA_REFUSE_IF(session, dialog == nullptr, kInvalidSession, "DlgCb = %p", ua::Ptr(dialog));
+  MsgRef msg;
+  UA_TRY_AS(session, kInvalidMessage, SipDsmCreateMsg(msg.out()));
+  UA_TRY_AS(session, kCopyPartyFailed, SipDsmCloneHdrToMsg<SipHdrId::From>(*msg, dialog->stLocal));
+  UA_TRY_AS(session, kCopyPartyFailed, SipDsmCloneHdrToMsg<SipHdrId::To>(*msg, dialog->stRemote));
+  UA_TRY_AS(session, kCopyPartyFailed, SipDsmCloneHdrToMsg<SipHdrId::CallId>(*msg, {dialog->stCallId}));
+  out = std::move(msg);
   return kOk;
 }
 

@@ -41,6 +41,8 @@ uint32_t SipUaSsmDlmMsgWithCommonHeader(SipUaSsmData& session, uint32_t suTxnId,
 // Builds and sends one, under the stack's own transaction id. None of these changes the session's state.
 uint32_t SipUaSsmCreateMsgAndDlmReq(SipUaSsmData& session, SipMethodType method, ua::Reason reason = ua::Reason::None,
                                     ua::Site site = {});
+// A message that has nothing but the From, To and Call-ID of the session's dialog.
+uint32_t SipUaSsmCreateMsgFromSsm(const SipUaSsmData& session, MsgRef& out);
 
 uint32_t SipUaSsmSendResponse(SipUaSsmData& session, uint32_t spTxnId, SipSdu& sdu,
                               ua::DialogEvent event = ua::DialogEvent::ByPassResp_App,

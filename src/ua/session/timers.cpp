@@ -10,7 +10,6 @@ using namespace ua::ssm;
 namespace {
 
 constexpr uint32_t kLogFileId = kTimersFileId;
-constexpr uint32_t kTransactionLifeInT1 = 64;
 
 constexpr std::optional<TimerGroup> GroupOf(Timer timer) {
   switch (timer) {

@@ -44,7 +44,7 @@ void InviteOrByeTimedOut(SipUaSsmData& session, const Input& input) {
       return SipUaSsmDestroySsmDisassociateAndRelComInd(session, nullptr, input.InfoWith(row.enCause));
     }
     SipUaSsmSetState(session, State::Connected);
-    Report(session, &input.Msg(), input.stInfo).SendServerTimeout(input.ulTxnId);
+    Report(session, &input.Msg(), input.stInfo).Send(ua::kServerTimeoutInd, input.ulTxnId);
     return;
   }
   UA_LOG_ERROR(session, "session state = %u", Number(session.enState));
@@ -86,7 +86,7 @@ void SipUaDlmSsmServerTimeout(SipUaObj& ua, uint32_t index, const SipUaDlgInd& i
                              ind.stSdu);
   if (method == SipMethodType::Invite || method == SipMethodType::Bye) return InviteOrByeTimedOut(*session, input);
   if (method == SipMethodType::Prack || method == SipMethodType::Update) SipUaSsmDispatchToFeatures(*session, input);
-  Report(*session, &input.Msg(), input.stInfo).SendServerTimeout(ind.ulSpTxnId);
+  Report(*session, &input.Msg(), input.stInfo).Send(ua::kServerTimeoutInd, ind.ulSpTxnId);
 }
 
 void SipUaDlmSsmRecvEnc200OkMsg(SipUaObj& ua, uint32_t index, SipRefString* text, const TptNwInfo& network) {

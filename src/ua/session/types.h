@@ -112,6 +112,9 @@ enum class Timer : uint32_t {
   RestoredIntercheck = 52  // Drops a restored session.
 };
 
+// How long a transaction waits for its response (RFC 3261, section 17.1).
+constexpr uint32_t kTransactionLifeInT1 = 64;
+
 // Why the stack ended a session, as SipUaIndInfo tells the application.
 enum class Cause : uint32_t {
   None = 0,

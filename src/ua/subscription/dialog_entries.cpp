@@ -111,10 +111,10 @@ uint32_t SipUaDlmSumCreateNewSubscription(SipUaObj& ua, const SipUaDlgInd& ind, 
 
   Input input = RequestInput(SumEvent::SubsFrmDlg, ind);
   input.stInfo.pstRelatedConn = related;
-  result = SipUaSumEnterFSM(*subscription, input);
-  if (result == kOk) return kOk;
-  SipUaStat(ua, Number(Statistic::NewRefused));
   const ua::Watch alive(*subscription);
+  result = SipUaSumEnterFSM(*subscription, input);
+  if (result == kOk || !alive) return kOk;
+  SipUaStat(ua, Number(Statistic::NewRefused));
   result = RefuseForMachine(*subscription, ind, input.enEvent, result, Location::NewRefused);
   if (alive) SipUaSumDeleteSubs(*subscription);
   return result;
@@ -144,8 +144,9 @@ uint32_t Deliver(SipUaSubsCb& subscription, const SipUaDlgInd& ind, SumEvent eve
   if (ind.ulSpTxnId != kSipNullU32) {
     UA_TRY(subscription, SipUaDlgUDlgReqAck(subscription.Ua(), subscription.User(), ind.ulDlgObjId, ind.ulSpTxnId));
   }
+  const ua::Watch alive(subscription);
   const uint32_t result = SipUaSumEnterFSM(subscription, RequestInput(event, ind));
-  return result == kOk ? kOk : RefuseForMachine(subscription, ind, event, result, Location::Refused);
+  return result == kOk || !alive ? kOk : RefuseForMachine(subscription, ind, event, result, Location::Refused);
 }
 
 template <typename Predicate>
@@ -275,7 +276,7 @@ void SipUaDlmSumServerTimeout(SipUaObj& ua, uint32_t index, const SipUaDlgInd& i
   if (subscription == nullptr) return;
   const SipUaIndInfo info = SipUaUtilFillIndInfoFromSdu(ind.stSdu);
   if (subscription->unCbState != State::Pending) {
-    Report(*subscription, ind.stSdu.pstSipMsg, info).Send(kServerTimeoutInd, ind.ulSpTxnId);
+    Report(*subscription, ind.stSdu.pstSipMsg, info).Send(ua::kServerTimeoutInd, ind.ulSpTxnId);
   } else if (subscription->IsSubscriber()) {
     UA_LOG_ERROR(ua, "iSubsState = %u", Number(subscription->unCbState));
   } else {

@@ -31,10 +31,8 @@ SipUaSubsCb* Lookup(const SipUaObj& ua, uint32_t index) {
 uint32_t SipUaSumAddRequestHeaders(const SipUaObj& ua, SipMsg& request) {
   UA_TRY(ua, SipUaDlgUAddCommonHeaders(ua, request));
   UA_TRY(ua, SipUaDlgUAddUserAgentAndOrgnizationHeaders(ua, request));
-  if (ua.pstAcceptCfg != nullptr && request.MethodType() != SipMethodType::Message &&
-      SipDsmGetHdrFromMsg<SipHdrId::Accept>(request) == nullptr) {
-    UA_TRY_AS(ua, kAcceptNotAdded, SipDsmCloneHdrToMsg<SipHdrId::Accept>(request, *ua.pstAcceptCfg));
-  }
+  if (request.MethodType() != SipMethodType::Message)
+    UA_TRY_AS(ua, kAcceptNotAdded, SipUaUtilAddAcceptHdr(ua, request));
   return kOk;
 }
 

@@ -60,7 +60,7 @@ Report ReportOf(const SipUaSubsCb& subscription, const Input& input) {
 
 // `refusal` is the result when the slot is empty.
 template <typename Slot>
-uint32_t Indicate(const SipUaSubsCb& subscription, const Input& input, const IndicationOf<Slot>& indication,
+uint32_t Indicate(const SipUaSubsCb& subscription, const Input& input, const ua::IndicationOf<Slot>& indication,
                   uint32_t refusal = kOk) {
   const uint32_t txnId = input.Msg().IsRequest() ? input.ulSpTxnId : input.ulSuTxnId;
   return ReportOf(subscription, input).Send(indication, txnId) ? kOk : refusal;

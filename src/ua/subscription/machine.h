@@ -23,5 +23,5 @@ constexpr bool IsSubscribing(SipMethodType method) {
 
 }  // namespace ua::sum
 
-// The subscription may be gone afterwards, but never after a failure on a received request.
+// The subscription may be gone afterwards.
 uint32_t SipUaSumEnterFSM(SipUaSubsCb& subscription, const ua::sum::Input& input);

@@ -10,12 +10,6 @@ bool SameTemplate(const SipEventTemplate* a, const SipEventTemplate* b) {
          (a->iTemplate != SipEventTemplateType::Other || SipSmIsStrEqual(a->pstrTemplate, b->pstrTemplate));
 }
 
-bool SameType(const SipEventType& a, const SipEventType& b) {
-  return a.iEventPackage == b.iEventPackage &&
-         (a.iEventPackage != SipEventPackageType::Other || SipSmIsStrEqual(a.pstrEventPackage, b.pstrEventPackage)) &&
-         std::equal(a.Items().begin(), a.Items().end(), b.Items().begin(), b.Items().end(), SameTemplate);
-}
-
 bool SamePackage(const SipEvent& a, const SipEvent& b) {
   return a.stEventType.iEventPackage == b.stEventType.iEventPackage;
 }
@@ -29,8 +23,14 @@ bool IsNumber(std::string_view text, uint32_t number) {
 
 }  // namespace
 
+bool SipUaSumIsSameEventType(const SipEventType& a, const SipEventType& b) {
+  return a.iEventPackage == b.iEventPackage &&
+         (a.iEventPackage != SipEventPackageType::Other || SipSmIsStrEqual(a.pstrEventPackage, b.pstrEventPackage)) &&
+         std::equal(a.Items().begin(), a.Items().end(), b.Items().begin(), b.Items().end(), SameTemplate);
+}
+
 bool SipUaSumCompareEventHdr(const SipEvent& a, const SipEvent& b) {
-  return SameType(a.stEventType, b.stEventType) &&
+  return SipUaSumIsSameEventType(a.stEventType, b.stEventType) &&
          ((a.pstrId == nullptr && b.pstrId == nullptr) || SipSmIsStrEqual(a.pstrId, b.pstrId));
 }
 

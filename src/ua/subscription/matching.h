@@ -3,7 +3,8 @@
 
 #include "ua/subscription/block.h"
 
-// Package, templates and id.
+// Package and templates; the second compares the id too.
+bool SipUaSumIsSameEventType(const SipEventType& a, const SipEventType& b);
 bool SipUaSumCompareEventHdr(const SipEvent& a, const SipEvent& b);
 // For the package refer, where an Event without id names any subscription. The first reads the id as a CSeq number.
 bool SipUaSumMatchReferId(const SipUaSubsCb& subscription, const SipEvent& event);

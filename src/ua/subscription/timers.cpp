@@ -96,6 +96,10 @@ void SipUaSumStartSmoothIntercheckTimer(const SipUaObj& ua, uint32_t first, uint
                         SipUaTimerParameter(ua.usUaCxtId, Number(Timer::StartIntercheck)), lengthMs);
 }
 
+void SipUaSumStopSmoothIntercheckTimer(const SipUaObj& ua, uint32_t first) {
+  SS_StopRelTimerOfGrp(SipComponent::UserAgent, ua.pstSumCxt->ulIntercheckTimerGrp, first);
+}
+
 uint32_t SipUaSumInitTimerGrp(SipUaObj& ua) {
   SipUaSumCxt& manager = *ua.pstSumCxt;
   UA_TRY_AS(ua, ua::kTimerGroupFailed,

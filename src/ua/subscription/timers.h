@@ -20,6 +20,7 @@ void SipUaSumStopTimer(const SipUaSubsCb& subscription);
 
 // After `lengthMs`, checks the restored subscriptions from index `first` on and restarts their timers.
 void SipUaSumStartSmoothIntercheckTimer(const SipUaObj& ua, uint32_t first, uint32_t lengthMs);
+void SipUaSumStopSmoothIntercheckTimer(const SipUaObj& ua, uint32_t first);
 
 uint32_t SipUaSumInitTimerGrp(SipUaObj& ua);
 void SipUaSumFreeTimerGrp(SipUaObj& ua);

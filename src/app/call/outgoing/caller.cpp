@@ -111,7 +111,7 @@ uint32_t SipCallEsmEntryCallerCfm(SipManager& call, const EsmPkt& packet) {
   call.stDialogManager.pstExtendBody.reset();
   if (SipMngConfig().stStackCfg.bSessionTimer &&
       SipDsmGetHdrFromMsg<SipHdrId::SessionExpires>(*packet.pstMsg) == nullptr) {
-    SipUaDisableFeature(call.usUaCxtId, call.ulSpConId, call.SuConId(), SipUaFeature::SessionRefresh);
+    SipUaDisableFeature(call.usUaCxtId, call.ulSpConId, call.SuConId(), SipUaFeature::SessionTimer);
   }
   SipUaConnectAckReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), *ack);
   return kOk;

@@ -81,7 +81,7 @@ uint32_t SipApiCopyIeToSipSdu(const SipUaObj& ua, SipSdu& sdu, const SipAppIe& e
 bool IsLetIn(const SipUaObj& ua, const SipMsg& msg, SipIeId element, SipMethodType method) {
   if (msg.IsRequest()) {
     if (SipUaApmGetReqIeRule(element, method) == ElementRule::Copy) return true;
-    UA_LOG_WARNING(ua, "Not Allowed: pstSipAppIE->ieId=%d", Number(element));
+    UA_LOG_WARNING(ua, "IE is not allowed in this API. Not Allowed: pstSipAppIE->ieId=%d", Number(element));
     return false;
   }
   const ElementRule rule = SipUaApmGetRspIeRule(element, method);

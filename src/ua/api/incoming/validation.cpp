@@ -11,6 +11,7 @@
 #include "ua/api/result.h"
 #include "ua/core/headers.h"
 #include "ua/core/log.h"
+#include "ua/subscription/matching.h"
 
 // Logs the reason and refuses the request when `failed` holds.
 #define REFUSE_IF(failed, status, warning, site, ...) \
@@ -70,18 +71,8 @@ bool SipUaMpmIsOptionTagSupported(const SipUaObj& ua, SipMethodType method, cons
   return (method == SipMethodType::Refer && isNoReferSub) || SipUaMpmIsOptionTagConfigured(ua, tag);
 }
 
-bool IsSameTemplate(const SipEventTemplate* a, const SipEventTemplate* b) {
-  return a->iTemplate == b->iTemplate &&
-         (a->iTemplate != SipEventTemplateType::Other || SipSmIsStrEqual(a->pstrTemplate, b->pstrTemplate));
-}
-
 bool SipUaMpmIsEventAllowed(const SipUaObj& ua, const SipEventType& event) {
-  const auto isIt = [&](const SipEventType* allowed) {
-    return allowed->iEventPackage == event.iEventPackage &&
-           (event.iEventPackage != SipEventPackageType::Other ||
-            SipSmIsStrEqual(allowed->pstrEventPackage, event.pstrEventPackage)) &&
-           std::ranges::equal(allowed->Items(), event.Items(), IsSameTemplate);
-  };
+  const auto isIt = [&](const SipEventType* allowed) { return SipUaSumIsSameEventType(*allowed, event); };
   return ua.pstAllowEventsCfg == nullptr || std::ranges::any_of(ua.pstAllowEventsCfg->Items(), isIt);
 }
 

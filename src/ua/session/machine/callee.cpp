@@ -100,7 +100,7 @@ uint32_t SipUaSsm_Idle_Invite_Nw(SipUaSsmData& session, Input& input) {
   session.ulInviteCseqNo = input.CSeq();
   session.ulInviteRecvdTxn = input.ulTxnId;
   SipUaSsmSetState(session, State::InviteRecvd);
-  return Report(session, &input.Msg(), input.stInfo).SendSetup(input.ulTxnId) ? kOk : ua::kNoUserSlot;
+  return Report(session, &input.Msg(), input.stInfo).Send(kSetupInd, input.ulTxnId) ? kOk : ua::kNoUserSlot;
 }
 
 uint32_t SipUaSsm_InviteRecvd_AlertingReq_App(SipUaSsmData& session, Input& input) {

@@ -132,7 +132,7 @@ void CancelReInvite(SipUaSsmData& session) {
   const MsgRef outcome =
       SipUaSsmCreateLocalFailure(session, SipMethodType::Invite, Warning::NoResponseToReInvite, diagnostic);
   if (!outcome) return EndTimedOutSession(session);
-  Report(session, outcome.get(), {}).Send(kModifyCfm, kSipNullU32);
+  Report(session, outcome.get()).Send(kModifyCfm, kSipNullU32);
 }
 
 void AbandonReInvite(SipUaSsmData& session) { SipUaSsmSetState(session, State::Connected); }

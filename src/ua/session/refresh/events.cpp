@@ -28,6 +28,12 @@ bool IgnoreEarlyUpdate(SipUaSsmData& session, Event event) {
   return true;
 }
 
+// Such an UPDATE is about to be refused, and its values must not take the place of those still being negotiated.
+bool CrossesAnUpdate(const SipUaSsmData& session, Event event) {
+  return (event == Event::UpdateApp || event == Event::UpdateNw) && session.pstUpdateInfo &&
+         session.pstUpdateInfo->enUpdateStatus != UpdateStatus::None;
+}
+
 void HandleInviteSuccess(SipUaSsmData& session, Input& input) {
   const bool awaited = IsAnyOf(session.enState, State::InviteSent, State::ProvisionalRecvd, State::ModifyInviteSent,
                                State::Modify1xxRecvd, State::ModifyCancelSent, State::AwaitingFinalRespToModifyInv);
@@ -88,7 +94,7 @@ uint32_t HandleResponse(SipUaSsmData& session, Input& input) {
 }  // namespace
 
 uint32_t SipUaSsmSessionTimerHandleExt(SipUaSsmData& session, Input& input) {
-  if (IgnoreEarlyUpdate(session, input.enEvent)) return kOk;
+  if (CrossesAnUpdate(session, input.enEvent) || IgnoreEarlyUpdate(session, input.enEvent)) return kOk;
   switch (input.enEvent) {
     case Event::InviteApp:
       SipUaSsmInsertSupported(session, input.Msg());

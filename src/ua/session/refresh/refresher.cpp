@@ -12,6 +12,7 @@
 #include "ua/session/indications.h"
 #include "ua/session/refresh/headers.h"
 #include "ua/session/refresh/interval.h"
+#include "ua/session/timers.h"
 #include "ua/session/update/update.h"
 
 using namespace ua::ssm;
@@ -25,10 +26,7 @@ constexpr uint32_t kRequestNotCreated = 5613;
 constexpr ua::Site kUnansweredRefreshSite = {kSessionTimerFileId, 380};
 
 // A refresh is tried again a second after its transaction would have timed out.
-uint32_t RetryLength(const SipUaObj& ua) {
-  constexpr uint32_t kTransactionLifeInT1 = 64;
-  return kTransactionLifeInT1 * ua.ulT1 + kMsPerSecond;
-}
+uint32_t RetryLength(const SipUaObj& ua) { return kTransactionLifeInT1 * ua.ulT1 + kMsPerSecond; }
 
 uint32_t SipUaSsmPrepareRefreshRequest(SipUaSsmData& session, SipMethodType method, MsgRef& request) {
   SipUaSsmSessionTimerInfo& info = *session.pstSessionTimerInfo;
@@ -74,9 +72,8 @@ uint32_t PrepareAndSend(SipUaSsmData& session, SipMethodType method, bool& sent)
   const bool isInvite = method == SipMethodType::Invite;
   MsgRef request;
   UA_TRY(session, SipUaSsmPrepareRefreshRequest(session, method, request));
-  const SipUaHiFns::SentFn slot =
-      isInvite ? gSipUaHiFns.pfnSipUaSsnRefreshInviteInd : gSipUaHiFns.pfnSipUaSsnRefreshUpdateInd;
-  if (slot == nullptr) {
+  const SentIndication& notice = isInvite ? kRefreshInviteInd : kRefreshUpdateInd;
+  if (notice.Registered() == nullptr) {
     UA_LOG(session, Error, kSipLogNotRegistered);
     return kOk;
   }
@@ -88,7 +85,7 @@ uint32_t PrepareAndSend(SipUaSsmData& session, SipMethodType method, bool& sent)
   Input input = {isInvite ? Event::ReInviteApp : Event::UpdateApp, kStackRefreshTxnId, sdu};
   UA_TRY(session, isInvite ? SipUaSsm_Connected_Inv_App(session, input) : SipUaSsm_Update_App(session, input));
   sent = true;
-  if (alive) Report(session, nullptr, {}).SendNotice(slot, kStackRefreshTxnId);
+  if (alive) Report(session).Send(notice, kStackRefreshTxnId);
   return kOk;
 }
 
