@@ -12,7 +12,7 @@ class ServerTimeout : public SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     SipUaObj& ua = *SipUaFindObj(kUa);
-    ua.stAdvCfg.ulStateTransitionTimer = ua.ulSsnProgressTimer = 2 * kTransactionWait / 1ms;
+    ua.stAdvCfg.ulStateTransitionTimer = ua.ulSsnProgressTimer = ua.ulSsnRelProgressTimer = 2 * kTransactionWait / 1ms;
     ua.ulOptFlags &= ~Number(SipUaOption::EntityBasedSessionTimer);
   }
 

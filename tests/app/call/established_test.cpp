@@ -211,6 +211,15 @@ TEST_F(SessionRefresh, ByReInviteCarriesCredentialsForThatMethod) {
   EXPECT_THAT(Sent("ACK").Body(), HasSubstr("m=audio"));
 }
 
+TEST_F(SessionRefresh, APeerWithoutTheTimerKeepsItsCall) {
+  call = Dial();
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  ASSERT_TRUE(Sent("ACK"));
+  peer.Forget();
+  clock.Advance(10min);
+  EXPECT_THAT(peer.Received("BYE"), testing::IsEmpty());
+}
+
 TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndEndsTheCallWhenRefused) {
   Connect("INVITE, ACK, BYE, UPDATE");
   PeerResponds(Sent("UPDATE"), "401 Unauthorized", {Challenge()});
