@@ -7,14 +7,14 @@
 
 // The format takes the code.
 #define LOG_IF_FAILED(format, ...)                                                        \
-  [](const char* function, uint32_t code) {                                                \
+  [](const char* function, uint32_t code) {                                               \
     if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, format, code); \
     return code;                                                                          \
   }(__func__, __VA_ARGS__)
 
 // The same with a text that takes nothing.
 #define SAY_IF_FAILED(text, ...)                                                  \
-  [](const char* function, uint32_t code) {                                        \
+  [](const char* function, uint32_t code) {                                       \
     if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, text); \
     return code;                                                                  \
   }(__func__, __VA_ARGS__)

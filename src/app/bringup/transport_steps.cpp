@@ -8,6 +8,7 @@
 #include "app/core/life_cycle.h"
 #include "app/registration/contact.h"
 #include "app/registration/server_switch.h"
+#include "base/soft_config.h"
 #include "host/callbacks.h"
 #include "host/log.h"
 #include "platform/util/scope_guard.h"
@@ -23,7 +24,6 @@
 #include "transport/trace/interface_trace.h"
 #include "transport/trace/log_adaptor.h"
 #include "transport/trace/signal_trace.h"
-#include "base/soft_config.h"
 #include "transport/trace/soft_defaults.h"
 
 namespace {

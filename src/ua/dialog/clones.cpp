@@ -138,15 +138,15 @@ std::optional<ErrorAnswer> CloneForNotify(SipUaDlgCb& parent, DialogUserType use
 }
 
 uint32_t FillCalleeClone(SipUaDlgCb& parent, const SipUaDlgTxnInfo& invite, SipUaDlgCb& clone) {
-    clone.enDlgState = DialogState::ServerTrying;
-    clone.stLocal.strTag = {};
-    clone.ulRemoteCSeq = SequenceOf(*invite.pSipMsg);
-    clone.stNwInfo = parent.stNwInfo;
-    clone.hdlAsd = SipSmShareRefString(parent.hdlAsd.get());
-    UA_TRY_AS(parent, kDlmCopyContactFailed,
-              SipDsmCopyContact(clone.pstBufClone.get(), parent.stRemoteTarget, clone.stRemoteTarget));
-    UA_TRY_AS(parent, kDlmCopyRouteFailed, SipUaDlmAppendToRouteSet(clone, &parent.stRouteSet));
-    return SipUaDlmCopyCloneTxnInfo(invite, clone);
+  clone.enDlgState = DialogState::ServerTrying;
+  clone.stLocal.strTag = {};
+  clone.ulRemoteCSeq = SequenceOf(*invite.pSipMsg);
+  clone.stNwInfo = parent.stNwInfo;
+  clone.hdlAsd = SipSmShareRefString(parent.hdlAsd.get());
+  UA_TRY_AS(parent, kDlmCopyContactFailed,
+            SipDsmCopyContact(clone.pstBufClone.get(), parent.stRemoteTarget, clone.stRemoteTarget));
+  UA_TRY_AS(parent, kDlmCopyRouteFailed, SipUaDlmAppendToRouteSet(clone, &parent.stRouteSet));
+  return SipUaDlmCopyCloneTxnInfo(invite, clone);
 }
 
 }  // namespace
@@ -206,5 +206,6 @@ uint32_t SipUaDlmDlgUCloneDlgHdl(SipUaDlgCb& parent, uint32_t inviteTxnInfo, Sip
                "pstOldTxnInfo = %p", Ptr(invite));
   UA_REFUSE_IF(parent, parent.enCallerType != CallerType::Network || parent.enCreator != DialogCreator::Invite,
                kDlmInvalidRecord, "CallerType:%u, Creator:%u", Number(parent.enCallerType), Number(parent.enCreator));
-  return MakeClone(parent, parent.stRemote, out, [&](SipUaDlgCb& clone) { return FillCalleeClone(parent, *invite, clone); });
+  return MakeClone(parent, parent.stRemote, out,
+                   [&](SipUaDlgCb& clone) { return FillCalleeClone(parent, *invite, clone); });
 }

@@ -74,7 +74,8 @@ uint32_t CompleteResponse(const SipUaObj& ua, const SipMsg& request, SipMsg& res
 }
 
 // Answers 500 and frees the block, if there is one yet.
-void FailRequest(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, SipUaDimCb* block, Warning warning, ua::Site site, uint32_t cause) {
+void FailRequest(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, SipUaDimCb* block, Warning warning, ua::Site site,
+                 uint32_t cause) {
   UA_LOG_ERROR(ua, "enRetVal=%u", cause);
   SipUaStat(ua, kStatRequestFailed);
   const uint32_t owner = block != nullptr && block->stTxnId.IsKnown() ? block->UaObjId() : kSipNullU32;

@@ -19,13 +19,19 @@ namespace {
 
 // By SipRejectCause.
 constexpr uint32_t kRejectStatuses[] = {
-    kSipStatusForbidden,              kSipStatusNotFound, kSipStatusBusyHere,      kSipStatusNotAcceptableHere,
-    kSipStatusTemporarilyUnavailable, kSipStatusDecline,  kSipStatusServerTimeout,
+    kSipStatusForbidden,
+    kSipStatusNotFound,
+    kSipStatusBusyHere,
+    kSipStatusNotAcceptableHere,
+    kSipStatusTemporarilyUnavailable,
+    kSipStatusDecline,
+    kSipStatusServerTimeout,
 };
 
 constexpr uint32_t kHostModifyAims[] = {
-    SIP_E_MODIFY_GENERAL,  SIP_E_MODIFY_ADD_VIDEO, SIP_E_MODIFY_REMOVE_VIDEO, SIP_E_MODIFY_PRIVATE_HOLD, SIP_E_MODIFY_HOLD,
-    SIP_E_MODIFY_RETRIEVE, SIP_E_MODIFY_SUSPEND,   SIP_E_MODIFY_RESUME,       SIP_E_MODIFY_OTHER,
+    SIP_E_MODIFY_GENERAL,      SIP_E_MODIFY_ADD_VIDEO, SIP_E_MODIFY_REMOVE_VIDEO,
+    SIP_E_MODIFY_PRIVATE_HOLD, SIP_E_MODIFY_HOLD,      SIP_E_MODIFY_RETRIEVE,
+    SIP_E_MODIFY_SUSPEND,      SIP_E_MODIFY_RESUME,    SIP_E_MODIFY_OTHER,
 };
 
 SipDiversionReasonType DiversionReasonOf(uint32_t divertReason) {
@@ -125,8 +131,11 @@ uint32_t SIP_AccpetConnection(uint32_t ulAppId, uint32_t ulConnectionId) {
 
 uint32_t SIP_RejectConnection(uint32_t ulConnectionId, uint32_t enCause, uint32_t enReason) {
   SIP_D_MULTIINS_CHECK_AND_LOCK;
-  const uint32_t status = enCause < std::size(kRejectStatuses) ? kRejectStatuses[enCause] : kSipStatusServerInternalError;
-  return SipDiaActOnCall(ulConnectionId, [&](SipManager& call) { return SipDiaRejectConnection(call, {status, enReason}); });
+  const uint32_t status =
+      enCause < std::size(kRejectStatuses) ? kRejectStatuses[enCause] : kSipStatusServerInternalError;
+  return SipDiaActOnCall(ulConnectionId, [&](SipManager& call) {
+    return SipDiaRejectConnection(call, {status, enReason});
+  });
 }
 
 uint32_t SIP_DivertCall(uint32_t ulConnectionId, const char* pcNumber, uint32_t enReason) {
@@ -140,7 +149,9 @@ uint32_t SIP_AbandonConnection(uint32_t ulConnectionId) {
   return SipDiaActOnCall(ulConnectionId, SipAbandonConnection);
 }
 
-uint32_t SIP_TearDownConnection(uint32_t ulConnectionId) { return SipDiaActOnCall(ulConnectionId, SipDiaTearDownConnection); }
+uint32_t SIP_TearDownConnection(uint32_t ulConnectionId) {
+  return SipDiaActOnCall(ulConnectionId, SipDiaTearDownConnection);
+}
 
 uint32_t SIP_ModifyConnection(uint32_t ulConnectionId, uint32_t enAim) {
   return SipDiaActOnCall(ulConnectionId, [&](SipManager& call) { return SipModifyConnection(call, enAim); });

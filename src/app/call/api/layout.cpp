@@ -23,5 +23,5 @@ static_assert(offsetof(SipConnectionInfo, bVideoCall) == 3768 && offsetof(SipCon
 static_assert(sizeof(SipRingInfo) == 20 && sizeof(SipForwardList) == 644 && sizeof(SipRemoteInfo) == 1024);
 static_assert(sizeof(SipRecordState) == 8 && offsetof(SipInfoContent, pcBody) == 128);
 
-static_assert(Number(SipUriType::Intercom) == SIP_E_CALLED_INTERCOM && Number(SipUriType::Paging) == SIP_E_CALLED_PAGING &&
-              Number(SipUriType::Ipcc) == SIP_E_CALLED_IPCC);
+static_assert(Number(SipUriType::Intercom) == SIP_E_CALLED_INTERCOM &&
+              Number(SipUriType::Paging) == SIP_E_CALLED_PAGING && Number(SipUriType::Ipcc) == SIP_E_CALLED_IPCC);

@@ -186,13 +186,14 @@ uint32_t ResolveAndSendInvite(SipManager& call, const SipHostPortCtx& host) {
   const uint32_t transport = call.Transport();
   const uint16_t defaultPort = transport == SIP_E_TRANSPORT_TLS ? kSipTptTlsPort : kSipTptPlainPort;
   call.stDialogManager.bAwaitsDns = true;
-  const uint32_t result = SipHllmResolveHostAsyn({.strName = TextOf(host.unHost.aszDomain),
-                                 .usPort = host.usPort != 0 ? host.usPort : defaultPort,
-                                 .enProtocol = SipConvertToTptDTptType(transport),
-                                 .bAgeing = true},
-                                [id = call.ulId](uint32_t outcome, const SipHllmDnsResultMsg& resolved) {
-                                  SipMngStartCallAfterDnsQuery(outcome, resolved, id);
-                                });
+  const uint32_t result =
+      SipHllmResolveHostAsyn({.strName = TextOf(host.unHost.aszDomain),
+                              .usPort = host.usPort != 0 ? host.usPort : defaultPort,
+                              .enProtocol = SipConvertToTptDTptType(transport),
+                              .bAgeing = true},
+                             [id = call.ulId](uint32_t outcome, const SipHllmDnsResultMsg& resolved) {
+                               SipMngStartCallAfterDnsQuery(outcome, resolved, id);
+                             });
   if (result != kOk) call.stDialogManager.bAwaitsDns = false;
   return result;
 }

@@ -107,7 +107,8 @@ uint32_t SIP_TransferConnection(uint32_t ulConnectionId, uint32_t ulLineId, cons
     APP_LOG_ERROR("pstDstInfo is null!");
     return SIP_E_ERR_PARAM;
   }
-  return SipDiaActOnCall(ulConnectionId, [&](SipManager& call) { return SipTransferConnection(call, ulLineId, *pstDstInfo); });
+  return SipDiaActOnCall(ulConnectionId,
+                         [&](SipManager& call) { return SipTransferConnection(call, ulLineId, *pstDstInfo); });
 }
 
 uint32_t SIP_AccpetTransfer(uint32_t ulConnectionId) { return SipDiaActOnCall(ulConnectionId, SipAccpetTransfer); }

@@ -42,7 +42,8 @@ uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response) {
 }
 
 uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye) {
-  if (SipManager* refer = SipDiaReferOf(call); refer != nullptr && call.stDialogManager.ulTRRole != SipTransferRole::None) {
+  if (SipManager* refer = SipDiaReferOf(call);
+      refer != nullptr && call.stDialogManager.ulTRRole != SipTransferRole::None) {
     refer->stSubscribeManager.ulReaderId = kSipNoManager;
   }
   call.ulSpTxnId = spTxnId;

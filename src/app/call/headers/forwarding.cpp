@@ -24,11 +24,14 @@ auto FirstItems(const List* list, size_t most) {
   return items.first(std::min(items.size(), most));
 }
 
-std::string Bounded(std::string_view text, size_t longest = kLongestText) { return std::string(text.substr(0, longest)); }
+std::string Bounded(std::string_view text, size_t longest = kLongestText) {
+  return std::string(text.substr(0, longest));
+}
 
 bool HasInhibitingParameter(const SipHistoryInfo& entry) {
-  return std::ranges::any_of(FirstItems(entry.pParams, kMostParameters),
-                             [](const SipNameValue* parameter) { return ContainsText(parameter->strName, kInhibited); });
+  return std::ranges::any_of(FirstItems(entry.pParams, kMostParameters), [](const SipNameValue* parameter) {
+    return ContainsText(parameter->strName, kInhibited);
+  });
 }
 
 bool NamesMpnService(std::string_view uri) {
@@ -45,11 +48,15 @@ void ReadKeyword(Kind kind, const SipString* text, SipDiversionParamInfo& info) 
 SipDiversionParamInfo ReadParameter(const SipDiversionParam& parameter) {
   SipDiversionParamInfo info{.enType = parameter.iParamType};
   switch (parameter.iParamType) {
-    case SipDiversionParamType::Reason: ReadKeyword(parameter.stReason.iReason, parameter.stReason.pstrReason, info); break;
+    case SipDiversionParamType::Reason:
+      ReadKeyword(parameter.stReason.iReason, parameter.stReason.pstrReason, info);
+      break;
     case SipDiversionParamType::Privacy:
       ReadKeyword(parameter.stPrivacy.iPrivacy, parameter.stPrivacy.pstrPrivacy, info);
       break;
-    case SipDiversionParamType::Screen: ReadKeyword(parameter.stScreen.iScreen, parameter.stScreen.pstrScreen, info); break;
+    case SipDiversionParamType::Screen:
+      ReadKeyword(parameter.stScreen.iScreen, parameter.stScreen.pstrScreen, info);
+      break;
     case SipDiversionParamType::Counter: info.ulValue = parameter.ulCounter; break;
     case SipDiversionParamType::Limit: info.ulValue = parameter.ulLimit; break;
     case SipDiversionParamType::Other:

@@ -36,7 +36,9 @@ constexpr BodyKind kBodyKinds[] = {
     {SipDiaTxnKind::ConferenceCaps, {SipMediaTypeKind::Application, "xml"}},
 };
 
-bool SipMngIsRemoteLinphone(const SipManager& call) { return ContainsText(call.stRemoteProduct.aszProducts, "Linphone"); }
+bool SipMngIsRemoteLinphone(const SipManager& call) {
+  return ContainsText(call.stRemoteProduct.aszProducts, "Linphone");
+}
 
 uint32_t AddContent(SipAppMsg& request, SipDiaTxnKind kind, std::string_view body, const SipContentType* hostType) {
   if (kind == SipDiaTxnKind::RecordOn) return SipAddRecord(request, "on");
@@ -89,7 +91,8 @@ uint32_t SipDiaSendInfo(SipManager& call, SipDiaTxnKind kind, std::string_view b
   const uint32_t id = call.ulId;
   const uint32_t txnId = ++call.ulSuTxnId;
   const bool waiting = SipDiaCheckTxnRunning(call);
-  SIP_TRY(SipDiaAddToTxnListD(call, {.ulTxnId = txnId, .enType = kind, .pstAppMsg = std::move(request), .bWaiting = waiting}));
+  SIP_TRY(SipDiaAddToTxnListD(
+      call, {.ulTxnId = txnId, .enType = kind, .pstAppMsg = std::move(request), .bWaiting = waiting}));
   if (waiting) return kOk;
 
   const uint32_t result = SipDiaSendTxn(call, *SipDiaGetTxnFromTxnList(call, txnId));

@@ -48,6 +48,7 @@ bool SipDiaLoseSession(SipManager& call, SipSpConId session) {
 
 void SipDiaDeleteHalfConnectSsn(uint16_t context, SipSpConId session, SipSuConId suConId) {
   APP_LOG_DEBUG("SIPDIALOG id=0x%x, call ack now and bye!", Number(suConId));
-  if (const SipAppMsgPtr ack = SipMngNewRequest(SipMethodType::Ack)) SipUaConnectAckReq(context, session, suConId, *ack);
+  if (const SipAppMsgPtr ack = SipMngNewRequest(SipMethodType::Ack))
+    SipUaConnectAckReq(context, session, suConId, *ack);
   SipDiaEndSession(context, session, suConId, SipMngNewRequest(SipMethodType::Bye));
 }

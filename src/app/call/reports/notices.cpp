@@ -23,4 +23,6 @@ uint32_t SipMngJointCmdNotification(uint32_t id, const SipJointCmd& command) {
 
 uint32_t SipMngNotifyStopJoint(uint32_t line) { return HostNotify(&SipCallFnS::pfnStopJoint, line); }
 
-uint32_t SipMngDim404NotifyProc(uint32_t serverIndex) { return HostNotify(&SipCallFnS::pfnRequestNotFound, serverIndex); }
+uint32_t SipMngDim404NotifyProc(uint32_t serverIndex) {
+  return HostNotify(&SipCallFnS::pfnRequestNotFound, serverIndex);
+}

@@ -33,7 +33,8 @@ template <typename Entry>
 void ReportForwarders(const SipManager& call, const std::vector<Entry>& entries) {
   SipForwardList list{};
   for (const Entry& entry : entries) {
-    if (list.ulCount < SIP_D_MAX_FORWARDS) SipMngGetUserFromURI(list.aaszNumber[list.ulCount++], UriOf(entry).WireText());
+    if (list.ulCount < SIP_D_MAX_FORWARDS)
+      SipMngGetUserFromURI(list.aaszNumber[list.ulCount++], UriOf(entry).WireText());
   }
   HostNotify(&SipCallFnS::pfnCallForwarded, call.Line(), call.ulAppId, &list);
 }

@@ -27,7 +27,8 @@ const SipManager* TakeReplaced(SipManager& call) {
 void SipDiaTellTransferor(const SipManager& call, uint32_t status) {
   if (!SipDiaCallsTransferTarget(call)) return;
   const bool isFinal = SipIsFinal(static_cast<int32_t>(status));
-  SipSubNotifyProgress(call.stDialogManager.ulRefId, {isFinal ? SipSubStateType::Terminated : SipSubStateType::Active, status});
+  SipSubNotifyProgress(call.stDialogManager.ulRefId,
+                       {isFinal ? SipSubStateType::Terminated : SipSubStateType::Active, status});
 }
 
 void SipDiaConcludeTransfer(SipManager& call, uint32_t status) {
@@ -48,7 +49,8 @@ void SipDiaEndTransferWithCall(const SipManager& call, uint32_t reason) {
     case SipTransferRole::BlindTransferee:
     case SipTransferRole::ToBlindTarget:
     case SipTransferRole::ToAttendedTarget:
-      SipSubNotifyProgress(refer->ulId, {SipSubStateType::Terminated, reason != 0 ? reason : kSipStatusRequestTerminated});
+      SipSubNotifyProgress(refer->ulId,
+                           {SipSubStateType::Terminated, reason != 0 ? reason : kSipStatusRequestTerminated});
       break;
     case SipTransferRole::BlindTransferor:
     case SipTransferRole::AttendedTransferor:

@@ -69,7 +69,8 @@ uint32_t SipMngRemoteTransferRequestProc(uint32_t referId) {
     request.enTransferType = SIP_E_TRANSFER_ATTENDED;
     request.ulConsultConnId = call->ulAppId;
   }
-  CopyText({request.stCallParam.aszRemoteNum, SIP_D_NAME_SIZE}, TargetNumber(refer->stSubscribeManager.stReferToEnd.aszURI));
+  CopyText({request.stCallParam.aszRemoteNum, SIP_D_NAME_SIZE},
+           TargetNumber(refer->stSubscribeManager.stReferToEnd.aszURI));
   return HostNotify(&SipCallFnS::pfnRemoteTransferRequest, call->ulAppId, &request);
 }
 
