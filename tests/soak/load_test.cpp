@@ -27,7 +27,6 @@ TEST(SippLoad, NoCallFailsAndMemoryStaysLevel) {
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output();
   FIGURE("%zu calls from SIPp over UDP at 10 a second", count);
   if (IsFullSoak()) {
-    // Transactions linger for 32 seconds, so only from then on are as many alive as at the end.
     const long endKb = ResidentKb(phone.Id());
     FIGURE("resident: %ld KB after %zu calls, %ld KB at the end", warmKb, kWarmUpCalls, endKb);
     EXPECT_LE(endKb - warmKb, kAllowedGrowthKb);
