@@ -2,6 +2,8 @@
 
 #include <ucsip/ucsip.h>
 
+#include <span>
+
 #include "support/call_rig.h"
 #include "support/registered_line.h"
 
