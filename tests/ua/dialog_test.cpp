@@ -261,7 +261,18 @@ TEST_F(Dialog, CarriesOnAfterARestore) {
   const uint32_t index = DialogOf(call).ulDlgCBIndex;
   const std::vector<uint8_t> full = Pack(index);
   SipUaDlmUpdateBackupMask(DialogOf(call), ua::BackupState::Changed, ua::BackupChange::LocalCSeq);
-  EXPECT_EQ(Pack(index).size(), 4U + 5 + 81 + 1);
+  const std::vector<uint8_t> changes = Pack(index);
+  std::vector<uint8_t> expected = {2, 0, 0, 0, 2};
+  const auto append = [&expected](const auto& value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    expected.insert(expected.end(), bytes, bytes + sizeof value);
+  };
+  append(DialogOf(call).ulLocalCSeq);
+  expected.push_back(18);
+  append(uint32_t{sizeof(TptNwInfo)});
+  append(DialogOf(call).stNwInfo);
+  expected.push_back(255);
+  EXPECT_EQ(changes, expected);
 
   for (size_t length = 4; length < full.size(); ++length) {
     ASSERT_EQ(SipUaDlmUnPackData(kUa, index, std::span(full).first(length)), kFailed) << length;

@@ -105,9 +105,21 @@ TEST_F(UserBackup, ARestoredSessionThatThePeerRefreshesExpires) {
 TEST_F(UserBackup, ASessionWithoutItsDialogIsDroppedInSilence) {
   CallPeer();
   TakeOver(Module::Session, Pack(SipUaSsmPackBackupData), {});
+  clock.Advance(5s - 1ms);
   EXPECT_EQ(UsedBlocks()["sessions"], 1u);
-  clock.Advance(5s);
+  clock.Advance(1ms);
+  EXPECT_THAT(UsedBlocks(), testing::IsEmpty());
   EXPECT_TRUE(Indications(Slot::RelComSsnInd).empty());
+}
+
+TEST_F(UserBackup, ARestoredCallEndsWithThePeersBye) {
+  const Call call = CallPeer();
+  TakeOverCall();
+  PeerSendsInDialog(call.last, "BYE", 1);
+  const Indication bye = Await(Slot::ReleaseSsnInd);
+  EXPECT_EQ(bye.spConId, call.spConId);
+  EXPECT_EQ(SipUaReleaseSsnRsp(kUa, bye.spConId, kOurId, bye.txnId, Response(200)), kOk);
+  EXPECT_TRUE(peer.Receive("200 BYE"));
 }
 
 TEST_F(UserBackup, AnEarlySessionIsRecordedOnlyOnRequest) {
