@@ -5,7 +5,7 @@
 namespace ua {
 namespace {
 
-constexpr uint32_t kLogFileId = 160;
+constexpr uint32_t kLogFileId = 168;
 constexpr uint32_t kLogBadConnection = 252;
 
 constexpr uint32_t kStatBadConnection = 114;

@@ -15,7 +15,7 @@ using ua::ConnectionRule;
 using ua::Owner;
 using ua::WithoutId;
 
-constexpr uint32_t kLogFileId = 160;
+constexpr uint32_t kLogFileId = 168;
 
 constexpr ConnectionRule kNamed{{}, ua::kApiBadConnection, Owner::Same, WithoutId::BadArgument};
 constexpr ConnectionRule kDeletable{{}, ua::kApiBadArgument, Owner::Same, WithoutId::Lookup};

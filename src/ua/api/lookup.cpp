@@ -12,7 +12,7 @@ namespace {
 
 using namespace ua::methods;
 
-constexpr uint32_t kLogFileId = 160;
+constexpr uint32_t kLogFileId = 168;
 
 constexpr uint32_t kNoDialogWithTags = 5522;
 constexpr uint32_t kNoMatch = 5530;

@@ -14,7 +14,7 @@ namespace {
 
 using Method = SipMethodType;
 
-constexpr uint32_t kLogFileId = 160;
+constexpr uint32_t kLogFileId = 168;
 
 constexpr ua::Tally kRequest{.ulCounter = 14, .ulStatistic = 119};
 constexpr ua::Tally kResponse{.ulCounter = 15, .ulStatistic = 120};

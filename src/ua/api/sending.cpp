@@ -16,7 +16,7 @@ using ua::SumEvent;
 using ua::UserEvent;
 using SsmEvent = ua::ssm::Event;
 
-constexpr uint32_t kLogFileId = 161;
+constexpr uint32_t kLogFileId = 169;
 
 constexpr uint32_t kStatIncompleteResponse = 128;
 

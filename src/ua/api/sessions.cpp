@@ -20,7 +20,7 @@ using ua::WithoutId;
 using ua::ssm::Event;
 using Method = SipMethodType;
 
-constexpr uint32_t kLogFileId = 160;
+constexpr uint32_t kLogFileId = 168;
 
 constexpr uint32_t kStatInviteResponse = 125;
 constexpr uint32_t kStatRelease = 126;

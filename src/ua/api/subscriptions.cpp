@@ -17,7 +17,7 @@ using ua::Tally;
 using ua::WithoutId;
 using Method = SipMethodType;
 
-constexpr uint32_t kLogFileId = 160;
+constexpr uint32_t kLogFileId = 168;
 
 constexpr Tally kOtherRequest{.ulStatistic = 117};
 constexpr Tally kOtherResponse{.ulStatistic = 118};

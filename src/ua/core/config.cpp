@@ -15,7 +15,7 @@ using ua::Ptr;
 
 namespace {
 
-constexpr uint32_t kLogFileId = 159;
+constexpr uint32_t kLogFileId = 166;
 constexpr uint32_t kLowestMinSE = 90000;
 constexpr uint32_t kT1Multiple = 64;
 

@@ -8,7 +8,7 @@ SipUaHookFns gSipUaHookFns;
 
 namespace {
 
-constexpr uint32_t kLogFileId = 159;
+constexpr uint32_t kLogFileId = 166;
 
 // Whether a registration is allowed.
 bool SIPUA_HIFN_INIT = false;

@@ -12,7 +12,7 @@ SipUaObj* SIP_UA_OBJ_LIST = nullptr;
 
 namespace {
 
-constexpr uint32_t kLogFileId = 159;
+constexpr uint32_t kLogFileId = 166;
 
 uint32_t Configure(const SipUaComMandCfg* config) {
   SIP_UA_CONTEXT_NUMBER = 0;

@@ -15,7 +15,7 @@ using namespace ua;
 
 namespace {
 
-constexpr uint32_t kLogFileId = 159;
+constexpr uint32_t kLogFileId = 166;
 constexpr Site kReleaseAllSite{kLogFileId, 100};
 
 std::optional<SipUaCbSummary> Describe(const SipUaObj* ua, SipUaCbType type, uint32_t index) {

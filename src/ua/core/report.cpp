@@ -5,7 +5,7 @@
 namespace ua {
 namespace {
 
-constexpr uint32_t kLogFileId = 159;
+constexpr uint32_t kLogFileId = 166;
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace {
 using namespace ua::methods;
 using ua::MsgForm;
 
-constexpr uint32_t kLogFileId = 161;
+constexpr uint32_t kLogFileId = 169;
 constexpr uint32_t kLogCreateFailed = 243;
 
 // They are added in this order, and only with a body.

@@ -16,7 +16,7 @@ using ua::MethodSet;
 using enum SipHdrId;
 using Ie = SipIeId;
 
-constexpr uint32_t kLogFileId = 159;
+constexpr uint32_t kLogFileId = 169;
 
 struct Element {
   constexpr Element(SipIeId id) : enId(id) {}

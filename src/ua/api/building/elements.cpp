@@ -15,7 +15,7 @@ namespace {
 
 using ua::ElementRule;
 
-constexpr uint32_t kLogFileId = 161;
+constexpr uint32_t kLogFileId = 169;
 
 constexpr size_t kMaxRawHdrs = 2000;
 
