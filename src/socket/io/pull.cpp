@@ -3,6 +3,7 @@
 #include "socket/core/link_access.h"
 #include "socket/core/log.h"
 #include "socket/info/statistics.h"
+#include "socket/io/link_buffers.h"
 #include "socket/io/receive_buffer.h"
 #include "socket/io/socket_io.h"
 #include "socket/link/transitions.h"
@@ -85,6 +86,14 @@ uint32_t ReadInto(ZantSocketInfo& link, std::span<uint8_t> room, Pull& pull) {
                    link.ulSocketId, &pull.data, &pull.length, 0u);
 }
 
+// An SCTP message is read whole into the link's buffer. A piece of one in partial delivery leaves no framing behind.
+uint32_t ZantRecvSctpUdpData(ZantSocketInfo& link, Pull& pull) {
+  ZantRecvBuffHead& buffer = *link.psRecvBuff;
+  SIP_TRY(ReadInto(link, {buffer.pucStart, buffer.ulAreaLen}, pull));
+  if (pull.length != 0 && link.ucIsReportingPartialDataFrmSctp) ZantInitLinkRecvBuff(IdOf(link));
+  return kSuccess;
+}
+
 uint32_t PullFromSocket(ZantSocketInfo& link, Pull& pull) {
   if (pull.data == nullptr || pull.length == 0) {
     ZANT_ERROR(Error::NoCallerBuffer, "*ppucData is NULL or *pulLength = 0! ulSocketId %u", link.ulSocketId);
@@ -131,7 +140,7 @@ uint32_t PullFromBuffer(ZantSocketInfo& link, Pull& pull) {
   } else if (link.ulTlProtocolType == Protocol::Udp) {
     ZantRecvUdpConnData(*buffer, pull);
   } else {
-    result = ReadInto(link, {buffer->pucStart, buffer->ulAreaLen}, pull);
+    result = ZantRecvSctpUdpData(link, pull);
   }
   if (result != kSuccess) return watch.IsAlive() ? Refuse(link, kPullFailed) : kPullFailed;
   return pull.length == 0 ? NothingToPull(link, pull) : kPullDone;
