@@ -535,12 +535,22 @@ TEST_F(TlsLink, LinksAreSecuredUsedDisplayedAndClosedBesideARunningTick) {
   }
 }
 
-TEST_F(TlsLink, OurClientTalksToAnOpenSslServer) {
-  for (const Mode mode : {Mode::ServerAuthClient, Mode::MutualClient}) {
+TEST_F(TlsLink, OurClientTalksToAnOpenSslServerInEachClientSetUp) {
+  // What the server asks of our client: nothing, a certificate that it may send, or one that it must send.
+  const std::pair<Mode, std::vector<std::string>> cases[] = {
+      {Mode::AnonymousClient, {}},
+      {Mode::ClientAuthClient, {"-Verify", "2"}},
+      {Mode::ServerAuthClient, {"-verify", "2"}},
+      {Mode::MutualClient, {"-Verify", "2"}},
+  };
+  for (const auto& [mode, verifyArguments] : cases) {
+    SCOPED_TRACE(static_cast<int>(mode));
     const uint16_t port = FreePort();
-    ChildProcess peer({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
-                       own_.certificatePath, "-key", own_.keyPath, "-CAfile", authority_.RootPath(),
-                       mode == Mode::MutualClient ? "-Verify" : "-verify", "2", "-verify_return_error"});
+    std::vector<std::string> arguments{"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
+                                       "-cert", own_.certificatePath, "-key", own_.keyPath, "-CAfile",
+                                       authority_.RootPath(), "-verify_return_error"};
+    arguments.insert(arguments.end(), verifyArguments.begin(), verifyArguments.end());
+    ChildProcess peer(arguments);
     ASSERT_TRUE(WaitUntil([&] { return IsTcpPortOpen(port); })) << peer.Output();
     const Link link = Connect(Loopback(port));
     ASSERT_TRUE(TickUntilEvent(link, LinkEvent::EstablishSucc));
@@ -555,15 +565,40 @@ TEST_F(TlsLink, OurClientTalksToAnOpenSslServer) {
   }
 }
 
-TEST_F(TlsLink, OurServerTalksToAnOpenSslClient) {
-  ChildProcess peer({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(ListenForTls().usPort), "-CAfile",
-                     authority_.RootPath(), "-verify_return_error", "-verify_hostname", "localhost"});
-  const Link link = AwaitAccepted();
-  ASSERT_EQ(StartTls(link, Context(Mode::ServerAuthServer)), kSuccess);
-  peer.WriteLine("hello");
-  EXPECT_TRUE(TickUntil([&] { return ReceivedOn(link) == "hello\n"; })) << Log() << peer.Output();
-  peer.CloseInput();
-  EXPECT_TRUE(TickUntilEvent(link, LinkEvent::TlsPeerClose));
+TEST_F(TlsLink, OurServerTalksToAnOpenSslClientInEachServerSetUp) {
+  // What the client brings: an anonymous suite, or its trust in our root with or without a certificate of its own.
+  const std::vector<std::string> trusting{"-CAfile", authority_.RootPath(), "-verify_return_error",
+                                          "-verify_hostname", "localhost"};
+  std::vector<std::string> presenting = trusting;
+  presenting.insert(presenting.end(), {"-cert", own_.certificatePath, "-key", own_.keyPath});
+  const std::pair<Mode, std::vector<std::string>> cases[] = {
+      {Mode::AnonymousServer, {"-cipher", "aNULL:@SECLEVEL=0"}},
+      {Mode::ClientAuthServer, presenting},
+      {Mode::ServerAuthServer, trusting},
+      {Mode::MutualServer, presenting},
+  };
+  for (const auto& [mode, clientArguments] : cases) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ZantTlsCfg config = Config(mode);
+    if (mode == Mode::AnonymousServer) {
+      config.pucCiphers = kAnonymousCipher;
+      config.ulCipherSize = 1;
+    }
+    std::vector<std::string> arguments{"openssl", "s_client", "-connect",
+                                       "127.0.0.1:" + std::to_string(ListenForTls().usPort)};
+    arguments.insert(arguments.end(), clientArguments.begin(), clientArguments.end());
+    ChildProcess peer(arguments);
+    const Link link = AwaitAccepted();
+    ASSERT_EQ(StartTls(link, Context(config)), kSuccess);
+    peer.WriteLine("hello");
+    EXPECT_TRUE(TickUntil([&] { return ReceivedOn(link) == "hello\n"; })) << Log() << peer.Output();
+    if (mode == Mode::AnonymousServer) {
+      EXPECT_EQ(ZantTlsGetCipherID(kNone, link.ulSocketId, kNone), kAnonymousCipher[0]);
+    }
+    peer.CloseInput();
+    EXPECT_TRUE(TickUntilEvent(link, LinkEvent::TlsPeerClose));
+    Delete(link);
+  }
 }
 
 }  // namespace
