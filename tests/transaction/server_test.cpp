@@ -138,15 +138,18 @@ TEST_F(Server, Rfc2543PeerIsMatchedWithoutACookie) {
 
 TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
   onRequest = [&] { return Answer(200); };
-  const std::string bye = PeerRequest("BYE");
-  DeliverTwiceAtOnce(bye);
-  clock.Advance(31999ms);
-  Deliver(bye);
-  EXPECT_EQ(peer.Receive("200").text, peer.Receive("200").text);
-  EXPECT_THAT(Answers(), ElementsAre("200 BYE", "200 BYE"));
-  EXPECT_THAT(heard, ElementsAre("request BYE"));
-  clock.Advance(1ms);
-  EXPECT_EQ(InUse(), 0);
+  for (const char* branch : {"z9hG4bK1", "old"}) {  // The second is an RFC 2543 peer's.
+    SCOPED_TRACE(branch);
+    const std::string bye = PeerRequest("BYE", {branch});
+    DeliverTwiceAtOnce(bye);
+    clock.Advance(31999ms);
+    Deliver(bye);
+    EXPECT_EQ(peer.Receive("200").text, peer.Receive("200").text);
+    EXPECT_THAT(Answers(), ElementsAre("200 BYE", "200 BYE"));
+    EXPECT_THAT(std::exchange(heard, {}), ElementsAre("request BYE"));
+    clock.Advance(1ms);
+    EXPECT_EQ(InUse(), 0);
+  }
 }
 
 TEST_F(Server, KnownBranchWithAnotherMethodOrSenderGets500) {
@@ -161,10 +164,20 @@ TEST_F(Server, KnownBranchWithAnotherMethodOrSenderGets500) {
 }
 
 TEST_F(Server, ThirdRetransmissionOfAnUnansweredRequestGetsTrying) {
-  for (int copy = 0; copy < 3; ++copy) Deliver(PeerRequest("INFO"));
-  EXPECT_THAT(Answers(), IsEmpty());
-  for (int copy = 0; copy < 2; ++copy) Deliver(PeerRequest("INFO"));
-  EXPECT_THAT(Answers(), ElementsAre("100 INFO", "100 INFO"));
+  const std::pair<const char*, std::vector<std::string>> kCases[] = {
+      {"z9hG4bK1", {"100 INFO", "100 INFO"}},
+      {"old", {}},  // An RFC 2543 peer's gets nothing.
+  };
+  for (const auto& [branch, answers] : kCases) {
+    SCOPED_TRACE(branch);
+    for (int copy = 0; copy < 3; ++copy) Deliver(PeerRequest("INFO", {branch}));
+    EXPECT_THAT(Answers(), IsEmpty());
+    for (int copy = 0; copy < 2; ++copy) Deliver(PeerRequest("INFO", {branch}));
+    EXPECT_EQ(Answers(), answers);
+    EXPECT_EQ(InUse(), 1);
+    Take();
+    Terminate(serverTxn, Mode::Destroy);
+  }
 }
 
 TEST_F(Server, OverTcpTheRequestEndsWithItsReport) {
