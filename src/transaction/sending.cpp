@@ -30,12 +30,12 @@ uint32_t SendStamped(Block& block, SendKind kind, Send send) {
   return kSipOk;
 }
 
-// The transaction whose last send the report is about, or null.
-Block* FindReported(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeStamp) {
+// The transaction whose last send the report is about, or null. `logRefusal` tells of ids that name no block.
+template <typename LogRefusal>
+Block* FindReported(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeStamp, LogRefusal logRefusal) {
   Block* block = FindBlock(txnCxtId, txnObjId);
   if (block == nullptr) {
-    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u, SIP_TXN_MAX_CXT: %u", txnCxtId,
-                    txnObjId, ContextCount());
+    logRefusal();
     return nullptr;
   }
   if (block->InUse() && block->ulTimeStamp == timeStamp) return block;
@@ -133,7 +133,9 @@ void SipTxnLiMsgSendSuccInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             const TptNwInfo& network, SipRefString* asd) {
   TXN_ENTER(txnCxtId, MsgSentFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendEncStringToTU(txnCxtId, txnObjId, timeStamp, text, network, asd);
-  Block* block = FindReported(txnCxtId, txnObjId, timeStamp);
+  Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
+    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u\n", txnCxtId, txnObjId);
+  });
   if (block == nullptr) return;
   const Watch watch(*block);
   block->hdlLastEncMsg = SipSmShareRefString(text);
@@ -150,14 +152,21 @@ void SipTxnLiStrSendSuccInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             SipRefString* asd) {
   TXN_ENTER(txnCxtId, StrSentFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendStrSuccInfToTU(txnCxtId, txnObjId, timeStamp, network, asd);
-  if (Block* block = FindReported(txnCxtId, txnObjId, timeStamp)) block->stNwInfo = network;
+  Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
+    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u, SIP_TXN_MAX_CXT: %u", txnCxtId,
+                    txnObjId, ContextCount());
+  });
+  if (block != nullptr) block->stNwInfo = network;
 }
 
 void SipTxnLiMsgSendFailInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeStamp, uint32_t failureCode,
                             SipRefString* asd) {
   TXN_ENTER(txnCxtId, MsgFailureFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendMsgFailed(txnCxtId, txnObjId, timeStamp, failureCode, asd);
-  Block* block = FindReported(txnCxtId, txnObjId, timeStamp);
+  Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
+    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id = %u , SIP_TXN_MAX_CXT = %u, ulTxnObjId = %u", txnCxtId,
+                    ContextCount(), txnObjId);
+  });
   if (block == nullptr) return;
   block->hdlLastEncMsg.reset();  // By this the machines tell a failed first send from a failed retransmission.
   SipTxnSendFailHndl(*block, failureCode, asd);
@@ -167,5 +176,9 @@ void SipTxnLiStrSendFailInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             SipRefString* asd) {
   TXN_ENTER(txnCxtId, StrFailureFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendStrFailed(txnCxtId, txnObjId, timeStamp, failureCode, asd);
-  if (Block* block = FindReported(txnCxtId, txnObjId, timeStamp)) SipTxnSendFailHndl(*block, failureCode, asd);
+  Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
+    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u SIP_TXN_MAX_CXT:%u ulTxnObjId:%u", txnCxtId, ContextCount(),
+                    txnObjId);
+  });
+  if (block != nullptr) SipTxnSendFailHndl(*block, failureCode, asd);
 }

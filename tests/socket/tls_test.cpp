@@ -546,9 +546,17 @@ TEST_F(TlsLink, OurClientTalksToAnOpenSslServerInEachClientSetUp) {
   for (const auto& [mode, verifyArguments] : cases) {
     SCOPED_TRACE(static_cast<int>(mode));
     const uint16_t port = FreePort();
-    std::vector<std::string> arguments{"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                       "-cert", own_.certificatePath, "-key", own_.keyPath, "-CAfile",
-                                       authority_.RootPath(), "-verify_return_error"};
+    std::vector<std::string> arguments{"openssl",
+                                       "s_server",
+                                       "-accept",
+                                       "127.0.0.1:" + std::to_string(port),
+                                       "-cert",
+                                       own_.certificatePath,
+                                       "-key",
+                                       own_.keyPath,
+                                       "-CAfile",
+                                       authority_.RootPath(),
+                                       "-verify_return_error"};
     arguments.insert(arguments.end(), verifyArguments.begin(), verifyArguments.end());
     ChildProcess peer(arguments);
     ASSERT_TRUE(WaitUntil([&] { return IsTcpPortOpen(port); })) << peer.Output();
@@ -567,8 +575,8 @@ TEST_F(TlsLink, OurClientTalksToAnOpenSslServerInEachClientSetUp) {
 
 TEST_F(TlsLink, OurServerTalksToAnOpenSslClientInEachServerSetUp) {
   // What the client brings: an anonymous suite, or its trust in our root with or without a certificate of its own.
-  const std::vector<std::string> trusting{"-CAfile", authority_.RootPath(), "-verify_return_error",
-                                          "-verify_hostname", "localhost"};
+  const std::vector<std::string> trusting{"-CAfile", authority_.RootPath(), "-verify_return_error", "-verify_hostname",
+                                          "localhost"};
   std::vector<std::string> presenting = trusting;
   presenting.insert(presenting.end(), {"-cert", own_.certificatePath, "-key", own_.keyPath});
   const std::pair<Mode, std::vector<std::string>> cases[] = {

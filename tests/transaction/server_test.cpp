@@ -165,8 +165,7 @@ TEST_F(Server, KnownBranchWithAnotherMethodOrSenderGets500) {
 
 TEST_F(Server, ThirdRetransmissionOfAnUnansweredRequestGetsTrying) {
   const std::pair<const char*, std::vector<std::string>> kCases[] = {
-      {"z9hG4bK1", {"100 INFO", "100 INFO"}},
-      {"old", {}},  // An RFC 2543 peer's gets nothing.
+      {"z9hG4bK1", {"100 INFO", "100 INFO"}}, {"old", {}},  // An RFC 2543 peer's gets nothing.
   };
   for (const auto& [branch, answers] : kCases) {
     SCOPED_TRACE(branch);

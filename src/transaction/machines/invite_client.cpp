@@ -77,16 +77,20 @@ uint32_t SipTxnInvClientFsmSproceedingE1xx_resp(Block& block, const Input& input
 }
 
 // The ACK and any repeated 2xx are the TU's business.
-uint32_t SipTxnInvClientScall_procE2xx_resp(Block& block, const Input& input) {
+uint32_t SipTxnInvClientFsmSproceedingE2xx_resp(Block& block, const Input& input) {
   Count(block, Stat::InviteSuccessReceived);
   const Watch watch(block);
-  if (OvertakeCancel(block)) SipTxnSendRspToTU(block, input.sdu, input.network);
+  SipTxnSendRspToTU(block, input.sdu, input.network);
   watch.Destroy();
   return kSipOk;
 }
 
+// Only in Calling can a CANCEL still wait.
+uint32_t SipTxnInvClientFsmScallingE2xx_resp(Block& block, const Input& input) {
+  return OvertakeCancel(block) ? SipTxnInvClientFsmSproceedingE2xx_resp(block, input) : kSipOk;
+}
+
 uint32_t SipTxnInvClientScall_procE300to699_resp(Block& block, const Input& input) {
-  if (!OvertakeCancel(block)) return kSipOk;
   Count(block, Stat::InviteFailureReceived);
   StopAllTimers(block);
   SetState(block, State::Completed);
@@ -101,6 +105,14 @@ uint32_t SipTxnInvClientScall_procE300to699_resp(Block& block, const Input& inpu
   if (!block.IsUdp()) return Terminate(block, input);
   StartTimerOrDestroy(block, Timer::D);
   return kSipOk;
+}
+
+uint32_t SipTxnInvClientFsmScallingE300to699_resp(Block& block, const Input& input) {
+  return OvertakeCancel(block) ? SipTxnInvClientScall_procE300to699_resp(block, input) : kSipOk;
+}
+
+uint32_t SipTxnInvClientFsmSproceedingE300to699_resp(Block& block, const Input& input) {
+  return SipTxnInvClientScall_procE300to699_resp(block, input);
 }
 
 uint32_t SipTxnInvClientFsmScompletedE300to699_resp(Block& block, const Input& input) {
@@ -126,7 +138,7 @@ uint32_t SipTxnInvClientFsmScallingEtimerBExp(Block& block, const Input&) {
   return kSipOk;
 }
 
-uint32_t SipTxnInvClientHndlTptErr(Block& block, const Input& input) {
+uint32_t SipTxnInvClientFsmScallingEtransp_error(Block& block, const Input& input) {
   const bool wasRetransmission = static_cast<bool>(block.hdlLastEncMsg);
   Count(block, wasRetransmission ? Stat::InviteResendErrorIgnored : Stat::InviteTransportError);
   if (!wasRetransmission) EndAfterTransportError(block, input, TXN_HERE);
@@ -147,16 +159,16 @@ constexpr Transition kTransitions[] = {
     {State::Idle, Event::Request, SipTxnInvClientFsmSidleEinvitereq},
 
     {State::Calling, Event::Provisional, SipTxnInvClientFsmScallingE1xx_resp},
-    {State::Calling, Event::Success, SipTxnInvClientScall_procE2xx_resp},
-    {State::Calling, Event::Failure, SipTxnInvClientScall_procE300to699_resp},
+    {State::Calling, Event::Success, SipTxnInvClientFsmScallingE2xx_resp},
+    {State::Calling, Event::Failure, SipTxnInvClientFsmScallingE300to699_resp},
     {State::Calling, Event::TimerA, SipTxnInvClientFsmScallingEtimerAExp},
     {State::Calling, Event::TimerB, SipTxnInvClientFsmScallingEtimerBExp},
-    {State::Calling, Event::TransportError, SipTxnInvClientHndlTptErr},
-    {State::Calling, Event::Unreachable, SipTxnInvClientHndlTptErr},
+    {State::Calling, Event::TransportError, SipTxnInvClientFsmScallingEtransp_error},
+    {State::Calling, Event::Unreachable, SipTxnInvClientFsmScallingEtransp_error},
 
     {State::Proceeding, Event::Provisional, SipTxnInvClientFsmSproceedingE1xx_resp},
-    {State::Proceeding, Event::Success, SipTxnInvClientScall_procE2xx_resp},
-    {State::Proceeding, Event::Failure, SipTxnInvClientScall_procE300to699_resp},
+    {State::Proceeding, Event::Success, SipTxnInvClientFsmSproceedingE2xx_resp},
+    {State::Proceeding, Event::Failure, SipTxnInvClientFsmSproceedingE300to699_resp},
 
     {State::Completed, Event::Provisional, Absorb},
     {State::Completed, Event::Failure, SipTxnInvClientFsmScompletedE300to699_resp},

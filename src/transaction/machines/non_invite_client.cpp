@@ -30,14 +30,23 @@ uint32_t SipTxnNonInvClientFsmStry_procE1xxResp(Block& block, const Input& input
   return kSipOk;
 }
 
-uint32_t Retransmit(Block& block, const Input& input) {
+// `interval` gives the next one.
+uint32_t Retransmit(Block& block, const Input& input, uint32_t (*interval)(Block& block)) {
   if (block.bTerminatedByTu) return Absorb(block, input);
-  const uint32_t interval =
-      block.iCurrState == State::Trying ? BackOffUpToT2(block) : ContextOf(block).stTimes.ulSipTxnT2Val;
+  const uint32_t next = interval(block);
   Count(block,
         SipTxnSendStrToTpt(block, SendKind::NonInviteRequest) == kSipOk ? Stat::RequestResent : Stat::RequestNotResent);
-  SipTxnStartTimer(block, Timer::E, interval);
+  SipTxnStartTimer(block, Timer::E, next);
   return kSipOk;
+}
+
+uint32_t SipTxnNonInvClientFsmStryingEtimerEExp(Block& block, const Input& input) {
+  return Retransmit(block, input, BackOffUpToT2);
+}
+
+// A provisional response has come, so the interval stays at T2.
+uint32_t SipTxnNonInvClientFsmSproceedingEtimerEExp(Block& block, const Input& input) {
+  return Retransmit(block, input, [](Block& proceeding) { return ContextOf(proceeding).stTimes.ulSipTxnT2Val; });
 }
 
 uint32_t SipTxnNonInvClientFsmStry_procEtimerFExp(Block& block, const Input&) {
@@ -59,7 +68,7 @@ uint32_t SipTxnNonInvClientFsmStry_procE200to699Resp(Block& block, const Input& 
   return kSipOk;
 }
 
-uint32_t SipTxnNonInvClientHndlTptErr(Block& block, const Input& input) {
+uint32_t SipTxnNonInvClientFsmEtransperror(Block& block, const Input& input) {
   const bool wasRetransmission = static_cast<bool>(block.hdlLastEncMsg);
   Count(block, wasRetransmission ? Stat::RequestResendErrorIgnored : Stat::RequestTransportError);
   if (!wasRetransmission) EndAfterTransportError(block, input, TXN_HERE);
@@ -76,17 +85,17 @@ constexpr Transition kTransitions[] = {
 
     {State::Trying, Event::Provisional, SipTxnNonInvClientFsmStry_procE1xxResp},
     {State::Trying, Event::Final, SipTxnNonInvClientFsmStry_procE200to699Resp},
-    {State::Trying, Event::TimerE, Retransmit},
+    {State::Trying, Event::TimerE, SipTxnNonInvClientFsmStryingEtimerEExp},
     {State::Trying, Event::TimerF, SipTxnNonInvClientFsmStry_procEtimerFExp},
-    {State::Trying, Event::TransportError, SipTxnNonInvClientHndlTptErr},
-    {State::Trying, Event::Unreachable, SipTxnNonInvClientHndlTptErr},
+    {State::Trying, Event::TransportError, SipTxnNonInvClientFsmEtransperror},
+    {State::Trying, Event::Unreachable, SipTxnNonInvClientFsmEtransperror},
 
     {State::Proceeding, Event::Provisional, SipTxnNonInvClientFsmStry_procE1xxResp},
     {State::Proceeding, Event::Final, SipTxnNonInvClientFsmStry_procE200to699Resp},
-    {State::Proceeding, Event::TimerE, Retransmit},
+    {State::Proceeding, Event::TimerE, SipTxnNonInvClientFsmSproceedingEtimerEExp},
     {State::Proceeding, Event::TimerF, SipTxnNonInvClientFsmStry_procEtimerFExp},
-    {State::Proceeding, Event::TransportError, SipTxnNonInvClientHndlTptErr},
-    {State::Proceeding, Event::Unreachable, SipTxnNonInvClientHndlTptErr},
+    {State::Proceeding, Event::TransportError, SipTxnNonInvClientFsmEtransperror},
+    {State::Proceeding, Event::Unreachable, SipTxnNonInvClientFsmEtransperror},
 
     {State::Completed, Event::Provisional, Absorb},
     {State::Completed, Event::Final, Absorb},
