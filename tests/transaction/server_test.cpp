@@ -189,6 +189,16 @@ TEST_F(Server, OverTcpTheRequestEndsWithItsReport) {
   EXPECT_THAT(heard, ElementsAre("request BYE"));
 }
 
+TEST_F(Server, OverTcpAFailureLeavesOnceAndItsAckEndsTheInvite) {
+  const int connection = peer.Connect(port);
+  Deliver(PeerRequest("INVITE", {.overTcp = true}), connection);
+  ASSERT_EQ(Answer(486), kSipOk);
+  clock.Advance(4s);
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE", "486 INVITE"));
+  Deliver(PeerRequest("ACK", {.overTcp = true, .toTag = "us"}), connection);
+  EXPECT_EQ(InUse(), 0);
+}
+
 TEST_F(Server, FullPoolAnswers500AndEmptiesAgain) {
   constexpr int kBatch = 10;
   onRequest = [&] { return Answer(200); };
