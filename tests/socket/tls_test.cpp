@@ -281,7 +281,12 @@ TEST_F(TlsLink, PlainSipSentToATlsListenerIsNeverDelivered) {
       Tick();
     };
     if (early) speak();
+    // The link has no TLS object yet, which neither query may hand to the library.
     EXPECT_EQ(ZantTlsGetCipherID(kNone, link.ulSocketId, kNone), 0U);
+    uint8_t keys[16] = {};
+    EXPECT_EQ(ZantTlsExportKeyingMaterial(kNone, link.ulSocketId, kNone, "label", 5, nullptr, 0, 0, 16, 0, keys),
+              kFailure);
+    EXPECT_EQ(ErrorWord(), Error::NotTls);
     EXPECT_EQ(CloseTls(link), kTlsCloseRefused);
     EXPECT_EQ(StartTls(link, Context(Mode::ServerAuthServer)), early ? kFailure : kSuccess);
     if (!early) speak();
