@@ -21,15 +21,15 @@ TEST_F(SdpExtensions, AKeyIsDecodedOrKeptWhole) {
     std::string info;
     SdpSrtpKeyForm form;
     std::string_view lifetime;
-    uint32_t mkiLength;
+    SdpSrtpMki mki;
   } cases[] = {
-      {kKey + "|2^31|1:4", SdpSrtpKeyForm::Decoded, "2^31", 4},
-      {kKey + "|2^20", SdpSrtpKeyForm::Decoded, "2^20", kSdpNoMki},
-      {kKey + "|1:4", SdpSrtpKeyForm::Decoded, "", 4},
-      {kKey + "|2^20|1:0", SdpSrtpKeyForm::Text, "", kSdpNoMki},
-      {kKey + "|1:4x", SdpSrtpKeyForm::Text, "", kSdpNoMki},
-      {kKey + "A", SdpSrtpKeyForm::Text, "", kSdpNoMki},
-      {"\xff" + kKey.substr(1), SdpSrtpKeyForm::Text, "", kSdpNoMki},
+      {kKey + "|2^31|1:4", SdpSrtpKeyForm::Decoded, "2^31", {1, 4}},
+      {kKey + "|2^20", SdpSrtpKeyForm::Decoded, "2^20", {kSdpNoMki, kSdpNoMki}},
+      {kKey + "|7:4", SdpSrtpKeyForm::Decoded, "", {7, 4}},
+      {kKey + "|2^20|1:0", SdpSrtpKeyForm::Text, "", {kSdpNoMki, kSdpNoMki}},
+      {kKey + "|1:4x", SdpSrtpKeyForm::Text, "", {kSdpNoMki, kSdpNoMki}},
+      {kKey + "A", SdpSrtpKeyForm::Text, "", {kSdpNoMki, kSdpNoMki}},
+      {"\xff" + kKey.substr(1), SdpSrtpKeyForm::Text, "", {kSdpNoMki, kSdpNoMki}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.info);
@@ -38,8 +38,8 @@ TEST_F(SdpExtensions, AKeyIsDecodedOrKeptWhole) {
     ASSERT_OK(SdpGetMediaAttrSrtpCrypto(Pdu(), 0, 0, crypto));
     const SdpSrtpKeyParam& key = crypto->stKeys[0];
     EXPECT_EQ(crypto->stSuite.usId, srtp_suite::kAesCm128HmacSha1Tag80);
-    EXPECT_EQ(std::tuple(key.enForm, key.stLifetime.View(), key.stMki.ulLength),
-              std::tuple(row.form, row.lifetime, row.mkiLength));
+    EXPECT_EQ(std::tuple(key.enForm, key.stLifetime.View(), key.stMki.ulValue, key.stMki.ulLength),
+              std::tuple(row.form, row.lifetime, row.mki.ulValue, row.mki.ulLength));
     EXPECT_EQ(key.stKey.View(), row.form == SdpSrtpKeyForm::Text ? row.info : "0123456789abcdefghijklmnopqrst");
   }
 }
