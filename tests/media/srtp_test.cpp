@@ -70,6 +70,7 @@ TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
       {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey + kCrypto, "RTP/SAVP"},
       {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine, "RTP/AVP"},
       {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + kCrypto, "RTP/SAVP"},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + unknownSuite, "RTP/AVP"},
       {SIP_E_ENCRYPT_OPTIONAL, true, kPcmaLine + kCrypto, "RTP/AVP"},
       {SIP_E_ENCRYPT_OPTIONAL, true, kSavpLine + kCrypto, kRefused},
   };

@@ -187,10 +187,14 @@ uint32_t AnswerChannel(SipChanSession& session, uint32_t kind) {
                   kind, policy, remote.enEncryptPolicy);
     return SIP_E_ERR_ENCRYPTION;
   }
+  const bool forced = policy == SIP_E_ENCRYPT_MANDATORY || remote.enEncryptPolicy == SIP_E_ENCRYPT_MANDATORY;
   if (!IsSrtpAllowed(session)) {
-    if (policy == SIP_E_ENCRYPT_MANDATORY || remote.enEncryptPolicy == SIP_E_ENCRYPT_MANDATORY) {
-      return RefuseInsecureTransport();
-    }
+    if (forced) return RefuseInsecureTransport();
+    local.enEncryptPolicy = SIP_E_ENCRYPT_NONE;
+  }
+  // Where both sides only prefer SRTP, keys of no suite that we allow leave the line plain, not the call refused.
+  if (!forced && !SipChanFindValidEncryptoParams(remote)) {
+    APP_LOG_WARNING("Crypto-suit not found, answer without SRTP [Policy:%u]", remote.enEncryptPolicy);
     local.enEncryptPolicy = SIP_E_ENCRYPT_NONE;
   }
   common.enEncryptPolicy = local.enEncryptPolicy;
