@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <string>
 
 #include "base/backup.h"
 #include "base/console.h"
 #include "base/descriptions.h"
 #include "base/soft_config.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -44,31 +44,22 @@ TEST(SoftConfig, AppliesEachParametersRule) {
   EXPECT_EQ(SipSoftConfigMethodRule(kMessage).enHandling, SipMethodHandling::InOrOutOfDialog);
 }
 
-std::string gPrinted;
-
-[[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  gPrinted += text;
-}
-
 TEST(Console, PrintsOnlyThroughItsHookAndWithinItsLimits) {
   uint32_t id = SIP_SOFT_CONFIG_REPLACE_DLG_MATCH_REQ;
   EXPECT_EQ(SipDbgCmdProc(SipDbgCommand::SoftConfig, &id), kOk);
-  SipLmRegConsolePrintFn(Print);
-  EXPECT_EQ(SipDbgCmdProc(SipDbgCommand::SoftConfig, &id), kOk);
-  EXPECT_EQ(gPrinted, "\r\nSIP_SOFT_CONFIG_REPLACE_DLG_MATCH_REQ: 0\r\n");
-
-  const std::vector<uint8_t> bytes(2000, 0xAB);
-  gPrinted.clear();
-  EXPECT_EQ(SipDbgDumpMemory(bytes.data(), 2000), kOk);
-  EXPECT_EQ(std::ranges::count(gPrinted, 'A'), 1024);
-  SipDbgCmdProc(SipDbgCommand{999}, &id);
-  EXPECT_THAT(gPrinted, HasSubstr("TXN CMD"));
-  SipLmRegConsolePrintFn(nullptr);
+  {
+    const ConsoleCapture console;
+    EXPECT_EQ(SipDbgCmdProc(SipDbgCommand::SoftConfig, &id), kOk);
+    EXPECT_EQ(console.Text(), "\r\nSIP_SOFT_CONFIG_REPLACE_DLG_MATCH_REQ: 0\r\n");
+  }
+  {
+    const ConsoleCapture console;
+    const std::vector<uint8_t> bytes(2000, 0xAB);
+    EXPECT_EQ(SipDbgDumpMemory(bytes.data(), 2000), kOk);
+    EXPECT_EQ(std::ranges::count(console.Text(), 'A'), 1024);
+    SipDbgCmdProc(SipDbgCommand{999}, &id);
+    EXPECT_THAT(console.Text(), HasSubstr("TXN CMD"));
+  }
 
   const uint32_t words[8] = {0b101};
   SipDbgText text;

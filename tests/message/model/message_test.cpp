@@ -1,9 +1,7 @@
-#include <cstdarg>
-
-#include "base/hooks.h"
 #include "message/model/diagnostics.h"
 #include "message/model/sdu.h"
 #include "model_fixture.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -186,25 +184,12 @@ TEST_F(MessageModel, DiagnosticsNameTheirPlace) {
   EXPECT_EQ(reason.strValue.View(), "\"SS250200F4294967295L4294967295 Bye\"");
 }
 
-std::string gPrinted;
-
-[[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  gPrinted += text;
-}
-
 TEST_F(MessageModel, DumpCopesWithAbsentFieldsAndLongTexts) {
   const auto dump = [&](std::string_view text) {
     Decode(text);
-    gPrinted.clear();
-    SipLmRegConsolePrintFn(Print);
+    const ConsoleCapture console;
     SipDsmDumpMsg(*msg);
-    SipLmRegConsolePrintFn(nullptr);
-    return gPrinted;
+    return console.Text();
   };
   EXPECT_THAT(dump(kInvite), HasSubstr("\tstrBranchID: z9hG4bK1\r\n\tpSipMethod->iMethodType:2\r\n"));
   EXPECT_THAT(dump("PING sip:h SIP/2.0\r\n\r\n"), HasSubstr("requestLine.method.pstrMethodType: PING\r\n"));
