@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/log.h"
-#include "message/model/keywords.h"
 #include "message/multipart/multipart.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
@@ -13,10 +12,26 @@ namespace {
 constexpr std::string_view kBoundary = "boundary1";
 constexpr size_t kMostPartsSearched = 8;
 
-template <typename Kind>
-SipToken<Kind> TokenByName(std::string_view name) {
-  const std::optional<Kind> kind = name.empty() ? Kind::None : SipFindKeyword<Kind>(name);
-  return kind ? SipToken<Kind>(*kind) : SipToken<Kind>(name);
+// The names that the host may give the second body, by number; they are compared exactly. Any other goes as written.
+constexpr std::string_view kMediaTypeNames[] = {"",      "text",        "image",   "audio",
+                                                "video", "application", "message", "multipart"};
+constexpr std::string_view kMediaSubTypeNames[] = {"", "sdp", "mixed", "isup", "plain", "html"};
+constexpr std::string_view kDispositionNames[] = {"", "render", "session", "icon", "alert", "signal"};
+
+template <typename Kind, size_t Count>
+SipToken<Kind> TokenByName(std::string_view name, const std::string_view (&names)[Count]) {
+  const auto* found = std::ranges::find(names, name);
+  return found != std::end(names) ? SipToken<Kind>(static_cast<Kind>(found - std::begin(names))) : SipToken<Kind>(name);
+}
+
+SipToken<SipMediaTypeKind> SipGetMediaTypeByName(std::string_view name) {
+  return TokenByName<SipMediaTypeKind>(name, kMediaTypeNames);
+}
+SipToken<SipMediaSubType> SipGetMediaSubTypeByName(std::string_view name) {
+  return TokenByName<SipMediaSubType>(name, kMediaSubTypeNames);
+}
+SipToken<SipDispositionType> SipGetDispositionTypeByName(std::string_view name) {
+  return TokenByName<SipDispositionType>(name, kDispositionNames);
 }
 
 SipMimeHdrs& AddPart(SipValueBuilder& builder, SipMpbBody& parts, const SipContentType& type, std::string_view text) {
@@ -31,13 +46,11 @@ SipMimeHdrs& AddPart(SipValueBuilder& builder, SipMpbBody& parts, const SipConte
 SipMpbBody SipCreateSdpMultipartList(SipValueBuilder& builder, std::string_view sdp, const SipExtendBody& second) {
   SipMpbBody parts{};
   AddPart(builder, parts, kSipSdpContent, sdp);
-  const SipContentType type = {TokenByName<SipMediaTypeKind>(second.strType),
-                               TokenByName<SipMediaSubType>(second.strSubType)};
+  const SipContentType type = {SipGetMediaTypeByName(second.strType), SipGetMediaSubTypeByName(second.strSubType)};
   SipMimeHdrs& headers = AddPart(builder, parts, type, second.strBody);
   if (!second.strDisposition.empty()) {
     SipContentDisposition& disposition = builder.New(headers.pstContentDisposition);
-    TokenByName<SipDispositionType>(second.strDisposition)
-        .Write(builder, disposition.iDispType, disposition.pstrDispType);
+    SipGetDispositionTypeByName(second.strDisposition).Write(builder, disposition.iDispType, disposition.pstrDispType);
   }
   return parts;
 }

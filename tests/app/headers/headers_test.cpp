@@ -111,7 +111,10 @@ TEST_F(AppHeaders, BuilderReportsEveryFailedAllocation) {
 
 TEST_F(AppHeaders, SdpComesBackOutOfAMultipartBody) {
   const SipAppMsgPtr sent = NewMessage();
-  ASSERT_EQ(SipAddMultiBody(*sent, "v=0\r\n", {"text", "plain", "", "hello"}), 0U);
+  ASSERT_EQ(SipAddMultiBody(*sent, "v=0\r\n", {"Text", "pidf+xml", "render", "hello"}), 0U);
+  std::string body(SipSbGetStringBufferLen(sent->hdlBody), '\0');
+  SipSbCopySbToCharBuffer(sent->hdlBody, body.data(), static_cast<uint32_t>(body.size()));
+  EXPECT_THAT(body, HasSubstr("Content-Type: Text/pidf+xml\r\nContent-Disposition: render\r\n"));
   const MsgRef received = Ok({"Content-Type: multipart/mixed;boundary=boundary1"});
   SipDsmSetBodyToMsg(*received, sent->hdlBody);
   std::string sdp;
