@@ -42,7 +42,8 @@ TEST_F(Notifications, BringPresenceInEachOfItsForms) {
   Notify(list, "active", "text/xml", Pidf("ann", "leave,"));
   Notify(list, "active", "application/x-gzip+base64", "H4sIAAAA");
   Notify(list, "active", "application/tavrel-yeb-online-notify", JOV_BASE64Encode("\0\0\0\0\1\0\1\3\1\2eve"s));
-  EXPECT_THAT(events, ElementsAre("presence ann 1 bob 4", "presence ann 2", "presence", "online eve"));
+  Notify(list, "active", "application/tavrel-yeb-online-notify", "\0\0\0\0\1\0\1\3\1\2fay"s);  // Not base64.
+  EXPECT_THAT(events, ElementsAre("presence ann 1 bob 4", "presence ann 2", "presence", "online eve", "online fay"));
 }
 
 TEST_F(Notifications, BringTheStateOfAMonitoredParty) {
