@@ -214,6 +214,9 @@ uint32_t sipOnLinkageBeTransToConf(const XmlCmdAttr& command) {
   return HostNotify(&SipCallFnS::pfnLinkageCallToConf, command.Number("callID", 0), &conference);
 }
 
+// Without its mcml document it is no command that we know.
+uint32_t HasMcml(const XmlFields& root) { return root.Has("body.mcml") ? kOk : kXmlUnknownCommand; }
+
 uint32_t sipOnLinkageZarvoxConfInfNotify(const XmlCmdAttr& command) {
   const SipConfInfo info = ReadMcml(command.Node("body.mcml"));
   return HostNotify(&SipCallFnS::pfnLinkageConfInfo, command.Number("callid", 1), &info);
@@ -245,7 +248,7 @@ const XmlCommand kCommands[] = {
     {"confjoint", "2001", sipOnLinkageToConfNotify},
     {"confjoint", "2002", sipOnLinkConfCreateResult, {"id"}},
     {"confjoint", "5000", sipOnLinkageBeTransToConf, {"id"}},
-    {"confjoint", "8000", sipOnLinkageZarvoxConfInfNotify, {"body.mcml"}},
+    {"confjoint", "8000", sipOnLinkageZarvoxConfInfNotify, {}, HasMcml},
 };
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace {
 
 using enum SipDimOpType;
 
+// Room for a list with its terminator: the create command names its first attendee only.
 constexpr size_t kAttendeeListSize = 7680;
+constexpr size_t kFirstAttendeeSize = 256;
 constexpr char kDefaultSubject[] = "ZGVmYXVsdA==";  // "default" in base64.
 
 // Which of the record's attendees a command names.
@@ -51,7 +53,7 @@ uint32_t SipServerConfPrefixNum(uint32_t line, const char* number, std::string& 
   return SipMngTargetSuffixDisposal(line, full);
 }
 
-uint32_t SipServerConfMakeNumToAdd(const SipConfReqParam& param, uint32_t count, std::string& list) {
+uint32_t SipServerConfMakeNumToAdd(const SipConfReqParam& param, uint32_t count, size_t room, std::string& list) {
   if (count == 0 || (count > 1 && param.ulAttendeeStride == 0)) {
     APP_LOG_ERROR("param error!");
     return SIP_E_ERR_PARAM;
@@ -64,7 +66,7 @@ uint32_t SipServerConfMakeNumToAdd(const SipConfReqParam& param, uint32_t count,
       APP_LOG_ERROR("SipServerConfPrefixNum fail, Error = %u", result);
       return result;
     }
-    if (list.append(number).append("|1|,").size() >= kAttendeeListSize) {
+    if (list.append(number).append("|1|,").size() >= room) {
       APP_LOG_ERROR("ulTmpLen > ulOutSize");
       return SIP_E_ERR_PARAM;
     }
@@ -76,7 +78,8 @@ uint32_t NameAttendees(Attendees which, const SipConfReqParam& param, std::strin
   if (which == Attendees::Nobody || (which == Attendees::OptionalList && param.ulAttendeeCount == 0)) return kOk;
   if (param.pcAttendees == nullptr) return SIP_E_ERR_PARAM;
   if (which == Attendees::One) return SipServerConfPrefixNum(param.ulSipAccountID, param.pcAttendees, text);
-  return SipServerConfMakeNumToAdd(param, which == Attendees::ListOfOne ? 1 : param.ulAttendeeCount, text);
+  if (which == Attendees::ListOfOne) return SipServerConfMakeNumToAdd(param, 1, kFirstAttendeeSize, text);
+  return SipServerConfMakeNumToAdd(param, param.ulAttendeeCount, kAttendeeListSize, text);
 }
 
 std::string Encode(XmlCmdType command, const SipConfReqParam& param, std::string_view attendees) {

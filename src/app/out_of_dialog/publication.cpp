@@ -122,9 +122,14 @@ uint32_t SipDimAddPublication(SipAppMsg& request, SipManager& manager) {
   const SipDimOpType operation = manager.stDimManager.ulDimOpType;
   publication.bRemoved = operation == SipDimOpType::PublishRemove;
   if (publication.bRemoved) publication.bSendAgain = false;
-  if (publication.bRemoved || operation == SipDimOpType::PublishRefresh || !publication.bWithDocument) return kOk;
-  return SipAddBody(request, {SipMediaTypeKind::Application, SipMediaSubType::PidfXml},
-                    sipDimGenPresenceXmlBody(manager));
+  if (publication.bRemoved || operation == SipDimOpType::PublishRefresh) return kOk;
+  // Without a document the PUBLISH still goes, and keeps the publication alive.
+  const std::string document = publication.bWithDocument ? sipDimGenPresenceXmlBody(manager) : std::string();
+  if (document.empty()) {
+    APP_LOG_WARNING("sipDimGenPresenceXmlBody return [%#x]!", kFailed);
+    return kOk;
+  }
+  return SipAddBody(request, {SipMediaTypeKind::Application, SipMediaSubType::PidfXml}, document);
 }
 
 uint32_t SIP_PublishStatus(uint32_t ulLineId, uint32_t enStatus, const SipPublishParam* pstParam) try {

@@ -276,6 +276,10 @@ TEST_F(OutOfDialog, ServersAnswerCarriesTheResult) {
          "<inf><cmd>2002</cmd><res>0</res><id>c</id><passcode>8642</passcode></inf>");
   EXPECT_THAT(reports, ElementsAre("7 0 c - 8642"));
   EXPECT_FALSE(host.log.Contains(">8642<"));
+
+  const std::string longNumber(250, '1');  // Its full number does not fit the create command.
+  const SipConfReqParam tooLong = {.ulHandle = 7, .pcAttendees = longNumber.c_str()};
+  EXPECT_EQ(SIP_CreateServerConf(&tooLong), SIP_E_ERR_PARAM);
 }
 
 TEST_F(OutOfDialog, OtherRequestsReportThroughTheirOwnSlots) {
