@@ -12,7 +12,14 @@
     return code;                                                                          \
   }(__func__, __VA_ARGS__)
 
-// The same with a text that takes nothing.
+// The same as a warning.
+#define WARN_IF_FAILED(format, ...)                                                         \
+  [](const char* function, uint32_t code) {                                                 \
+    if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_WARNING, function, format, code); \
+    return code;                                                                            \
+  }(__func__, __VA_ARGS__)
+
+// An error with a text that takes nothing.
 #define SAY_IF_FAILED(text, ...)                                                  \
   [](const char* function, uint32_t code) {                                       \
     if (code != kOk) HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function, text); \

@@ -94,6 +94,28 @@ TEST_F(Video, TakesTheFirstFormatOfEachKnownProfile) {
   EXPECT_FALSE(set.astH264[1].stRtcpFb.bSupportTmmbr);
 }
 
+TEST_F(Video, GrantsFeedbackOnlyToTheFormatsThatALineNames) {
+  const std::string formats =
+      "96 31 121\na=rtpmap:96 H264/90000\na=fmtp:96 profile-level-id=42e01f\na=fmtp:31 CIF=1\n"
+      "a=rtpmap:121 x-rtvc1/90000\n";
+  const struct {
+    const char* lines;
+    bool h264Fir, h264Tmmbr, h261Fir, h261Tmmbr;
+  } cases[] = {
+      {"a=rtcp-fb:* ccm tmmbr\n", false, true, false, true},
+      {"a=rtcp-fb:31 ccm fir\na=rtcp-fb:96 ccm tmmbr\n", false, true, true, false},
+      {"a=rtcp-fb:96 nack pli\n", false, false, false, false},
+      {"a=rtcp-fb:121 ccm fir\n", false, false, false, false},  // x-rtvc1 has no feedback of its own.
+  };
+  for (const auto& c : cases) {
+    const MediaVideoCap set = Read(formats + c.lines);
+    EXPECT_EQ(std::tuple(set.astH264[0].stRtcpFb.bSupportFir, set.astH264[0].stRtcpFb.bSupportTmmbr,
+                         set.stH261.stRtcpFb.bSupportFir, set.stH261.stRtcpFb.bSupportTmmbr),
+              std::tuple(c.h264Fir, c.h264Tmmbr, c.h261Fir, c.h261Tmmbr))
+        << c.lines;
+  }
+}
+
 TEST_F(Video, MatchesH263BySize) {
   const std::string answer =
       Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 96 34\nb=AS:512\na=rtpmap:96 H263-1998/90000\n"

@@ -154,7 +154,10 @@ void SipcSdpAdptDecodeFmtpH264AttrString(std::string_view text, SipcFmt& format,
     in.ReadParam("packetization-mode", h264.ucPacketMode);
     if (in.ReadParam("max-br", h264.ulMaxBr)) APP_LOG_DEBUG("max-br[%u]", h264.ulMaxBr);
     for (const Limit& limit : kLimits) {
-      if (uint32_t value = 0; in.ReadParam(limit.name, value)) h264.*limit.pulValue = value;
+      if (uint32_t value = 0; in.ReadParam(limit.name, value)) {
+        h264.*limit.pulValue = value;
+        APP_LOG_DEBUG("%.*s[%u]", TEXT_ARGS(limit.name), value);
+      }
     }
   });
   // This may be the a=fmtp of any codec that the library does not know.

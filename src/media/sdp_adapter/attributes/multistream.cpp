@@ -55,7 +55,9 @@ uint32_t SipcSdpAdptSetH264UcFmtp(MediaOut line, const SipcFmt& format, const SI
 }
 
 uint32_t SipcSdpAdptSetH264EcFmtp(MediaOut line, const SipcFmt& format, const SIPC_CAP_H264EC_S& ec) {
-  const std::string level = ec.usLevelId != kSipcNoEcLevel ? "level-id=" + std::to_string(ec.usLevelId) : "";
+  // The level is written as a signed 16-bit number.
+  const auto signedLevel = static_cast<int16_t>(ec.usLevelId);
+  const std::string level = ec.usLevelId != kSipcNoEcLevel ? "level-id=" + std::to_string(signedLevel) : "";
   return WriteFmtpText(line, format, "h264ec", level + ";ec-pack-mode=1");
 }
 
@@ -147,8 +149,12 @@ uint32_t SipcSdpAdptSetMediaH264EC(MediaOut line) {
   return SdpSetMediaDescAttr(line.pdu, line.usIndex, media::attr::kH264Ec, kOn);
 }
 
-void SipcSdpAdptGetMsVidFmtpList(std::string_view text, SIPC_CAP_VIDEO_S& video) {
-  Scanner in(text);
+uint32_t SipcSdpAdptGetMsVidFmtpList(std::optional<std::string_view> text, SIPC_CAP_VIDEO_S& video) {
+  if (!text) {
+    APP_LOG_ERROR("failed.");
+    return kFailed;
+  }
+  Scanner in(*text);
   uint32_t payloadType = 0;
   in.Read(payloadType);
   in.SkipBlanks();
@@ -156,6 +162,7 @@ void SipcSdpAdptGetMsVidFmtpList(std::string_view text, SIPC_CAP_VIDEO_S& video)
     if (payloadType == media::kH263Payload) SipcSdpAdptSetH263FmtByXcap(format, video.stH263);
     if (payloadType == media::kRtvPayload) SipcSdpAdptSetMsRtvFmtByXcap(format, video.stRtv);
   }
+  return kOk;
 }
 
 void SipcSdpAdptGetMsVidSSRC(std::string_view text, SipcStreamInfo& stream) {
@@ -167,7 +174,12 @@ void SipcSdpAdptGetMsVidSSRC(std::string_view text, SipcStreamInfo& stream) {
 }
 
 // start "-" end SP label SP type
-uint32_t SipcSdpAdptGetH264ECSSRC(std::string_view text, SIPC_CAP_H264EC_S& ec) {
+uint32_t SipcSdpAdptGetH264ECSSRC(std::optional<std::string_view> value, SIPC_CAP_H264EC_S& ec) {
+  if (!value) {
+    APP_LOG_ERROR(" SdpGetMediaDescAttrStr failed=%u .", kSdpWrongKind);
+    return kFailed;
+  }
+  const std::string_view text = *value;
   APP_LOG_DEBUG("rem h264 ec ssrc str[%.*s %zu]!", TEXT_ARGS(text), text.size());
   if (ec.astRange.full()) {
     APP_LOG_ERROR(" SipcSdpAdptGetH264ECSSRC ssrc is all");
@@ -175,14 +187,17 @@ uint32_t SipcSdpAdptGetH264ECSSRC(std::string_view text, SIPC_CAP_H264EC_S& ec) 
   }
   Scanner in(text);
   SIPC_H264EC_SSRC_S range{true};
-  const bool complete = in.Read(range.ulRangeStart) && in.Match("-") && in.Read(range.ulRangeEnd) && in.Match(" ") &&
-                        in.Read(range.ulLabel) && in.Match(" ");
-  if (!complete || range.ulRangeEnd < range.ulRangeStart) {
+  // A field that cannot be read leaves the ones after it unread, and so the type unknown.
+  const bool numbers = in.Read(range.ulRangeStart) && in.Match("-") && in.Read(range.ulRangeEnd) && in.Match(" ") &&
+                       in.Read(range.ulLabel) && in.Match(" ");
+  const std::string_view type = numbers ? in.Until(" \t") : "";
+  APP_LOG_DEBUG(" SipcSdpAdptGetH264ECSSRC para is [%u][%u][%u][%.*s]", range.ulRangeStart, range.ulRangeEnd,
+                range.ulLabel, TEXT_ARGS(type));
+  if (range.ulRangeEnd < range.ulRangeStart) {
     APP_LOG_ERROR(" SipcSdpAdptGetH264ECSSRC para is err [%u][%u][%u]", range.ulRangeStart, range.ulRangeEnd,
                   range.ulLabel);
     return kFailed;
   }
-  const std::string_view type = in.Until(" \t");
   range.enType = sipcSdpAdptGetEcSsrcType(type);
   if (range.enType == SIP_E_EC_RANGE_BUTT) {
     APP_LOG_ERROR(" SipcSdpAdptGetH264ECSSRC para is err [%.*s]", TEXT_ARGS(type));

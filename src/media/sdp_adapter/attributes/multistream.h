@@ -9,13 +9,13 @@ uint32_t SipSdpEncodeH264EC(media::MediaOut line, const SipcFmt& format, const S
 // The marker a=H264-EC:1.
 uint32_t SipcSdpAdptSetMediaH264EC(media::MediaOut line);
 
-// The readers take an attribute's value.
+// The readers take an attribute's value, which is empty when the line had none.
 
-// a=x-caps, for H.263 or x-rtvc1.
-void SipcSdpAdptGetMsVidFmtpList(std::string_view text, SIPC_CAP_VIDEO_S& video);
+// a=x-caps, for H.263 or x-rtvc1. Fails only for a line without a value.
+uint32_t SipcSdpAdptGetMsVidFmtpList(std::optional<std::string_view> text, SIPC_CAP_VIDEO_S& video);
 void SipcSdpAdptGetMsVidSSRC(std::string_view text, SipcStreamInfo& stream);
-// Fails for a range that is malformed or one too many.
-uint32_t SipcSdpAdptGetH264ECSSRC(std::string_view text, SIPC_CAP_H264EC_S& ec);
+// Fails for a range that is missing, malformed or one too many.
+uint32_t SipcSdpAdptGetH264ECSSRC(std::optional<std::string_view> text, SIPC_CAP_H264EC_S& ec);
 
 // The parameters of a=fmtp.
 void SipcSdpAdptDecodeFmtpH264UCAttrString(std::string_view text, const SipcFmt& format, SIPC_CAP_VIDEO_S& video);

@@ -125,9 +125,11 @@ uint32_t SipcSdpAdptSetXSource(MediaOut line, uint16_t mediaType) {
 uint32_t SipcSdpAdptSetH264UCRtcpfb(MediaOut line, bool video) {
   const auto param =
       SdpRtcpFbParam::Of(sdp::feedback_param::kApp, video ? "send:src,x-pli recv:src,x-pli" : "send:dsh recv:dsh");
-  return SAY_IF_FAILED("SdpSetMediaAttrRtcpFbEx: failed!",
-                       SdpSetMediaAttrRtcpFbEx(line.pdu, line.usIndex, SdpNumOrToken::Token(sdp::format::kAny),
-                                               SdpToken::Unknown("x-message"), &param));
+  // The line is a courtesy to the peer: without it the call goes on.
+  SAY_IF_FAILED("SdpSetMediaAttrRtcpFbEx: failed!",
+                SdpSetMediaAttrRtcpFbEx(line.pdu, line.usIndex, SdpNumOrToken::Token(sdp::format::kAny),
+                                        SdpToken::Unknown("x-message"), &param));
+  return kOk;
 }
 
 uint32_t SipcSdpAdptSetMsVidFmtpList(MediaOut line, const SIPC_CAP_H263_S& h263, uint16_t payloadType) {

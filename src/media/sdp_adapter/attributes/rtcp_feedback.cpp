@@ -50,6 +50,7 @@ void sipcSdpAdptSetAllVideoFirTmmbr(const Message& message, SIPC_CAP_VIDEO_S& vi
 void sipcsdpAdptSetVideoCapFirTmmbr(const Message& message, SdpNumOrToken named, SipcFmtList& formats,
                                     SIPC_CAP_VIDEO_S& video) {
   if (named == kAllFormats) return sipcSdpAdptSetAllVideoFirTmmbr(message, video);
+  if (named.enKind != SdpFormatKind::Number) return;
   const SipcFmt* format = media::FindFormat(formats, named);
   if (!format) {
     APP_LOG_ERROR(": pCurFmtNode=NULL!");
@@ -85,6 +86,9 @@ void sipcSdpAdptGetRtcpFbFromStr(std::string_view text, SipcFmtList& formats, SI
 
 void SipcSdpAdptSetVideoDescAttrRtcpfb(media::MediaOut line, std::span<const SipcFmt> formats,
                                        const SIPC_CAP_VIDEO_S& video) {
+  for (const SipcFmt& format : formats) {
+    if (!FeedbackOf(format.enCapId, video)) APP_LOG_WARNING("unsupported fmt[%u].", format.enCapId);
+  }
   for (const Message& message : kMessages) {
     std::vector<uint16_t> supporting;
     bool all = true;
@@ -109,7 +113,10 @@ void SipcSdpAdptGetMediaDescAttrRtcpFb(media::AttrIn attr, SipcFmtList& formats,
     APP_LOG_WARNING("SIPC : SdpGetMediaAttrRtcpFb error[%u]!", kSdpWrongKind);
     return;
   }
-  if (feedback->stType.usId != sdp::feedback::kCcm || !feedback->pstParam) return;
+  if (feedback->stType.usId != sdp::feedback::kCcm || !feedback->pstParam) {
+    APP_LOG_WARNING(" error[%u]!", feedback->stType.usId);
+    return;
+  }
   const auto* message = std::ranges::find(kMessages, feedback->pstParam->stName.usId, &Message::usParam);
   if (message == std::end(kMessages)) {
     APP_LOG_WARNING("unsupported ccm cap!");

@@ -111,7 +111,10 @@ void SipcSdpAdptGetMediaDescAttrUnknow(const SdpAttr& attr) {
 uint32_t ReadMainVideoAttribute(AttrIn attr, SipcSdpMediaNode& node, SIPC_CAP_VIDEO_S& video) {
   switch (attr.Id()) {
     case sdp::attr::kOrient:
-      if (attr.Attr().enKind != SdpValueKind::Token) return kFailed;
+      if (attr.Attr().enKind != SdpValueKind::Token) {
+        APP_LOG_WARNING("SdpGetMediaDescAttrToken error[%u]!", kSdpWrongKind);
+        return kFailed;
+      }
       video.enOrientType = attr.Attr().usToken;
       APP_LOG_WARNING("SdpGetMediaDescAttrOrient pstVideoCap->enOrientType:%u", video.enOrientType);
       return kOk;
@@ -119,11 +122,11 @@ uint32_t ReadMainVideoAttribute(AttrIn attr, SipcSdpMediaNode& node, SIPC_CAP_VI
       node.ulImsWarning = SipcSdpDecodeImsWarning(attr.Text().value_or("")).value_or(node.ulImsWarning);
       return kOk;
     case media::attr::kXSsrcRange:
-      return LOG_IF_FAILED("SipcSdpAdptGetMsVidSSRC error[%u]!", media::ReadStreamInfo(attr, node.stRemoteStream));
+      return WARN_IF_FAILED("SipcSdpAdptGetMsVidSSRC error[%u]!", media::ReadStreamInfo(attr, node.stRemoteStream));
     default:
       if (!video.stH264Ec.bPresent) return kOk;
-      return LOG_IF_FAILED("SipcSdpAdptGetH264ECSSRC error[%u]!",
-                           SipcSdpAdptGetH264ECSSRC(attr.Text().value_or(""), video.stH264Ec));
+      return WARN_IF_FAILED("SipcSdpAdptGetH264ECSSRC error[%u]!",
+                            SipcSdpAdptGetH264ECSSRC(attr.Text(), video.stH264Ec));
   }
 }
 
@@ -145,11 +148,13 @@ uint32_t ReadAttribute(AttrIn attr, SipcSdpMediaNode& node, SIPC_CAP_VIDEO_S& vi
     case sdp::attr::kContent: video.ucContent = SipcSdpAdptGetMediaDescAttrContent(attr); break;
     case sdp::attr::kLabel: video.ucLabel = SipcSdpAdptGetMediaDescAttrLabel(attr); break;
     case media::attr::kXCaps:
-      if (!attr.Text()) APP_LOG_ERROR("SipcSdpAdptGetMsVidFmtpList error");
-      SipcSdpAdptGetMsVidFmtpList(attr.Text().value_or(""), video);
+      if (SipcSdpAdptGetMsVidFmtpList(attr.Text(), video) != kOk) APP_LOG_ERROR("SipcSdpAdptGetMsVidFmtpList error");
       break;
     case media::attr::kBypassMaxbw:
-      if (!attr.Text()) return kFailed;
+      if (!attr.Text()) {
+        APP_LOG_WARNING(" error[%u][%p]!", kSdpWrongKind, static_cast<const void*>(nullptr));
+        return kFailed;
+      }
       video.ulBypassBandWidth = media::sipcSdpAtol(*attr.Text());
       break;
     case media::attr::kIceUfrag:
@@ -203,9 +208,10 @@ uint32_t SipcSdpAdptSetVideoDescAttr(media::MediaOut line, std::span<const SipcF
                           SdpSetMediaDescAttr(line.pdu, line.usIndex, media::attr::kBypassMaxbw,
                                               std::to_string(video.ulBypassBandWidth))));
   }
-  for (const SipcFmt& format : formats) {
-    LOG_IF_FAILED("SipcSdpAdptSetVideoDescAttr failed ulRet=%u.", WriteFormat(line, format, video));
-  }
+  // One format that cannot be written leaves the others; only the last one's result is reported.
+  uint32_t result = kFailed;
+  for (const SipcFmt& format : formats) result = WriteFormat(line, format, video);
+  LOG_IF_FAILED("SipcSdpAdptSetVideoDescAttr failed ulRet=%u.", result);
   SipcSdpAdptSetVideoDescAttrRtcpfb(line, formats, video);
   if (video.enSetup != 0) SipcSdpAdptSetTcpSetupAndConnection(line, video.enSetup, video.enConnection);
   return kOk;
