@@ -140,7 +140,11 @@ TEST_F(MessageDecoding, FailsOnlyWhereTheFrameIsBroken) {
     EXPECT_EQ(Decode(text), code) << TrimText(text).substr(0, 50);
     EXPECT_EQ(result.stError.line, line) << TrimText(text).substr(0, 50);
   }
-  EXPECT_EQ(DecodeHeaders("From: <sip:h>;tag=1\0\r\n"s), kSipParseNulByte);
+  // Not even a backslash lets a NUL into a value.
+  for (const std::string& lines :
+       {"From: <sip:h>;tag=1\0\r\n"s, "From: \"a\\\0\" <sip:h>\r\n"s, "Server: a (b\\\0)\r\n"s}) {
+    EXPECT_EQ(DecodeHeaders(lines), kSipParseNulByte) << TrimText(lines);
+  }
   SipParseDeInit();
   EXPECT_EQ(DecodeHeaders(""), kSipFailure);
 }

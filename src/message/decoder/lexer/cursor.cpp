@@ -15,6 +15,14 @@ bool CopyInto(void* block, std::string_view text, SipString& out) {
   return true;
 }
 
+// A quoted string or comment that does not close, and a NUL byte in the rest of the value.
+bool IsCutByNul(std::string_view rest) {
+  const char opening = ByteAt(rest, 0);
+  const bool open = opening == '"' ? MatchQuotedString(rest) == 0 : opening == '(' && MatchComment(rest) == 0;
+  const size_t end = open ? MatchFoldedLine(rest) : rest.size();
+  return end < rest.size() && rest[end] == '\0';
+}
+
 }  // namespace
 
 void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Line line) {
@@ -98,7 +106,7 @@ Line Cursor::TakeOffendingToken() {
 }
 
 bool Cursor::Unexpected(Line line) {
-  const bool nul = !AtEnd() && *at_ == '\0';
+  const bool nul = !AtEnd() && (*at_ == '\0' || IsCutByNul(Rest()));
   const Line fixed = TakeOffendingToken();
   return FailWith(nul ? kSipParseNulByte : syntax_.ulCode, FixedOr(fixed, line));
 }
