@@ -43,7 +43,8 @@ SipAppMsgPtr SipDiaCreateSsnReq(SipManager& call, SipMethodType method) {
     APP_LOG_INFO("It's an Intercom call :%u... ", call.ulId);
     if (method == SipMethodType::Invite) AskForAutoAnswer(*request, call);
   }
-  if (method == SipMethodType::Invite || method == SipMethodType::Info) AddParties(*request, call);
+  // A request inside the dialog goes to the peer's Contact, which the stack takes only when no Request-URI is given.
+  if (method == SipMethodType::Invite) AddParties(*request, call);
   return request;
 }
 

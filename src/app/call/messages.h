@@ -4,7 +4,7 @@
 #include "app/core/manager.h"
 #include "app/core/new_message.h"
 
-// An INVITE or INFO gets the Request-URI, From, To and Contact; the stack takes those of the others from the dialog.
+// An INVITE gets the Request-URI, From, To and Contact; the stack takes those of the others from the dialog.
 SipAppMsgPtr SipDiaCreateSsnReq(SipManager& call, SipMethodType method);
 // With the call's Contact.
 SipAppMsgPtr SipDiaCreateSsnRsp(const SipManager& call, uint32_t status);

@@ -48,6 +48,8 @@ TEST_F(CallInfo, PacesWaitingRequestsWhileDtmfGoesAtOnce) {
   EXPECT_EQ(infos[0].Header("Content-Type"), "text/x-note");
   EXPECT_EQ(infos[1].Header("Content-Type"), "application/dtmf-relay");
   EXPECT_EQ(infos[1].Body(), "Signal=5\r\nDuration=160\r\n");
+  // Both go to the peer's Contact, not to the address that was dialled.
+  EXPECT_EQ(infos[1].RequestUri(), infos[0].RequestUri());
   EXPECT_EQ(infos[2].Header("Record"), "on");
   EXPECT_EQ(infos[3].Header("Record"), "off");
 

@@ -34,6 +34,11 @@ bool HasInhibitingParameter(const SipHistoryInfo& entry) {
   });
 }
 
+void Inhibit(SipDialogManager& dialog) {
+  dialog.bForWardForbiden = true;
+  dialog.stHistoryInfoList.clear();
+}
+
 bool NamesMpnService(std::string_view uri) {
   return ContainsText(uri, "Reason") && (ContainsText(uri, "mpn%20service") || ContainsText(uri, "mpn service"));
 }
@@ -85,11 +90,14 @@ void SipMngProcessHistoryInfoHdr(const SipMsg& message, SipManager& call) {
       APP_LOG_ERROR("Fill FWDUriInfo ByUri Error = %#08x", result);
       return;
     }
+    // The first of these markers ends the list.
+    if (ContainsText(party.aszURI, kInhibited)) return Inhibit(dialog);
     dialog.bSCAMpnForWard = NamesMpnService(party.aszURI);
-    if (dialog.bSCAMpnForWard) APP_LOG_INFO("bSCAMpnForWard is QEM_TRUE;");
-    const bool inhibited = ContainsText(party.aszURI, kInhibited) || HasInhibitingParameter(*entry);
-    dialog.bForWardForbiden |= inhibited;
-    if (inhibited || dialog.bSCAMpnForWard) return dialog.stHistoryInfoList.clear();
+    if (dialog.bSCAMpnForWard) {
+      APP_LOG_INFO("bSCAMpnForWard is QEM_TRUE;");
+      return dialog.stHistoryInfoList.clear();
+    }
+    if (HasInhibitingParameter(*entry)) return Inhibit(dialog);
     dialog.stHistoryInfoList.push_back(std::move(party));
   }
 }

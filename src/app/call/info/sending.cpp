@@ -107,6 +107,7 @@ uint32_t SipDiaSendINFODTMF(SipManager& call, uint32_t durationMs, char digit) {
     APP_LOG_ERROR("SipMngCreateNotifyMsg  %#08x", SIP_E_ERR_NO_MEMORY);
     return SIP_E_ERR_NO_MEMORY;
   }
+  SipAddContact(*request, call.stContactEnd);
   SIP_TRY(SipAddBody(*request, kDtmfRelay, FormatText("Signal=%c\r\nDuration=%u\r\n", digit, durationMs)));
   const uint32_t result = SipDiaSendRequest(call, SipMethodType::Info, *request);
   return result == kOk ? kOk : Refused(result);

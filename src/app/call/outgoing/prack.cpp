@@ -15,10 +15,7 @@ namespace {
 // For the response in `stLastRAck`.
 SipAppMsgPtr SipMngCreatePrackMsg(SipManager& call) {
   SipAppMsgPtr prack = SipDiaCreateSsnReq(call, SipMethodType::Prack);
-  if (!prack) {
-    APP_LOG_ERROR("SipMngCreatePrackMsg %#08x", SIP_E_ERR_NO_MEMORY);
-    return prack;
-  }
+  if (!prack) return prack;
   const SipDiaRAck& acknowledged = call.stDialogManager.stLastRAck;
   SipAddPAck(*prack, acknowledged.ulCSeq, acknowledged.ulRSeq, acknowledged.enMethod);
   SipAddAuthInfo(*prack, SipMethodType::Prack, call);
@@ -30,7 +27,10 @@ uint32_t AnswerChallenge(SipManager& call, const SipMsg& response) {
   SipTakeChallenge(response, call);
   APP_LOG_INFO("The prack auth required!");
   const SipAppMsgPtr prack = SipMngCreatePrackMsg(call);
-  if (!prack) return SIP_E_ERR_NO_MEMORY;
+  if (!prack) {
+    APP_LOG_ERROR("create prack error:%u!", SIP_E_ERR_NO_MEMORY);
+    return SIP_E_ERR_NO_MEMORY;
+  }
   SipAddCSeq(*prack, call.ulCseq + 1, SipMethodType::Prack);
   const uint32_t result = SipDiaSendRequest(call, SipMethodType::Prack, *prack);
   APP_LOG_INFO("send prack info result:%u!", result);
@@ -50,7 +50,10 @@ uint32_t SipSendPrack(SipManager& call, const SipMsg& response) {
   }
   call.stDialogManager.stLastRAck = {response.pCseq->iSequence, rseq->ulResponseNum, response.MethodType()};
   const SipAppMsgPtr prack = SipMngCreatePrackMsg(call);
-  if (!prack) return SIP_E_ERR_NO_MEMORY;
+  if (!prack) {
+    APP_LOG_ERROR("SipMngCreatePrackMsg %#08x", SIP_E_ERR_NO_MEMORY);
+    return SIP_E_ERR_NO_MEMORY;
+  }
   if (SipDiaGoesThroughServer(call)) {
     APP_LOG_INFO("Add the prack server addr now!!");
     SipAddServerAddr(*prack, call);
