@@ -5,10 +5,10 @@
 #include "message/model/header_id.h"
 #include "message/model/header_values.h"
 
-// Credentials and challenges hold commas of their own, so each item needs its own line.
+// Credentials, challenges and Authentication-Info hold commas of their own, so each item needs its own line.
 constexpr bool SipEncIsAuthHdr(SipHdrId id) {
   return id == SipHdrId::Authorization || id == SipHdrId::ProxyAuthorization || id == SipHdrId::WwwAuthenticate ||
-         id == SipHdrId::ProxyAuthenticate;
+         id == SipHdrId::ProxyAuthenticate || id == SipHdrId::AuthenticationInfo;
 }
 
 namespace encoder {

@@ -9,14 +9,17 @@ using Encoder = ModelTest;
 TEST_F(Encoder, LaysOutLinesAsTheOptionsSay) {
   DecodeHeaders(
       "Via: SIP/2.0/UDP a, SIP/2.0/UDP b\r\nCSeq: 1 OPTIONS\r\nContact: *\r\nSupported:\r\n"
-      "Authorization: A a=1\r\nAuthorization: B b=2\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n");
+      "Authorization: A a=1\r\nAuthorization: B b=2\r\nAuthentication-Info: qop=auth\r\n"
+      "Authentication-Info: nextnonce=\"n\"\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n");
   EXPECT_EQ(Encoded(*msg),
             "OPTIONS sip:h SIP/2.0\r\nVia: SIP/2.0/UDP a,SIP/2.0/UDP b\r\nCSeq: 1 OPTIONS\r\nContact: *\r\n"
-            "Supported: \r\nAuthorization: A a=1\r\nAuthorization: B b=2\r\nContent-Length: 0\r\n\r\n");
+            "Supported: \r\nAuthorization: A a=1\r\nAuthorization: B b=2\r\nAuthentication-Info: qop=auth\r\n"
+            "Authentication-Info: nextnonce=\"n\"\r\nContent-Length: 0\r\n\r\n");
   SetBody("a body of several pages..");
   EXPECT_EQ(Encoded(*msg, {.ulOptions = kSipEncCompactNames, .stLinePerItemHdrSet = SipHdrSetOf({Via, Contact, CSeq})}),
             "OPTIONS sip:h SIP/2.0\r\nv: SIP/2.0/UDP a\r\nv: SIP/2.0/UDP b\r\nCSeq: 1 OPTIONS\r\nm: *\r\nk: \r\n"
-            "Authorization: A a=1\r\nAuthorization: B b=2\r\nl: 25\r\nc: text/plain\r\n\r\na body of several pages..");
+            "Authorization: A a=1\r\nAuthorization: B b=2\r\nAuthentication-Info: qop=auth\r\n"
+            "Authentication-Info: nextnonce=\"n\"\r\nl: 25\r\nc: text/plain\r\n\r\na body of several pages..");
 }
 
 TEST_F(Encoder, WritesOneHeaderForADecoder) {
