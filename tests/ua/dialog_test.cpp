@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "message/model/message_factory.h"
 #include "support/dns_server.h"
 #include "transaction/configuration.h"
 #include "ua/core/queries.h"
 #include "ua/dialog/backup.h"
 #include "ua/dialog/chains.h"
+#include "ua/dialog/user.h"
 #include "ua/session_fixture.h"
 
 namespace {
@@ -70,6 +72,26 @@ TEST_F(Dialog, ARepeatedCSeqIsRefused) {
   const Call call = AnswerPeer();
   PeerSendsInDialog(call.last, "INFO", call.invite.Sequence());
   EXPECT_THAT(peer.Receive("500 INFO").Header("Warning"), HasSubstr("Sequence number in CSeq is invalid"));
+  HangUp(call.spConId);
+}
+
+TEST_F(Dialog, ASubscriptionSendingAgainStaysAttachedOnce) {
+  const Call call = CallPeer();
+  SipUaObj& ua = SIP_UA_OBJ_LIST[kUa];
+  const uint32_t dialog = DialogOf(call).ulDlgCBIndex;
+  const ua::DialogUser watcher{ua::DialogUserType::Subscription, 7};
+  for (const uint32_t suTxnId : {1U, 2U}) {
+    MsgRef subscribe;
+    ASSERT_EQ(SipDsmCreateReqMsg({SipMethodType::Subscribe}, subscribe.out()), kOk);
+    SipSdu sdu = SipDsmMakeSdu(subscribe.get());
+    SipUaDlgUOpt options{.ulFlags = kDlgUFlagAddSubscription};
+    uint32_t spTxnId = kSipNullU32;
+    EXPECT_EQ(SipUaDlgUDlgReq(ua, watcher, dialog, suTxnId, ua::DialogEvent::ByPassReq_App, sdu, spTxnId, &options),
+              kOk);
+    EXPECT_TRUE(peer.Receive("SUBSCRIBE"));
+  }
+  EXPECT_THAT(DialogOf(call).Subscriptions(), ElementsAre(watcher.ulObjId));
+  SipUaDlgUDlgDissociate(ua, watcher, dialog, true);
   HangUp(call.spConId);
 }
 

@@ -102,14 +102,17 @@ uint32_t SipUaDlgUDlgReq(SipUaObj& ua, DialogUser user, uint32_t dialog, uint32_
   const Watch txn(*record);
   const Watch alive(*cb);
   const uint32_t txnIndex = txn->ulCurrIdx;
+  // A subscription that is already attached, sending its refresh, is not attached twice.
   const bool subscribes = (options->ulFlags & kDlgUFlagAddSubscription) != 0 &&
-                          (txn->Method() == SipMethodType::Subscribe || txn->Method() == SipMethodType::Refer);
+                          (txn->Method() == SipMethodType::Subscribe || txn->Method() == SipMethodType::Refer) &&
+                          !IsAttached(*cb, user);
   uint32_t result = subscribes ? SipUaDlmAddSubsId(*cb, user.ulObjId) : kOk;
+  const bool added = subscribes && result == kOk;
   if (result == kOk) result = SipUaDlmTgtHndlReq(*cb, *txn, sdu, *options);
   if (result != kOk) {
     UA_LOG_ERROR(ua, "enRetVal=%u", result);
     if (txn) SipUaDlmFreeDlgTxnInfo(*cb, *txn);
-    if (alive && subscribes && IsAttached(*cb, user)) SipUaDlmDeleteSubsId(*cb, user.ulObjId);
+    if (alive && added && IsAttached(*cb, user)) SipUaDlmDeleteSubsId(*cb, user.ulObjId);
     return result;
   }
   spTxnId = txnIndex;
