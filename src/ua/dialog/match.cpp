@@ -96,7 +96,7 @@ Match SipUaDlmDlgMatchDlgCrtReq(SipUaDlgCb& first, const SipMsg& request) {
 Match SipUaDlmDlgMatchDlgCrtReqEx(SipUaDlgCb& first, const SipMsg& request) {
   SipUaDlgCb* known = SipUaDlmFindOnChain(
       &first, SipUaDlmNextSpiral, [&](const SipUaDlgCb& dialog) { return SipUaDlmCmpFromRemote(dialog, request); });
-  if (known != nullptr) return If(CouldCreate(request, *known, known->stLocal), *known, MatchStatus::Full);
+  if (known != nullptr && CouldCreate(request, *known, known->stLocal)) return {known, MatchStatus::Full};
   const bool cameBack = SipUaDlmCmpFromLocal(first, request) && CouldCreate(request, first, first.stRemote);
   return If(cameBack && first.ulFwdSpiralIndex == kSipNullU32, first, MatchStatus::Half);
 }

@@ -58,8 +58,9 @@ uint32_t SipUaDlmSaveRouteSetFromRecordRoute(SipUaDlgCb& dialog, const SipMsg& r
 uint32_t SipUaDlmUpdateContactAndRouteSetFromRsp(SipUaDlgCb& dialog, const SipMsg& response) {
   bool changed = false;
   SIP_TRY(SipUaDlmUpdateRemoteTarget(dialog, response, changed));
-  // A provisional response with neither header says nothing about the route.
-  const bool tellsRoute = !SipIsProvisional(response.iStatusCode) || ContactOf(response) || RecordRouteOf(response);
+  // Without Record-Route, a 2xx and a 1xx with a Contact leave an empty route; other responses say nothing of it.
+  const bool tellsRoute = RecordRouteOf(response) != nullptr || SipIsSuccess(response.iStatusCode) ||
+                          (SipIsProvisional(response.iStatusCode) && ContactOf(response) != nullptr);
   return tellsRoute ? SipUaDlmSaveRouteSetFromRecordRoute(dialog, response) : kOk;
 }
 
