@@ -100,10 +100,13 @@ bool ua::IsCompleteResponse(const SipUaObj& ua, const SipMsg& response) {
 }
 
 uint32_t ua::FindConnectionForOtherRequest(const Send& send, SipUaCbType type, Connection& out) {
+  SIP_TRY(FindContext(send.usUaCxtId, out.ua));
+  UA_REFUSE_IF(send, send.ulSpConId == SipSpConId::None, kApiBadArgument,
+               "pSipAppMsg=%p ulSpConId=%u Return Val=%u, usUaCtxId = %u, SIP_UA_CONTEXT_NUMBER = %u", Ptr(&send.stMsg),
+               Number(send.ulSpConId), kApiBadArgument, send.usUaCxtId, SIP_UA_CONTEXT_NUMBER);
   UA_REFUSE_IF(send, !IsOtherRequest(send.enMethod), kUnexpectedMethod, "enMethod=%u, Return Val=%u",
                Number(send.enMethod), kUnexpectedMethod);
-  return FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId,
-                        {.enType = type, .enWithoutId = WithoutId::BadArgument}, out);
+  return FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId, {.enType = type}, out);
 }
 
 uint32_t SipUaApmCommonRequestReq(const ua::Connection& connection, const ua::Send& send, UserEvent event) {
