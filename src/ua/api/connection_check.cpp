@@ -18,10 +18,14 @@ bool Fits(const SipUaSpConnRec& record, SipSuConId suConId, const ConnectionRule
 }
 
 uint32_t Refuse(const SipUaObj& ua, SipSpConId spConId, SipSuConId suConId, const SipUaSpConnRec* record,
-                uint32_t refusal) {
+                const ConnectionRule& rule) {
+  const uint32_t refusal = rule.ulRefusal;
   SipUaStat(ua, kStatBadConnection);
   if (record == nullptr) {
     UA_LOG(ua, Error, kLogBadConnection, "ulSpConId= %u, RetVal = %u", Number(spConId), refusal);
+  } else if (!rule.bLogsOwner) {
+    UA_LOG(ua, Error, kLogBadConnection, "bIsUsed=%u, bCbType=%u, ulCbObjIdx=%u Return Val=%u ", record->bIsUsed,
+           Number(record->bCbType), record->ulCbObjIdx, refusal);
   } else {
     UA_LOG(ua, Error, kLogBadConnection,
            "bIsUsed=%u, bCbType=%u, ulCbObjIdx=%u, CB ulSuConnId=%u, ulSuConId=%u, retval = %u", record->bIsUsed,
@@ -52,7 +56,7 @@ uint32_t FindConnection(uint16_t context, SipSpConId spConId, SipSuConId suConId
   }
   out.record = SipUaSpConnTableGetRec(*out.ua, spConId);
   if (out.record != nullptr && Fits(*out.record, suConId, rule)) return kOk;
-  return Refuse(*out.ua, spConId, suConId, out.record, rule.ulRefusal);
+  return Refuse(*out.ua, spConId, suConId, out.record, rule);
 }
 
 uint32_t Conclude(SipUaObj& ua, const Tally& tally, uint32_t result) {
@@ -68,6 +72,7 @@ uint32_t Conclude(SipUaObj& ua, const Tally& tally, uint32_t result) {
 }  // namespace ua
 
 uint32_t SipUaApmPreProcAppParam(uint16_t context, SipSpConId spConId, SipSuConId suConId, ua::Connection& out) {
-  constexpr ua::ConnectionRule kRule{{}, ua::kApiBadArgument, ua::Owner::SameOrUnset, ua::WithoutId::Lookup};
+  constexpr ua::ConnectionRule kRule{
+      {}, ua::kApiBadArgument, ua::Owner::SameOrUnset, ua::WithoutId::Lookup, ua::kApiBadArgument, true};
   return ua::FindConnection(context, spConId, suConId, kRule, out);
 }

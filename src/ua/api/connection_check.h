@@ -20,6 +20,7 @@ struct ConnectionRule {
   Owner enOwner = Owner::Any;
   WithoutId enWithoutId = WithoutId::BadRecord;
   uint32_t ulLookupFailure = kApiBadArgument;
+  bool bLogsOwner = false;  // The refusal's log names both application ids.
 };
 
 // Valid until the next call into a module.

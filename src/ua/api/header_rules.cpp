@@ -82,7 +82,8 @@ constexpr ReceivedRules kResponseDefaults = {
 
 ReceivedRules requestRules = kRequestDefaults;
 ReceivedRules responseRules = kResponseDefaults;
-bool checksIdentity = true;
+using ValueKindCheck = bool (*)(const SipMsg& msg, SipHdrId header);
+ValueKindCheck valueKindCheck = SipUaMpmCheckHdrValueKind;
 
 ReceivedRules& RulesFor(SipMsgKind kind) { return kind == SipMsgKind::Request ? requestRules : responseRules; }
 
@@ -191,12 +192,16 @@ uint32_t SipUaMpmCheckSipUri(const SipUaObj& ua, const SipMsg& msg) {
 }
 
 bool SipUaMpmCheckHdrValueKind(const SipMsg& msg, SipHdrId header) {
-  if (!checksIdentity || !HasHeader(msg, header)) return true;
+  if (!HasHeader(msg, header)) return true;
   const auto values = SipItems(static_cast<const SipPAssertedIdList*>(SipDsmGetHdrFromMsg(header, msg)));
   const auto sipUris = std::ranges::count_if(values, IsSipUri, &SipPAssertedIdVal::uri);
   const auto telUris = std::ranges::count_if(values, &SipAddrSpec::AsTelUri, &SipPAssertedIdVal::uri);
   return !values.empty() && sipUris <= 1 && telUris <= 1 && sipUris + telUris == std::ssize(values);
 }
+
+bool SipUaMpmNoHdrValueCheck(const SipMsg&, SipHdrId) { return true; }
+
+bool SipUaMpmCheckIdentity(const SipMsg& msg, SipHdrId header) { return valueKindCheck(msg, header); }
 
 uint32_t SipUaApiConfigNwHdrValidation(SipMsgKind kind, SipMethodType method, SipHdrId header, bool mandatory) {
   const bool knownKind = kind == SipMsgKind::Request || kind == SipMsgKind::Response;
@@ -214,7 +219,7 @@ uint32_t SipUaConfigHeaderValidationFromNw(SipHdrId header, bool validate) {
                Number(header), validate, ua::kApiBadArgument);
   UA_REFUSE_IF(kSipNoContext, header != PAssertedIdentity && header != PPreferredIdentity, ua::kApiBadArgument,
                "enHdr = %u, ret = %u", Number(header), ua::kApiBadArgument);
-  checksIdentity = validate;
+  valueKindCheck = validate ? SipUaMpmCheckHdrValueKind : SipUaMpmNoHdrValueCheck;
   return kOk;
 }
 
@@ -222,6 +227,6 @@ void SipUaInstallValidationFeature() {
   ua::RestoreElementRules();
   requestRules = kRequestDefaults;
   responseRules = kResponseDefaults;
-  checksIdentity = true;
+  valueKindCheck = SipUaMpmCheckHdrValueKind;
   gSipUaFeatureFns.bValidation = true;
 }

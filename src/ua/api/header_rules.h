@@ -34,5 +34,9 @@ void SipUaMpmStripRspHdrs(SipMsg& response);
 
 // 0, ua::kWrongUriScheme, or ua::kMpmBadHeader for a Contact or Request-URI of the wrong shape.
 uint32_t SipUaMpmCheckSipUri(const SipUaObj& ua, const SipMsg& msg);
-// Whether P-Asserted-Identity or P-Preferred-Identity is absent or sound (RFC 3325), or is not being checked.
+// Whether P-Asserted-Identity or P-Preferred-Identity is absent or sound (RFC 3325).
 bool SipUaMpmCheckHdrValueKind(const SipMsg& msg, SipHdrId header);
+// Takes every value, for when identity headers are not checked.
+bool SipUaMpmNoHdrValueCheck(const SipMsg& msg, SipHdrId header);
+// One of the two above, as SipUaConfigHeaderValidationFromNw last chose.
+bool SipUaMpmCheckIdentity(const SipMsg& msg, SipHdrId header);

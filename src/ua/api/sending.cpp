@@ -46,15 +46,23 @@ constexpr SipUaCbType TypeOf(const UserEvent& event) {
   return std::holds_alternative<SumEvent>(event) ? SipUaCbType::Subscription : SipUaCbType::Dim;
 }
 
-uint32_t ChooseEvent(std::span<const EventRow> rows, const ua::Connection& connection, SipMethodType method,
-                     UserEvent& out) {
+// False when no row has the connection's kind and the method.
+bool ChooseEvent(std::span<const EventRow> rows, const ua::Connection& connection, SipMethodType method,
+                 UserEvent& out) {
   for (const EventRow& row : rows) {
     if (TypeOf(row.event) != connection.Type() || !row.methods.Has(method)) continue;
     out = row.event;
-    return kOk;
+    return true;
   }
-  UA_LOG_ERROR(*connection.ua, "enMethod=%u Return Val=%u", Number(method), ua::kApiUnsupported);
-  return ua::kApiUnsupported;
+  return false;
+}
+
+// The transaction layer keeps no id of the application for an ACK, which has no response.
+uint32_t TxnIdOf(const ua::Send& send) { return send.enMethod == SipMethodType::Ack ? kSipNullU32 : send.ulTxnId; }
+
+uint32_t Handed(const SipUaObj& ua, uint32_t result) {
+  if (result != kOk) UA_LOG_ERROR(ua, "Fail to process the message from APM to DlgUser");
+  return result;
 }
 
 // A message of an extension method has no method at all unless an element named it.
@@ -92,10 +100,13 @@ bool ua::IsCompleteResponse(const SipUaObj& ua, const SipMsg& response) {
 }
 
 uint32_t ua::FindConnectionForOtherRequest(const Send& send, SipUaCbType type, Connection& out) {
+  SIP_TRY(FindContext(send.usUaCxtId, out.ua));
+  UA_REFUSE_IF(send, send.ulSpConId == SipSpConId::None, kApiBadArgument,
+               "pSipAppMsg=%p ulSpConId=%u Return Val=%u, usUaCtxId = %u, SIP_UA_CONTEXT_NUMBER = %u", Ptr(&send.stMsg),
+               Number(send.ulSpConId), kApiBadArgument, send.usUaCxtId, SIP_UA_CONTEXT_NUMBER);
   UA_REFUSE_IF(send, !IsOtherRequest(send.enMethod), kUnexpectedMethod, "enMethod=%u, Return Val=%u",
                Number(send.enMethod), kUnexpectedMethod);
-  return FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId,
-                        {.enType = type, .enWithoutId = WithoutId::BadArgument}, out);
+  return FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId, {.enType = type}, out);
 }
 
 uint32_t SipUaApmCommonRequestReq(const ua::Connection& connection, const ua::Send& send, UserEvent event) {
@@ -104,9 +115,11 @@ uint32_t SipUaApmCommonRequestReq(const ua::Connection& connection, const ua::Se
   SIP_TRY(BuildWithMethod(ua, send.stMsg, ua::MsgForm::Request(send.enMethod), request));
   if (send.enMethod != SipMethodType::Extension) SipUaApmRmvDlgHdrs(*request.msg);
   if (const auto* sessionEvent = std::get_if<SsmEvent>(&event)) {
-    return SipUaApmSsmReq(ua, send.ulSuConId, connection.Index(), send.ulTxnId, *sessionEvent, request.sdu);
+    return Handed(ua,
+                  SipUaApmSsmReq(ua, send.ulSuConId, connection.Index(), TxnIdOf(send), *sessionEvent, request.sdu));
   }
-  return SipUaApmSumReq(ua, send.ulSuConId, connection.Index(), send.ulTxnId, std::get<SumEvent>(event), request.sdu);
+  return Handed(ua, SipUaApmSumReq(ua, send.ulSuConId, connection.Index(), TxnIdOf(send), std::get<SumEvent>(event),
+                                   request.sdu));
 }
 
 uint32_t SipUaApmCommonRequestRsp(const ua::Connection& connection, const ua::Send& send, UserEvent event) {
@@ -134,7 +147,8 @@ uint32_t SipUaApmDlgUCommonReq(const ua::Send& send, const ua::Tally& tally) {
   }
   UserEvent event;
   SIP_TRY(ua::FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId, {}, connection));
-  SIP_TRY(ChooseEvent(kRequestEvents, connection, send.enMethod, event));
+  UA_REFUSE_IF(send, !ChooseEvent(kRequestEvents, connection, send.enMethod, event), ua::kApiUnsupported,
+               "enMethod=%u Return Val=%u", Number(send.enMethod), ua::kApiUnsupported);
   return ua::Conclude(*connection.ua, tally, SipUaApmCommonRequestReq(connection, send, event));
 }
 
@@ -142,7 +156,8 @@ uint32_t SipUaApmDlgUCommonRsp(const ua::Send& send, const ua::Tally& tally) {
   ua::Connection connection;
   UserEvent event;
   SIP_TRY(ua::FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId, {}, connection));
-  SIP_TRY(ChooseEvent(kResponseEvents, connection, send.enMethod, event));
+  UA_REFUSE_IF(send, !ChooseEvent(kResponseEvents, connection, send.enMethod, event), ua::kApiUnsupported,
+               "method=%u, Return Val=%u", Number(send.enMethod), ua::kApiUnsupported);
   return ua::Conclude(*connection.ua, tally, SipUaApmCommonRequestRsp(connection, send, event));
 }
 

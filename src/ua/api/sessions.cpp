@@ -62,8 +62,9 @@ uint32_t BuildInviteResponse(const SipUaObj& ua, const SipAppMsg& msg, bool isFi
 }
 
 uint32_t SipUaInviteResponse(const Send& send, Event event, const Tally& tally) {
-  SipUaObj* ua = nullptr;
-  SIP_TRY(ua::FindContext(send.usUaCxtId, ua));
+  SipUaObj* ua = SipUaFindConfiguredObj(send.usUaCxtId);
+  UA_REFUSE_IF(send, ua == nullptr, ua::kApiBadArgument, "pSipAppMsg = %p, Return Val = %u, usUaCtxId = %u",
+               ua::Ptr(&send.stMsg), ua::kApiBadArgument, send.usUaCxtId);
   ua::BuiltMsg response;
   if (const uint32_t result = BuildInviteResponse(*ua, send.stMsg, event == Event::ConnectApp, response)) {
     return ua::Conclude(*ua, tally, result);
@@ -109,8 +110,10 @@ uint32_t FindSession(uint16_t context, SipSpConId spConId, SipSuConId suConId, c
 }  // namespace
 
 uint32_t SipUaSetupSsnReq(uint16_t context, SipSuConId suConId, uint32_t suTxnId, const SipAppMsg& msg) {
-  SipUaObj* ua = nullptr;
-  SIP_TRY(ua::FindContext(context, ua));
+  SipUaObj* ua = SipUaFindConfiguredObj(context);
+  UA_REFUSE_IF(context, ua == nullptr, ua::kApiBadArgument,
+               "pSipAppMsg=%p,Return Val=%u, usUaCtxId= %u, SIP_UA_CONTEXT_NUMBER = %u", ua::Ptr(&msg),
+               ua::kApiBadArgument, context, SIP_UA_CONTEXT_NUMBER);
   return ua::Conclude(*ua, kSetup, CreateSession(*ua, suConId, suTxnId, msg));
 }
 

@@ -94,11 +94,15 @@ uint32_t Answer(const Connection& connection, const Send& send) {
                         accepts ? SumEvent::SubsOkFrmApp : SumEvent::RespFrmApp, response.sdu);
 }
 
-uint32_t SipUaSubOrRefRsp(const Send& send, const ConnectionRule& rule) {
+uint32_t SipUaSubOrRefRsp(const Send& send) {
   Connection connection;
   SIP_TRY(ua::FindContext(send.usUaCxtId, connection.ua));
+  UA_REFUSE_IF(send, send.ulSpConId == SipSpConId::None, ua::kApiBadArgument,
+               "pSipAppMsg=%p ulSpConId=%u Return Val=%u", ua::Ptr(&send.stMsg), Number(send.ulSpConId),
+               ua::kApiBadArgument);
   SIP_TRY(ua::Conclude(*connection.ua, kAnswer, CheckMethod(*connection.ua, send.enMethod)));
-  SIP_TRY(ua::FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId, rule, connection));
+  SIP_TRY(ua::FindConnection(send.usUaCxtId, send.ulSpConId, send.ulSuConId,
+                             {SipUaCbType::Subscription, ua::kApiBadArgument}, connection));
   return ua::Conclude(*connection.ua, kAnswer, Answer(connection, send));
 }
 
@@ -106,8 +110,9 @@ uint32_t SipUaSubOrRefRsp(const Send& send, const ConnectionRule& rule) {
 
 uint32_t SipUaSetupSubOrRefReq(uint16_t context, SipSuConId suConId, uint32_t suTxnId, SipMethodType method,
                                const SipAppMsg& msg) {
-  SipUaObj* ua = nullptr;
-  SIP_TRY(ua::FindContext(context, ua));
+  SipUaObj* ua = SipUaFindConfiguredObj(context);
+  UA_REFUSE_IF(context, ua == nullptr, ua::kApiBadArgument, "pSipAppMsg=%p ,Return Val=%u", ua::Ptr(&msg),
+               ua::kApiBadArgument);
   return ua::Conclude(*ua, kSetup, Create(*ua, {context, SipSpConId::None, suConId, suTxnId, method, msg}));
 }
 
@@ -138,8 +143,7 @@ uint32_t SipUaSetupRefOnConReq(uint16_t context, SipSpConId spConId, SipSuConId 
 
 uint32_t SipUaSetupSubOrRefRsp(uint16_t context, SipSpConId spConId, SipSuConId suConId, uint32_t spTxnId,
                                SipMethodType method, const SipAppMsg& msg) {
-  return SipUaSubOrRefRsp({context, spConId, suConId, spTxnId, method, msg},
-                          {SipUaCbType::Subscription, ua::kApiBadArgument});
+  return SipUaSubOrRefRsp({context, spConId, suConId, spTxnId, method, msg});
 }
 
 uint32_t SipUaSetupSubRsp(uint16_t context, SipSpConId spConId, SipSuConId suConId, uint32_t spTxnId,
@@ -159,7 +163,9 @@ uint32_t SipUaRefreshSubReq(uint16_t context, SipSpConId spConId, SipSuConId suC
 
 uint32_t SipUaRefreshSubRsp(uint16_t context, SipSpConId spConId, SipSuConId suConId, uint32_t spTxnId,
                             const SipAppMsg& msg) {
-  return SipUaSubOrRefRsp({context, spConId, suConId, spTxnId, Method::Subscribe, msg}, {SipUaCbType::Subscription});
+  Connection connection;
+  SIP_TRY(ua::FindConnection(context, spConId, suConId, {SipUaCbType::Subscription}, connection));
+  return SipUaSubOrRefRsp({context, spConId, suConId, spTxnId, Method::Subscribe, msg});
 }
 
 uint32_t SipUaNotifySubReq(uint16_t context, SipSpConId spConId, SipSuConId suConId, uint32_t suTxnId,

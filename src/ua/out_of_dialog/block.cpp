@@ -127,6 +127,7 @@ uint32_t SipUaDimUpdateAsd(SipUaObj& ua, uint32_t index, SipRefString* asd) {
 }
 
 uint32_t SipUaDimSetDeleteTxnFlag(SipUaObj& ua, uint32_t index, bool on) {
+  UA_REFUSE_IF(ua, ua.pstDimCxt == nullptr || index >= ua.pstDimCxt->ulMaxNumOfDimCb, kBadArgument);
   SipUaDimCb* block = SipUaDimFindDimObject(ua, index);
   UA_REFUSE_IF(ua, block == nullptr, kInvalidBlock);
   block->bIsDeleteTxn = on;

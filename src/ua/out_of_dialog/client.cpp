@@ -59,7 +59,10 @@ uint32_t SipUaDimFormReqUriAndNextHop(SipUaDimCb& block, SipMsg& request) {
   if (const SipRouteItem* route = SipFirstItem(request.pRouteList)) {
     nextHop = &route->uri;
     UA_REFUSE_IF(block, !ua::IsSipUri(*nextHop), kBadRoute);
-    if (nextHop->AsSipUri()->usLr == 0) SIP_TRY(RouteStrictly(block.Ua(), request, *nextHop));
+    if (nextHop->AsSipUri()->usLr == 0) {
+      SIP_TRY(RouteStrictly(block.Ua(), request, *nextHop));
+      nextHop = SipDsmGetReqUriFromMsg(request);  // The router's URI, now that its Route item is gone.
+    }
   }
   UA_TRY_AS(block, kSipNoMemory, SipDsmCloneUri(block.pstBuffer.get(), *nextHop, block.stUacInfo.pstNextHopUri));
   return kOk;

@@ -47,10 +47,12 @@ uint32_t Resolve(SipUaDimCb& block, Attempt attempt, SipHllmTgmResultFn onResult
 }
 
 // The block that waits for this result, which now has its target; null for a result that comes too late.
-SipUaDimCb* TakeResult(uint16_t context, uint32_t index, uint32_t stamp, uint32_t tuple, const TptNwInfo& network) {
+SipUaDimCb* TakeResult(uint16_t context, uint32_t index, uint32_t stamp, uint32_t tuple, const TptNwInfo& network,
+                       const SipHllmAuxData& aux) {
   const SipUaObj* ua = SipUaFindObj(context);
   SipUaDimCb* block = ua != nullptr ? SipUaDimFindDimObject(*ua, index) : nullptr;
-  UA_REFUSE_IF(context, block == nullptr, nullptr, "ulDimObjId = %u, usUaCxtId = %u", index, context);
+  UA_REFUSE_IF(context, block == nullptr, nullptr, "NwInfo = %p, HllmAuxData = %p, ulDimObjId = %u, usUaCxtId = %u",
+               ua::Ptr(&network), ua::Ptr(&aux), index, context);
   auto& target = block->stUacInfo;
   UA_REFUSE_IF(context, stamp != target.ulHllmTimestamp, nullptr,
                "ulTimestamp = %u, pstDimCb->stUacInfo.ulHllmTimestamp = %u", stamp, target.ulHllmTimestamp);
@@ -89,8 +91,8 @@ uint32_t SipUaDimTrgHdlHllmQueryQueuedHdl(SipUaDimCb& block, const SipSdu& sdu) 
 }
 
 void SipUaTgmDimResult(uint16_t context, uint32_t index, uint32_t stamp, uint32_t result, uint32_t tuple,
-                       const TptNwInfo& network, SipHllmAuxData&) {
-  SipUaDimCb* block = TakeResult(context, index, stamp, tuple, network);
+                       const TptNwInfo& network, SipHllmAuxData& aux) {
+  SipUaDimCb* block = TakeResult(context, index, stamp, tuple, network, aux);
   if (block == nullptr) return;
   const ua::OwnedSdu request = std::move(block->pstWrapper);
   if (result != kSipHllmResolved) {
@@ -120,13 +122,22 @@ uint32_t SipUaDimRetrySendAppReqToFsm(SipUaDimCb& block) {
 
 void SipUaDimSendRetryRespToApp(SipUaDimCb& block) {
   const ua::OwnedSdu response = std::move(block.pstRetryRsp);
+  if (!response) {
+    UA_LOG_WARNING(block, "pstDimCb->pstRetryRsp = %p", ua::Ptr(response.get()));
+    return;
+  }
   SipUaDimReqSent_TxnRsp(block, *response);
 }
 
 void SipUaTgmDimRetryResult(uint16_t context, uint32_t index, uint32_t stamp, uint32_t result, uint32_t tuple,
-                            const TptNwInfo& network, SipHllmAuxData&) {
-  SipUaDimCb* block = TakeResult(context, index, stamp, tuple, network);
+                            const TptNwInfo& network, SipHllmAuxData& aux) {
+  SipUaDimCb* block = TakeResult(context, index, stamp, tuple, network, aux);
   if (block == nullptr) return;
+  if (!block->pstRetryRsp) {
+    UA_LOG_ERROR(context, "pstDimCb->bIsUsed = %u, pstDimCb->pstRetryRsp = %p", block->bIsUsed,
+                 ua::Ptr(block->pstRetryRsp.get()));
+    return;
+  }
   if (result != kSipHllmResolved) {
     SipUaStat(block->Ua(), kStatQueryFailed);
     UA_LOG_WARNING(context, "HLLM result = %u", result);

@@ -93,6 +93,11 @@ TEST_F(Interface, FunctionRefusesAnotherKindOfConnectionOrMethod) {
   for (const Method method : {Method::Refer, Method::Subscribe, Method::Publish}) {
     EXPECT_EQ(SipUaSsnRequestReq(kUa, call, kOurId, 1, method, Request()), ua::kUnexpectedMethod);
   }
+  // The context and the connection id are looked at before the method.
+  EXPECT_EQ(SipUaSsnRequestReq(kUa + 1, call, kOurId, 1, Method::Refer, Request()), ua::kApiBadArgument);
+  EXPECT_EQ(SipUaSubRequestReq(kUa, SipSpConId::None, kOtherId, 1, Method::Refer, Request()), ua::kApiBadArgument);
+  EXPECT_EQ(SipUaSetupSubRsp(kUa, SipSpConId::None, kOtherId, 0, Response(200)), ua::kApiBadArgument);
+  EXPECT_EQ(SipUaRefreshSubRsp(kUa, SipSpConId::None, kOtherId, 0, Response(200)), ua::kApiBadConnection);
 
   EXPECT_EQ(SipUaRelComSubCb(kUa, SipSpConId::None, kOtherId), kOk);
   EXPECT_EQ(SipUaRelComSubCb(kUa, SipSpConId::None, kOtherId), ua::kApiNoSuchSubscription);

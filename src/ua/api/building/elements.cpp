@@ -95,7 +95,9 @@ uint32_t FillRawHdr(SipMsg& msg, SipHdrId header, std::string_view text, SipRawH
   const std::string line = std::string(text).append(kSipRawTextPadding, '\0');
   SipString** lines = SipMmNew<SipString*>(msg.pMemCp);
   if (lines == nullptr) return kSipNoMemory;
-  UA_TRY_AS(kSipNoContext, ua::kApiCopyHeaderFailed, SipSmCloneString(msg.pMemCp, line, *lines));
+  const uint32_t result = SipSmCloneString(msg.pMemCp, line, *lines);
+  UA_REFUSE_IF(kSipNoContext, result != kOk, ua::kApiCopyHeaderFailed, "IeId : %u ulRetVal=%u",
+               Number(SipIeId::UndecodedHdr), result);
   raw = {.enHdrType = header, .ulNoOfHdrLines = 1, .ppHdrLines = lines};
   return kOk;
 }

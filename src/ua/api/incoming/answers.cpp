@@ -40,7 +40,9 @@ uint32_t SipUaMpmSendFailResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& reques
   uint32_t result = SipUaBuildErrorAnswer(ua, answer, *request.pstSipMsg, request.hdlAsd, response);
   if (result == kOk) result = AddStatusHeader(ua, *request.pstSipMsg, *response);
   if (result != kOk) UA_LOG_ERROR(ua, "enRetVal = %u", result);
-  return SipUaSendLocalAnswer(ua, txn, kSipNullU32, *request.pstSipMsg, response.get(), request.hdlAsd);
+  result = SipUaSendLocalAnswer(ua, txn, kSipNullU32, *request.pstSipMsg, response.get(), request.hdlAsd);
+  if (result != kOk) UA_LOG_ERROR(ua, "Failed to send Failure Response to Transaction");
+  return result;
 }
 
 uint32_t SipUaMpmSendSuccessResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& request) {

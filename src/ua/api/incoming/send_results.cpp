@@ -26,6 +26,11 @@ SipUaObj* BeginReport(uint16_t context, LowerEvent event, uint32_t uaObjId, SipU
 
 SipUaObj* BeginTextReport(uint16_t context, LowerEvent event, uint32_t uaObjId, SipUaTxnId txn,
                           const SipRefString* text, const TptNwInfo& network) {
+  if (text == nullptr && event == LowerEvent::EncodedAck) {
+    UA_LOG_ERROR(context, "hdlEncMsg = %p, pstTptNwInfo = %p, ulUaObjId = %u, usUaCxtId = %u", ua::Ptr(text),
+                 ua::Ptr(&network), uaObjId, context);
+    return nullptr;
+  }
   UA_REFUSE_IF(context, text == nullptr, nullptr, "hdlEncMsg = %p, pstNwInfo = %p, ulUaObjId = %u, usUaCxtId = %u",
                ua::Ptr(text), ua::Ptr(&network), uaObjId, context);
   return BeginReport(context, event, uaObjId, txn, text);

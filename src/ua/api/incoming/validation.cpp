@@ -158,9 +158,9 @@ Verdict CheckContact(const SipUaObj& ua, const SipMsg& request) {
 }
 
 Verdict CheckIdentities(const SipUaObj& ua, const SipMsg& request) {
-  REFUSE_IF(!SipUaMpmCheckHdrValueKind(request, SipHdrId::PPreferredIdentity), kSipStatusBadRequest, PreferredIdUsage,
+  REFUSE_IF(!SipUaMpmCheckIdentity(request, SipHdrId::PPreferredIdentity), kSipStatusBadRequest, PreferredIdUsage,
             PreferredIdentity, "Invalid PPreferredID Hdr");
-  REFUSE_IF(!SipUaMpmCheckHdrValueKind(request, SipHdrId::PAssertedIdentity), kSipStatusBadRequest, AssertedIdUsage,
+  REFUSE_IF(!SipUaMpmCheckIdentity(request, SipHdrId::PAssertedIdentity), kSipStatusBadRequest, AssertedIdUsage,
             AssertedIdentity, "Invalid PAssertedID Hdr");
   return kAccepted;
 }
@@ -183,7 +183,7 @@ uint32_t SipUaMpmRespHdrValueValidation(const SipUaObj& ua, const SipMsg& respon
   SIP_TRY(SipUaMpmCheckSipUri(ua, response));
   UA_REFUSE_IF(ua, SipItems(response.pViaList).size() > 1, ua::kMpmBadHeader, "More than one Via header present");
   for (const SipHdrId header : {SipHdrId::PPreferredIdentity, SipHdrId::PAssertedIdentity}) {
-    UA_REFUSE_IF(ua, !SipUaMpmCheckHdrValueKind(response, header), ua::kMpmBadIdentity, "Validation failed for hdr: %u",
+    UA_REFUSE_IF(ua, !SipUaMpmCheckIdentity(response, header), ua::kMpmBadIdentity, "Validation failed for hdr: %u",
                  Number(header));
   }
   return kOk;
