@@ -35,7 +35,10 @@ uint32_t SipUaCompleteErrorAnswer(SipUaObj& ua, const ua::ErrorAnswer& answer, S
   }
   if (response.pTo != nullptr && response.pTo->strTag.Empty()) {
     SipString& tag = response.pTo->strTag;
-    UA_TRY(ua, toTag.empty() ? SipUtilGenTag(response.pMemCp, tag) : SipSmCopyString(response.pMemCp, toTag, tag));
+    // An answer without its To tag still goes out: only a failure to create or send it is reported.
+    const uint32_t result =
+        toTag.empty() ? SipUtilGenTag(response.pMemCp, tag) : SipSmCopyString(response.pMemCp, toTag, tag);
+    if (result != kOk) UA_LOG_WARNING(ua, "enRetVal=%u", result);
   }
   return answer.reasonPhrase.empty() ? kOk : SipDsmSetReasonPhraseToMsg(response, answer.reasonPhrase);
 }
