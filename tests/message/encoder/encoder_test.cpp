@@ -151,6 +151,27 @@ TEST_F(Encoder, NamesTheFieldThatIsOutOfRange) {
 #undef SPOILED
 }
 
+TEST_F(Encoder, WritesFieldsAtTheEdgesOfTheirRanges) {
+  SipDate& date = Value<Date>("Sun, 03 Jan 2099 04:05:06 GMT");
+  date.ulYear = 99;
+  EXPECT_EQ(Encoded(Date, &date), "Sun, 03 Jan 0099 04:05:06 GMT");
+
+  SipViaList& via = Value<Via>("SIP/2.0/UDP h");
+  for (const auto& [rport, text] : {std::pair{0, ""}, {-1, ""}, {-4, ""}, {-3, ";rport"}, {1, ";rport=1"}}) {
+    via.ppVia[0]->iRport = rport;
+    EXPECT_EQ(Encoded(Via, &via), std::string("SIP/2.0/UDP h") + text) << rport;
+  }
+
+  SipReferSub& referSub = Value<ReferSub>("true;a=b");
+  referSub.bReferSub = 2;
+  EXPECT_EQ(Encoded(ReferSub, &referSub), ";a=b");
+
+  SipPChargingVector& vector =
+      Value<PChargingVector>("icid-value=1;ggsn=g;auth-token=0a;pdp-info=\"pdp-item=1;pdp-sig=yes;gcid=0b\"");
+  vector.pstGprsChargingInfo->ppPdpInfo[0]->iPdpSig = SipPdpSig::Absent;
+  EXPECT_EQ(Encoded(PChargingVector, &vector), "icid-value=1;ggsn=g;auth-token=0a;pdp-info=\";gcid=0b\"");
+}
+
 TEST_F(Encoder, MatchStringJoinsWhatTellsRequestsApart) {
   SipRefStringPtr text;
   const uint32_t code = SipEncRequestMatchString(&gSipSystemMemCp, Uri("sip:h"), Value<Via>("SIP/2.0/UDP v"), 7,
