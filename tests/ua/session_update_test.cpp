@@ -39,4 +39,17 @@ TEST_F(SessionUpdate, IsRefusedOnceThePeerHasSaidThatItDoesNotAllowIt) {
   HangUp(call.spConId);
 }
 
+TEST_F(SessionUpdate, WhereWeDoNotAllowItOurAnswerMayOnlySaySo) {
+  const Call call = CallPeer({"Allow: INVITE, ACK, BYE, CANCEL"}, {kAllowsUpdate});
+  EXPECT_EQ(Update(call), 5626u);
+  PeerSendsInDialog(call.last, "UPDATE", 1, {PeerContact()});
+  const uint32_t txnId = Await(Slot::SsnRequestInd).txnId;
+  EXPECT_EQ(SipUaSsnRequestRsp(kUa, call.spConId, kOurId, txnId, SipMethodType::Update, Response(200)), 5627u);
+  ASSERT_EQ(SipUaSsnRequestRsp(kUa, call.spConId, kOurId, txnId, SipMethodType::Update,
+                               Response(405, {"Allow: INVITE, ACK, BYE, CANCEL"})),
+            kOk);
+  EXPECT_EQ(peer.Receive("405 UPDATE").Sequence(), 1u);
+  HangUp(call.spConId);
+}
+
 }  // namespace

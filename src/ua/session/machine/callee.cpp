@@ -32,6 +32,10 @@ constexpr ResponseHeader kNoReferSub = {SipUaUtilAddNoReferSub, kCapabilityHeade
 constexpr ResponseHeader kAgent = {SipUaDlgUAddUserAgentAndOrgnizationHeaders, kAgentHeadersFailed,
                                    "Add UserAgent and Organization header failed"};
 constexpr ResponseHeader kServer = {SipUaDlgUAddServerHeaders, kServerHeaderFailed, "Add Server header failed"};
+// The first provisional response logs its failures in words of its own.
+constexpr ResponseHeader kFirstAgent = {SipUaDlgUAddUserAgentAndOrgnizationHeaders, kAgentHeadersFailed,
+                                        "Add UserAgent and Organization  header failed"};
+constexpr ResponseHeader kFirstServer = {SipUaDlgUAddServerHeaders, kServerHeaderFailed, "Add  Server header failed"};
 
 // Completes and sends the application's response. The text of a 2xx comes back, for the session to repeat it.
 uint32_t Respond(SipUaSsmData& session, const Input& input, DialogEvent event,
@@ -47,8 +51,9 @@ uint32_t Respond(SipUaSsmData& session, const Input& input, DialogEvent event,
                               SipIsSuccess(input.Status()) ? &reportText : nullptr);
 }
 
-uint32_t SendProvisional(SipUaSsmData& session, const Input& input, DialogEvent event, State next) {
-  SIP_TRY(Respond(session, input, event, {kAllow, kAgent, kServer}));
+uint32_t SendProvisional(SipUaSsmData& session, const Input& input, DialogEvent event, State next,
+                         std::initializer_list<ResponseHeader> headers = {kAllow, kAgent, kServer}) {
+  SIP_TRY(Respond(session, input, event, headers));
   session.pstLast1xxUnreliableSent = SipUaDlgUAddMsgRef(input.stSdu);
   SipUaSsmSetState(session, next);
   return kOk;
@@ -104,11 +109,12 @@ uint32_t SipUaSsm_Idle_Invite_Nw(SipUaSsmData& session, Input& input) {
 }
 
 uint32_t SipUaSsm_InviteRecvd_AlertingReq_App(SipUaSsmData& session, Input& input) {
-  return SendProvisional(session, input, DialogEvent::DlgCreateProvResp_App, State::ProvisionalSent);
+  return SendProvisional(session, input, DialogEvent::DlgCreateProvResp_App, State::ProvisionalSent,
+                         {kAllow, kFirstAgent, kFirstServer});
 }
 
 uint32_t SipUaSsm_1xxSent_AlertingReq_App(SipUaSsmData& session, Input& input) {
-  SIP_TRY(SipUaSsm_InviteRecvd_AlertingReq_App(session, input));
+  SIP_TRY(SendProvisional(session, input, DialogEvent::DlgCreateProvResp_App, State::ProvisionalSent));
   SipUaSsmStartProgressTimer(session);
   if (input.IsReliable()) SipUaSsmNotifyEarlyBackup(session);
   return kOk;

@@ -39,9 +39,12 @@ uint32_t ConfirmRelease(SipUaSsmData& session, const Input& input, Cause cause) 
 uint32_t EndCancelledCall(SipUaSsmData& session, const Input& input, Reason reason, ua::Site site,
                           Cause causeIfUnsent) {
   session.ulInviteCseqNo = input.CSeq();
+  // The hook that completes the BYE may end this session, and even hand its block to a new one.
+  const ua::Watch alive(session);
   SipUaSsmAcknowledge(session);
+  if (!alive) return kOk;
   if (SipUaSsmCreateMsgAndDlmReq(session, SipMethodType::Bye, reason, site) != kOk) {
-    return ConfirmRelease(session, input, causeIfUnsent);
+    return alive ? ConfirmRelease(session, input, causeIfUnsent) : kOk;
   }
   SipUaSsmSetState(session, State::ByeSent);
   return kOk;
