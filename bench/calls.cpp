@@ -2,6 +2,7 @@
 #include <ucsip/ucsip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -144,15 +145,24 @@ std::string SippCounter(const std::string& output, std::string_view counter) {
   return last == std::string::npos ? "?" : text.substr(0, last + 1).substr(text.find_last_of(' ', last) + 1);
 }
 
-// Empty when every call succeeded in time; otherwise what went wrong, as SIPp saw it.
+// Empty when every call succeeded in time; otherwise what went wrong, as SIPp saw it, and how busy each side was.
 std::string Shortfall(bool tcp, int tickMs, int rate, int seconds) {
   constexpr auto kGrace = 2s;
   const Phone phone(AnsweringPhone(tcp, tickMs));
   // Without retransmissions, a lost message fails its call; without a limit, SIPp does not slow down for the phone.
   Sipp sipp = Sipp::Caller(phone.port, tcp, rate * seconds, {"-r", std::to_string(rate), "-l", "100000", "-nr"});
-  if (sipp.AwaitExit(std::chrono::seconds(seconds) + kGrace) == 0) return {};
-  if (!sipp.HasExited()) return "SIPp had not finished " + std::to_string(kGrace / 1s) + " s after the last call";
-  return SippCounter(sipp.Output(), "Failed call") + " of " + std::to_string(rate * seconds) + " calls failed";
+  const auto start = steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const auto shareOfACore = [elapsed = Milliseconds(steady_clock::now() - start)](int process) {
+    return std::to_string(std::lround(100 * (Milliseconds(ProcessorTime(process)) / elapsed))) + "%";
+  };
+  const std::string load =
+      " (the phone took " + shareOfACore(phone.Id()) + " of a core meanwhile, SIPp " + shareOfACore(sipp.Id()) + ")";
+  if (sipp.AwaitExit(kGrace) == 0) return {};
+  if (!sipp.HasExited()) {
+    return "SIPp had not finished " + std::to_string(kGrace / 1s) + " s after the last call" + load;
+  }
+  return SippCounter(sipp.Output(), "Failed call") + " of " + std::to_string(rate * seconds) + " calls failed" + load;
 }
 
 void PrintRate(const char* transport, int rate, int failedRate, const std::string& failure, int seconds,
@@ -185,7 +195,7 @@ void HighestRateOverTcp() {
   std::string failure;
   while (rate <= kHighestRate && (failure = Shortfall(true, kUsualTickMs, rate, kSeconds)).empty()) rate *= 2;
   PrintRate("TCP", rate > kLowestRate ? rate / 2 : 0, rate <= kHighestRate ? rate : 0, failure, kSeconds,
-            "the link is read once a tick, so calls pile up until the 160 sessions are taken");
+            "doubling the rate each time; no transaction lingers over TCP");
 }
 
 }  // namespace
