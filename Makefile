@@ -38,9 +38,10 @@ release: ## Build build/release/libucsip.so
 	$(call build,release)
 
 bench: ## Build and run the benchmarks
-	@scripts/install-packages build peers
+	@scripts/install-packages build peers bench
 	$(call build,release,--target benchmarks)
 	@for program in build/release/bench/bench_*; do $$program || exit; done
+	@bench/count-instructions
 
 soak: ## Run the library under load and faults for some minutes, on loopback
 	@scripts/install-packages build peers

@@ -2,6 +2,7 @@
 #include <ucsip/ucsip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -135,16 +136,39 @@ void AnswerDelay(int tickMs) {
       tickMs, delays[kCalls / 2].count(), kCalls);
 }
 
-bool Sustains(bool tcp, int tickMs, int rate, int seconds) {
+// The cumulative value of one of the counters on SIPp's last statistics screen.
+std::string SippCounter(const std::string& output, std::string_view counter) {
+  const size_t line = output.rfind(counter);
+  if (line == std::string::npos) return "?";
+  const std::string text = output.substr(line, output.find('\n', line) - line);
+  const size_t last = text.find_last_of("0123456789");
+  return last == std::string::npos ? "?" : text.substr(0, last + 1).substr(text.find_last_of(' ', last) + 1);
+}
+
+// Empty when every call succeeded in time; otherwise what went wrong, as SIPp saw it, and how busy each side was.
+std::string Shortfall(bool tcp, int tickMs, int rate, int seconds) {
+  constexpr auto kGrace = 2s;
   const Phone phone(AnsweringPhone(tcp, tickMs));
   // Without retransmissions, a lost message fails its call; without a limit, SIPp does not slow down for the phone.
   Sipp sipp = Sipp::Caller(phone.port, tcp, rate * seconds, {"-r", std::to_string(rate), "-l", "100000", "-nr"});
-  return sipp.AwaitExit(std::chrono::seconds(seconds + 2)) == 0;
+  const auto start = steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const auto shareOfACore = [elapsed = Milliseconds(steady_clock::now() - start)](int process) {
+    return std::to_string(std::lround(100 * (Milliseconds(ProcessorTime(process)) / elapsed))) + "%";
+  };
+  const std::string load =
+      " (the phone took " + shareOfACore(phone.Id()) + " of a core meanwhile, SIPp " + shareOfACore(sipp.Id()) + ")";
+  if (sipp.AwaitExit(kGrace) == 0) return {};
+  if (!sipp.HasExited()) {
+    return "SIPp had not finished " + std::to_string(kGrace / 1s) + " s after the last call" + load;
+  }
+  return SippCounter(sipp.Output(), "Failed call") + " of " + std::to_string(rate * seconds) + " calls failed" + load;
 }
 
-void PrintRate(const char* transport, int rate, int failedRate, int seconds, const char* limit) {
+void PrintRate(const char* transport, int rate, int failedRate, const std::string& failure, int seconds,
+               const char* limit) {
   std::printf("highest call rate over %s: %d a second", transport, rate);
-  failedRate != 0 ? std::printf("; %d fails\n", failedRate) : std::printf(", and no more was tried\n");
+  failedRate != 0 ? std::printf("; at %d %s\n", failedRate, failure.c_str()) : std::printf(", and no more was tried\n");
   std::printf("  (SIPp for %d s; %s)\n", seconds, limit);
 }
 
@@ -153,11 +177,12 @@ void HighestRateOverUdp() {
   constexpr int kRates[] = {20, 24, 26, 30};
   constexpr int kSeconds = 40;
   constexpr int kUsualTickMs = 10;
-  std::vector<std::future<bool>> runs;
-  for (const int rate : kRates) runs.push_back(std::async(Sustains, false, kUsualTickMs, rate, kSeconds));
+  std::vector<std::future<std::string>> runs;
+  for (const int rate : kRates) runs.push_back(std::async(Shortfall, false, kUsualTickMs, rate, kSeconds));
   size_t passed = 0;
-  while (passed < runs.size() && runs[passed].get()) ++passed;
-  PrintRate("UDP", passed > 0 ? kRates[passed - 1] : 0, passed < runs.size() ? kRates[passed] : 0, kSeconds,
+  std::string failure;
+  while (passed < runs.size() && (failure = runs[passed].get()).empty()) ++passed;
+  PrintRate("UDP", passed > 0 ? kRates[passed - 1] : 0, passed < runs.size() ? kRates[passed] : 0, failure, kSeconds,
             "each BYE keeps one of the 800 transactions for 32 s, which allows 25");
 }
 
@@ -167,9 +192,10 @@ void HighestRateOverTcp() {
   constexpr int kHighestRate = 6400;
   constexpr int kUsualTickMs = 10;
   int rate = kLowestRate;
-  while (rate <= kHighestRate && Sustains(true, kUsualTickMs, rate, kSeconds)) rate *= 2;
-  PrintRate("TCP", rate > kLowestRate ? rate / 2 : 0, rate <= kHighestRate ? rate : 0, kSeconds,
-            "the link is read once a tick, so calls pile up until the 160 sessions are taken");
+  std::string failure;
+  while (rate <= kHighestRate && (failure = Shortfall(true, kUsualTickMs, rate, kSeconds)).empty()) rate *= 2;
+  PrintRate("TCP", rate > kLowestRate ? rate / 2 : 0, rate <= kHighestRate ? rate : 0, failure, kSeconds,
+            "doubling the rate each time; no transaction lingers over TCP");
 }
 
 }  // namespace

@@ -144,5 +144,6 @@ int main(int argc, char** argv) {
     ran = true;
   }
   Require(ran, "usage: codec_bench [OPERATION FILE COUNT]");
+  if (argc == 1) std::printf("  (the mean wall time of %ld runs on bench/samples)\n", kDefaultCount);
   return EXIT_SUCCESS;
 }

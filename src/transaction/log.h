@@ -19,6 +19,9 @@ inline const void* Address(const void* pointer) { return pointer; }
 // A failure that was met on the way, and an argument that is refused.
 #define TXN_LOG(context, level, ...) TXN_LOG_ID(context, level, kSipLogCalleeFailed, __VA_ARGS__)
 #define TXN_LOG_REFUSAL(context, ...) TXN_LOG_ID(context, Error, kSipLogBadArgument, __VA_ARGS__)
+// The same, from a lambda, in the name of the function that made it.
+#define TXN_LOG_REFUSAL_AS(function, context, ...) \
+  SIP_STACK_LOG_AS(kLogFileId, function, SipComponent::Transaction, context, Error, kSipLogBadArgument, __VA_ARGS__)
 
 // Logs a failure and returns `code` in its place.
 #define TXN_TRY_AS(context, code, ...)                                   \

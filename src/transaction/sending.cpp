@@ -133,8 +133,10 @@ void SipTxnLiMsgSendSuccInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             const TptNwInfo& network, SipRefString* asd) {
   TXN_ENTER(txnCxtId, MsgSentFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendEncStringToTU(txnCxtId, txnObjId, timeStamp, text, network, asd);
+  const char* const function = __func__;
   Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
-    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u\n", txnCxtId, txnObjId);
+    TXN_LOG_REFUSAL_AS(function, txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u\n", txnCxtId,
+                       txnObjId);
   });
   if (block == nullptr) return;
   const Watch watch(*block);
@@ -152,9 +154,10 @@ void SipTxnLiStrSendSuccInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             SipRefString* asd) {
   TXN_ENTER(txnCxtId, StrSentFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendStrSuccInfToTU(txnCxtId, txnObjId, timeStamp, network, asd);
+  const char* const function = __func__;
   Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
-    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u, SIP_TXN_MAX_CXT: %u", txnCxtId,
-                    txnObjId, ContextCount());
+    TXN_LOG_REFUSAL_AS(function, txnCxtId, "Transaction Context Id:%u\n Transaction object Id:%u, SIP_TXN_MAX_CXT: %u",
+                       txnCxtId, txnObjId, ContextCount());
   });
   if (block != nullptr) block->stNwInfo = network;
 }
@@ -163,9 +166,10 @@ void SipTxnLiMsgSendFailInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             SipRefString* asd) {
   TXN_ENTER(txnCxtId, MsgFailureFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendMsgFailed(txnCxtId, txnObjId, timeStamp, failureCode, asd);
+  const char* const function = __func__;
   Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
-    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id = %u , SIP_TXN_MAX_CXT = %u, ulTxnObjId = %u", txnCxtId,
-                    ContextCount(), txnObjId);
+    TXN_LOG_REFUSAL_AS(function, txnCxtId, "Transaction Context Id = %u , SIP_TXN_MAX_CXT = %u, ulTxnObjId = %u",
+                       txnCxtId, ContextCount(), txnObjId);
   });
   if (block == nullptr) return;
   block->hdlLastEncMsg.reset();  // By this the machines tell a failed first send from a failed retransmission.
@@ -176,9 +180,10 @@ void SipTxnLiStrSendFailInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                             SipRefString* asd) {
   TXN_ENTER(txnCxtId, StrFailureFromTransport, txnObjId);
   if (IsStateless(txnCxtId)) return SipTxnSlSendStrFailed(txnCxtId, txnObjId, timeStamp, failureCode, asd);
+  const char* const function = __func__;
   Block* block = FindReported(txnCxtId, txnObjId, timeStamp, [&] {
-    TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id:%u SIP_TXN_MAX_CXT:%u ulTxnObjId:%u", txnCxtId, ContextCount(),
-                    txnObjId);
+    TXN_LOG_REFUSAL_AS(function, txnCxtId, "Transaction Context Id:%u SIP_TXN_MAX_CXT:%u ulTxnObjId:%u", txnCxtId,
+                       ContextCount(), txnObjId);
   });
   if (block != nullptr) SipTxnSendFailHndl(*block, failureCode, asd);
 }

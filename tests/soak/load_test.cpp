@@ -15,17 +15,19 @@ using testing::IsEmpty;
 constexpr long kAllowedGrowthKb = 1024;
 constexpr size_t kWarmUpCalls = 200;
 
+// Each call is held for a while before SIPp hangs up, so that at 10 a second about a hundred are up at once.
 TEST(SippLoad, NoCallFailsAndMemoryStaysLevel) {
   const size_t count = SoakSize(20, 2000);
+  const size_t holdMs = SoakSize(1000, 10000);
   Phone phone({.user = "service", .more = {"--auto-answer"}});
-  Sipp sipp = Sipp::Caller(phone.port, false, static_cast<int>(count), {"-r", "10"});
+  Sipp sipp = Sipp::Caller(phone.port, false, static_cast<int>(count), {"-r", "10", "-d", std::to_string(holdMs)});
   long warmKb = 0;
   for (size_t call = 1; call <= count; ++call) {
     ASSERT_TRUE(phone.Says("connected")) << "call " << call << "\n" << sipp.Output();
     if (call == kWarmUpCalls) warmKb = ResidentKb(phone.Id());
   }
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output();
-  FIGURE("%zu calls from SIPp over UDP at 10 a second", count);
+  FIGURE("%zu calls from SIPp over UDP at 10 a second, each held for %zu ms", count, holdMs);
   if (IsFullSoak()) {
     const long endKb = ResidentKb(phone.Id());
     FIGURE("resident: %ld KB after %zu calls, %ld KB at the end", warmKb, kWarmUpCalls, endKb);

@@ -14,9 +14,11 @@ constexpr uint16_t kValuesRead = 2;
 
 void SipcSdpAdptSetMediaContent(media::MediaOut line, uint8_t content) {
   uint16_t position = kSdpAppend;
+  const char* const function = __func__;
   const auto add = [&](uint16_t value) {
     if (SdpSetMediaAttrContent(line.pdu, line.usIndex, SdpToken::Of(value), &position) == kSdpOk) return;
-    APP_LOG_ERROR("SdpSetMediaAttrContent, Set MediaDesc[%d] ContentValue with  value[%d] Fail! ", line.usIndex, value);
+    HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, function,
+                "SdpSetMediaAttrContent, Set MediaDesc[%d] ContentValue with  value[%d] Fail! ", line.usIndex, value);
   };
   if (content == 0) add(sdp::content::kMain);
   if (content & kSipcContentSlides) add(sdp::content::kSlides);

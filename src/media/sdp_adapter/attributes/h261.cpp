@@ -47,9 +47,10 @@ void SipcSdpAdptGetMediaDescFmtpH261(media::AttrIn fmtp, SIPC_CAP_VIDEO_S& video
 void SipcSdpAdptDecodeFmtpH261AttrString(std::string_view text, SIPC_CAP_H261_S& h261) {
   media::Scanner in(text);
   size_t place = 0;
+  const char* const function = __func__;
   const auto readSize = [&](std::string_view name, SipcPictureSize size) {
     if (!in.ReadParam(name, MpiOf(h261, size))) return false;
-    APP_LOG_DEBUG("  %.*s_MPI[%u]", TEXT_ARGS(name), MpiOf(h261, size));
+    HOST_LOG_AS(kAppLogModule, SIP_E_LOG_DEBUG, function, "  %.*s_MPI[%u]", TEXT_ARGS(name), MpiOf(h261, size));
     if (place < kSipcMaxH261Sizes) h261.aucFmtTable[place] = size;
     return true;
   };
@@ -58,7 +59,7 @@ void SipcSdpAdptDecodeFmtpH261AttrString(std::string_view text, SIPC_CAP_H261_S&
     readSize("QCIF", SIPC_FMT_QCIF);
     if (uint32_t maxBr = 0; in.ReadParam("maxbr", maxBr)) {
       h261.ulRate = maxBr / media::kMaxBrPerKilobit;
-      APP_LOG_DEBUG(" --->maxbr[%u]", maxBr);
+      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_DEBUG, function, " --->maxbr[%u]", maxBr);
     }
   });
 }

@@ -180,8 +180,10 @@ void ScanParams(std::string_view text, bool (*scanCustom)(Scanner&, SIPC_H263_CU
   Scanner in(text);
   SizeList sizes(h263);
   // An annex is tried last, because its letter also begins names such as SQCIF and MaxBR.
+  const char* const function = __func__;
   const auto scanOne = [&] {
-    APP_LOG_DEBUG("SipcSdpAdptDecodeFmtpH263AttrString Offset[%zu]", text.size() - in.Rest().size());
+    HOST_LOG_AS(kAppLogModule, SIP_E_LOG_DEBUG, function, "SipcSdpAdptDecodeFmtpH263AttrString Offset[%zu]",
+                text.size() - in.Rest().size());
     uint32_t value = 1;
     for (const auto& [name, size] : kSizeNames) {
       if (in.ReadParam(name, value)) return sizes.Add(size, value);
@@ -189,7 +191,7 @@ void ScanParams(std::string_view text, bool (*scanCustom)(Scanner&, SIPC_H263_CU
     if (SIPC_H263_CUSTOM_S custom; scanCustom(in, custom)) return sizes.Add(custom);
     if (in.ReadParam("maxbr", value)) {
       h263.ulRate = value / media::kMaxBrPerKilobit;
-      APP_LOG_DEBUG("maxbr[%u]", value);
+      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_DEBUG, function, "maxbr[%u]", value);
       return;
     }
     for (const Annex& annex : kAnnexes) {
@@ -218,12 +220,14 @@ uint32_t SipcSdpAdptSetVideoDescAttrH263Extend1998(media::MediaOut line, const S
 
 void SipcSdpAdptGetMediaDescFmtpH263(AttrIn fmtp, SIPC_CAP_VIDEO_S& video) {
   SIPC_CAP_H263_S& h263 = video.stH263;
+  const char* const function = __func__;
   ReadParams(fmtp, kPlain, h263, [&](const SdpFmtpParam& param, uint16_t nth) {
     const auto* annex = std::ranges::find(kAnnexes, param.usId, &Annex::usParam);
     if (param.usId == sdp::h263::kMaxBr) {
       h263.ulRate = media::NumberOf(param).value_or(0) / media::kMaxBrPerKilobit;
       video.ulMaxBitRate = std::max(video.ulMaxBitRate, h263.ulRate);
-      APP_LOG_WARNING(" -sort- ulBandWidth=[%u], ulRate=[%u]", video.ulMaxBitRate, h263.ulRate);
+      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_WARNING, function, " -sort- ulBandWidth=[%u], ulRate=[%u]",
+                  video.ulMaxBitRate, h263.ulRate);
     } else if (param.usId == sdp::h263::kL) {
       sipcSdpAdptGetH263CapOptionL(fmtp, nth, h263);
     } else if (annex != std::end(kAnnexes)) {

@@ -149,10 +149,12 @@ void SipcSdpAdptGetMediaDescFmtpH264(media::AttrIn fmtp, SipcFmt& format, SIPC_C
 void SipcSdpAdptDecodeFmtpH264AttrString(std::string_view text, SipcFmt& format, SIPC_CAP_VIDEO_S& video) {
   SIPC_CAP_H264_S h264;
   media::Scanner in(text);
+  const char* const function = __func__;
   in.Repeat([&] {
     if (in.MatchParam("profile-level-id")) SipcSdpAdptGetH264ProfileLevel(in.Until(";"), h264);
     in.ReadParam("packetization-mode", h264.ucPacketMode);
-    if (in.ReadParam("max-br", h264.ulMaxBr)) APP_LOG_DEBUG("max-br[%u]", h264.ulMaxBr);
+    if (in.ReadParam("max-br", h264.ulMaxBr))
+      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_DEBUG, function, "max-br[%u]", h264.ulMaxBr);
     for (const Limit& limit : kLimits) {
       if (uint32_t value = 0; in.ReadParam(limit.name, value)) {
         h264.*limit.pulValue = value;
