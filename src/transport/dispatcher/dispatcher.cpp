@@ -34,10 +34,14 @@ std::atomic<SipTptDRecvFailFn> gRecvFail;
 std::atomic<SipTptDTrustAddrFn> gTrustAddr;
 std::atomic<TptDFailClass> gLastSendFailReason;
 
+constexpr const char* kInvalidParameters = "INVALID_PARAMETERS";
+
+// A null `refusal` refuses without a log record.
 template <typename Function>
-uint32_t Store(std::atomic<Function>& slot, Function function, const char* caller = __builtin_FUNCTION()) {
+uint32_t Store(std::atomic<Function>& slot, Function function, const char* refusal = kInvalidParameters,
+               const char* caller = __builtin_FUNCTION()) {
   if (function == nullptr) {
-    HOST_LOG_AS(kTptDLogModule, SIP_E_LOG_ERROR, caller, "INVALID_PARAMETERS");
+    if (refusal != nullptr) HOST_LOG_AS(kTptDLogModule, SIP_E_LOG_ERROR, caller, "%s", refusal);
     return kSipFailure;
   }
   slot = function;
@@ -117,7 +121,7 @@ uint32_t SipTptDDeInit() {
 uint32_t SipTptDRegHllmFn(const SipTptDHllmFns& table) {
   if (!table.pfnGetLinkId || !table.pfnUpdateKeepAliveTimer || !table.pfnUpdateConnectPersistentTimer ||
       !table.pfnConnectEventInd || !table.pfnOnLinkReUsed) {
-    TPTD_LOG_ERROR("INVALID_PARAMETERS");
+    TPTD_LOG_ERROR("%s", kInvalidParameters);
     return kSipBadArgument;
   }
   gHllmFns = table;
@@ -125,11 +129,11 @@ uint32_t SipTptDRegHllmFn(const SipTptDHllmFns& table) {
   return kSipOk;
 }
 
-uint32_t SipTptDRegHiIntf(SipTptDMsgRecvdFn function) { return Store(gMsgRecvd, function); }
+uint32_t SipTptDRegHiIntf(SipTptDMsgRecvdFn function) { return Store(gMsgRecvd, function, "invalid param!"); }
 uint32_t SipTptDSipPortChangedIntf(SipTptDPortChangedFn function) { return Store(gPortChanged, function); }
 uint32_t SipTptDRegDebugSendIntf(SipTptDDebugEventFn function) { return Store(gDebugEvent, function); }
 uint32_t SipTptDSocketRecvFailCallBackIntf(SipTptDRecvFailFn function) { return Store(gRecvFail, function); }
-uint32_t SipTptDRegTrustAddrFn(SipTptDTrustAddrFn function) { return Store(gTrustAddr, function); }
+uint32_t SipTptDRegTrustAddrFn(SipTptDTrustAddrFn function) { return Store(gTrustAddr, function, nullptr); }
 
 TptDFailClass SipTptDGetLastSendFailReason() { return gLastSendFailReason; }
 

@@ -138,6 +138,7 @@ void TptDOnConnectEventInd(TptDConnEvent& event) {
   const EventRule rule = TptDConvertConnEvt(event.ucEvent);
   if (rule.enCode == SipHllmEvent::None) {
     TPTD_LOG_ERROR("Unknow event = %u", Number(event.ucEvent));
+    if (event.ucEvent > LinkEvent::TlsUnestablish) TPTD_LOG_ERROR("the param is invalid! uc event==butt");
     return;
   }
   if (!tptd::TakesTraffic()) return;
@@ -153,7 +154,9 @@ void TptDOnConnectEventInd(TptDConnEvent& event) {
   const SipHllmEvent code = rule.pfnAction(event) ? rule.enCode : SipHllmEvent::EstablishFailed;
   TPTD_LOG_DEBUG("TptDOnConnectEventInd : linkid=%u, linkTimestamp=%u, ucEvent=%u", link.ulLinkId, link.ulLinkTimeStamp,
                  Number(event.ucEvent));
-  tptd::LinkManager().pfnConnectEventInd(event, code);
+  if (tptd::LinkManager().pfnConnectEventInd(event, code) == kSipOk || code != SipHllmEvent::TlsPeerClosed) return;
+  TPTD_LOG_ERROR("TptPConnectEventIndtoHllm(SS_LINK_EVENT_TLS_PEER_CLOSE)fail, del linkid:%u", link.ulLinkId);
+  tptd::LinkManager().pfnConnectEventInd(event, SipHllmEvent::TlsFault);
 }
 
 TptDFailClass TptDGetTlsFailCause() {

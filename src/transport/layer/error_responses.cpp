@@ -72,16 +72,17 @@ struct WarningRule {
   uint32_t ulLine;                     // Peers' logs know each check by this number.
   SipHdrId enHeader = SipHdrId::None;  // If a line of it failed to decode, the decoder's place is given instead.
   uint32_t (*pfnRepair)(const Answer& answer) = nullptr;
+  bool bRepairIsVital = false;  // Without it the answer could not be matched or routed, so it is not sent.
 };
 
 // In the order of the Warnings.
 constexpr WarningRule kWarningRules[] = {
     {tpt::kNoFrom, "\"From header absent or undecipherable\"", 6537, SipHdrId::From, AddFrom},
-    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To, AddTo},
+    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To, AddTo, true},
     {tpt::kNoCallId, "\"CallId header absent or undecipherable\"", 6611, SipHdrId::CallId, AddCallId},
-    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq, AddCSeq},
-    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia},
-    {tpt::kMethodMismatch, "\"Method Mismatch with CSeq Header\"", 6763, SipHdrId::None, MendCSeqMethod},
+    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq, AddCSeq, true},
+    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia, true},
+    {tpt::kMethodMismatch, "\"Method Mismatch with CSeq Header\"", 6763, SipHdrId::None, MendCSeqMethod, true},
     {tpt::kBadContentLength, "\"Content Length header absent or undecipherable\"", 6781, SipHdrId::ContentLength},
     {tpt::kNoEmptyLine, "\"CRLF Missing at End of Message headers\"", 6799},
     {tpt::kBodyTooShort, "\"Content-length not equal to body size\"", 6811},
@@ -139,12 +140,14 @@ uint32_t SipTptSetAndAppendWarningHdr(const Answer& answer, const WarningRule& r
   return kTptAppendFailed;
 }
 
-// A Warning that cannot be added is left out; a header that cannot be repaired ends the answer.
+// A Warning or a repair that fails is left out, unless the repair is vital.
 uint32_t DescribeProblems(const Answer& answer, uint32_t problems) {
   uint32_t lastWarning = kSipOk;
   for (const WarningRule& rule : kWarningRules) {
     if ((problems & rule.enProblem) == 0) continue;
-    if (rule.pfnRepair != nullptr) SIP_TRY(rule.pfnRepair(answer));
+    const uint32_t repaired = rule.pfnRepair != nullptr ? rule.pfnRepair(answer) : kSipOk;
+    if (repaired != kSipOk && rule.bRepairIsVital) return repaired;
+    if (repaired != kSipOk) TPT_LOG(answer.stContext.usId, Error, "Error Code = %u", repaired);
     lastWarning = SipTptSetAndAppendWarningHdr(answer, rule);
   }
   SipString& tag = answer.stResponse.pTo->strTag;

@@ -156,8 +156,11 @@ void SipTptLiStrRecvInf(uint16_t tptCxtId, std::string_view text, const TptNwInf
                         uint32_t& bytesConsumed, const SipCompInfo& compression) {
   SipTptCxt* context = tpt::FindContext(tptCxtId);
   if (context == nullptr || text.size() < kSipParseTerminatorLength) {
-    TPT_LOG(tptCxtId, Error, "usTptCxtId = %u, Max TPT Cxt = %u, pstNwStr = %p", tptCxtId, tpt::ContextCount(),
-            static_cast<const void*>(text.data()));
+    TPT_LOG(tptCxtId, Error,
+            "usTptCxtId = %u, Max TPT Cxt = %u, pstNwStr = %p, pstTptNwInfo = %p,pulBytesConsumed = %p, "
+            "pstAuxData = %p",
+            tptCxtId, tpt::ContextCount(), static_cast<const void*>(text.data()), static_cast<const void*>(&network),
+            static_cast<const void*>(&bytesConsumed), static_cast<const void*>(&compression));
     return;
   }
   bytesConsumed = 0;
