@@ -31,12 +31,14 @@ uint32_t TraceAndSend(SipTptCxt& context, const Outgoing& send, const SipSdu& sd
 
 uint32_t SendMessage(uint16_t tptCxtId, const SipSdu& sdu, Outgoing send) {
   SipTptCxt* context = tpt::FindContext(tptCxtId);
+  const bool isResponse = send.stKind.bResponse;
   if (context == nullptr || sdu.pstSipMsg == nullptr) {
-    TPT_LOG(tptCxtId, Error, "usTptCxtId = %u, Max TpT Cxt = %u,pstSipSdu = %p, pstTptNwInfo = %p", tptCxtId,
-            tpt::ContextCount(), static_cast<const void*>(&sdu), static_cast<const void*>(&send.stNwInfo));
+    TPT_LOG(tptCxtId, Error,
+            isResponse ? "usTptCxtId = %u, Max Tpt Cxt = %u ,pstSipSdu = %p, pstTptNwInfo = %p"
+                       : "usTptCxtId = %u, Max TpT Cxt = %u,pstSipSdu = %p, pstTptNwInfo = %p",
+            tptCxtId, tpt::ContextCount(), static_cast<const void*>(&sdu), static_cast<const void*>(&send.stNwInfo));
     return kTptBadArgument;
   }
-  const bool isResponse = send.stKind.bResponse;
   if (isResponse) {
     const SipVia* via = SipFirstItem(sdu.pstSipMsg->pViaList);
     if (via == nullptr) return kTptHeaderMissing;
@@ -56,12 +58,15 @@ uint32_t SendMessage(uint16_t tptCxtId, const SipSdu& sdu, Outgoing send) {
 
 uint32_t SendString(uint16_t tptCxtId, const Outgoing& send, bool fromUser) {
   SipTptCxt* context = tpt::FindContext(tptCxtId);
+  const bool isResponse = send.stKind.bResponse;
   if (context == nullptr || send.hdlEncMsg == nullptr) {
-    TPT_LOG(tptCxtId, Error, "usTptCxtId = %u, Max TPT Cxt = %u, hdlEncMsg = %p, pstTptNwInfo = %p", tptCxtId,
-            tpt::ContextCount(), static_cast<void*>(send.hdlEncMsg), static_cast<const void*>(&send.stNwInfo));
+    TPT_LOG(tptCxtId, Error,
+            isResponse ? "usTptCxtId = %u, Max TPT Cxt = %u hdlEncMsg = %p, pstTptNwInfo = %p"
+                       : "usTptCxtId = %u, Max TPT Cxt = %u, hdlEncMsg = %p, pstTptNwInfo = %p",
+            tptCxtId, tpt::ContextCount(), static_cast<void*>(send.hdlEncMsg),
+            static_cast<const void*>(&send.stNwInfo));
     return kTptBadArgument;
   }
-  const bool isResponse = send.stKind.bResponse;
   if (fromUser) {
     tpt::TraceInterface(tptCxtId, {isResponse ? Interface::ResponseString : Interface::RequestString, send.stUpper,
                                    &send.stNwInfo, SipSmViewRefString(send.hdlEncMsg)});

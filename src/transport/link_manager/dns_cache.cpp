@@ -135,8 +135,14 @@ void StartQuery(SipHllmDNSCB& cb, const std::string& name, QueryType type, Query
     ++cb.aulQuerying[Number(countAs)];
     return;
   }
-  const char* kind = type == QueryType::Srv ? "SRV" : type == QueryType::A ? "A record" : "AAAA record";
-  ADPT_LOG_ERROR("Start %s Query failed lret=%u", kind, result);
+  const char* kind = type == QueryType::A ? "A" : "AAAA";
+  if (type == QueryType::Srv) {
+    ADPT_LOG_ERROR("Start SRV Query failed lret=%u", result);
+  } else if (countAs == QueryType::Srv) {
+    ADPT_LOG_ERROR("Start %s query failed %u", kind, result);  // For the target of an SRV record.
+  } else {
+    ADPT_LOG_ERROR("Start %s record Query failed lret=%u", kind, result);
+  }
 }
 
 void StartAddressQueries(SipHllmDNSCB& cb, const std::string& name, bool forSrv) {
