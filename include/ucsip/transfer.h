@@ -14,8 +14,8 @@ typedef enum SipTransferType {
   SIP_E_TRANSFER_BLIND = 1,        /* To a number, without asking its party first. */
   SIP_E_TRANSFER_ATTENDED = 2,     /* To the party of a consultation call, which the target's call replaces. */
   SIP_E_TRANSFER_BLIND_STRICT = 3, /* Blind, and only a 200 counts as success. */
-  SIP_E_TRANSFER_BLIND_PLAIN = 4, /* The target gets no "user" parameter. */
-  SIP_E_TRANSFER_ATTENDED_ALT = 5 /* Attended, and reported under this number. */
+  SIP_E_TRANSFER_BLIND_PLAIN = 4,  /* The target gets no "user" parameter. */
+  SIP_E_TRANSFER_ATTENDED_ALT = 5  /* Attended, and reported under this number. */
 } SipTransferType;
 
 /* The transfer that SIP_TransferConnection asks for, or that pfnRemoteTransferRequest offers. */
