@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+/* The conference that a peer belongs to, as its Contact parameters, SDP or XML command describe it. */
 typedef struct SipConfParam {
   uint32_t bIsFocus;        /* 1: the peer is a conference focus ("isfocus"); only then is the rest set. */
   char acConfType[256];     /* "conftype". */

@@ -7,6 +7,7 @@
 
 #include <ucsip/config.h>
 
+/* How far a line's registration has got. */
 typedef enum SipRegState {
   SIP_E_REG_STATE_NEW = 0,           /* Not yet asked to register. */
   SIP_E_REG_STATE_REGISTERING = 1,   /* The first REGISTER is under way. */
