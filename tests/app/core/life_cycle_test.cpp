@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include "app/bringup/local_servers.h"
 #include "host/post.h"
+#include "platform/os/address.h"
+#include "platform/util/format.h"
+#include "platform/util/number.h"
 #include "support/child_process.h"
 #include "support/library.h"
 #include "transport/dispatcher/tls_settings.h"
@@ -81,6 +85,41 @@ TEST_F(LifeCycle, ACipherListEndsWithItsRun) {
   Stop();
   ASSERT_EQ(Start(), 0U);
   EXPECT_TRUE(canMakeTlsContext());
+}
+
+// Each server as "family first-byte port protocol".
+std::vector<std::string> ServersOf(const SipLocalAddrCfg& local) {
+  const SipTptDOptCfg servers = sipcfgGetTptdSrvList(local);
+  std::vector<std::string> lines;
+  for (const auto* list : {&servers.pstUdpSrvAddr, &servers.pstTcpSrvAddr}) {
+    for (const TptAddr& server : *list) {
+      lines.push_back(FormatText("%u %u %d %u", Number(server.enAddressType), server.aucIpAddr[0], server.iPort,
+                                 Number(server.enProtocol)));
+    }
+  }
+  return lines;
+}
+
+TEST(LocalServers, ComeIpv4FirstAndTcpBeforeTls) {
+  SipLocalAddrCfg local = {.bIpv4Enabled = 1,
+                           .bIpv6Enabled = 1,
+                           .ulIpv4Addr = ZELM_InetAddr("127.0.0.1"),
+                           .aucIpv6Addr = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+                           .ausPort = {5060, 5062, 0, 5061},
+                           .bTlsEnabled = 1,
+                           .bTcpEnabled = 1};
+  const auto server = [](SipHostType family, uint8_t firstByte, int port, SipTransportType protocol) {
+    return FormatText("%u %u %d %u", Number(family), firstByte, port, Number(protocol));
+  };
+  using enum SipTransportType;
+  constexpr auto kV4 = SipHostType::Ipv4;
+  constexpr auto kV6 = SipHostType::Ipv6;
+  EXPECT_THAT(ServersOf(local),
+              testing::ElementsAre(server(kV4, 127, 5060, Udp), server(kV6, 0, 5060, Udp), server(kV4, 127, 5062, Tcp),
+                                   server(kV4, 127, 5061, Tls), server(kV6, 0, 5062, Tcp), server(kV6, 0, 5061, Tls)));
+  local.bAnyAddr = 1;
+  EXPECT_THAT(ServersOf(local),
+              testing::ElementsAre(server(kV4, 0, 5060, Udp), server(kV4, 0, 5062, Tcp), server(kV4, 0, 5061, Tls)));
 }
 
 }  // namespace
