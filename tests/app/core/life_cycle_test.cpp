@@ -87,15 +87,17 @@ TEST_F(LifeCycle, ACipherListEndsWithItsRun) {
   EXPECT_TRUE(canMakeTlsContext());
 }
 
-// Each server as "family first-byte port protocol".
+// A server as "family first-byte port protocol".
+std::string Server(SipHostType family, uint8_t firstByte, int32_t port, SipTransportType protocol) {
+  return FormatText("%u %u %d %u", Number(family), firstByte, port, Number(protocol));
+}
+
 std::vector<std::string> ServersOf(const SipLocalAddrCfg& local) {
   const SipTptDOptCfg servers = sipcfgGetTptdSrvList(local);
   std::vector<std::string> lines;
   for (const auto* list : {&servers.pstUdpSrvAddr, &servers.pstTcpSrvAddr}) {
-    for (const TptAddr& server : *list) {
-      lines.push_back(FormatText("%u %u %d %u", Number(server.enAddressType), server.aucIpAddr[0], server.iPort,
-                                 Number(server.enProtocol)));
-    }
+    for (const TptAddr& one : *list)
+      lines.push_back(Server(one.enAddressType, one.aucIpAddr[0], one.iPort, one.enProtocol));
   }
   return lines;
 }
@@ -108,18 +110,15 @@ TEST(LocalServers, ComeIpv4FirstAndTcpBeforeTls) {
                            .ausPort = {5060, 5062, 0, 5061},
                            .bTlsEnabled = 1,
                            .bTcpEnabled = 1};
-  const auto server = [](SipHostType family, uint8_t firstByte, int port, SipTransportType protocol) {
-    return FormatText("%u %u %d %u", Number(family), firstByte, port, Number(protocol));
-  };
   using enum SipTransportType;
   constexpr auto kV4 = SipHostType::Ipv4;
   constexpr auto kV6 = SipHostType::Ipv6;
   EXPECT_THAT(ServersOf(local),
-              testing::ElementsAre(server(kV4, 127, 5060, Udp), server(kV6, 0, 5060, Udp), server(kV4, 127, 5062, Tcp),
-                                   server(kV4, 127, 5061, Tls), server(kV6, 0, 5062, Tcp), server(kV6, 0, 5061, Tls)));
+              testing::ElementsAre(Server(kV4, 127, 5060, Udp), Server(kV6, 0, 5060, Udp), Server(kV4, 127, 5062, Tcp),
+                                   Server(kV4, 127, 5061, Tls), Server(kV6, 0, 5062, Tcp), Server(kV6, 0, 5061, Tls)));
   local.bAnyAddr = 1;
   EXPECT_THAT(ServersOf(local),
-              testing::ElementsAre(server(kV4, 0, 5060, Udp), server(kV4, 0, 5062, Tcp), server(kV4, 0, 5061, Tls)));
+              testing::ElementsAre(Server(kV4, 0, 5060, Udp), Server(kV4, 0, 5062, Tcp), Server(kV4, 0, 5061, Tls)));
 }
 
 }  // namespace
