@@ -15,8 +15,8 @@
 
 /* Functions return one of these as a uint32_t, unless their comment says otherwise. */
 typedef enum SipResult {
-  SIP_E_OK = 0,
-  SIP_E_FAILED = 1,
+  SIP_E_OK = 0,                            /* Success. */
+  SIP_E_FAILED = 1,                        /* A failure that has no code of its own. */
   SIP_E_ERR_PARAM = 0x8002301,             /* A bad argument, an id that names no slot, or the library is stopped. */
   SIP_E_ERR_UNSUPPORTED = 0x8002302,       /* A header, URI or parameter type is missing or not supported. */
   SIP_E_ERR_NO_MEMORY = 0x8002303,         /* An allocation failed. */

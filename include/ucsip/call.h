@@ -22,25 +22,25 @@
 
 /* What a call is for. Only those marked "unregistered too" work on a line that is not registered. */
 typedef enum SipCallAim {
-  SIP_E_CALLAIM_NORMAL = 0,
+  SIP_E_CALLAIM_NORMAL = 0,             /* Through the line's server. */
   SIP_E_CALLAIM_IP = 1,                 /* Directly to "user@host:port", never through a server; unregistered too. */
   SIP_E_CALLAIM_ALLOW_UNREGISTERED = 2, /* Through the server when registered, else directly. */
   SIP_E_CALLAIM_EMERGENCY = 3,          /* Unregistered too. */
   SIP_E_CALLAIM_BLIND_TRANSFER = 4,     /* These two go to the target of an accepted pfnRemoteTransferRequest. */
-  SIP_E_CALLAIM_ATTENDED_TRANSFER = 5,
-  SIP_E_CALLAIM_INTERCOM = 6,         /* The callee is asked to answer at once. */
-  SIP_E_CALLAIM_NORMAL_7 = 7,         /* As SIP_E_CALLAIM_NORMAL. */
-  SIP_E_CALLAIM_ANONYMOUS = 8,        /* Unregistered too. */
-  SIP_E_CALLAIM_LINKAGE = 9,          /* The target gets SIP_E_USER_IPCC_LINKAGE. */
-  SIP_E_CALLAIM_NO_USER_PARAM = 10,   /* The target gets no "user" parameter, whatever the line says. */
-  SIP_E_CALLAIM_NORMAL_11 = 11,       /* As SIP_E_CALLAIM_NORMAL. */
-  SIP_E_CALLAIM_COMPLETION_BUSY = 12, /* These two complete a call that met a busy or absent callee (RFC 6910). */
+  SIP_E_CALLAIM_ATTENDED_TRANSFER = 5,  /* It replaces the consultation call at the target. */
+  SIP_E_CALLAIM_INTERCOM = 6,           /* The callee is asked to answer at once. */
+  SIP_E_CALLAIM_NORMAL_7 = 7,           /* As SIP_E_CALLAIM_NORMAL. */
+  SIP_E_CALLAIM_ANONYMOUS = 8,          /* Unregistered too. */
+  SIP_E_CALLAIM_LINKAGE = 9,            /* The target gets SIP_E_USER_IPCC_LINKAGE. */
+  SIP_E_CALLAIM_NO_USER_PARAM = 10,     /* The target gets no "user" parameter, whatever the line says. */
+  SIP_E_CALLAIM_NORMAL_11 = 11,         /* As SIP_E_CALLAIM_NORMAL. */
+  SIP_E_CALLAIM_COMPLETION_BUSY = 12,   /* These two complete a call that met a busy or absent callee (RFC 6910). */
   SIP_E_CALLAIM_COMPLETION_NO_REPLY = 13,
-  SIP_E_CALLAIM_PICKUP = 14,
-  SIP_E_CALLAIM_BUTT = 15
+  SIP_E_CALLAIM_PICKUP = 14, /* Picks up the call of `aszPickupNum`. */
+  SIP_E_CALLAIM_BUTT = 15    /* The first value that is no aim. */
 } SipCallAim;
 
-#define SIP_D_DIALLED_SIZE 260
+#define SIP_D_DIALLED_SIZE 260 /* A dialled number or URI, with its terminator. */
 
 /* Zero it, then fill in what the call needs. */
 typedef struct SipCallParam {
@@ -69,10 +69,10 @@ UCSIP_API uint32_t SIP_UnSetupCall(uint32_t ulConnectionId);
 
 /* A body of the host's own. A NULL text counts as empty. */
 typedef struct SipExtendBodyParam {
-  const char* pcType;
-  const char* pcSubType;
-  const char* pcDisposition;
-  const char* pcBody;
+  const char* pcType;        /* Of Content-Type, such as "application". */
+  const char* pcSubType;     /* Of Content-Type, such as "resource-lists+xml". */
+  const char* pcDisposition; /* Content-Disposition; empty for none. */
+  const char* pcBody;        /* The text. The library keeps a copy of all four. */
 } SipExtendBodyParam;
 
 /* Has a copy of the body sent beside the call's SDP, in a multipart body. NULL removes it. */
@@ -80,56 +80,57 @@ UCSIP_API uint32_t SIP_SetExtendBody(uint32_t ulConnectionId, const SipExtendBod
 
 /* ---- What the reports carry ---- */
 
-#define SIP_D_NO_APP_ID 0xFFFFFFFFu
-#define SIP_D_SHORT_NAME_SIZE 64
+#define SIP_D_NO_APP_ID 0xFFFFFFFFu /* No call of the host's. */
+#define SIP_D_SHORT_NAME_SIZE 64    /* Short names and content types, with their terminator. */
 
 /* The kind of call that the called URI asks for. */
 typedef enum SipCalledUriKind {
-  SIP_E_CALLED_NORMAL = 0,
-  SIP_E_CALLED_INTERCOM = 1,
-  SIP_E_CALLED_PAGING = 2,
-  SIP_E_CALLED_IPCC = 4
+  SIP_E_CALLED_NORMAL = 0,   /* An ordinary call. */
+  SIP_E_CALLED_INTERCOM = 1, /* To be answered at once. */
+  SIP_E_CALLED_PAGING = 2,   /* A page to a group, which is not answered. */
+  SIP_E_CALLED_IPCC = 4      /* From the contact centre. */
 } SipCalledUriKind;
 
 /* pfnIncomingCall fills all but `bPaging` and `bHaveConfId`. pfnCallConnected fills those two and the fields marked
  * (C); SIP_GetConnectionInfo fills those marked (Q). The rest is zero. */
 typedef struct SipConnectionInfo {
-  uint32_t ulLineId;          /* (Q) */
-  uint32_t ulConnectionId;    /* (C, Q) */
-  uint32_t ulReplacedAppId;   /* (Q) The call that this one replaces, or SIP_D_NO_APP_ID. */
-  uint32_t ulAutoAnswer;      /* The caller asks for an automatic answer, */
-  uint32_t ulAutoAnswerDelay; /* after so many seconds. */
-  SipScaCallInfo stScaInfo;
-  uint32_t bReplaces;
-  uint32_t ulRmtCtrl;                         /* The caller asks for remote control. */
-  uint32_t ulToUriType;                       /* SipCalledUriKind. */
-  char aszRemoteNum[SIP_D_NAME_SIZE];         /* (Q, with the whole URI) */
-  char aszRemoteDisplayName[SIP_D_NAME_SIZE]; /* (Q) */
-  char aszRingName[SIP_D_SHORT_NAME_SIZE];    /* With SIP_E_ALERT_NAMED. */
-  uint32_t ulReserved1;
-  char aszAssertedNum[SIP_D_NAME_SIZE]; /* These two are of P-Asserted-Identity. */
-  char aszAssertedDisplayName[SIP_D_NAME_SIZE];
-  char aszRemoteUserHost[SIP_D_NAME_SIZE]; /* "user@host:port". */
-  uint32_t bRemoteIsDomainUri;
-  SipConfParam stConfParam; /* When the caller is a conference focus. */
-  uint32_t ulAlertType;     /* (Q) SipAlertType. */
-  uint32_t ulReserved2;
-  SipcIpAddr stRemoteAddr; /* Where the INVITE came from. */
-  uint32_t bForwarded;     /* The call was forwarded by this party: */
-  char aszForwardNum[SIP_D_NAME_SIZE];
-  char aszForwardDisplayName[SIP_D_SHORT_NAME_SIZE];
-  uint32_t bForWardForbiden; /* SIP_DivertCall will be refused. */
-  uint32_t bPaging;
-  uint32_t bNoSdpInvite; /* The INVITE made no offer. */
-  uint32_t ulReserved3;
-  uint32_t bVideoCall;   /* (C) */
-  uint32_t ulWithoutReg; /* SIP_D_CALL_WITHOUT_REG for a direct call, else 0. */
-  uint32_t ulBandWidth;  /* (C) Of the peer's SDP. */
-  uint32_t bHaveConfId;
-  uint32_t bEmergency;
-  uint32_t ulTransport; /* (C) SipTransportKind. */
+  uint32_t ulLineId;                                 /* (Q) The line that the call is on. */
+  uint32_t ulConnectionId;                           /* (C, Q) The library's handle of the call. */
+  uint32_t ulReplacedAppId;                          /* (Q) The call that this one replaces, or SIP_D_NO_APP_ID. */
+  uint32_t ulAutoAnswer;                             /* The caller asks for an automatic answer, */
+  uint32_t ulAutoAnswerDelay;                        /* after so many seconds. */
+  SipScaCallInfo stScaInfo;                          /* The shared appearance that the INVITE names. */
+  uint32_t bReplaces;                                /* The INVITE replaces another call (RFC 3891). */
+  uint32_t ulRmtCtrl;                                /* The caller asks for remote control. */
+  uint32_t ulToUriType;                              /* SipCalledUriKind. */
+  char aszRemoteNum[SIP_D_NAME_SIZE];                /* (Q, with the whole URI) */
+  char aszRemoteDisplayName[SIP_D_NAME_SIZE];        /* (Q) */
+  char aszRingName[SIP_D_SHORT_NAME_SIZE];           /* With SIP_E_ALERT_NAMED. */
+  uint32_t ulReserved1;                              /* Always 0. */
+  char aszAssertedNum[SIP_D_NAME_SIZE];              /* These two are of P-Asserted-Identity. */
+  char aszAssertedDisplayName[SIP_D_NAME_SIZE];      /* Empty when the INVITE has none. */
+  char aszRemoteUserHost[SIP_D_NAME_SIZE];           /* "user@host:port". */
+  uint32_t bRemoteIsDomainUri;                       /* The caller's host is a name, not an address. */
+  SipConfParam stConfParam;                          /* When the caller is a conference focus. */
+  uint32_t ulAlertType;                              /* (Q) SipAlertType. */
+  uint32_t ulReserved2;                              /* Always 0. */
+  SipcIpAddr stRemoteAddr;                           /* Where the INVITE came from. */
+  uint32_t bForwarded;                               /* The call was forwarded by this party: */
+  char aszForwardNum[SIP_D_NAME_SIZE];               /* Its number, */
+  char aszForwardDisplayName[SIP_D_SHORT_NAME_SIZE]; /* and its name. */
+  uint32_t bForWardForbiden;                         /* SIP_DivertCall will be refused. */
+  uint32_t bPaging;                                  /* (C) The callee's answer says "Paging". */
+  uint32_t bNoSdpInvite;                             /* The INVITE made no offer. */
+  uint32_t ulReserved3;                              /* Always 0. */
+  uint32_t bVideoCall;                               /* (C) */
+  uint32_t ulWithoutReg;                             /* SIP_D_CALL_WITHOUT_REG for a direct call, else 0. */
+  uint32_t ulBandWidth;                              /* (C) Of the peer's SDP. */
+  uint32_t bHaveConfId;                              /* (C) The peer's SDP carries a conference id. */
+  uint32_t bEmergency;                               /* The INVITE has "Priority: emergency". */
+  uint32_t ulTransport;                              /* (C) SipTransportKind. */
 } SipConnectionInfo;
 
+/* What pfnRemoteRing tells of the callee's provisional response. */
 typedef struct SipRingInfo {
   uint32_t ulAlertType;     /* SipAlertType. */
   uint32_t bFlag180WithSDP; /* The response brought early media. */
@@ -138,22 +139,24 @@ typedef struct SipRingInfo {
   int32_t lStausCode;       /* The response's status. */
 } SipRingInfo;
 
-#define SIP_D_MAX_FORWARDS 5
-#define SIP_D_FORWARD_NUM_SIZE 128
+#define SIP_D_MAX_FORWARDS 5       /* Numbers kept of a forwarded call. */
+#define SIP_D_FORWARD_NUM_SIZE 128 /* Each with its terminator. */
 
 /* The numbers that a call has passed through. */
 typedef struct SipForwardList {
-  uint32_t ulCount;
-  char aaszNumber[SIP_D_MAX_FORWARDS][SIP_D_FORWARD_NUM_SIZE];
+  uint32_t ulCount;                                            /* Of the entries that follow. */
+  char aaszNumber[SIP_D_MAX_FORWARDS][SIP_D_FORWARD_NUM_SIZE]; /* The earliest first. */
 } SipForwardList;
 
+/* Who the peer is, as its requests or responses say. */
 typedef struct SipRemoteInfo {
-  char aszRemoteNum[SIP_D_NAME_SIZE];
-  char aszRemoteDisplayName[SIP_D_NAME_SIZE];
-  char aszAssertedNum[SIP_D_NAME_SIZE]; /* These two are of P-Asserted-Identity. */
+  char aszRemoteNum[SIP_D_NAME_SIZE];         /* The user part of its address. */
+  char aszRemoteDisplayName[SIP_D_NAME_SIZE]; /* Empty when it gives none. */
+  char aszAssertedNum[SIP_D_NAME_SIZE];       /* These two are of P-Asserted-Identity. */
   char aszAssertedDisplayName[SIP_D_NAME_SIZE];
 } SipRemoteInfo;
 
+/* Fills the fields of SipConnectionInfo marked (Q). */
 UCSIP_API uint32_t SIP_GetConnectionInfo(uint32_t ulConnectionId, SipConnectionInfo* pstInfo);
 
 /* Write the product names, or the version, of the peer's User-Agent header. A dead id leaves the buffer alone. */
@@ -187,10 +190,10 @@ UCSIP_API uint32_t SIP_RejectConnection(uint32_t ulConnectionId, uint32_t enCaus
 
 /* Any other value is a deflection too. */
 typedef enum SipDivertReason {
-  SIP_E_DIVERT_DEFLECTION = 0,
-  SIP_E_DIVERT_UNCONDITIONAL = 5,
-  SIP_E_DIVERT_BUSY = 6,
-  SIP_E_DIVERT_NO_ANSWER = 7
+  SIP_E_DIVERT_DEFLECTION = 0,    /* The user sends the ringing call on. */
+  SIP_E_DIVERT_UNCONDITIONAL = 5, /* All calls go on. */
+  SIP_E_DIVERT_BUSY = 6,          /* Calls go on while the user is busy. */
+  SIP_E_DIVERT_NO_ANSWER = 7      /* Calls go on that the user did not answer. */
 } SipDivertReason;
 
 /* Sends the caller on to another number, with a 302. */
@@ -220,29 +223,38 @@ UCSIP_API uint32_t SIP_RejectModification(uint32_t ulConnectionId, uint32_t enCa
 /* Sends the first character of the text as application/dtmf-relay. The duration is in milliseconds. */
 UCSIP_API uint32_t SIP_SendINFODTMF(uint32_t ulConnectionId, uint32_t ulDuration, const char* pcSignal);
 
+/* What SIP_Record asks for. */
 typedef enum SipRecordAim { SIP_E_RECORD_START = 0, SIP_E_RECORD_STOP = 1 } SipRecordAim;
 
 /* Asks the server to start or stop recording. The outcome comes through pfnRecordResult. */
 UCSIP_API uint32_t SIP_Record(uint32_t ulConnectionId, uint32_t enAim);
 
+/* What the server says of the recording of a call. */
 typedef struct SipRecordState {
-  uint32_t bRecording;
+  uint32_t bRecording;  /* The call is being recorded. */
   uint32_t bController; /* We may start and stop it. */
 } SipRecordState;
 
-typedef enum SipPinCodeResult { SIP_E_PIN_OK = 0, SIP_E_PIN_WRONG = 1, SIP_E_PIN_UNKNOWN = 2 } SipPinCodeResult;
+/* What the peer says of a PIN code, in pfnPinCodeResult. */
+typedef enum SipPinCodeResult {
+  SIP_E_PIN_OK = 0,     /* Accepted. */
+  SIP_E_PIN_WRONG = 1,  /* Refused. */
+  SIP_E_PIN_UNKNOWN = 2 /* Any other answer. */
+} SipPinCodeResult;
 
 /* Tells the peer whether our microphone is muted. */
 UCSIP_API uint32_t SIP_SendMicMuteState(uint32_t ulConnectionId, uint32_t bMute);
 
+/* A Content-Type. */
 typedef struct SipInfoContentType {
-  char aszType[SIP_D_SHORT_NAME_SIZE];
-  char aszSubType[SIP_D_SHORT_NAME_SIZE];
+  char aszType[SIP_D_SHORT_NAME_SIZE];    /* Such as "application". */
+  char aszSubType[SIP_D_SHORT_NAME_SIZE]; /* Such as "xml". */
 } SipInfoContentType;
 
+/* A body of the host's own, for SIP_SendDialogInfo. */
 typedef struct SipInfoContent {
-  SipInfoContentType stContentType;
-  const char* pcBody;
+  SipInfoContentType stContentType; /* Its type. */
+  const char* pcBody;               /* The text; borrowed for the call. */
 } SipInfoContent;
 
 /* Sends a body of the host's own. */

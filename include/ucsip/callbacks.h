@@ -41,6 +41,7 @@ struct SipYebOnlineResult;
 /* A slot that the library never calls. */
 typedef void (*SipUnusedFn)(void);
 
+/* The table of 127 slots that SIP_RegSipCallFnS copies. */
 typedef struct SipCallFnS {
   /* 0: A line is registered (0), or has failed with a SIP status, a SipLocalStatus or a SipRegResult. Successful
    * refreshes and failed retries are not reported. `pcServer` is the registrar's product name, or NULL. */

@@ -10,33 +10,33 @@
 typedef enum SipConfType {
   SIP_E_CONF_TYPE_10 = 10, /* These three go to the access code 970, all others to 960. */
   SIP_E_CONF_TYPE_11 = 11, /* This one and the last are announced as type 14, all others as type 2. */
-  SIP_E_CONF_TYPE_12 = 12,
-  SIP_E_CONF_TYPE_14 = 14
+  SIP_E_CONF_TYPE_12 = 12, /* Goes to 970 and is announced as type 2. */
+  SIP_E_CONF_TYPE_14 = 14  /* Goes to 960 and is announced as type 14. */
 } SipConfType;
 
 /* Zero it and fill in what the request's comment names. A text that is only passed on may be NULL. */
 typedef struct SipConfReqParam {
-  uint32_t ulHandle;       /* The host's own. */
-  uint32_t ulSipAccountID; /* The line. */
-  const char* pcConfId;
+  uint32_t ulHandle;          /* The host's own. */
+  uint32_t ulSipAccountID;    /* The line. */
+  const char* pcConfId;       /* The conference. */
   const char* pcAccessNumber; /* Where a server's request goes; without one, to the access code of the type. */
-  const char* pcConfType;
-  const char* pcRdes; /* Passed to the server, with the password. */
-  const char* pcPassword;
-  const char* pcAttendees; /* The first number of an array. */
-  const char* pcCallId;
-  const char* pcToConf; /* In a REFER's result: the call that was transferred to. */
-  const char* pcResult;
-  const char* pcGroupUri;
-  uint32_t ulAttendeeCount;
-  uint32_t ulAttendeeStride; /* Bytes from one number to the next. */
-  uint32_t ulRight;
-  uint32_t enConfType;  /* SipConfType. */
-  const char* pcTarget; /* The number or URI of the linked device, or of the Orv server. */
-  const char* pcPassCode;
-  uint32_t aulReserved[2];
-  const char* pcSubject; /* In base64. */
-  const char* pcBody;
+  const char* pcConfType;     /* Its type as text, passed on. */
+  const char* pcRdes;         /* Passed to the server, with the password. */
+  const char* pcPassword;     /* A secret; passed on, never logged. */
+  const char* pcAttendees;    /* The first number of an array. */
+  const char* pcCallId;       /* The linked device's number for the call. */
+  const char* pcToConf;       /* In a REFER's result: the call that was transferred to. */
+  const char* pcResult;       /* In a REFER's result: the outcome, passed on. */
+  const char* pcGroupUri;     /* The group of the conference. */
+  uint32_t ulAttendeeCount;   /* Of numbers at `pcAttendees`. */
+  uint32_t ulAttendeeStride;  /* Bytes from one number to the next. */
+  uint32_t ulRight;           /* The attendee's rights, passed on as a number. */
+  uint32_t enConfType;        /* SipConfType. */
+  const char* pcTarget;       /* The number or URI of the linked device, or of the Orv server. */
+  const char* pcPassCode;     /* Of the conference that is merged or split; a secret. */
+  uint32_t aulReserved[2];    /* Not read. */
+  const char* pcSubject;      /* In base64. */
+  const char* pcBody;         /* SIP_OrvConfReq's XML body, sent as it is. */
 } SipConfReqParam;
 
 /* ---- To a conference server ---- */

@@ -4,6 +4,7 @@
 
 #include <ucsip/api.h>
 
+/* What a received joint command asks for, or what the paired side says of itself. */
 typedef enum SipJointCmdCode {
   /* What the paired side wants done. */
   SIP_E_JOINT_CMD_START_JOINT = 1,
@@ -38,7 +39,7 @@ typedef enum SipJointCmdCode {
   SIP_E_JOINT_STATUS_REPLACE_CALL = 30,
   SIP_E_JOINT_STATUS_JOIN_MS_CONF = 31,
   SIP_E_JOINT_STATUS_REPORT_CAPS = 32,
-  SIP_E_JOINT_CMD_UNKNOWN = 33
+  SIP_E_JOINT_CMD_UNKNOWN = 33 /* A keyword that the library does not know. */
 } SipJointCmdCode;
 
 /* The parameter of SIP_E_JOINT_CMD_STOP_JOINT. */
@@ -46,23 +47,24 @@ typedef enum SipJointCmdCode {
 
 /* A received command, for pfnJointCommand. */
 typedef struct SipJointCmd {
-  uint32_t ulConnectionId; /* For SIP_JointCmdInfoResponse. */
-  uint32_t ulCmd;          /* SipJointCmdCode. */
-  uint32_t ulCmdParam;
-  uint32_t ulCallId;
-  char acNumber[256];
-  uint32_t ulNumberLen;
-  uint32_t ulReserved;
-  char acPeerUser[256]; /* Who asks to start joint operation. */
-  char aszConfId[256];
-  char acConfType[256];
-  char acGroupUri[256];
-  char acReserved[256];
-  char acService[256]; /* XML, as received. */
-  char acConfCp[64];
-  char acZarvoxConfInfo[256];
+  uint32_t ulConnectionId;    /* For SIP_JointCmdInfoResponse. */
+  uint32_t ulCmd;             /* SipJointCmdCode. */
+  uint32_t ulCmdParam;        /* SIP_D_JOINT_STOPPED_BY_PEER for SIP_E_JOINT_CMD_STOP_JOINT; else 0. */
+  uint32_t ulCallId;          /* "callid": the paired side's number for the call. */
+  char acNumber[256];         /* The number after the "+" of the command; empty for none. */
+  uint32_t ulNumberLen;       /* Its length. */
+  uint32_t ulReserved;        /* Always 0. */
+  char acPeerUser[256];       /* Who asks to start joint operation. */
+  char aszConfId[256];        /* "confid", or "confinfo.conferenceid" of a call command. */
+  char acConfType[256];       /* "conftype". */
+  char acGroupUri[256];       /* "groupuri". */
+  char acReserved[256];       /* Always 0. */
+  char acService[256];        /* The contents of "service", as received XML. */
+  char acConfCp[64];          /* "confinfo.cp" of a call command. */
+  char acZarvoxConfInfo[256]; /* "zarvoxconfinfo" of a ringing state. */
 } SipJointCmd;
 
+/* How the host answers a joint command. */
 typedef enum SipJointAnswer {
   SIP_E_JOINT_ANSWER_OK = 0,             /* 200 */
   SIP_E_JOINT_ANSWER_NOT_ACCEPTABLE = 1, /* 406 */
@@ -73,6 +75,7 @@ typedef enum SipJointAnswer {
 /* Answers a command with a SipJointAnswer, within 33.5 seconds; after that the library has answered 408. */
 UCSIP_API uint32_t SIP_JointCmdInfoResponse(uint32_t ulConnectionId, uint32_t enAnswer);
 
+/* What SIP_JointStateNotify sends. */
 typedef enum SipJointInfoType {
   /* From the phone's side. When one up to CONF_INFO stays unanswered, pfnStopJoint is called. */
   SIP_E_JOINT_INFO_OFF_HOOK = 1,
@@ -119,6 +122,7 @@ typedef enum SipJointInfoType {
   SIP_E_PC_JOINT_INFO_DTMF = 58
 } SipJointInfoType;
 
+/* Which end of an established call the phone is. */
 typedef enum SipJointRole { SIP_E_JOINT_ROLE_CALLER = 1, SIP_E_JOINT_ROLE_CALLEE = 2 } SipJointRole;
 
 /* The result of SIP_E_JOINT_INFO_TA_CALL_RESULT that names both parties. */
@@ -126,25 +130,25 @@ typedef enum SipJointRole { SIP_E_JOINT_ROLE_CALLER = 1, SIP_E_JOINT_ROLE_CALLEE
 
 /* Zero it and fill in the line, the target and what the type tells of. */
 typedef struct SipJointStateInfo {
-  uint32_t ulAppId; /* The host's own. */
-  uint32_t ulCallId;
-  uint32_t ulSipAccountID; /* The line. */
-  char acNumber[256];
-  uint32_t ulNumberLen; /* 0 for no number. */
-  uint32_t enRole;      /* SipJointRole, for ESTABLISHED. */
-  char acTarget[256];   /* The paired side: a user, or user@host. */
-  char acSipUri[256];
-  char acSecondNumber[256];
-  char acConfType[256];
-  char acConfId[256];
-  char acReserved[192];
-  char acGroupUri[264];
-  char acZarvoxConfInfo[256];
-  char acConfCode[40];
-  char acService[256]; /* XML, sent as it is. */
+  uint32_t ulAppId;           /* The host's own. */
+  uint32_t ulCallId;          /* Our number for the call: "callid". */
+  uint32_t ulSipAccountID;    /* The line. */
+  char acNumber[256];         /* The number that the state or command is about. */
+  uint32_t ulNumberLen;       /* 0 for no number. */
+  uint32_t enRole;            /* SipJointRole, for ESTABLISHED. */
+  char acTarget[256];         /* The paired side: a user, or user@host. */
+  char acSipUri[256];         /* "sip": the peer's URI, of a number update. */
+  char acSecondNumber[256];   /* The other party: "tel", "id" or "caller-number", as the type needs. */
+  char acConfType[256];       /* "conftype". */
+  char acConfId[256];         /* "confid". */
+  char acReserved[192];       /* Not read. */
+  char acGroupUri[264];       /* "groupuri". */
+  char acZarvoxConfInfo[256]; /* "zarvoxconfinfo". */
+  char acConfCode[40];        /* "conf-code" of CONF_INFO. */
+  char acService[256];        /* XML, sent as it is. */
   const char* pcExtra; /* XML that follows a command, or is CONF_INFO's body; the type for CONF_CREATED. May be NULL. */
-  uint32_t ulResult;
-  uint32_t ulReserved;
+  uint32_t ulResult;   /* "res" of CONF_INFO; of TA_CALL_RESULT, possibly SIP_D_JOINT_TA_RESULT_BOTH_PARTIES. */
+  uint32_t ulReserved; /* Not read. */
 } SipJointStateInfo;
 
 /* Sends a state or a command of that SipJointInfoType. `pulRegId`, unless NULL, gets the id of the line's registration.

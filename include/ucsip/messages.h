@@ -6,11 +6,11 @@
 
 /* A message that came through pfnPostMessage. Its contents mean nothing to the host. */
 typedef struct SipPostedMsg {
-  uint32_t ulMsgId;
-  uint32_t ulParam1;
-  uint32_t ulParam2;
-  void* pvData; /* The host's copy of the posted bytes, or NULL. The host frees it afterwards. */
-  uint32_t ulDataLen;
+  uint32_t ulMsgId;   /* The first argument of pfnPostMessage. */
+  uint32_t ulParam1;  /* The second. */
+  uint32_t ulParam2;  /* The third. */
+  void* pvData;       /* The host's copy of the posted bytes, or NULL. The host frees it afterwards. */
+  uint32_t ulDataLen; /* The number of posted bytes: the last argument of pfnPostMessage. */
 } SipPostedMsg;
 
 /* The host keeps this many bytes of its own in front of a stack message. The library never reads them. */

@@ -5,21 +5,22 @@
 
 /* The statuses that can be published, by the note that each gives. With any other, PUBLISH goes without a document. */
 typedef enum SipPublishStatus {
-  SIP_E_PUBLISH_OFFLINE = 0,    /* "offline," */
-  SIP_E_PUBLISH_ONLINE = 1,     /* "online," */
-  SIP_E_PUBLISH_BUSY = 2,       /* "busy," */
-  SIP_E_PUBLISH_DND = 4,        /* "dnd," */
-  SIP_E_PUBLISH_BUSY_1 = 5,     /* "busy,1" */
-  SIP_E_PUBLISH_BUSY_2 = 7,     /* "busy,2" */
-  SIP_E_PUBLISH_BUSY_1_ALT = 8, /* The host's further statuses, each published as the one that it is named after. */
-  SIP_E_PUBLISH_BUSY_ALT = 9,
-  SIP_E_PUBLISH_BUSY_ALT2 = 10,
-  SIP_E_PUBLISH_ONLINE_ALT = 11,
-  SIP_E_PUBLISH_REMOVE = 255 /* Withdraws the publication. */
+  SIP_E_PUBLISH_OFFLINE = 0,     /* "offline," */
+  SIP_E_PUBLISH_ONLINE = 1,      /* "online," */
+  SIP_E_PUBLISH_BUSY = 2,        /* "busy," */
+  SIP_E_PUBLISH_DND = 4,         /* "dnd," */
+  SIP_E_PUBLISH_BUSY_1 = 5,      /* "busy,1" */
+  SIP_E_PUBLISH_BUSY_2 = 7,      /* "busy,2" */
+  SIP_E_PUBLISH_BUSY_1_ALT = 8,  /* The host's further statuses, each published as the one that it is named after. */
+  SIP_E_PUBLISH_BUSY_ALT = 9,    /* "busy," */
+  SIP_E_PUBLISH_BUSY_ALT2 = 10,  /* "busy," */
+  SIP_E_PUBLISH_ONLINE_ALT = 11, /* "online," */
+  SIP_E_PUBLISH_REMOVE = 255     /* Withdraws the publication. */
 } SipPublishStatus;
 
+/* How SIP_PublishStatus publishes. */
 typedef struct SipPublishParam {
-  uint32_t ulReserved;
+  uint32_t ulReserved;    /* Not read. */
   uint32_t bWithDocument; /* With 0, or without this record, PUBLISH goes without a document. */
 } SipPublishParam;
 

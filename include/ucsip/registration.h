@@ -7,39 +7,41 @@
 
 #include <ucsip/config.h>
 
+/* How far a line's registration has got. */
 typedef enum SipRegState {
-  SIP_E_REG_STATE_NEW = 0,
-  SIP_E_REG_STATE_REGISTERING = 1,
-  SIP_E_REG_STATE_REGISTERED = 2, /* Also during a refresh. */
-  SIP_E_REG_STATE_UNREGISTERING = 3,
-  SIP_E_REG_STATE_UNREGISTERED = 4, /* Also after a failure, until the next attempt. */
-  SIP_E_REG_STATE_NONE = 5          /* There is no registration, or those of the line's servers differ. */
+  SIP_E_REG_STATE_NEW = 0,           /* Not yet asked to register. */
+  SIP_E_REG_STATE_REGISTERING = 1,   /* The first REGISTER is under way. */
+  SIP_E_REG_STATE_REGISTERED = 2,    /* Also during a refresh. */
+  SIP_E_REG_STATE_UNREGISTERING = 3, /* The REGISTER that withdraws it is under way. */
+  SIP_E_REG_STATE_UNREGISTERED = 4,  /* Also after a failure, until the next attempt. */
+  SIP_E_REG_STATE_NONE = 5           /* There is no registration, or those of the line's servers differ. */
 } SipRegState;
 
 /* What pfnRegisterResult gives besides a SIP status or a SipLocalStatus. */
 typedef enum SipRegResult {
-  SIP_E_REG_RESULT_OK = 0,
+  SIP_E_REG_RESULT_OK = 0,          /* Registered. */
   SIP_E_REG_RESULT_LAPSED = 1,      /* The registrar ended the registration. The library does not try again. */
   SIP_E_REG_RESULT_NOT_SENT = 493,  /* The REGISTER could not be built or sent. */
   SIP_E_REG_RESULT_UNRESOLVED = 833 /* The server's name has no address. */
 } SipRegResult;
 
+/* What kind of directory server a SipEUANetAddr names. */
 typedef enum SipEUAType { SIP_E_EUA_LDAP = 0, SIP_E_EUA_FTP = 1 } SipEUAType;
 
 /* A directory server and how to log in to it, for pfnNetAddrNotify. */
 typedef struct SipEUANetAddr {
-  uint32_t eEUAType; /* SipEUAType. */
-  char acAddr[512];
-  char acUserName[SIP_D_NAME_SIZE];
-  uint32_t uiLen; /* Of the password. */
-  char acPassword[SIP_D_NAME_SIZE];
-  char acPath[SIP_D_NAME_SIZE];  /* FTP. */
-  char acDn[SIP_D_NAME_SIZE];    /* LDAP. */
-  char acExtra[SIP_D_NAME_SIZE]; /* These two come only from a directory subscription. */
-  uint32_t bFlag;
+  uint32_t eEUAType;                /* SipEUAType. */
+  char acAddr[512];                 /* Its address, as text. */
+  char acUserName[SIP_D_NAME_SIZE]; /* Who to log in as. */
+  uint32_t uiLen;                   /* Of the password. */
+  char acPassword[SIP_D_NAME_SIZE]; /* A secret: the host must not log it. */
+  char acPath[SIP_D_NAME_SIZE];     /* FTP. */
+  char acDn[SIP_D_NAME_SIZE];       /* LDAP. */
+  char acExtra[SIP_D_NAME_SIZE];    /* These two come only from a directory subscription. */
+  uint32_t bFlag;                   /* The flag byte that the server sent with them. */
 } SipEUANetAddr;
 
-#define SIP_D_KICK_OFF_IPV4 1
+#define SIP_D_KICK_OFF_IPV4 1 /* SipForceUnregInfo.ucAddrType of an IPv4 address. */
 
 /* The server's notice of a forced unregistration, for pfnForceUnregister. */
 typedef struct SipForceUnregInfo {

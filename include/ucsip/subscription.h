@@ -11,31 +11,32 @@
 /* What is subscribed to: the line's own address, unless a comment says otherwise. A failed subscription of a type
  * marked "retried" is tried again until it is ended. */
 typedef enum SipSubEventType {
-  SIP_E_EVENT_TYPE_REFER = 1,
-  SIP_E_EVENT_TYPE_PRESENCE = 2,        /* The line's resource list (see aszPresenceServer); retried. */
-  SIP_E_EVENT_TYPE_WATCHER_INFO = 3,    /* Cannot be subscribed to. */
-  SIP_E_EVENT_TYPE_MESSAGE_SUMMARY = 4, /* At aszMwiUri, when that is set; retried. */
-  SIP_E_EVENT_TYPE_REG = 5,             /* The library acts on these notifications itself. */
-  SIP_E_EVENT_TYPE_POC_SETTINGS = 6,
-  SIP_E_EVENT_TYPE_AS_FEATURE = 7,
-  SIP_E_EVENT_TYPE_CALL_INFO = 8,     /* Retried. */
-  SIP_E_EVENT_TYPE_LINE_SEIZE = 9,    /* The parameter points to a uint32_t, the appearance index. */
-  SIP_E_EVENT_TYPE_DIALOG = 10,       /* The parameter is the number or URI of the monitored party; retried. */
-  SIP_E_EVENT_TYPE_OWN_PRESENCE = 11, /* Retried. */
-  SIP_E_EVENT_TYPE_NET_ADDRESS = 12,  /* The directory server's address; retried. */
-  SIP_E_EVENT_TYPE_AUTH_TYPE = 13,    /* Ends with its first notification. */
-  SIP_E_EVENT_TYPE_UA_PROFILE = 14,
+  SIP_E_EVENT_TYPE_REFER = 1,            /* The implicit subscription of a transfer; never subscribed to. */
+  SIP_E_EVENT_TYPE_PRESENCE = 2,         /* The line's resource list (see aszPresenceServer); retried. */
+  SIP_E_EVENT_TYPE_WATCHER_INFO = 3,     /* Cannot be subscribed to. */
+  SIP_E_EVENT_TYPE_MESSAGE_SUMMARY = 4,  /* At aszMwiUri, when that is set; retried. */
+  SIP_E_EVENT_TYPE_REG = 5,              /* The library acts on these notifications itself. */
+  SIP_E_EVENT_TYPE_POC_SETTINGS = 6,     /* "poc-settings". */
+  SIP_E_EVENT_TYPE_AS_FEATURE = 7,       /* "as-feature-event": the server's services, such as forwarding. */
+  SIP_E_EVENT_TYPE_CALL_INFO = 8,        /* Retried. */
+  SIP_E_EVENT_TYPE_LINE_SEIZE = 9,       /* The parameter points to a uint32_t, the appearance index. */
+  SIP_E_EVENT_TYPE_DIALOG = 10,          /* The parameter is the number or URI of the monitored party; retried. */
+  SIP_E_EVENT_TYPE_OWN_PRESENCE = 11,    /* Retried. */
+  SIP_E_EVENT_TYPE_NET_ADDRESS = 12,     /* The directory server's address; retried. */
+  SIP_E_EVENT_TYPE_AUTH_TYPE = 13,       /* Ends with its first notification. */
+  SIP_E_EVENT_TYPE_UA_PROFILE = 14,      /* "ua-profile". */
   SIP_E_EVENT_TYPE_CHECK_SYNC = 15,      /* Comes unasked; cannot be subscribed to. */
   SIP_E_EVENT_TYPE_CALL_COMPLETION = 16, /* The parameter is a SipSubCallback; for SIP_UnSubscribe, only its number. */
-  SIP_E_EVENT_TYPE_BUTT = 17
+  SIP_E_EVENT_TYPE_BUTT = 17             /* The first value that is no type. */
 } SipSubEventType;
 
+/* How far a subscription has got. */
 typedef enum SipSubscribeState {
-  SIP_E_SUB_STATE_INACTIVE = 0,
-  SIP_E_SUB_STATE_SUBSCRIBING = 1,
-  SIP_E_SUB_STATE_SUBSCRIBED = 2,
-  SIP_E_SUB_STATE_UNSUBSCRIBING = 3,
-  SIP_E_SUB_STATE_UNSUBSCRIBED = 4
+  SIP_E_SUB_STATE_INACTIVE = 0,      /* There is none, or it waits to be tried again. */
+  SIP_E_SUB_STATE_SUBSCRIBING = 1,   /* Its first SUBSCRIBE is under way. */
+  SIP_E_SUB_STATE_SUBSCRIBED = 2,    /* Accepted, also while it is refreshed. */
+  SIP_E_SUB_STATE_UNSUBSCRIBING = 3, /* The SUBSCRIBE that ends it is under way. */
+  SIP_E_SUB_STATE_UNSUBSCRIBED = 4   /* The notifier has accepted its end. */
 } SipSubscribeState;
 
 /* A call that is to be completed later (RFC 6910). */

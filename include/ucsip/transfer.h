@@ -10,14 +10,15 @@
 /* Only SIP_E_TRANSFER_BLIND is told of its acceptance. It and SIP_E_TRANSFER_BLIND_PLAIN take any outcome from 200 to
  * 399 for a success; the others only 200. */
 typedef enum SipTransferType {
-  SIP_E_TRANSFER_NONE = 0,
-  SIP_E_TRANSFER_BLIND = 1,
-  SIP_E_TRANSFER_ATTENDED = 2,
-  SIP_E_TRANSFER_BLIND_STRICT = 3,
-  SIP_E_TRANSFER_BLIND_PLAIN = 4, /* The target gets no "user" parameter. */
-  SIP_E_TRANSFER_ATTENDED_ALT = 5 /* Attended, and reported under this number. */
+  SIP_E_TRANSFER_NONE = 0,         /* The call is not being transferred. */
+  SIP_E_TRANSFER_BLIND = 1,        /* To a number, without asking its party first. */
+  SIP_E_TRANSFER_ATTENDED = 2,     /* To the party of a consultation call, which the target's call replaces. */
+  SIP_E_TRANSFER_BLIND_STRICT = 3, /* Blind, and only a 200 counts as success. */
+  SIP_E_TRANSFER_BLIND_PLAIN = 4,  /* The target gets no "user" parameter. */
+  SIP_E_TRANSFER_ATTENDED_ALT = 5  /* Attended, and reported under this number. */
 } SipTransferType;
 
+/* The transfer that SIP_TransferConnection asks for, or that pfnRemoteTransferRequest offers. */
 typedef struct SipDstInfo {
   uint32_t enTransferType;  /* SipTransferType. */
   SipCallParam stCallParam; /* The target is `aszRemoteNum`. SIP_E_CALLAIM_IP is refused. */

@@ -17,6 +17,7 @@ UCSIP_API uint32_t SIP_SetTlsServerCert(const char* pcPath);
 UCSIP_API uint32_t SIP_SetTlsServerKeyCert(const char* pcPath);
 UCSIP_API uint32_t SIP_SetTlsServerKeyPsw(const char* pcPassword);
 
+/* Bits of a set of TLS versions. */
 #define SIP_D_TLS_1_0 0x1u
 #define SIP_D_TLS_1_1 0x2u
 #define SIP_D_TLS_1_2 0x4u
@@ -25,7 +26,11 @@ UCSIP_API uint32_t SIP_SetTlsServerKeyPsw(const char* pcPassword);
  * 1.2. A change closes the TLS connections of that side. */
 UCSIP_API void SIP_SetTlsVersion(uint32_t ulClientVersions, uint32_t ulServerVersions);
 
-typedef enum SipTlsVerifyMode { SIP_E_TLS_ANONYMOUS = 0, SIP_E_TLS_VERIFY_SERVER = 4 } SipTlsVerifyMode;
+/* How a server's certificate is checked. */
+typedef enum SipTlsVerifyMode {
+  SIP_E_TLS_ANONYMOUS = 0,    /* Not at all. */
+  SIP_E_TLS_VERIFY_SERVER = 4 /* Against the roots of SIP_SetTlsRootCert. */
+} SipTlsVerifyMode;
 
 /* With `bAnonymous`, a server's certificate is not checked at all. Returns the new SipTlsVerifyMode. */
 UCSIP_API uint32_t SIP_SetTlsAnonymous(uint32_t bAnonymous);

@@ -3,28 +3,33 @@
 
 #include <ucsip/config.h>
 
+/* The family of a SipcAddr. */
 typedef enum SipAddrType { SIP_E_ADDR_IPV4 = 0, SIP_E_ADDR_IPV6 = 1 } SipAddrType;
 
+/* An IP address and port. */
 typedef struct SipcAddr {
   uint32_t enType;     /* SipAddrType. */
   uint8_t aucAddr[16]; /* IPv4 uses the first four. */
-  uint16_t usPort;
+  uint16_t usPort;     /* 0 for none. */
 } SipcAddr;
 
+/* What the host of a SipHostPortCtx is: an address, or a name. */
 typedef enum SipHostCtxType { SIP_E_HOST_IPV4 = 1, SIP_E_HOST_IPV6 = 2, SIP_E_HOST_DOMAIN = 3 } SipHostCtxType;
 
+/* The host and port of a URI or a server entry, as SIP_ParseHostPort reads them. */
 typedef struct SipHostPortCtx {
   uint32_t enType; /* SipHostCtxType. */
   union {
-    uint8_t aucAddr[16];
-    char aszDomain[SIP_D_NAME_SIZE];
+    uint8_t aucAddr[16];             /* SIP_E_HOST_IPV4 (the first four) or SIP_E_HOST_IPV6. */
+    char aszDomain[SIP_D_NAME_SIZE]; /* SIP_E_HOST_DOMAIN: the name, terminated. */
   } unHost;
-  uint16_t usPort;
+  uint16_t usPort; /* Written only when the text has a port. */
 } SipHostPortCtx;
 
+/* A URI as SIP_ParseURI reads it. */
 typedef struct SipUriCtx {
-  char aszAccount[SIP_D_NAME_SIZE];
-  SipHostPortCtx stHostPort;
+  char aszAccount[SIP_D_NAME_SIZE]; /* The user part, when the text has an "@". */
+  SipHostPortCtx stHostPort;        /* What follows the "@", or the whole text. */
 } SipUriCtx;
 
 /* The schemes that the library dials. Other schemes have other numbers. */

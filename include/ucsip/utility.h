@@ -16,6 +16,7 @@ UCSIP_API uint32_t SIP_Random(void);
 /* Returns 1 when the id names a live call, registration, subscription or request, else 0. */
 UCSIP_API uint32_t SIP_ConnectionIsExist(uint32_t ulConnectionId);
 
+/* What SIP_DisplayByCmd describes. */
 typedef enum SipDisplayCmd {
   SIP_E_DISPLAY_REGISTRATION = 0x10000, /* The argument is a line; without one, line 0. */
   SIP_E_DISPLAY_CALL = 0x10001          /* The argument is an id; without one, the newest call. */

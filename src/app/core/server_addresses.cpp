@@ -3,6 +3,7 @@
 #include <ucsip/uri.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "app/core/global.h"
@@ -14,6 +15,8 @@
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 #include "transport/link_manager/dns_cache.h"
+
+static_assert(sizeof(SipcAddr) == 24 && offsetof(SipcAddr, aucAddr) == 4 && offsetof(SipcAddr, usPort) == 20);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "app/core/life_cycle.h"
 #include "app/core/local_address.h"
@@ -10,6 +11,9 @@
 #include "platform/os/address.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
+
+static_assert(sizeof(SipHostPortCtx) == 264 && offsetof(SipHostPortCtx, usPort) == 260);
+static_assert(sizeof(SipUriCtx) == 520 && offsetof(SipUriCtx, stHostPort) == 256);
 
 namespace {
 

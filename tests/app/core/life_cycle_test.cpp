@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include "app/bringup/local_servers.h"
 #include "host/post.h"
+#include "platform/os/address.h"
+#include "platform/util/format.h"
+#include "platform/util/number.h"
 #include "support/child_process.h"
 #include "support/library.h"
 #include "transport/dispatcher/tls_settings.h"
@@ -81,6 +85,40 @@ TEST_F(LifeCycle, ACipherListEndsWithItsRun) {
   Stop();
   ASSERT_EQ(Start(), 0U);
   EXPECT_TRUE(canMakeTlsContext());
+}
+
+// A server as "family first-byte port protocol".
+std::string Server(SipHostType family, uint8_t firstByte, int32_t port, SipTransportType protocol) {
+  return FormatText("%u %u %d %u", Number(family), firstByte, port, Number(protocol));
+}
+
+std::vector<std::string> ServersOf(const SipLocalAddrCfg& local) {
+  const SipTptDOptCfg servers = sipcfgGetTptdSrvList(local);
+  std::vector<std::string> lines;
+  for (const auto* list : {&servers.pstUdpSrvAddr, &servers.pstTcpSrvAddr}) {
+    for (const TptAddr& one : *list)
+      lines.push_back(Server(one.enAddressType, one.aucIpAddr[0], one.iPort, one.enProtocol));
+  }
+  return lines;
+}
+
+TEST(LocalServers, ComeIpv4FirstAndTcpBeforeTls) {
+  SipLocalAddrCfg local = {.bIpv4Enabled = 1,
+                           .bIpv6Enabled = 1,
+                           .ulIpv4Addr = ZELM_InetAddr("127.0.0.1"),
+                           .aucIpv6Addr = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+                           .ausPort = {5060, 5062, 0, 5061},
+                           .bTlsEnabled = 1,
+                           .bTcpEnabled = 1};
+  using enum SipTransportType;
+  constexpr auto kV4 = SipHostType::Ipv4;
+  constexpr auto kV6 = SipHostType::Ipv6;
+  EXPECT_THAT(ServersOf(local),
+              testing::ElementsAre(Server(kV4, 127, 5060, Udp), Server(kV6, 0, 5060, Udp), Server(kV4, 127, 5062, Tcp),
+                                   Server(kV4, 127, 5061, Tls), Server(kV6, 0, 5062, Tcp), Server(kV6, 0, 5061, Tls)));
+  local.bAnyAddr = 1;
+  EXPECT_THAT(ServersOf(local),
+              testing::ElementsAre(Server(kV4, 0, 5060, Udp), Server(kV4, 0, 5062, Tcp), Server(kV4, 0, 5061, Tls)));
 }
 
 }  // namespace

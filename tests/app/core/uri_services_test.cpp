@@ -1,5 +1,8 @@
+#include <sys/wait.h>
 #include <ucsip/ucsip.h>
+#include <unistd.h>
 
+#include "base/identifiers.h"
 #include "platform/util/text.h"
 #include "support/library.h"
 
@@ -33,6 +36,37 @@ TEST(SafeCopies, CutAndNeverReadPastTheCount) {
   const std::vector<char> unterminated = {'x', 'y'};
   EXPECT_EQ(SIP_SafeStrNCpyD(buffer, unterminated.data(), 2, sizeof buffer, __func__, __LINE__), 0U);
   EXPECT_STREQ(buffer, "xy");
+}
+
+// What a new process draws first: a random number, and a tag from the stack's generator seeded with the time.
+std::string FirstDrawOfAProcess() {
+  constexpr uint32_t kSameSecond = 1700000000;
+  struct Draw {
+    uint32_t ulRandom;
+    char acTag[16];
+  } draw{};
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    SipUtilRandomInit(kSameSecond);
+    SipUtilGenRandomStr(draw.acTag);
+    draw.ulRandom = SIP_Random();
+    _exit(write(ends[1], &draw, sizeof draw) == sizeof draw ? EXIT_SUCCESS : EXIT_FAILURE);
+  }
+  close(ends[1]);
+  const bool read = child > 0 && ::read(ends[0], &draw, sizeof draw) == sizeof draw;
+  close(ends[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return read ? std::to_string(draw.ulRandom) + " " + std::string(draw.acTag, sizeof draw.acTag) : "no draw";
+}
+
+TEST(SharedRandom, DiffersBetweenProcessesStartedInTheSameSecond) {
+  const std::string first = FirstDrawOfAProcess();
+  const std::string second = FirstDrawOfAProcess();
+  ASSERT_NE(first, "no draw");
+  EXPECT_NE(first.substr(0, first.find(' ')), second.substr(0, second.find(' ')));
+  EXPECT_NE(first.substr(first.find(' ')), second.substr(second.find(' ')));
 }
 
 using UriServices = LibraryTest;
