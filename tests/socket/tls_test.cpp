@@ -4,8 +4,10 @@
 #include <array>
 #include <thread>
 
+#include "socket/core/lock.h"
 #include "socket/debug/control.h"
 #include "socket/info/link_info.h"
+#include "socket/io/socket_io.h"
 #include "socket/socket_fixture.h"
 #include "socket/tls/connect.h"
 #include "socket/tls/context.h"
@@ -373,6 +375,23 @@ TEST_F(TlsLink, ATcpCloseWithoutANotificationIsAFault) {
   Establish();
   net::Shutdown(LinkAt(server_.ulSocketId).ulAssocId, net::kShutSend);
   EXPECT_TRUE(TickUntilEvent(client_, LinkEvent::TlsFault));
+}
+
+TEST_F(TlsLink, AWriteInTheHandshakeIsRefusedWithoutTouchingTheLengthOrTheCounters) {
+  const auto [link, peer] = ConnectToRawPeer();
+  ASSERT_EQ(StartTls(link, Context(Mode::AnonymousClient)), kSuccess);
+  ZantSocketInfo& record = LinkAt(link.ulSocketId);
+  ASSERT_EQ(record.sTlsTcb.ucTlsState, TlsState::Connecting);
+
+  const LinkLock lock(link.ulSocketId);
+  const ZantSocketStatInfo before = record.sStatistic;
+  constexpr uint8_t kData[] = {'x'};
+  uint32_t written = 12345;
+  EXPECT_EQ(ZantSend(record, kData, written), kFailure);
+  EXPECT_EQ(written, 12345u);
+  EXPECT_EQ(ErrorWord(), Error::WrongTlsState);
+  EXPECT_EQ(record.sStatistic.ulSendDatalFailTimes, before.ulSendDatalFailTimes);
+  EXPECT_EQ(record.sStatistic.ulTlErrorNum, before.ulTlErrorNum);
 }
 
 TEST_F(TlsLink, ASilentPeerIsAFaultAtTheLastStepAndFromThenOn) {

@@ -231,6 +231,11 @@ uint32_t ZantSetComponentPara(ComponentOption ulCmdOpt, const void* pucVal, uint
                      "ucUseEPollFlag is false, this config can be set only when init para "
                      "ZANT_INIT_PARA_EPOLL_SUPPORT is enabled");
   }
-  field.Store(value);
+  if (field.pLimit != nullptr) {
+    field.Store(value);
+  } else {
+    const GlobalLock lock;
+    field.Store(value);
+  }
   return kSuccess;
 }

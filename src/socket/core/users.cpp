@@ -92,13 +92,19 @@ uint32_t RegisterSlot(const LogSite& site, uint32_t userId, Function ZantSuCallB
   return kSuccess;
 }
 
+// Each of the two is reported on its own; both are freed all the same.
 void WarnOfPoolInStaticMode(const ZantAppUserInfo& user) {
-  if (user.ucDynOrStaBufMode != BufferMode::Static || user.gpsZantDynIdleNode == nullptr) return;
-  ZANT_ERROR(Error::UserInUse, "In Static mode,dynamic idle node pointer is not NULL!psAppSu->gpsZantDynIdleNode(%p).",
-             user.gpsZantDynIdleNode);
-  ZANT_ERROR(Error::DynamicList,
-             "In Static mode,dynamic idle node pool pointer is not NULL!psAppSu->gpAppDynSndBuffNodePool(%p).",
-             user.gpAppDynSndBuffNodePool);
+  if (user.ucDynOrStaBufMode != BufferMode::Static) return;
+  if (user.gpsZantDynIdleNode != nullptr) {
+    ZANT_ERROR(Error::UserInUse,
+               "In Static mode,dynamic idle node pointer is not NULL!psAppSu->gpsZantDynIdleNode(%p).",
+               user.gpsZantDynIdleNode);
+  }
+  if (user.gpAppDynSndBuffNodePool != nullptr) {
+    ZANT_ERROR(Error::DynamicList,
+               "In Static mode,dynamic idle node pool pointer is not NULL!psAppSu->gpAppDynSndBuffNodePool(%p).",
+               user.gpAppDynSndBuffNodePool);
+  }
 }
 
 }  // namespace

@@ -228,17 +228,27 @@ bool zant::IsStreamMidMessage(const ZantSocketInfo& link, uint32_t sentLen) {
 
 uint32_t ZantSend(ZantSocketInfo& link, std::span<const uint8_t> data, uint32_t& ulSendLen) {
   ZANT_TRACE(Socket, "Entry ZantSend.ulSocketId=%u, ulLen=%u.", link.ulSocketId, LengthOf(data));
-  ulSendLen = 0;
+  const uint32_t id = IdOf(link);
+  if (link.ucIsValid != 1 || link.ulSocketId != id) {
+    ulSendLen = 0;
+    return ZANT_FAIL(Error::InvalidRecord,
+                     "Invalid Socket!psSock->ucIsValid(%d);psSock->ulSocketId(%u);ulSocketId(%u).", link.ucIsValid,
+                     link.ulSocketId, id);
+  }
   const ZantTlsTcb& tls = link.sTlsTcb;
+  const bool plain = !tls.ucTlsFlag || tls.ucTlsState == TlsState::WaitSend;
+  // Refused before anything is counted, with the caller's length left as it was.
+  if (link.ulTlProtocolType != Protocol::Sctp && !plain && !tls.MayWrite()) {
+    return ZANT_FAIL(Error::WrongTlsState, "Wrong Tls State %d", tls.ucTlsState);
+  }
+  ulSendLen = 0;
   uint32_t result = kFailure;
   if (link.ulTlProtocolType == Protocol::Sctp) {
     result = WriteAssociation(link, data, ulSendLen);
-  } else if (!tls.ucTlsFlag || tls.ucTlsState == TlsState::WaitSend) {
+  } else if (plain) {
     result = WritePlain(link, data, ulSendLen);
-  } else if (tls.MayWrite()) {
-    result = WriteTls(link, data, ulSendLen);
   } else {
-    return ZANT_FAIL(Error::WrongTlsState, "Wrong Tls State %d", tls.ucTlsState);
+    result = WriteTls(link, data, ulSendLen);
   }
   return CountWrite(link, result, ulSendLen);
 }
