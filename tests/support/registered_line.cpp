@@ -20,14 +20,6 @@ std::string Md5(std::initializer_list<std::string_view> texts) {
   return hex;
 }
 
-std::string DigestField(const std::string& credentials, const std::string& name) {
-  size_t start = credentials.find(" " + name + "=");
-  if (start == std::string::npos) start = credentials.find("," + name + "=");
-  if (start == std::string::npos) return {};
-  start += name.size() + 2;
-  return std::string(TrimText(credentials.substr(start, credentials.find(',', start) - start), "\" "));
-}
-
 void FillDigestSlots(TestHost& host) {
   host.On<&SipCallFnS::pfnGetPassword>([](uint32_t, char* password, uint32_t* size) {
     CopyText({password, *size}, kLinePassword);
@@ -73,8 +65,16 @@ bool RegisterLine(LibraryRig& rig, const HeaderLines& headersOf200) {
   return registered;
 }
 
-std::string Challenge(const std::string& header) {
-  return header + R"(: Digest realm="example.test", nonce="5f1c0a7e", qop="auth")";
+std::string DigestField(const std::string& credentials, const std::string& name) {
+  size_t start = credentials.find(" " + name + "=");
+  if (start == std::string::npos) start = credentials.find("," + name + "=");
+  if (start == std::string::npos) return {};
+  start += name.size() + 2;
+  return std::string(TrimText(credentials.substr(start, credentials.find(',', start) - start), "\" "));
+}
+
+std::string Challenge(const std::string& header, const std::string& nonce) {
+  return header + R"(: Digest realm="example.test", nonce=")" + nonce + R"(", qop="auth")";
 }
 
 bool HasRightDigest(const PeerMessage& request) {

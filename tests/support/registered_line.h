@@ -16,10 +16,12 @@ bool RegisterLine(LibraryRig& rig, const HeaderLines& headersOf200 = {});
 
 void SetServer(SipServerEntry& entry, const ScriptedPeer& server);
 
-// The header of a 401 ("WWW-Authenticate") or a 407 ("Proxy-Authenticate").
-std::string Challenge(const std::string& header = "WWW-Authenticate");
+// The header of a 401 ("WWW-Authenticate") or a 407 ("Proxy-Authenticate"), asking for qop "auth".
+std::string Challenge(const std::string& header = "WWW-Authenticate", const std::string& nonce = "5f1c0a7e");
 // Whether the request's credentials are right for its method and kLinePassword.
 bool HasRightDigest(const PeerMessage& request);
+// A field of the credentials, without its quotes; empty when they lack it.
+std::string DigestField(const std::string& credentials, const std::string& name);
 
 class RegisteredLineTest : public LibraryTest {
  protected:

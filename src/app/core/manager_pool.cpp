@@ -149,7 +149,6 @@ SipManager* SipMngAssignManager(uint32_t line, SipMngType type) {
   for (SipUriInfo* end : {&manager->stLocalEnd, &manager->stRemoteEnd, &manager->stRequestEnd}) {
     end->enUserType = manager->stSgnMnr.enUserType;
   }
-  manager->stAuthInfo.ulNonceCount = 0;
 
   APP_LOG_INFO("SipMngAssignManager ulDept = 0x%x, ulLineId = 0x%x, ulId = 0x%x", Number(type) << kSipMngTypeShift,
                line, manager->ulId);

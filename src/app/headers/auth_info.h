@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum class SipAuthQop : uint8_t { None, Auth, AuthInt, Other };
@@ -11,10 +12,11 @@ struct SipAuthInfo {
   bool bFromProxy = false;   // The challenge came in a 407.
   bool bSessionAlgorithm = false;
   SipAuthQop enQop = SipAuthQop::None;
-  uint32_t ulNonceCount = 0;  // The machines raise it for each further request; 0 is sent as 1.
   std::string strDigestUri;
   std::string strRealm;  // These three are as received, with their quotes.
   std::string strNonce;
   std::string strOpaque;
   std::string strCnonce;
+  // The requests sent so far with this nonce, by any manager (RFC 7616 section 3.4).
+  std::shared_ptr<uint32_t> pulNonceCount;
 };

@@ -1,6 +1,8 @@
 #include "app/headers/digest.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "app/core/global.h"
 #include "app/headers/builder.h"
@@ -84,6 +86,18 @@ SipAuthQop ChooseQop(const SipChallenge& challenge) {
   return offered.front()->iQopType == SipQopType::AuthInt ? SipAuthQop::AuthInt : SipAuthQop::Other;
 }
 
+// One count for each nonce, shared by every manager that answers it, since a server may refuse a count that it has
+// seen before (RFC 7616 section 3.4). A nonce that no manager holds any more is forgotten. Only the host's thread
+// comes here.
+std::shared_ptr<uint32_t> NonceCounter(const std::string& realm, const std::string& nonce) {
+  static std::map<std::pair<std::string, std::string>, std::weak_ptr<uint32_t>> counters;
+  std::erase_if(counters, [](const auto& entry) { return entry.second.expired(); });
+  std::weak_ptr<uint32_t>& known = counters[{realm, nonce}];
+  std::shared_ptr<uint32_t> counter = known.lock();
+  if (counter == nullptr) known = counter = std::make_shared<uint32_t>(0);
+  return counter;
+}
+
 uint32_t StoreChallengeTexts(const SipChallenge& challenge, SipAuthInfo& auth) {
   if (challenge.strRealm.iLength > kLongestChallengeText) {
     APP_LOG_ERROR("pstAuthenticateList->strRealm.iLength too large: %u", challenge.strRealm.iLength);
@@ -95,6 +109,7 @@ uint32_t StoreChallengeTexts(const SipChallenge& challenge, SipAuthInfo& auth) {
     return kFailed;
   }
   auth.strNonce = challenge.strNonce.View();
+  auth.pulNonceCount = NonceCounter(auth.strRealm, auth.strNonce);
   if (SipSmView(challenge.pstrOpaque).size() > kLongestChallengeText) {
     APP_LOG_ERROR("SipGetAuthentication 'opaque' too long %u!", challenge.pstrOpaque->iLength);
     return kFailed;
@@ -109,7 +124,10 @@ const char* QopText(SipAuthQop qop) {
   return qop == SipAuthQop::AuthInt ? "auth-int" : "";
 }
 
-std::string NonceCountText(const SipAuthInfo& auth) { return FormatText("%08x", auth.ulNonceCount); }
+uint32_t NextNonceCount(SipAuthInfo& auth) {
+  if (auth.pulNonceCount == nullptr) auth.pulNonceCount = NonceCounter(auth.strRealm, auth.strNonce);
+  return ++*auth.pulNonceCount;
+}
 
 // The session variant is MD5(HA1:nonce:cnonce), which has the very shape of the host's H(A1).
 void ComputeHa1(uint32_t line, const std::string& user, const SipAuthInfo& auth, Hash& ha1) {
@@ -133,7 +151,8 @@ void ComputeHa1(uint32_t line, const std::string& user, const SipAuthInfo& auth,
   }
 }
 
-std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const SipAuthInfo& auth, SipMethodType method) {
+std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const SipAuthInfo& auth,
+                               const std::string& nonceCount, SipMethodType method) {
   Hash ha1;
   ComputeHa1(line, user, auth, ha1);
   const char* qop = QopText(auth.enQop);
@@ -141,13 +160,13 @@ std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const Sip
   Hash entity;
   Hash response;
   HostService(&SipCallFnS::pfnMd5Response, ha1.Terminated(), Unquoted(auth.strNonce).c_str(),
-              counted ? NonceCountText(auth).c_str() : "", counted ? auth.strCnonce.c_str() : "", qop,
+              counted ? nonceCount.c_str() : "", counted ? auth.strCnonce.c_str() : "", qop,
               std::string(SipKeywordText(method)).c_str(), auth.strDigestUri.c_str(), entity.text, response.text);
   return response.Terminated();
 }
 
-void WriteDigest(SipValueBuilder& builder, const std::string& user, const SipAuthInfo& auth, std::string_view response,
-                 SipDigestCredentials& digest) {
+void WriteDigest(SipValueBuilder& builder, const std::string& user, const SipAuthInfo& auth,
+                 const std::string& nonceCount, std::string_view response, SipDigestCredentials& digest) {
   builder.Text(digest.strUserName, SipQuote(user));
   builder.Text(digest.strRealm, auth.strRealm);
   builder.Text(digest.strNonce, auth.strNonce);
@@ -159,7 +178,7 @@ void WriteDigest(SipValueBuilder& builder, const std::string& user, const SipAut
   if (auth.enQop == SipAuthQop::None) return;
   builder.Text(digest.pstrQop, QopText(auth.enQop));
   if (!auth.strCnonce.empty()) builder.Text(digest.pstrCNonce, SipQuote(auth.strCnonce));
-  builder.Text(digest.pstrNonceCount, NonceCountText(auth));
+  builder.Text(digest.pstrNonceCount, nonceCount);
 }
 
 // Firewall traversal sends plain datagrams, whatever the line's transport.
@@ -193,7 +212,10 @@ uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
 
 void SipMngClearAuthInfo(SipManager& manager) { manager.stAuthInfo = {}; }
 
-void SipMngCreateAuthInfo(SipManager& manager) { manager.stAuthInfo = {.bChallenged = true, .ulNonceCount = 1}; }
+// The count lives on until the challenge has been read, since it may repeat the nonce.
+void SipMngCreateAuthInfo(SipManager& manager) {
+  manager.stAuthInfo = {.bChallenged = true, .pulNonceCount = std::move(manager.stAuthInfo.pulNonceCount)};
+}
 
 uint32_t SipGetAuthInfo(const SipMsg& response, SipManager& manager) {
   if (SipMngConfig().ulNetworkingEnvironment == SIP_E_NETWORK_IMS) SipContractValidUserName(manager);
@@ -220,7 +242,8 @@ uint32_t SipTakeChallenge(const SipMsg& response, SipManager& manager) {
 }
 
 SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, SipManager& manager) {
-  manager.stAuthInfo.ulNonceCount = std::max(manager.stAuthInfo.ulNonceCount, 1U);
+  // Each request counts, whether or not it reaches the server.
+  const std::string nonceCount = FormatText("%08x", NextNonceCount(manager.stAuthInfo));
   // Copies, since the host may end the manager from inside its slots.
   const SipAuthInfo auth = manager.stAuthInfo;
   const std::string user = UserName(manager);
@@ -233,7 +256,8 @@ SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method
   SipCredentials& credentials = builder.Item(list);
   credentials.iAuthScheme = SipAuthSchemeType::Digest;
   credentials.iIntegrityProtected = SipIntegrityProtected::Absent;
-  WriteDigest(builder, user, auth, SipMD5CalcResponse(line, user, auth, method), credentials.stDigest);
+  WriteDigest(builder, user, auth, nonceCount, SipMD5CalcResponse(line, user, auth, nonceCount, method),
+              credentials.stDigest);
   if (withPassword) WritePassword(builder, line, credentials);
   if (!builder.Failed()) return &list;
   APP_LOG_ERROR("pstAppMsg->pstMemcp->fnAlloc fail!");

@@ -110,7 +110,6 @@ uint32_t SipDimEsmEntryDimerReq(SipManager& manager, const EsmPkt&) {
 }
 
 uint32_t SipDimEsmExitDimerReq(SipManager& manager, const EsmPkt&) {
-  manager.stAuthInfo.ulNonceCount = 0;
   SipStopTimer(manager.pstDrTimer);
   return kOk;
 }
@@ -119,8 +118,6 @@ uint32_t SipDimEsmExitDimerReq(SipManager& manager, const EsmPkt&) {
 uint32_t SipDimEsmJudgeDimerReqAuth(SipManager& manager, const EsmPkt&) {
   if (const uint32_t result = sipSendDimReqMsg(manager); result != kOk) {
     APP_LOG_ERROR("SipDimEsmJudgeDimerReqAuth: sipSendDimReqMsg fail, Error = %u", result);
-  } else {
-    ++manager.stAuthInfo.ulNonceCount;
   }
   return kEsmRefuse;
 }

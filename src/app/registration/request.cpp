@@ -80,9 +80,7 @@ uint32_t AddBinding(SipAppMsg& request, SipManager& manager, bool callCompletion
 uint32_t AddCredentials(SipAppMsg& request, SipManager& manager) {
   if (!manager.stAuthInfo.bChallenged) return kOk;
   manager.stRegisterManager.bMarked302 = false;
-  SIP_TRY(SipAddAuthInfo(request, SipMethodType::Register, manager));
-  ++manager.stAuthInfo.ulNonceCount;
-  return kOk;
+  return SipAddAuthInfo(request, SipMethodType::Register, manager);
 }
 
 uint32_t sipFillRegisterMsg(SipAppMsg& request, SipManager& manager, bool redirected) {

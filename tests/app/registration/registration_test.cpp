@@ -57,8 +57,10 @@ TEST_F(Registration, AnswersAChallengeAndUnregisters) {
   ASSERT_EQ(SIP_Unregister(0, 0), SIP_E_OK);
   EXPECT_EQ(SIP_Register(0), SIP_E_FAILED);
   EXPECT_EQ(State(), SIP_E_REG_STATE_UNREGISTERING);
+  // Both go with the nonce of the first challenge, which the second repeats: the count goes on.
   EXPECT_THAT(Answer(peer, "401 Unauthorized", {Challenge()}).Header("Authorization"), HasSubstr("nc=00000002"));
   const PeerMessage last = Answer(peer, "200 OK");
+  EXPECT_THAT(last.Header("Authorization"), HasSubstr("nc=00000003"));
   EXPECT_EQ(last.Header("Expires"), "0");
   EXPECT_EQ(ParameterOf(last.Header("Contact"), "expires"), "0");
   EXPECT_THAT(TakeReports(), ElementsAre("unregistered 0"));

@@ -141,12 +141,11 @@ uint32_t SipDiaRefuseUntimelyOffer(const SipManager& call, uint32_t spTxnId, Sip
   return SipDiaAnswerRequest(call, spTxnId, method, isGlare ? kSipStatusRequestPending : kSipStatusServerInternalError);
 }
 
-uint32_t SipCallEsmEntryMdfyerReq(SipManager& call, const EsmPkt& packet) {
+uint32_t SipCallEsmEntryMdfyerReq(SipManager& call, const EsmPkt&) {
   const SipDialogManager& dialog = call.stDialogManager;
   const SipAppMsgPtr reInvite = SipMngNewRequest(SipMethodType::Invite);
   if (!reInvite) return SIP_E_ERR_NO_MEMORY;
   SipAddAuthInfo(*reInvite, SipMethodType::Invite, call);
-  if (packet.ulEvent == SipDiaEvent::AuthInd) ++call.stAuthInfo.ulNonceCount;
   SipDiaSendSdpProc(call, *reInvite);
   constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
   SipAddSupported1(*reInvite, kTags);
@@ -162,8 +161,6 @@ uint32_t SipCallEsmEntryMdfyerReq(SipManager& call, const EsmPkt& packet) {
 
 uint32_t SipCallEsmExitMdfyerReq(SipManager& call, const EsmPkt& packet) {
   if (packet.ulEvent == SipDiaEvent::AuthInd) return kOk;
-  APP_LOG_DEBUG("SipCallEsmExitMdfyerReq: ulNonceCount = [%u]!ReSet", call.stAuthInfo.ulNonceCount);
-  call.stAuthInfo.ulNonceCount = 0;
   SipDiaDelTxnFromList(call, call.stDialogManager.ulSuModifyTxnId);
   return kOk;
 }

@@ -20,10 +20,9 @@ SipAppMsgPtr CreateBye(SipManager& call) {
   return bye;
 }
 
-uint32_t SendBye(SipManager& call, bool answersChallenge) {
+uint32_t SendBye(SipManager& call) {
   const SipAppMsgPtr bye = CreateBye(call);
   if (!bye) return SIP_E_ERR_NO_MEMORY;
-  if (answersChallenge) ++call.stAuthInfo.ulNonceCount;
   return SipUaReleaseSsnReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), ++call.ulSuTxnId, *bye);
 }
 
@@ -32,7 +31,7 @@ uint32_t SendBye(SipManager& call, bool answersChallenge) {
 uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response) {
   if (SipIsChallenge(SipGetStatusCode(response, call))) {
     SipTakeChallenge(response, call);
-    if (!SipDiaIsIn(call, kSipEndReq)) return SendBye(call, true);
+    if (!SipDiaIsIn(call, kSipEndReq)) return SendBye(call);
     EsmStateProc(call, {SipDiaEvent::AuthInd});
     return kOk;
   }
@@ -61,13 +60,13 @@ uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt&) {
   return kOk;
 }
 
-uint32_t SipCallEsmEntryEndReq(SipManager& call, const EsmPkt& packet) {
-  SendBye(call, packet.ulEvent == SipDiaEvent::AuthInd);
+uint32_t SipCallEsmEntryEndReq(SipManager& call, const EsmPkt&) {
+  SendBye(call);
   return kOk;
 }
 
 uint32_t SipCallEsmJudgeEndReqAuthInd(SipManager& call, const EsmPkt&) {
-  return SendBye(call, true) == kOk ? kEsmRefuse : kEsmTake;
+  return SendBye(call) == kOk ? kEsmRefuse : kEsmTake;
 }
 
 uint32_t SipCallEsmJudgeCallActiveForceRel(SipManager& call, const EsmPkt&) {

@@ -63,13 +63,7 @@ uint32_t SipDiaGetSessionConnInfo(SipManager& call, const EsmPkt&) {
   return kOk;
 }
 
-uint32_t ClearNonceCount(SipManager& call, const EsmPkt&) {
-  call.stAuthInfo.ulNonceCount = 0;
-  return kOk;
-}
-
 uint32_t SipCallEsmExitCallerReq(SipManager& call, const EsmPkt& packet) {
-  ClearNonceCount(call, packet);
   StopFailoverTimer(call, packet);
   return SipDiaGetSessionConnInfo(call, packet);
 }
@@ -234,7 +228,7 @@ const EsmState kSipMdfyerCfm = {"mdfyer_cfm", SipCallEsmEntryMdfyerCfm, kNone, k
 const EsmState kSipMdfyeeReq = {"mdfyee_req", kNone, kNone, kGuardMs, kMdfyeeReq};
 const EsmState kSipMdfyeeConnect = {"mdfyee_connect", SipCallEsmEntryMdfyeeConnect, kNone, kNoGuard, kMdfyeeConnect};
 
-const EsmState kSipEndReq = {"end_req", SipCallEsmEntryEndReq, ClearNonceCount, kGuardMs, kEndReq};
+const EsmState kSipEndReq = {"end_req", SipCallEsmEntryEndReq, kNone, kGuardMs, kEndReq};
 const EsmState kSipEndCfm = {"end_cfm", SipCallEsmEntryEndCfm, kNone, kNoGuard, kOnToIdle};
 
 bool SipDiaIsEnding(const SipManager& call) {

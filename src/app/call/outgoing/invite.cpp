@@ -92,7 +92,6 @@ void AddChallengeAnswer(SipAppMsg& invite, SipManager& call) {
   SipAddAuthInfo(invite, SipMethodType::Invite, call);
   SipAddCallID(invite, call.aszCallId);
   SipAddCSeq(invite, call.ulCseq + 1, SipMethodType::Invite);
-  ++call.stAuthInfo.ulNonceCount;
 }
 
 void AddFreshStart(SipAppMsg& invite, SipManager& call) {

@@ -20,18 +20,7 @@ constexpr uint32_t kProgressWaitMs = 90000;
 
 // ---- The transferor ----
 
-uint32_t SipSubEsmEntryReferReq(SipManager& refer, const EsmPkt& packet) {
-  SIP_TRY(SipSubSendRefer(refer));
-  if (packet.ulEvent == SipSubEvent::Challenge) ++refer.stAuthInfo.ulNonceCount;
-  return kOk;
-}
-
-uint32_t SipSubEsmExitReferReq(SipManager& refer, const EsmPkt& packet) {
-  if (packet.ulEvent == SipSubEvent::Challenge) return kOk;
-  APP_LOG_DEBUG("SipSubEsmExitReferReq: ulNonceCount=%u, RESet", refer.stAuthInfo.ulNonceCount);
-  refer.stAuthInfo.ulNonceCount = 0;
-  return kOk;
-}
+uint32_t SipSubEsmEntryReferReq(SipManager& refer, const EsmPkt&) { return SipSubSendRefer(refer); }
 
 uint32_t SipSubEsmDisposerReferReqSucc(SipManager& refer, const EsmPkt&) {
   return SipMngRecvReferSucRspProc(refer.ulId);
@@ -108,11 +97,9 @@ uint32_t SipDimEsmJudgeRefeeReqSucc(SipManager& refer, const EsmPkt&) { return A
 
 uint32_t SipDimEsmJudgeRefeeReqFail(SipManager& refer, const EsmPkt&) { return AnswerRefer(refer, kSipStatusBusyHere); }
 
-uint32_t SipSubEsmJudgeRefSuccessNtfy(SipManager& refer, const EsmPkt& packet) {
+uint32_t SipSubEsmJudgeRefSuccessNtfy(SipManager& refer, const EsmPkt&) {
   if (const uint32_t result = SipSubSendProgress(refer); result != kOk) {
     APP_LOG_DEBUG("SipSubEsmJudgeRefSuccessNtfyActive:SipSubNotifyRequest FAIL = [0x%x]", result);
-  } else if (packet.ulEvent == SipSubEvent::Challenge) {
-    ++refer.stAuthInfo.ulNonceCount;
   }
   return kEsmTake;
 }
@@ -193,8 +180,7 @@ constexpr EsmTrans kFromNtfyerReq[] = {
     {kTimeOut, kTake, kNone, &kRefInactive},
 };
 
-const EsmState kReferReq = {"refer_req", SipSubEsmEntryReferReq, SipSubEsmExitReferReq, kSipSubRequestGuardMs,
-                            kFromReferReq};
+const EsmState kReferReq = {"refer_req", SipSubEsmEntryReferReq, kNone, kSipSubRequestGuardMs, kFromReferReq};
 const EsmState kReferSuccess = {"refer_success", kNone, kNone, kProgressWaitMs, kFromReferSuccess};
 const EsmState kRefInactive = {"ref_inactive", kNone, kNone, 0, kFromRefInactive};
 const EsmState kRefeeReq = {"refee_req", kNone, kNone, kSipSubRequestGuardMs, kFromRefeeReq};

@@ -49,12 +49,11 @@ uint32_t EndUnless(bool waits, SipManager& manager) {
 }
 
 // A request that went out stays under the running guard timer. Otherwise the state is entered again and sends anew.
-uint32_t SendAgain(SipManager& manager, const EsmPkt& packet) {
+uint32_t SendAgain(SipManager& manager, const EsmPkt&) {
   if (const uint32_t result = sipSendSubReqMsg(manager); result != kOk) {
     APP_LOG_ERROR("sipSendSubReqMsg fail, Error = %u", result);
     return kEsmTake;
   }
-  if (packet.ulEvent == SipSubEvent::Challenge) ++manager.stAuthInfo.ulNonceCount;
   return kEsmRefuse;
 }
 
@@ -71,7 +70,6 @@ uint32_t SipSubEsmEntrySubReq(SipManager& manager, const EsmPkt&) {
 
 // The Call-ID and From tag of a challenged request serve only to repeat that request.
 void EndAttempt(SipManager& manager) {
-  manager.stAuthInfo.ulNonceCount = 0;
   manager.aszCallId[0] = manager.aszFromTag[0] = '\0';
   manager.ulCseq = 0;
 }
