@@ -145,6 +145,27 @@ TEST_F(Receiving, ARefusedMessageCountsAsDeliveredAndEndsTheTurn) {
   EXPECT_THAT(Texts(), ElementsAre("1:a", "1:b", "1:c"));
 }
 
+// A refusal of the message that waited from the announcing mode does not hold back those framed after it.
+TEST_F(Receiving, AMessageLeftFromAnnouncingIsPushedFirstWhateverTheUserSays) {
+  setup.framer = Framer::Convert;
+  pullWhenAnnounced = false;
+  Start();
+  auto [link, peer] = ConnectToRawPeer();
+  ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, RecvMode::AnnounceAndPull), kSuccess);
+  peer.Send("1:a1:b");
+  AwaitBytes(link, 6);
+  Tick();
+  ASSERT_THAT(announced, ElementsAre(3));
+
+  ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, RecvMode::Push), kSuccess);
+  onData = [this](const Link&) { return messages.size() == 1 ? kFailure : kSuccess; };
+  peer.Send("1:c");
+  AwaitBytes(link, 3);
+  Tick();
+  EXPECT_THAT(Texts(), ElementsAre("1:a", "1:b", "1:c"));
+  EXPECT_EQ(Counter(GlobalStat::CallBackFailNum), 1u);
+}
+
 TEST_F(Receiving, TheEventStepReadsOnlyTheLinksThatItIsTold) {
   Start();
   auto [link, peer] = ConnectToRawPeer();

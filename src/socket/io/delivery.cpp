@@ -98,13 +98,26 @@ bool ZantRecvConvertAndGetTcpData(ZantSocketInfo& link) {
   return framing == Framing::Message;
 }
 
+namespace {
+
+// Hands the framed message over and forgets it. Whether the user took it.
+bool PushMessage(ZantSocketInfo& link) {
+  const std::span<uint8_t> message = TakeMessage(*link.psRecvBuff);
+  return DeliverData(link, link.psRecvBuff->ulRecvTime, static_cast<uint32_t>(message.size()), message.data());
+}
+
+}  // namespace
+
 void ZantRecvConvertDataToUserOneByOne(ZantSocketInfo& link) {
   const LinkWatch watch(link);
+  // A message framed while the link only announced goes first; its refusal does not hold back the rest.
+  if (link.psRecvBuff->ulMsgLen != 0) {
+    PushMessage(link);
+    if (!HasBufferStill(link, watch)) return;
+  }
   for (uint32_t i = 0; i < kMaxDeliveries || Options().ucConfigRecvAndReportAllRecvdDataInThatTick; ++i) {
     if (!ZantRecvConvertAndGetTcpData(link)) return;
-    const std::span<uint8_t> message = TakeMessage(*link.psRecvBuff);
-    const bool taken =
-        DeliverData(link, link.psRecvBuff->ulRecvTime, static_cast<uint32_t>(message.size()), message.data());
+    const bool taken = PushMessage(link);
     if (!taken && !Options().ucConfigReportRecvdBytesUponAppReturnFailInRecvIndCallback) return;
     if (!HasBufferStill(link, watch)) return;
   }

@@ -98,6 +98,11 @@ uint32_t ZantAllocMemForNewSocket(uint32_t ulSuAppId, uint32_t ulSocketId) {
   ZANT_TRACE(SendRecv, "Entry ZantAllocMemForNewSocket.ulSuAppId=%u, ulSocketId=%u.", ulSuAppId, ulSocketId);
   const ZantAppUserInfo* user = ZantDbGetAppUserInfo(ulSuAppId);
   if (user == nullptr) return ZANT_FAIL(Error::CallFailed, "Call ZantDbGetAppUserInfo Fail!");
+  if (ulSocketId >= MaxSocketNum()) {
+    return ZANT_FAIL(Error::BadParameter,
+                     "ulAppId:%u >= ZANT_MAX_APP_USER_NUM:%u or ulSocketId:%u >= ZANT_MAX_SOCKET_NUM:%u !", ulSuAppId,
+                     MaxUserNum(), ulSocketId, MaxSocketNum());
+  }
 
   ZantSocketInfo& link = LinkAt(ulSocketId);
   link.ucDynOrStaBufMode = user->ucDynOrStaBufMode;

@@ -111,7 +111,8 @@ void ZantCheckSendRecvTickTask() {
 void ZantCheckSendRecvEventTask(std::span<const net::EpollEvent> events) {
   if (!IsInitialised()) return;
   for (const auto [bits, id] : events) {
-    if ((bits & net::kEpollReadable) != 0 && id < MaxSocketNum() && CarriesData(id)) ZantRecvTask(id, 0);
+    if ((bits & net::kEpollReadable) == 0 || id >= MaxSocketNum()) continue;
+    if (CarriesData(id) && IsTcpOrUdp(LinkAt(id).ulTlProtocolType)) ZantRecvTask(id, 0);
   }
   if (Options().ucCreateConnectedSocketList) ZantRecvTaskFrmTLS();
 
