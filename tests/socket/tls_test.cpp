@@ -333,6 +333,22 @@ TEST_F(TlsLink, AServerSendsItsQueuedMessagesInPlainTextBeforeItsHandshake) {
   EXPECT_TRUE(TickUntilEvent(server_, LinkEvent::TlsEstablish));
 }
 
+TEST_F(TlsLink, AServerThatRemovesTlsBeforeItsHandshakeStillSendsItsPlainMessages) {
+  ConnectPair(0);
+  const std::string large(8 << 20, 'p');
+  ASSERT_EQ(Send(server_, large), kSendQueued);
+  ASSERT_EQ(StartTls(server_, Context(Mode::ServerAuthServer)), kSuccess);
+  ASSERT_EQ(Tcb(server_).ucTlsState, TlsState::WaitSend);
+  EXPECT_EQ(CloseTls(server_), kTlsCloseRemoved);
+  EXPECT_EQ(Tcb(server_).ucTlsFlag, 0);
+
+  size_t received = 0;
+  onData = [&](const Link&) { return received += messages.back().text.size(), kSuccess; };
+  ASSERT_TRUE(TickUntil([&] { return received == large.size(); }));
+  ASSERT_EQ(results.size(), 1U);
+  EXPECT_EQ(results[0].outcome, SendOutcome::Sent);
+}
+
 TEST_F(TlsLink, MegabytesSentToAStalledReaderArriveIntactAndInOrder) {
   Establish();
   const int32_t small = 8192;

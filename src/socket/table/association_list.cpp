@@ -43,8 +43,8 @@ void ZantDbAddAssocList(Protocol ulTlProtocolType, uint32_t ulAssocId, uint32_t 
 
   const uint32_t key = KeyOf(ulTlProtocolType, ulAssocId);
   if (const ZantDbAssocEntry* listed = Find(ulTlProtocolType, ulAssocId)) {
-    ZANT_WARNING(Error::BadInput, "Add Failure!i %td:ulProtoType: %u,ulAssocId:%x, ulSocketId:%u ",
-                 listed - gpsZantDbSocketList + 1, ulTlProtocolType, key, listed->ulSocketId);
+    ZANT_WARNING(Error::BadInput, "Add Failure!i %u:ulProtoType: %u,ulAssocId:%x, ulSocketId:%u ",
+                 static_cast<uint32_t>(listed - gpsZantDbSocketList + 1), ulTlProtocolType, key, listed->ulSocketId);
     return ZantDbModAssocList(ulTlProtocolType, ulAssocId, ulSocketId);
   }
   ZantDbAssocEntry* place = PlaceOf(key);

@@ -30,12 +30,12 @@ uint32_t ZantDbLstmInitListWithArray(uint32_t ulNoOfElements, uint32_t ulSizeOfE
   pstListCp = nullptr;
   if (ulNoOfElements == 0 || ulSizeOfElement == 0 || pvPreDefinedArray == nullptr) {
     return ZANT_FAIL(Error::BadParameter,
-                     "Number of elements in the list is(%u), Size of element is(%u),Handle of the list is(%p)"
+                     "Number of elements in the list is(%d), Size of element is(%d),Handle of the list is(%p)"
                      "Predifined array(%p)",
                      ulNoOfElements, ulSizeOfElement, &pstListCp, pvPreDefinedArray);
   }
   if (ulNoOfElements > kMaxElements) {
-    return ZANT_FAIL(Error::BadParameter, "Number of elements in the list is(%u) > (%u), Number of Dword is(%u) > (%u)",
+    return ZANT_FAIL(Error::BadParameter, "Number of elements in the list is(%d) > (%d), Number of Dword is(%d) > (%d)",
                      ulNoOfElements, kMaxElements, StatusWordNum(ulNoOfElements), kMaxElements);
   }
 
@@ -84,11 +84,11 @@ uint32_t ZantDbLstmGetFreeElement(ZantDbLstmListCp& stListCp, void*& pvFreeEleme
 
 uint32_t ZantDbLstmFreeElement(ZantDbLstmListCp& stListCp, uint32_t ulElementPosn) {
   if (ulElementPosn >= stListCp.ulNoOfElements) {
-    return ZANT_FAIL(Error::BadParameter, "Element position is(%u) > List Size(%u)", ulElementPosn,
+    return ZANT_FAIL(Error::BadParameter, "Element position is(%d) > List Size(%d)", ulElementPosn,
                      stListCp.ulNoOfElements);
   }
   if (stListCp.ulNoOfFreeElements >= stListCp.ulNoOfElements) {
-    return ZANT_FAIL(Error::BadParameter, " Number of Free Element is(%u) >= List Size(%u)",
+    return ZANT_FAIL(Error::BadParameter, " Number of Free Element is(%d) >= List Size(%d)",
                      stListCp.ulNoOfFreeElements, stListCp.ulNoOfElements);
   }
   if ((StatusWord(stListCp, ulElementPosn) & StatusBit(ulElementPosn)) == 0) return kFailure;

@@ -280,8 +280,9 @@ uint32_t ZantDbAcceptNewAssociation(ZantSocketInfo& sServer, const ZantSockAddr&
     const LinkWatch knownWatch(known);
     const LinkLock lock(knownId);
     if (!serverWatch.IsAlive()) return kFailure;
-    if (knownWatch.IsAlive() && known.ulListenId == IdOf(sServer)) {
-      const bool accepted = known.ucConnectType == ConnectType::Server;
+    const bool accepted = known.ucConnectType == ConnectType::Server;
+    const bool hangsOnServer = accepted || known.ucConnectType == ConnectType::ServerConnect;
+    if (knownWatch.IsAlive() && hangsOnServer && known.ulListenId == IdOf(sServer)) {
       if (!accepted || known.ulState != LinkState::Failed) {
         ulSocketId = knownId;
         return accepted ? ConfirmAcceptedLink(known, arrival) : CompleteServerConnect(known, arrival);

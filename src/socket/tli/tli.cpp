@@ -70,27 +70,27 @@ uint32_t ZantTliClose(uint32_t ulAssocId) {
 uint32_t ZantTliBind(uint32_t ulAssocId, const net::SockAddr& sAddr) {
   const int error = net::Bind(ulAssocId, sAddr);
   if (error == 0) return kSuccess;
-  return ZANT_FAIL(Error::BadSocket, "[Win32] Bind Failure ierrno %d, ulAssocId %u, lAddrLen %u", error, ulAssocId,
+  return ZANT_FAIL(Error::BadSocket, "[Win32] Bind Failure ierrno %u, ulAssocId %u, lAddrLen %u", error, ulAssocId,
                    sAddr.Length());
 }
 
 uint32_t ZantTliListen(uint32_t ulAssocId, uint32_t ulBacklog) {
   const int error = net::Listen(ulAssocId, ulBacklog);
   if (error == 0) return kSuccess;
-  return ZANT_FAIL(Error::BadSocket, "[Win32] Listen Failure ierrno %d, ulAssocId %u, ulBACKLog %u", error, ulAssocId,
+  return ZANT_FAIL(Error::BadSocket, "[Win32] Listen Failure ierrno %u, ulAssocId %u, ulBACKLog %u", error, ulAssocId,
                    ulBacklog);
 }
 
 uint32_t ZantTliConnect(uint32_t ulAssocId, const net::SockAddr& sAddr) {
   const int error = net::Connect(ulAssocId, sAddr);
   if (error == 0 || net::WouldBlock(error)) return kSuccess;
-  return ZANT_FAIL(Error::BadSocket, "[Win32] Connect Failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return ZANT_FAIL(Error::BadSocket, "[Win32] Connect Failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliShutdown(uint32_t ulAssocId, uint32_t lHow) {
   const int error = net::Shutdown(ulAssocId, lHow);
   if (error == 0) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] shutdown Failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] shutdown Failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliIoctlSocket(uint32_t ulAssocId, uint32_t ulCmd, uint32_t* pArg) {
@@ -102,7 +102,7 @@ uint32_t ZantTliIoctlSocket(uint32_t ulAssocId, uint32_t ulCmd, uint32_t* pArg) 
 
   const int error = net::Control(ulAssocId, ulCmd, *pArg);
   if (error == 0) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] ioctl Failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] ioctl Failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliShrSocket(uint32_t ulAssocId, uint32_t& ulNewAssocId) {
@@ -113,7 +113,7 @@ uint32_t ZantTliShrSocket(uint32_t ulAssocId, uint32_t& ulNewAssocId) {
 uint32_t ZantTliSend(uint32_t ulAssocId, std::span<const uint8_t> data, uint32_t lFlags, uint32_t& ulSendLen) {
   const int error = net::Send(ulAssocId, data, lFlags, ulSendLen);
   if (error == 0 || net::WouldBlock(error)) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] send Failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] send Failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliSendto(uint32_t ulAssocId, std::span<const uint8_t> data, uint32_t lFlags, const net::SockAddr& sAddr,
@@ -121,13 +121,13 @@ uint32_t ZantTliSendto(uint32_t ulAssocId, std::span<const uint8_t> data, uint32
   const int error = net::SendTo(ulAssocId, data, lFlags, sAddr, ulSendLen);
   if (net::WouldBlock(error)) ulSendLen = kSendtoWouldBlock;
   if (error == 0 || net::WouldBlock(error)) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] sendto failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] sendto failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliRecv(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFlags, uint32_t& ulLen) {
   const int error = net::Receive(ulAssocId, buffer, lFlags, ulLen);
   if (error == 0) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] recv failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] recv failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFlags, net::SockAddr& sAddr,
@@ -157,7 +157,7 @@ uint32_t ZantTliGetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName,
   const int error = net::GetOption(ulAssocId, lLevel, lOptName, pOptVal, lOptLen);
   if (error == 0) return kSuccess;
   lOptLen = 0;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] getsockopt failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] getsockopt failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliSetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName, const void* pOptVal,
@@ -165,13 +165,13 @@ uint32_t ZantTliSetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName,
   if (pOptVal == nullptr) return ZANT_FAIL(Error::BadSocket, "Input Null Pointer! poptval %p", pOptVal);
   const int error = net::SetOption(ulAssocId, lLevel, lOptName, pOptVal, lOptLen);
   if (error == 0) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] setsockopt failure iErrNo %d, ulAssocId %u", error, ulAssocId);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] setsockopt failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
 uint32_t ZantTliSelect(uint32_t ulAssocId, net::Readiness wanted, net::Readiness& ready) {
   const int error = net::Select(ulAssocId, wanted, 0, ready);
   if (error == 0) return kSuccess;
-  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] select failure ierrno %d, width %u", error, ulAssocId + 1);
+  return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] select failure ierrno %u, width %u", error, ulAssocId + 1);
 }
 
 uint32_t ZantTliPoll(uint32_t /*ulAssocId*/, net::Readiness /*wanted*/, net::Readiness& ready) {

@@ -55,13 +55,26 @@ uint32_t FindMethod(const LogSite& site, const char* call, int32_t version, cons
 
 using Loader = bool (*)(TlsContext&, const tls::Material&);
 
-uint32_t LoadBuffer(const LogSite& site, const char* call, Loader load, TlsContext& ctx, const ZantTlsBuffer& buffer,
-                    int32_t type) {
+// How a loader names itself, and the arguments that it refuses: the context, the bytes, their length, the type.
+struct BufferTexts {
+  const char* call;
+  const char* missing;
+  const char* empty;
+};
+
+constexpr BufferTexts kRootBuffer = {"SSL_ctxLoadCACertificateBuffer", "pucCtx %p, pcFile %p", "ulLen %u"};
+constexpr BufferTexts kChainBuffer = {"SSL_ctxUseCertificateChainBuffer", "pucCtx %p, pucFile %p", "ulLen %u"};
+constexpr BufferTexts kCertificateBuffer = {"SSL_ctxUseCertificateBuffer", "pucCtx %p, pucFile %p, ulLen %d, iType %d",
+                                            "ulLen %u is invalid"};
+constexpr BufferTexts kKeyBuffer = {"SSL_ctxUsePrivateKeyBuffer", "pucCtx %p, pucFile %p", "ulLen %u"};
+
+uint32_t LoadBuffer(const LogSite& site, const BufferTexts& texts, Loader load, TlsContext& ctx,
+                    const ZantTlsBuffer& buffer, int32_t type) {
   if (buffer.pucData == nullptr) {
-    return ZANT_FAIL_AT(site, Error::NullPointer, "pucCtx %p, pucFile %p", &ctx, buffer.pucData);
+    return FailWithText(site, Error::NullPointer, texts.missing, &ctx, buffer.pucData, buffer.ulDataLen, type);
   }
-  if (buffer.ulDataLen == 0) return ZANT_FAIL_AT(site, Error::NullPointer, "ulLen %u", buffer.ulDataLen);
-  return Answered(site, call, load(ctx, {nullptr, {buffer.pucData, buffer.ulDataLen}, type}));
+  if (buffer.ulDataLen == 0) return FailWithText(site, Error::NullPointer, texts.empty, buffer.ulDataLen);
+  return Answered(site, texts.call, load(ctx, {nullptr, {buffer.pucData, buffer.ulDataLen}, type}));
 }
 
 // Runs an action that cannot fail on an object, or logs that there is none. The text shows the object first.
@@ -140,35 +153,39 @@ uint32_t ZantTliSslCtxSetDefaultPasswd(TlsContext& ctx, std::string_view passwor
 }
 
 uint32_t ZantTliSslCtxUserRootCertificateFile(TlsContext& ctx, const char* pcFile, int32_t iType) {
+  if (pcFile == nullptr) return ZANT_FAIL(Error::NullPointer, "pucCtx %p, pcFile %p", &ctx, pcFile);
   return Answered(ZANT_SITE, "SSL_ctxUseRootCertificateFile", tls::LoadRoots(ctx, {pcFile, {}, iType}));
 }
 
 uint32_t ZantTliSslCtxUserRootCertificateBuffer(TlsContext& ctx, const ZantTlsBuffer& buffer, int32_t iType) {
-  return LoadBuffer(ZANT_SITE, "SSL_ctxLoadCACertificateBuffer", tls::LoadRoots, ctx, buffer, iType);
+  return LoadBuffer(ZANT_SITE, kRootBuffer, tls::LoadRoots, ctx, buffer, iType);
 }
 
 uint32_t ZantTliSslCtxUseCertChainFile(TlsContext& ctx, const char* pcFile) {
+  if (pcFile == nullptr) return ZANT_FAIL(Error::NullPointer, "pucCtx %p, pucFile %p", &ctx, pcFile);
   return Answered(ZANT_SITE, "SSL_ctxUseCertificateChainFile", tls::LoadCertificateChain(ctx, {pcFile}));
 }
 
 uint32_t ZantTliSslCtxUseCertChainBuffer(TlsContext& ctx, const ZantTlsBuffer& buffer) {
-  return LoadBuffer(ZANT_SITE, "SSL_ctxUseCertificateChainBuffer", tls::LoadCertificateChain, ctx, buffer, tls::kPem);
+  return LoadBuffer(ZANT_SITE, kChainBuffer, tls::LoadCertificateChain, ctx, buffer, tls::kPem);
 }
 
 uint32_t ZantTliSslCtxUseCertificateFile(TlsContext& ctx, const char* pcFile, int32_t iType) {
+  if (pcFile == nullptr) return ZANT_FAIL(Error::NullPointer, "pucCtx %p, pucFile %p, iType %d", &ctx, pcFile, iType);
   return Answered(ZANT_SITE, "SSL_ctxUseCertificateFile", tls::LoadCertificateChain(ctx, {pcFile, {}, iType}));
 }
 
 uint32_t ZantTliSslCtxUseCertificateBuffer(TlsContext& ctx, const ZantTlsBuffer& buffer, int32_t iType) {
-  return LoadBuffer(ZANT_SITE, "SSL_ctxUseCertificateBuffer", tls::LoadCertificateChain, ctx, buffer, iType);
+  return LoadBuffer(ZANT_SITE, kCertificateBuffer, tls::LoadCertificateChain, ctx, buffer, iType);
 }
 
 uint32_t ZantTliSslCtxUsePrivateKeyFile(TlsContext& ctx, const char* pcFile, int32_t iType) {
+  if (pcFile == nullptr) return ZANT_FAIL(Error::NullPointer, "iType %d,pucCtx %p, pucFile %p", iType, &ctx, pcFile);
   return Answered(ZANT_SITE, "SSL_ctxUsePrivateKeyFile", tls::LoadPrivateKey(ctx, {pcFile, {}, iType}));
 }
 
 uint32_t ZantTliSslCtxUsePrivateKeyBuffer(TlsContext& ctx, const ZantTlsBuffer& buffer, int32_t iType) {
-  return LoadBuffer(ZANT_SITE, "SSL_ctxUsePrivateKeyBuffer", tls::LoadPrivateKey, ctx, buffer, iType);
+  return LoadBuffer(ZANT_SITE, kKeyBuffer, tls::LoadPrivateKey, ctx, buffer, iType);
 }
 
 uint32_t ZantTliSslCtxCheckPrivateKey(TlsContext& ctx) {
@@ -274,7 +291,7 @@ uint32_t ZantTliTlsExportKeyingMaterial(TlsObject& ssl, std::string_view label, 
 
 uint32_t ZantTliSslGetSession(TlsObject* pucSsl, uint8_t ucGetType, TlsSession** ppucSession) {
   if (pucSsl == nullptr || ppucSession == nullptr) {
-    return ZANT_FAIL(Error::NullPointer, "ucGetType %d,pucSsl %p,ppucSession %p", ucGetType, pucSsl, ppucSession);
+    return ZANT_FAIL(Error::NullPointer, "ucGetType %c,pucSsl %p,ppucSession %p", ucGetType, pucSsl, ppucSession);
   }
   *ppucSession = tls::GetSession(*pucSsl);
   return Gave(ZANT_SITE, "SSL_getSessionEx", *ppucSession != nullptr);

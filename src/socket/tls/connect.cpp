@@ -59,10 +59,10 @@ uint32_t CheckStartArguments(uint32_t id, const TlsContext* ctx, uint8_t resume,
 
 uint32_t CheckMayStart(const ZantSocketInfo& link) {
   if (link.ulTlProtocolType != Protocol::Tcp) {
-    return ZANT_FAIL(Error::BadProtocol, "ulLinkId(%u),ulTlProtocolType(%u)", IdOf(link), link.ulTlProtocolType);
+    return ZANT_FAIL(Error::BadProtocol, "ulLinkId(%u),ulTlProtocolType(%d)", IdOf(link), link.ulTlProtocolType);
   }
   if (link.ulState != LinkState::Connected || link.sTlsTcb.pstSsl != nullptr || link.sTlsTcb.IsInFault()) {
-    return ZANT_FAIL(Error::TlsWrongLinkState, "Wrong state or not tls link!ulLinkId(%u),ulState(%u) ucTlsFlag(%d)",
+    return ZANT_FAIL(Error::TlsWrongLinkState, "Wrong state or not tls link!ulLinkId(%u),ulState(%d) ucTlsFlag(%d)",
                      IdOf(link), link.ulState, link.sTlsTcb.ucTlsFlag);
   }
   if (link.ucTcpShutdownFlag != TcpShutdown::Open) {
@@ -115,7 +115,7 @@ uint32_t NoteFirstStep(ZantSocketInfo& link, TlsResult result) {
 uint32_t StartAsClient(ZantSocketInfo& link) {
   if (const uint32_t queued = QueuedMessageNum(link); queued != 0) {
     ZANT_ERROR(Error::SendBufferNotEmpty,
-               "Send Buff Not Empty!ulLinkId(%u),ucConnectType %d,ucDynOrStaBufMode %d,ulMsgNum(%u)", IdOf(link),
+               "Send Buff Not Empty!ulLinkId(%u),ucConnectType %d,ucDynOrStaBufMode %d,ulMsgNum(%d)", IdOf(link),
                link.ucConnectType, link.ucDynOrStaBufMode, queued);
   }
   // First, so that nothing which the user sends from a send result leaves in plain text.
@@ -131,9 +131,18 @@ uint32_t StartAsServer(ZantSocketInfo& link) {
   return tcb.ulTlsPlainMsgNum != 0 ? kSuccess : NoteFirstStep(link, ZantTlsAccept(IdOf(link), tcb.pstSsl));
 }
 
+uint32_t StartByRole(ZantSocketInfo& link) {
+  switch (link.ucConnectType) {
+    case ConnectType::Client: return StartAsClient(link);
+    case ConnectType::Server:
+    case ConnectType::ServerConnect: return StartAsServer(link);
+    default: DropTls(link); return kFailure;  // A link of no role: nothing was logged for it.
+  }
+}
+
 uint32_t Start(ZantSocketInfo& link, TlsContext* ctx, TlsSession* session) {
   SIP_TRY(MakeObject(link, ctx, session));
-  SIP_TRY(link.ucConnectType == ConnectType::Client ? StartAsClient(link) : StartAsServer(link));
+  SIP_TRY(StartByRole(link));
   ZantStatGlobalInfoInc(GlobalStat::TlsLinkStartNum);
   return kSuccess;
 }
@@ -163,10 +172,12 @@ uint32_t Close(ZantSocketInfo& link) {
   if (result == TlsClose::Failed) {
     ZANT_ERROR(Error::TlsShutdown, "Error:Call ZantTlsShutDown failure! ulLink(%u),ulRet(%u)", IdOf(link), result);
   }
-  // What was queued for TLS must not leave in plain text once TLS is gone.
+  // What was queued for TLS must not leave in plain text once TLS is gone. A server that still sends its plain
+  // messages first keeps them.
+  const bool queuedForTls = tcb.ucTlsState != TlsState::WaitSend || link.ucTlsAtOnceFlag;
   tcb.ucTlsLocalShut = 1;
   tcb.ucTlsState = TlsState::Closing;
-  if (!DropQueuedMessages(link)) return kTlsCloseRemoved;
+  if (queuedForTls && !DropQueuedMessages(link)) return kTlsCloseRemoved;
   if (result == TlsClose::AwaitsPeer) return kTlsCloseUnderWay;
   DropTls(link);
   return kTlsCloseRemoved;
@@ -220,7 +231,7 @@ uint32_t ZantTlsGetSession(uint32_t ulLinkId, uint8_t ucGetType, TlsSession** pp
   ZANT_TRACE(Sui, "Entry ZantTlsGetSession!ulLinkId %u,ucGetType %d,ppucSession %p", ulLinkId, ucGetType, ppucSession);
   const CheckedLink link(ZANT_SITE, {.ulSocketId = ulLinkId}, kQueryRules);
   if (link && (link->ulTlProtocolType != Protocol::Tcp || link->ucListenFlag)) {
-    return ZANT_FAIL(Error::NotTls, "ulLinkId %u,ulTlProtocolType %u,ucListenFlag %d", ulLinkId, link->ulTlProtocolType,
+    return ZANT_FAIL(Error::NotTls, "ulLinkId %u,ulTlProtocolType %d,ucListenFlag %d", ulLinkId, link->ulTlProtocolType,
                      link->ucListenFlag);
   }
   TlsObject* ssl = ObjectOf(ZANT_SITE, link);

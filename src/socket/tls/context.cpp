@@ -72,24 +72,24 @@ bool IsSetUp(TlsModify command) { return command > TlsModify::VerifyDepth && com
 
 uint32_t CheckChange(TlsModify command, const void* value, uint32_t size) {
   if (command == TlsModify::Ciphers && !IsGoodCipherCount(size)) {
-    return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %u,ulOptSize %u", command, size);
+    return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %d,ulOptSize %u", command, size);
   }
   if (command != TlsModify::VerifyDepth && !IsSetUp(command)) return kSuccess;
 
   const uint32_t rightSize = IsSetUp(command) ? AuthRecordSize(ModeOf(command)) : sizeof(int32_t);
   if (size != rightSize) {
-    return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %u,ulOptSize %u,ulSize %u", command, size, rightSize);
+    return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %d,ulOptSize %u,ulSize %u", command, size, rightSize);
   }
   const auto* depth = static_cast<const int32_t*>(value);
   if (IsSetUp(command) || IsGoodDepth(*depth)) return kSuccess;
-  return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %u,iVerifyDepth %d", command, *depth);
+  return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %d,iVerifyDepth %d", command, *depth);
 }
 
 uint32_t Change(const TlsLoad& load, TlsModify command, const void* value, uint32_t size) {
   if (IsSetUp(command)) return SetUpAuthentication(ModeOf(command), load, value);
   if (command == TlsModify::VerifyDepth) return ZantTLsCtxSetDepth(load.ctx, *static_cast<const int32_t*>(value));
   if (command == TlsModify::Ciphers) return ZantTlsCtxSetCipher(load.ctx, {static_cast<const uint32_t*>(value), size});
-  return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %u", command);
+  return ZANT_FAIL(Error::BadInput, "Input Error! ulCmd %d", command);
 }
 
 uint32_t Query(const TlsContext& ctx, TlsQuery command, void* out) {
@@ -167,7 +167,7 @@ uint32_t ZantTlsModifyCtxPara(uint32_t ulSuAppId, TlsContext* pucCtx, TlsLoadMod
   }
   SIP_TRY(CheckChange(ulCmd, pucVal, ulOptSize));
   if (Change({*pucCtx, ucLoadMode, CertTypeOf(pvPara)}, ulCmd, pucVal, ulOptSize) == kSuccess) return kSuccess;
-  return ZANT_FAIL(Error::CallFailed, "Call OtherFunc Error! ulCmd %u", ulCmd);
+  return ZANT_FAIL(Error::CallFailed, "Call OtherFunc Error! ulCmd %d", ulCmd);
 }
 
 uint32_t ZantTlsGetCtxPara(uint32_t ulSuAppId, TlsContext* pucCtx, TlsQuery ulCmd, void* pucVal, uint32_t* pulOptSize,

@@ -67,21 +67,21 @@ TlsResult ZantTlsAccept(uint32_t ulLinkId, TlsObject* pstSsl) {
 }
 
 TlsResult ZantTlsRead(uint32_t ulLinkId, TlsObject* pstSsl, std::span<uint8_t> buffer, uint32_t& ulRecvLen) {
-  ZANT_TRACE(Socket, "Entry ZantTlsRead!ulLinkId %u,pstSsl %p,pucBuffer %p,ulBufflen %zu,pulRecvLen %p", ulLinkId,
-             pstSsl, buffer.data(), buffer.size(), &ulRecvLen);
+  ZANT_TRACE(Socket, "Entry ZantTlsRead!ulLinkId %u,pstSsl %p,pucBuffer %p,ulBufflen %u,pulRecvLen %p", ulLinkId,
+             pstSsl, buffer.data(), static_cast<uint32_t>(buffer.size()), &ulRecvLen);
   const TlsResult result = Run(pstSsl, ulRecvLen, [&](int32_t& raw) { return ZantTliSslRead(pstSsl, buffer, raw); });
   if (IsUnexpected(result, TlsResult::WantRead, TlsResult::PeerClosed)) {
-    ZANT_ERROR(Error::CallFailed, "SSL_read Error!ulOpCode %u,iError %d!", result, ZantTliSslGetLastError());
+    ZANT_ERROR(Error::CallFailed, "SSL_read Error!ulOpCode %d,iError %d!", result, ZantTliSslGetLastError());
   }
   return result;
 }
 
 TlsResult ZantTlsWrite(uint32_t ulLinkId, TlsObject* pstSsl, std::span<const uint8_t> data, uint32_t& ulSendLen) {
-  ZANT_TRACE(Socket, "Entry ZantTlsWrite!ulLinkId %u,pstSsl %p,pucBuffer %p,ulBufflen %zu,pulSendLen %p", ulLinkId,
-             pstSsl, data.data(), data.size(), &ulSendLen);
+  ZANT_TRACE(Socket, "Entry ZantTlsWrite!ulLinkId %u,pstSsl %p,pucBuffer %p,ulBufflen %u,pulSendLen %p", ulLinkId,
+             pstSsl, data.data(), static_cast<uint32_t>(data.size()), &ulSendLen);
   const TlsResult result = Run(pstSsl, ulSendLen, [&](int32_t& raw) { return ZantTliSslWrite(pstSsl, data, raw); });
   if (IsUnexpected(result, TlsResult::WantWrite, TlsResult::WantWrite)) {
-    ZANT_ERROR(Error::CallFailed, "SSL_write Error!ulOpCode %u,iError %d!", result, ZantTliSslGetLastError());
+    ZANT_ERROR(Error::CallFailed, "SSL_write Error!ulOpCode %d,iError %d!", result, ZantTliSslGetLastError());
   }
   return result;
 }

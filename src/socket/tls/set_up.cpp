@@ -159,8 +159,8 @@ uint32_t ZantTLsCtxSetDepth(TlsContext& ctx, int32_t iDepth) {
 }
 
 uint32_t ZantTlsCtxSetCipher(TlsContext& ctx, std::span<const uint32_t> ciphers) {
-  ZANT_TRACE(Socket, "Entry ZantTlsCtxSetCipher!pucCtx %p,pCiphers %p,iCipherNum %zu", &ctx, ciphers.data(),
-             ciphers.size());
+  ZANT_TRACE(Socket, "Entry ZantTlsCtxSetCipher!pucCtx %p,pCiphers %p,iCipherNum %d", &ctx, ciphers.data(),
+             static_cast<int32_t>(ciphers.size()));
   return ZantTliSslCtxSetCipherList(ctx, ciphers);
 }
 

@@ -42,7 +42,7 @@ void ReportFault(ZantSocketInfo& link, uint32_t stepResult = 0) {
   ZantTlsTcb& tcb = link.sTlsTcb;
   tcb.ucTlsState = TlsState::Fault;
   ZANT_ERROR(Error::CallFailed,
-             "Tls Link Fault! ulRet %u, ulSocketId %u,ulAppConnectId %u, ucEvent %u,ulTlsEstCout %u,pstsl %p",
+             "Tls Link Fault! ulRet %u, ulSocketId %u,ulAppConnectId %u, ucEvent %u,ulTlsEstCout %d,pstsl %p",
              stepResult, IdOf(link), link.ulAppConnectId, LinkEvent::TlsFault, tcb.ulTlsEstCout, tcb.pstSsl);
   Report(link, LinkEvent::TlsFault, "ZantConnectEventInd failed!");
 }

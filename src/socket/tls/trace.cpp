@@ -152,9 +152,9 @@ void ZantTliSslMsgTraceCb(int32_t iWrite, int32_t iVersion, int32_t iContentType
     description = iVersion == tls::kSsl20 ? DescribeSsl2(record) : DescribeTls(iContentType, record);
   }
   const auto print = reinterpret_cast<ZantDebugSendFunc>(pvPrint);
-  print(kDisplay, 0, "\n%s %s %s [length 0x%04zx]%s %s", iWrite != 0 ? ">>>" : "<<<",
-        version != nullptr ? version : "???", description.content, record.size(), description.detail1,
-        description.detail2);
+  print(kDisplay, 0, "\n%s %s %s [length 0x%04lx]%s %s", iWrite != 0 ? ">>>" : "<<<",
+        version != nullptr ? version : "???", description.content, static_cast<unsigned long>(record.size()),
+        description.detail1, description.detail2);
   Dump(print, record);
 }
 
