@@ -136,6 +136,21 @@ TEST_F(Server, Rfc2543PeerIsMatchedWithoutACookie) {
   EXPECT_EQ(InUse(), 0);
 }
 
+// Such a peer's ACK is matched by the To tag, so a tag that the layer made itself must be kept.
+TEST_F(Server, Rfc2543AckMatchesTheTagOfAGeneratedAnswer) {
+  const Ids ids = {.branch = "old"};
+  Deliver(PeerRequest("INVITE", ids));
+  Take();
+  ASSERT_EQ(Terminate(serverTxn, Mode::Abandon), kSipOk);
+  const std::string tag = ParameterOf(peer.Receive("487").Header("To"), "tag");
+  ASSERT_NE(tag, "");
+  Deliver(PeerRequest("ACK", {.branch = "old", .toTag = tag}));
+  clock.Advance(5s);
+  EXPECT_THAT(Answers(), ElementsAre("100 INVITE", "487 INVITE"));  // Not repeated after the ACK.
+  EXPECT_THAT(heard, ElementsAre("request INVITE"));
+  EXPECT_EQ(InUse(), 0);
+}
+
 TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
   onRequest = [&] { return Answer(200); };
   for (const char* branch : {"z9hG4bK1", "old"}) {  // The second is an RFC 2543 peer's.
