@@ -105,11 +105,11 @@ bool ReadContact(Cursor& in, SipContact& out) {
          ReadAddressParams(in, kContactRules, kContactParams, out, out.pContactParams);
 }
 
-// A "*" with more after it can only start a display name.
-bool IsLoneStar(std::string_view text) {
+// A "*" is the star form unless more words follow it, which make it the start of a display name. So "* <sip:h>" is a
+// star with something after it, and fails.
+bool StartsWithStar(std::string_view text) {
   if (ByteAt(text, 0) != '*') return false;
-  const std::string_view after = From(text, 1 + MatchSpace(From(text, 1)));
-  return after.empty() || MatchLineEnd(after) != 0;
+  return !kToken.Has(ByteAt(text, 1 + MatchSpace(From(text, 1))));
 }
 
 bool ReadRoute(Cursor& in, SipRouteItem& out) {
@@ -147,10 +147,11 @@ bool SipDecodeReferredBy(Cursor& in, SipReferredBy& out) {
 // "*" / contact *("," contact)
 bool SipDecodeContact(Cursor& in, SipContactList& out) {
   in.SkipSpace();
-  if (!IsLoneStar(in.Rest())) return ReadList(in, out, ReadContact);
+  if (!StartsWithStar(in.Rest())) return ReadList(in, out, ReadContact);
+  if (!in.Expect('*') || !in.End()) return false;  // A failed line leaves the list of earlier lines as it was.
   out.bIsStarSet = true;
   out.ulStarExpires = kSipNullU32;
-  return in.Expect('*') && in.End();
+  return true;
 }
 
 bool SipDecodeRoute(Cursor& in, SipRouteList& out) { return ReadList(in, out, ReadRoute); }
