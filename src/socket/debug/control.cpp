@@ -155,7 +155,7 @@ uint32_t ZantDebugControlByPara(uint32_t ulCommand, uint32_t ulPara1, uint32_t u
   ContentBuilder content;
   content.Byte(ulPara1);
   switch (ulCommand) {
-    case ZANT_DBG_CMD_SHOW_DBG_LEVEL:
+    case ZANT_DBG_CMD_SHOW_DBG_LEVEL: return ZantDebugControl(ulCommand, content.Byte(ulPara2).Bytes());
     case ZANT_DBG_CMD_SET_DBG_LEVEL: return ZantDebugControl(ulCommand, content.Byte(ulPara2).Byte(ulPara3).Bytes());
     case ZANT_DBG_CMD_SHOW_DATA_TABLE: return ZantDebugControl(ulCommand, content.Word(ulPara2).Bytes());
     case ZANT_DBG_CMD_SET_DATA_TABLE:

@@ -1,5 +1,7 @@
 #include "socket/epoll/tick.h"
 
+#include <optional>
+
 #include "platform/util/scope_guard.h"
 #include "socket/core/link_access.h"
 #include "socket/epoll/registration.h"
@@ -30,12 +32,13 @@ uint32_t WatchForReadingOnly(const ZantSocketInfo& link) {
   return ZantModifyInEpollFd(IdOf(link), link.ulShrAssocId, net::kEpollReadable);
 }
 
-// The event bits of the one socket that a descriptor watches.
-uint32_t PollAlone(int32_t epollFd) {
+// The event bits of the one socket that a descriptor watches, or nothing when the poll fails.
+std::optional<uint32_t> PollAlone(int32_t epollFd) {
   uint32_t count = 0;
   net::EpollEvent event{};
   if (const uint32_t result = ZantPollEpollFds(epollFd, count, event); result != kSuccess) {
     ZANT_ERROR(Error::CallFailed, "Call ZantPollEpollFds Fail! ulRetVal = %u", result);
+    return std::nullopt;
   }
   return count != 0 ? event.ulEvents : 0;
 }
@@ -50,9 +53,13 @@ Tick AcceptConnections(ZantSocketInfo& listener) {
     return Tick::Ends;
   }
   const LinkWatch watch(listener);
-  for (uint32_t attempt = 0; attempt < Options().ulAcceptMaxTimes; ++attempt) {
-    if (ZantTliConnectPending(listener.ulTlProtocolType, socket, id) != kSuccess || !watch.IsAlive()) break;
-    if ((PollAlone(gListenEpollFd) & net::kEpollReadable) == 0) break;
+  // The tick's own event has found the listener readable; each later attempt goes by the poll before it.
+  std::optional<uint32_t> events = net::kEpollReadable;
+  for (uint32_t attempt = 0; attempt < Options().ulAcceptMaxTimes && events; ++attempt) {
+    if ((*events & net::kEpollReadable) != 0) {
+      if (ZantTliConnectPending(listener.ulTlProtocolType, socket, id) != kSuccess || !watch.IsAlive()) break;
+    }
+    events = PollAlone(gListenEpollFd);
   }
   // A deleted listener's socket has left the descriptor by being closed.
   if (watch.IsAlive()) ZantDelSocketFromEpollFd(gListenEpollFd, socket);
@@ -99,7 +106,7 @@ bool IsStillHungUp(const ZantSocketInfo& link) {
     ZantStatGlobalInfoInc(GlobalStat::TlApiTcbFailNum);
     return false;
   }
-  return (PollAlone(epollFd) & net::kEpollHangUp) != 0;
+  return (PollAlone(epollFd).value_or(0) & net::kEpollHangUp) != 0;
 }
 
 void CheckHealth(ZantSocketInfo& link, uint32_t events) {
