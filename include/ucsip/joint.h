@@ -101,9 +101,9 @@ typedef enum SipJointInfoType {
   SIP_E_JOINT_INFO_REPORT_CAPS = 22,      /* Our capabilities: always "hasvideo=1". */
   SIP_E_JOINT_INFO_SYNC_IPT_SERVICE = 23, /* Our IPT services: acService. */
   SIP_E_JOINT_INFO_CONF_INFO = 24,        /* Conference information: pcExtra; with NULL the body is empty. */
-  SIP_E_JOINT_INFO_TA_GET_USER = 27,    /* Asks the application server (a Tavrel-TAS body) for the user of acTarget. */
-  SIP_E_JOINT_INFO_TA_CALL = 28,        /* Asks the application server to call acNumber from acSecondNumber. */
-  SIP_E_JOINT_INFO_TA_CALL_RESULT = 29, /* Tells the application server the outcome, ulResult, of such a call. */
+  SIP_E_JOINT_INFO_TA_GET_USER = 27,      /* Asks the application server for the user of acTarget. */
+  SIP_E_JOINT_INFO_TA_CALL = 28,          /* Asks the application server to call acNumber from acSecondNumber. */
+  SIP_E_JOINT_INFO_TA_CALL_RESULT = 29,   /* Tells the application server the outcome, ulResult, of such a call. */
   /* From the client's side. Their outcome comes through pfnJointStateResult. */
   SIP_E_PC_JOINT_INFO_START_JOINT = 32,      /* Start pairing with acTarget. */
   SIP_E_PC_JOINT_INFO_STOP_JOINT = 33,       /* End the pairing; pcExtra is appended. */
@@ -118,9 +118,8 @@ typedef enum SipJointInfoType {
   SIP_E_PC_JOINT_INFO_ATTEND_TRANSFER = 44,  /* Sent as a blind transfer to acNumber, which is required. */
   SIP_E_PC_JOINT_INFO_TA_QUERY = 45,         /* A query to the application server, with no fields. */
   SIP_E_PC_JOINT_INFO_UP_TO_CONFERENCE = 46, /* Turn the call ulCallId into a conference. */
-  SIP_E_PC_JOINT_INFO_CONF_CREATED =
-      47,                       /* A conference was made: ulResult, its id acSecondNumber, acConfCode, pcExtra. */
-  SIP_E_PC_JOINT_INFO_DTMF = 58 /* Send the digits of acNumber, which is required, in the call ulCallId. */
+  SIP_E_PC_JOINT_INFO_CONF_CREATED = 47,     /* A conference was made: ulResult, its id acSecondNumber, type pcExtra. */
+  SIP_E_PC_JOINT_INFO_DTMF = 58              /* Send the digits of acNumber, which is required, in the call ulCallId. */
 } SipJointInfoType;
 
 /* Which end of an established call the phone is. */

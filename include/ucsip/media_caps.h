@@ -27,7 +27,7 @@ typedef struct SipcSessionInfo {
   char aszUserName[SIP_D_MAX_SDP_USER_NAME];       /* The user of the o= line; empty for the default name. */
   uint32_t ulSessionId;                            /* The o= session id. */
   uint32_t ulSessionIdHigh;                        /* Always 0. */
-  uint32_t ulSessionVersion;                       /* The o= version; it rises with each new offer. */
+  uint32_t ulSessionVersion;                       /* The o= version; it rises each time SIP_SetLocalCap sets ours. */
   uint32_t ulSessionVersionHigh;                   /* Always 0. */
   uint32_t bHasConnection;                         /* A session-level c= line is present. */
   uint32_t enNetType;                              /* SIP_D_NET_TYPE_IN */
@@ -78,7 +78,7 @@ typedef struct SipcSrtpSuite {
   uint32_t bInUse;                         /* 1: the suite is offered, or was received. */
   uint32_t ulTag;                          /* The a=crypto tag to write. */
   uint32_t enSuite;                        /* SIP_E_ENCRYPT_SUIT_ */
-  uint32_t ulKeyCount;                     /* Keys received. The first key is the one written. */
+  uint32_t ulKeyCount;                     /* Keys received. */
   SipcSrtpKey astKey[SIP_D_MAX_SRTP_KEYS]; /* The first key is written. */
   uint32_t ulKeyDerivationRate;            /* KDR session parameter; 0 for none. */
   uint8_t bUnencryptedSrtcp;               /* The UNENCRYPTED_SRTCP parameter is present. */
@@ -176,7 +176,7 @@ typedef struct MediaCapSet {
   MediaRdcCap stRdc;            /* Far-end camera control. */
   MediaBfcpCap stBfcp;          /* Floor control. */
   uint8_t aucReserved1[96];     /* Carried unchanged. */
-  uint32_t bHasBfcpCap;         /* pstBfcp is set. */
+  uint32_t bHasBfcpCap;         /* Not 0: BFCP is part of the set. */
   SipBfcpParam* pstBfcp;        /* May be null; borrowed. */
   uint8_t aucReserved2[16817];  /* Carried unchanged. */
   uint8_t bIsAnswer;            /* In the common set: it will be sent as our answer. */

@@ -20,7 +20,7 @@ enum { SIP_E_FIREWALL_NORMAL = 0, SIP_E_FIREWALL_RLX = 1, SIP_E_FIREWALL_QUB = 2
 /* The host's media configuration. The library hands it over zero-filled. */
 typedef struct SipMediaCfg {
   uint32_t aulReserved1[2]; /* Not read. */
-  uint32_t bBfcpEnable;     /* 1: offer and accept BFCP for the aux video. */
+  uint32_t bBfcpEnable;     /* Not 0: offer and accept BFCP for the aux video. */
   uint32_t ulSrtpMode;    /* SIP_D_SRTP_MODE_PLAIN: do not encrypt when an answer leaves it optional for both sides. */
   SipcIpAddr stMediaAddr; /* Offered in place of the signalling address, unless it is of no version or 0.0.0.0. */
   uint32_t aulReserved2[5];     /* Not read. */
@@ -102,7 +102,7 @@ enum {
 /* The fields of the chosen MediaAacCap. */
 typedef struct SipChanAacParam {
   uint8_t enTransport;                     /* SIP_E_AAC_ */
-  uint32_t ulMaxBitRate;                   /* kbit/s */
+  uint32_t ulMaxBitRate;                   /* As in MediaAacCap. */
   uint8_t ucProfileLevel;                  /* profile-level-id */
   uint16_t usEngineWord;                   /* The engine fields, as in MediaAacCap. */
   uint8_t ucEngineByte;                    /* Carried. */
@@ -144,12 +144,12 @@ typedef struct SipChanAudioParam {
 enum { SIP_E_VIDEO_CODEC_H264 = 0, SIP_E_VIDEO_CODEC_H263 = 1 };
 
 #define SIP_D_MAX_RX_PAYLOADS 18 /* Entries of SipChanVideoParam.astPayload. */
-#define SIP_D_MAX_EC_LAYERS 7    /* Layers of a receive channel; one that sends has three. */
+#define SIP_D_MAX_EC_LAYERS 7    /* Layers of a receive channel; a transmit one has up to three. */
 
 /* A video payload type that a receive channel must accept. */
 typedef struct SipChanVideoPayload {
   uint32_t enCodec;       /* SIP_E_VIDEO_CODEC_ */
-  uint16_t usPayloadType; /* Payload type. */
+  uint16_t usPayloadType; /* The RTP payload type, as on the m= line. */
   uint8_t enProfile;      /* SIP_E_H264_PROFILE_; 0 for H.263. */
   uint16_t usLevel;       /* H.264: ten times the level. */
   uint32_t ulWidth;       /* Pixels. */
@@ -170,7 +170,7 @@ typedef struct SipChanVideoParam {
   uint32_t ulAsBandWidth;                                /* b=AS of the main video, in aux records too. */
   uint32_t ulReserved1;                                  /* Zero. */
   uint32_t enCodec;                                      /* SIP_E_VIDEO_CODEC_ */
-  uint32_t ulPayloadType;                                /* Payload type. */
+  uint32_t ulPayloadType;                                /* The RTP payload type, as on the m= line. */
   uint32_t ulReserved2;                                  /* Zero. */
   uint8_t enProfile;                                     /* SIP_E_H264_PROFILE_; HIGH for H264-EC. */
   uint16_t usLevel;                                      /* H.264: ten times the level. */

@@ -66,7 +66,7 @@ typedef struct MediaAacCap {
   uint8_t ucProfileLevel;                  /* profile-level-id */
   uint8_t enTransport;                     /* SIP_E_AAC_; only MP4A-LATM entries are offered. */
   uint16_t usEngineWord;                   /* This and the other engine fields are passed on in SipChanAacParam. */
-  uint16_t usPayloadType;                  /* Payload type. */
+  uint16_t usPayloadType;                  /* The RTP payload type, as on the m= line. */
   uint8_t bHasObjectType;                  /* ucObjectType is set. */
   uint8_t ucObjectType;                    /* The MPEG-4 audio object type. */
   uint8_t ucEngineByte;                    /* Carried. */
@@ -89,7 +89,7 @@ typedef struct MediaG7221Cap {
   uint16_t usClockRate;       /* kHz */
   uint16_t usFramesPerPacket; /* Always 1. */
   uint8_t ucRateCode;         /* 64, 96 and 112 for the 24k, 32k and 48k rates. */
-  uint16_t usPayloadType;     /* Payload type. */
+  uint16_t usPayloadType;     /* The RTP payload type, as on the m= line. */
 } MediaG7221Cap;
 
 typedef struct MediaG719Cap {
@@ -103,7 +103,7 @@ typedef struct MediaG719Cap {
 typedef struct MediaIlbcCap {
   uint8_t bPresent;       /* iLBC is available. */
   uint8_t aucReserved[3]; /* Carried. */
-  uint16_t usPayloadType; /* Payload type. */
+  uint16_t usPayloadType; /* The RTP payload type, as on the m= line. */
   uint32_t ulMode;        /* Frame length in ms: 20 or 30. */
   uint32_t ulBitRate;     /* Compared with the rates of the other codecs. */
 } MediaIlbcCap;
@@ -111,7 +111,7 @@ typedef struct MediaIlbcCap {
 typedef struct MediaOpusCap {
   uint8_t bPresent;        /* Opus is available. */
   uint8_t aucReserved[3];  /* Carried. */
-  uint16_t usPayloadType;  /* Payload type. */
+  uint16_t usPayloadType;  /* The RTP payload type, as on the m= line. */
   uint32_t ulClockRate;    /* kHz */
   uint32_t ulBitRate;      /* Also the bit rate of an Opus channel. */
   uint32_t bNetAdaptation; /* a=netate; only the low byte counts. */
@@ -120,7 +120,7 @@ typedef struct MediaOpusCap {
 /* Redundant audio, RFC 2198. */
 typedef struct MediaRedCap {
   uint8_t bPresent;       /* 1: RED is available. */
-  uint32_t ulPayloadType; /* Payload type. */
+  uint32_t ulPayloadType; /* The RTP payload type, as on the m= line. */
   uint32_t ulParameter;   /* Passed on in the audio channel record. */
   uint32_t ulClockRate;   /* Hz */
   uint32_t bAnswerOnly;   /* RED is accepted from a peer but left out of offers. */
@@ -180,7 +180,7 @@ typedef struct MediaH261Cap {
   uint8_t enContent;          /* SIP_E_CONTENT_ of the whole set. */
   uint8_t aucReserved[163];   /* Carried. */
   MediaRtcpFbCap stRtcpFb;
-  uint16_t usPayloadType; /* Payload type. */
+  uint16_t usPayloadType; /* The RTP payload type, as on the m= line. */
 } MediaH261Cap;
 
 /* Indexes of MediaVideoCap.astH263. */
@@ -274,7 +274,7 @@ typedef struct MediaH264Cap {
   uint8_t bUsed;            /* The entry is filled. */
   uint8_t enProfile;        /* SIP_E_H264_PROFILE_ */
   uint16_t usLevel;         /* Ten times the H.264 level: 31 is level 3.1. */
-  uint16_t PT;              /* Payload type. */
+  uint16_t PT;              /* The RTP payload type, as on the m= line. */
   uint8_t FrameRate;        /* Frames per second. */
   uint32_t HasMaxMBPS;      /* MaxMBPS is set. */
   uint32_t MaxMBPS;         /* max-mbps: macroblocks per second. */
@@ -304,7 +304,7 @@ typedef struct MediaRtvFormat {
 
 /* The encoding x-rtvc1: read from a peer's SDP but never offered. */
 typedef struct MediaRtvCap {
-  uint32_t ulPayloadType;                          /* Payload type. */
+  uint32_t ulPayloadType;                          /* The RTP payload type, as on the m= line. */
   uint32_t ulClockRate;                            /* Hz */
   uint32_t ulNoOfMsrtParam;                        /* Entries of astFormat in use. */
   MediaRtvFormat astFormat[SIP_D_MAX_RTV_FORMATS]; /* The first ulNoOfMsrtParam are filled. */
@@ -312,7 +312,7 @@ typedef struct MediaRtvCap {
 
 /* The encoding X-H264UC: read from a peer's SDP but never offered. */
 typedef struct MediaH264UcCap {
-  uint32_t ulPayloadType;      /* Payload type. */
+  uint32_t ulPayloadType;      /* The RTP payload type, as on the m= line. */
   uint32_t ulClockRate;        /* Hz */
   uint32_t ulPacketMode;       /* packetization-mode */
   uint32_t ulMaxBitsPerSecond; /* bit/s */
@@ -335,7 +335,7 @@ typedef struct MediaEcSsrcRange {
 /* The encoding H264-EC: scalable H.264 with error concealment, sent as several streams. */
 typedef struct MediaH264EcCap {
   uint8_t bPresent;                               /* H264-EC is available. */
-  uint8_t ucPayloadType;                          /* Payload type. */
+  uint8_t ucPayloadType;                          /* The RTP payload type, as on the m= line. */
   uint8_t ucLevel;                                /* Its level code. */
   uint8_t ucReserved;                             /* Carried. */
   uint8_t ucSendSsrcCount;                        /* Ranges of type SEND. */
