@@ -7,39 +7,39 @@
 /* What a received joint command asks for, or what the paired side says of itself. */
 typedef enum SipJointCmdCode {
   /* What the paired side wants done. */
-  SIP_E_JOINT_CMD_START_JOINT = 1,
-  SIP_E_JOINT_CMD_STOP_JOINT = 2,
-  SIP_E_JOINT_CMD_SPEAKER = 3,
-  SIP_E_JOINT_CMD_HANG_UP = 4,
-  SIP_E_JOINT_CMD_AUDIO_CALL = 5,
-  SIP_E_JOINT_CMD_VIDEO_CALL = 6,
-  SIP_E_JOINT_CMD_HOLD = 7,
-  SIP_E_JOINT_CMD_UNHOLD = 8,
-  SIP_E_JOINT_CMD_BLIND_TRANSFER = 9,
-  SIP_E_JOINT_CMD_ATTEND_TRANSFER = 10,
-  SIP_E_JOINT_CMD_DIVERT = 11,
-  SIP_E_JOINT_CMD_DTMF = 12,
-  SIP_E_JOINT_CMD_UP_TO_CONFERENCE = 14,
-  SIP_E_JOINT_CMD_START_DATA_CONF = 15,
-  SIP_E_JOINT_CMD_REPORT_CAPS = 16,
-  SIP_E_JOINT_CMD_SYNC_IPT_SERVICE = 17,
+  SIP_E_JOINT_CMD_START_JOINT = 1, /* "startjoint": pair with the sender, whose user is in acPeerUser. */
+  SIP_E_JOINT_CMD_STOP_JOINT = 2,  /* "stopjoint": end the pairing; ulCmdParam is SIP_D_JOINT_STOPPED_BY_PEER. */
+  SIP_E_JOINT_CMD_SPEAKER = 3,     /* "SPEAKER": the speaker key was pressed for ulCallId. */
+  SIP_E_JOINT_CMD_HANG_UP = 4,     /* "X": end the call ulCallId. */
+  SIP_E_JOINT_CMD_AUDIO_CALL = 5,  /* "audiocall": call acNumber; aszConfId and acConfCp name a conference, if any. */
+  SIP_E_JOINT_CMD_VIDEO_CALL = 6,  /* "videocall": as audiocall, with video. */
+  SIP_E_JOINT_CMD_HOLD = 7,        /* "hold": hold the call ulCallId. */
+  SIP_E_JOINT_CMD_UNHOLD = 8,      /* "unhold": resume the call ulCallId. */
+  SIP_E_JOINT_CMD_BLIND_TRANSFER = 9,    /* "blindtransfer": transfer the call to acNumber unannounced. */
+  SIP_E_JOINT_CMD_ATTEND_TRANSFER = 10,  /* "attendtransfer": transfer the call to acNumber after consulting it. */
+  SIP_E_JOINT_CMD_DIVERT = 11,           /* "divert": divert the ringing call to acNumber. */
+  SIP_E_JOINT_CMD_DTMF = 12,             /* "dtmf": send the digits of acNumber in the call. */
+  SIP_E_JOINT_CMD_UP_TO_CONFERENCE = 14, /* "uptoconference": turn the call into a conference. */
+  SIP_E_JOINT_CMD_START_DATA_CONF = 15,  /* "startdataconf": start data conferencing in the call. */
+  SIP_E_JOINT_CMD_REPORT_CAPS = 16,      /* "reportcaps": report our capabilities (SIP_E_JOINT_INFO_REPORT_CAPS). */
+  SIP_E_JOINT_CMD_SYNC_IPT_SERVICE = 17, /* "synciptservice": the IPT services, as XML in acService. */
   /* What it says of itself. */
-  SIP_E_JOINT_STATUS_ONLINE = 18,
-  SIP_E_JOINT_STATUS_STOP_JOINT = 19,
-  SIP_E_JOINT_STATUS_OFF_HOOK = 20,
-  SIP_E_JOINT_STATUS_ON_HOOK = 21,
-  SIP_E_JOINT_STATUS_OUTGOING = 22,
-  SIP_E_JOINT_STATUS_ESTABLISHED = 23,
-  SIP_E_JOINT_STATUS_CANCEL_BE_HOLD = 24,
-  SIP_E_JOINT_STATUS_BE_HOLD = 25,
-  SIP_E_JOINT_STATUS_UNHOLD = 26,
-  SIP_E_JOINT_STATUS_HOLD = 27,
-  SIP_E_JOINT_STATUS_RINGING = 28,
-  SIP_E_JOINT_STATUS_BLIND_TRANSFER = 29,
-  SIP_E_JOINT_STATUS_REPLACE_CALL = 30,
-  SIP_E_JOINT_STATUS_JOIN_MS_CONF = 31,
-  SIP_E_JOINT_STATUS_REPORT_CAPS = 32,
-  SIP_E_JOINT_CMD_UNKNOWN = 33 /* A keyword that the library does not know. */
+  SIP_E_JOINT_STATUS_ONLINE = 18,         /* "online": the paired side is up. */
+  SIP_E_JOINT_STATUS_STOP_JOINT = 19,     /* "stopjoint": it has ended the pairing. */
+  SIP_E_JOINT_STATUS_OFF_HOOK = 20,       /* "offhook": its handset is lifted. */
+  SIP_E_JOINT_STATUS_ON_HOOK = 21,        /* "onhook": its handset is down; acNumber may name the call. */
+  SIP_E_JOINT_STATUS_OUTGOING = 22,       /* "outgoing": it is calling acNumber. */
+  SIP_E_JOINT_STATUS_ESTABLISHED = 23,    /* "established": its call ulCallId is answered. */
+  SIP_E_JOINT_STATUS_CANCEL_BE_HOLD = 24, /* "cancelbehold": its peer has resumed the call. */
+  SIP_E_JOINT_STATUS_BE_HOLD = 25,        /* "behold": its peer has put the call on hold. */
+  SIP_E_JOINT_STATUS_UNHOLD = 26,         /* "unhold": it has resumed the call. */
+  SIP_E_JOINT_STATUS_HOLD = 27,           /* "hold": it has put the call on hold. */
+  SIP_E_JOINT_STATUS_RINGING = 28,        /* "ringing": a call from acNumber rings; the conference fields are set. */
+  SIP_E_JOINT_STATUS_BLIND_TRANSFER = 29, /* "blindtransfer": it has transferred the call to acNumber. */
+  SIP_E_JOINT_STATUS_REPLACE_CALL = 30,   /* "replacecall": a call took the place of another. */
+  SIP_E_JOINT_STATUS_JOIN_MS_CONF = 31,   /* "joinmsconf": it joins the conference aszConfId of acConfType. */
+  SIP_E_JOINT_STATUS_REPORT_CAPS = 32,    /* "reportcaps": it reports its capabilities. */
+  SIP_E_JOINT_CMD_UNKNOWN = 33            /* A keyword that the library does not know. */
 } SipJointCmdCode;
 
 /* The parameter of SIP_E_JOINT_CMD_STOP_JOINT. */
@@ -78,48 +78,48 @@ UCSIP_API uint32_t SIP_JointCmdInfoResponse(uint32_t ulConnectionId, uint32_t en
 /* What SIP_JointStateNotify sends. */
 typedef enum SipJointInfoType {
   /* From the phone's side. When one up to CONF_INFO stays unanswered, pfnStopJoint is called. */
-  SIP_E_JOINT_INFO_OFF_HOOK = 1,
-  SIP_E_JOINT_INFO_ON_HOOK = 2,
-  SIP_E_JOINT_INFO_OUTGOING = 3,
-  SIP_E_JOINT_INFO_ESTABLISHED = 4,
-  SIP_E_JOINT_INFO_HOLD = 5,
-  SIP_E_JOINT_INFO_BE_HOLD = 6,
-  SIP_E_JOINT_INFO_UNHOLD = 7,
-  SIP_E_JOINT_INFO_CANCEL_BE_HOLD = 8,
-  SIP_E_JOINT_INFO_BLIND_TRANSFER = 9,
-  SIP_E_JOINT_INFO_ATTEND_TRANSFER = 10,
-  SIP_E_JOINT_INFO_ONLINE = 11,
-  SIP_E_JOINT_INFO_REPLACE_CALL = 13,
-  SIP_E_JOINT_INFO_CONFERENCE = 14,
-  SIP_E_JOINT_INFO_DIVERTED = 15,
-  SIP_E_JOINT_INFO_STOP_JOINT = 16,
-  SIP_E_JOINT_INFO_RINGING = 17,
-  SIP_E_JOINT_INFO_UPDATE_NUMBER = 18,
-  SIP_E_JOINT_INFO_SYNC_MISSED_CALL = 19,
-  SIP_E_JOINT_INFO_END_CONFERENCE = 20,
-  SIP_E_JOINT_INFO_JOIN_MS_CONF = 21,
-  SIP_E_JOINT_INFO_REPORT_CAPS = 22,
-  SIP_E_JOINT_INFO_SYNC_IPT_SERVICE = 23,
-  SIP_E_JOINT_INFO_CONF_INFO = 24,
-  SIP_E_JOINT_INFO_TA_GET_USER = 27,
-  SIP_E_JOINT_INFO_TA_CALL = 28,
-  SIP_E_JOINT_INFO_TA_CALL_RESULT = 29,
+  SIP_E_JOINT_INFO_OFF_HOOK = 1,         /* The handset is lifted; the number is optional. */
+  SIP_E_JOINT_INFO_ON_HOOK = 2,          /* The handset is down; the number is optional. */
+  SIP_E_JOINT_INFO_OUTGOING = 3,         /* Calling acNumber, which is required. */
+  SIP_E_JOINT_INFO_ESTABLISHED = 4,      /* The call is answered; without a SipJointRole in enRole the body is empty. */
+  SIP_E_JOINT_INFO_HOLD = 5,             /* We put the call on hold. */
+  SIP_E_JOINT_INFO_BE_HOLD = 6,          /* The peer put the call on hold. */
+  SIP_E_JOINT_INFO_UNHOLD = 7,           /* We resumed the call. */
+  SIP_E_JOINT_INFO_CANCEL_BE_HOLD = 8,   /* The peer resumed the call. */
+  SIP_E_JOINT_INFO_BLIND_TRANSFER = 9,   /* Transferred to acNumber, which is required. */
+  SIP_E_JOINT_INFO_ATTEND_TRANSFER = 10, /* Transferred to acNumber after consulting; required. */
+  SIP_E_JOINT_INFO_ONLINE = 11,          /* We are up. */
+  SIP_E_JOINT_INFO_REPLACE_CALL = 13,    /* The call was replaced by another. */
+  SIP_E_JOINT_INFO_CONFERENCE = 14,      /* The call became a conference. */
+  SIP_E_JOINT_INFO_DIVERTED = 15,        /* Diverted to acNumber, which is required. */
+  SIP_E_JOINT_INFO_STOP_JOINT = 16,      /* We end the pairing; pcExtra is appended. */
+  SIP_E_JOINT_INFO_RINGING = 17,         /* A call from acNumber (required) rings; with the conference fields. */
+  SIP_E_JOINT_INFO_UPDATE_NUMBER = 18,   /* The peer's identity changed: acSipUri and, in "tel", acSecondNumber. */
+  SIP_E_JOINT_INFO_SYNC_MISSED_CALL = 19, /* Asks to synchronise all missed calls. */
+  SIP_E_JOINT_INFO_END_CONFERENCE = 20,   /* Our conference ended. */
+  SIP_E_JOINT_INFO_JOIN_MS_CONF = 21,     /* We join the conference acConfId of acConfType. */
+  SIP_E_JOINT_INFO_REPORT_CAPS = 22,      /* Our capabilities: always "hasvideo=1". */
+  SIP_E_JOINT_INFO_SYNC_IPT_SERVICE = 23, /* Our IPT services: acService. */
+  SIP_E_JOINT_INFO_CONF_INFO = 24,        /* Conference information: pcExtra; with NULL the body is empty. */
+  SIP_E_JOINT_INFO_TA_GET_USER = 27,      /* Asks the application server for the user of acTarget. */
+  SIP_E_JOINT_INFO_TA_CALL = 28,          /* Asks the application server to call acNumber from acSecondNumber. */
+  SIP_E_JOINT_INFO_TA_CALL_RESULT = 29,   /* Tells the application server the outcome, ulResult, of such a call. */
   /* From the client's side. Their outcome comes through pfnJointStateResult. */
-  SIP_E_PC_JOINT_INFO_START_JOINT = 32,
-  SIP_E_PC_JOINT_INFO_STOP_JOINT = 33,
-  SIP_E_PC_JOINT_INFO_SPEAKER = 34,
-  SIP_E_PC_JOINT_INFO_HANG_UP = 35,
-  SIP_E_PC_JOINT_INFO_AUDIO_CALL = 38,
-  SIP_E_PC_JOINT_INFO_VIDEO_CALL = 39,
-  SIP_E_PC_JOINT_INFO_HOLD = 40,
-  SIP_E_PC_JOINT_INFO_UNHOLD = 41,
-  SIP_E_PC_JOINT_INFO_DIVERT = 42,
-  SIP_E_PC_JOINT_INFO_BLIND_TRANSFER = 43,
-  SIP_E_PC_JOINT_INFO_ATTEND_TRANSFER = 44,
-  SIP_E_PC_JOINT_INFO_TA_QUERY = 45,
-  SIP_E_PC_JOINT_INFO_UP_TO_CONFERENCE = 46,
-  SIP_E_PC_JOINT_INFO_CONF_CREATED = 47,
-  SIP_E_PC_JOINT_INFO_DTMF = 58
+  SIP_E_PC_JOINT_INFO_START_JOINT = 32,      /* Start pairing with acTarget. */
+  SIP_E_PC_JOINT_INFO_STOP_JOINT = 33,       /* End the pairing; pcExtra is appended. */
+  SIP_E_PC_JOINT_INFO_SPEAKER = 34,          /* Press the speaker key for the call ulCallId. */
+  SIP_E_PC_JOINT_INFO_HANG_UP = 35,          /* Hang up the call ulCallId. */
+  SIP_E_PC_JOINT_INFO_AUDIO_CALL = 38,       /* Call acNumber, which is required; pcExtra is appended. */
+  SIP_E_PC_JOINT_INFO_VIDEO_CALL = 39,       /* As AUDIO_CALL, with video. */
+  SIP_E_PC_JOINT_INFO_HOLD = 40,             /* Hold the call ulCallId; acNumber is required. */
+  SIP_E_PC_JOINT_INFO_UNHOLD = 41,           /* Resume the call ulCallId; acNumber is required. */
+  SIP_E_PC_JOINT_INFO_DIVERT = 42,           /* Divert the ringing call to acNumber, which is required. */
+  SIP_E_PC_JOINT_INFO_BLIND_TRANSFER = 43,   /* Transfer the call to acNumber, which is required. */
+  SIP_E_PC_JOINT_INFO_ATTEND_TRANSFER = 44,  /* Sent as a blind transfer to acNumber, which is required. */
+  SIP_E_PC_JOINT_INFO_TA_QUERY = 45,         /* A query to the application server, with no fields. */
+  SIP_E_PC_JOINT_INFO_UP_TO_CONFERENCE = 46, /* Turn the call ulCallId into a conference. */
+  SIP_E_PC_JOINT_INFO_CONF_CREATED = 47,     /* A conference was made: ulResult, its id acSecondNumber, type pcExtra. */
+  SIP_E_PC_JOINT_INFO_DTMF = 58              /* Send the digits of acNumber, which is required, in the call ulCallId. */
 } SipJointInfoType;
 
 /* Which end of an established call the phone is. */
