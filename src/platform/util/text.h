@@ -59,13 +59,6 @@ constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix) 
   return EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-constexpr size_t FindNoCase(std::string_view text, std::string_view wanted, size_t from = 0) {
-  for (size_t i = from; i <= text.size() && wanted.size() <= text.size() - i; ++i) {
-    if (StartsWithNoCase(text.substr(i), wanted)) return i;
-  }
-  return std::string_view::npos;
-}
-
 constexpr bool ContainsText(std::string_view text, std::string_view wanted) {
   return text.find(wanted) != std::string_view::npos;
 }
