@@ -1,6 +1,7 @@
 // Bounded, locale-free work on ASCII text and on the fixed character arrays of records.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -39,6 +40,14 @@ constexpr bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || IsAsciiLower(c)
 constexpr bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
 constexpr char AsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char AsciiUpper(char c) { return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The decimal number at the start of a text; 0 when there is none or it does not fit.
+template <typename Integer>
+Integer LeadingDecimal(std::string_view text) {
+  Integer value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
 
 // The value of a hexadecimal digit, or -1.
 constexpr int HexDigitValue(char c) {
