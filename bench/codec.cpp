@@ -17,6 +17,7 @@
 #include "message/encoder/encoder.h"
 #include "platform/os/memory.h"
 #include "sdp/core/pdu.h"
+#include "support/decoder_input.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ void Require(bool condition, const char* what) {
   std::exit(EXIT_FAILURE);
 }
 
-std::string Terminated(std::string_view text) { return std::string(text).append(kSipParseTerminatorLength, '\0'); }
-
 // Decodes every header at once and attaches the body.
 MsgRef DecodeSip(std::string_view text) {
-  constexpr SipHdrSet kEveryHeader = {{UINT32_MAX, UINT32_MAX, UINT32_MAX}};
   constexpr size_t kEmptyLineLength = 2;
   MsgRef msg;
   SipParseResult result{};

@@ -11,10 +11,10 @@
 #include "message/decoder/encoded_message.h"
 #include "message/model/header_operations.h"
 #include "message/model/message_factory.h"
+#include "support/decoder_input.h"
 
 namespace {
 
-constexpr SipHdrSet kEveryHeader = {{UINT32_MAX, UINT32_MAX, UINT32_MAX}};
 constexpr SipHdrSet kNoHeader = {};
 
 void Check(bool condition, int line = __builtin_LINE()) {
@@ -22,8 +22,6 @@ void Check(bool condition, int line = __builtin_LINE()) {
   std::fprintf(stderr, "The check at line %d failed.\n", line);
   std::abort();
 }
-
-std::string Terminated(std::string_view text) { return std::string(text).append(kSipParseTerminatorLength, '\0'); }
 
 uint32_t Decode(const SipHdrSet& mask, std::string_view text, MsgRef& msg) {
   SipParseResult result{};

@@ -6,16 +6,9 @@
 #include <algorithm>
 
 #include "platform/util/text.h"
+#include "support/event_line.h"
 
 namespace {
-
-std::string Word(uint32_t number) { return std::to_string(number); }
-std::string Word(const char* text) { return text; }
-
-template <typename... Words>
-std::string Event(std::string name, Words... words) {
-  return (name + ... + (" " + Word(words)));
-}
 
 bool HasHeader(const HeaderLines& headers, std::string_view name) {
   return std::ranges::any_of(headers,
@@ -52,14 +45,14 @@ void CallRig::AnswerMediaSlots() {
   TestHost& host = library_.host;
   AnswerMediaQuestions(host);
   host.On<&SipCallFnS::pfnOpenChannel>([this](uint32_t appId, const SipChanParam* channel) {
-    mediaEvents.push_back(Event("channel", appId, channel->enMedia, channel->enDir));
+    mediaEvents.push_back(EventLine("channel", appId, channel->enMedia, channel->enDir));
   });
   host.On<&SipCallFnS::pfnOpenChannelRequest>([this](uint32_t appId) {
-    mediaEvents.push_back(Event("open", appId));
+    mediaEvents.push_back(EventLine("open", appId));
     return SIP_OpenLogicChannel(connectionIds[appId]);
   });
   host.On<&SipCallFnS::pfnCloseChannelRequest>([this](uint32_t appId) {
-    mediaEvents.push_back(Event("close", appId));
+    mediaEvents.push_back(EventLine("close", appId));
     SIP_CloseLogicChannel(connectionIds[appId]);
   });
 }
@@ -67,7 +60,7 @@ void CallRig::AnswerMediaSlots() {
 void CallRig::RecordCallReports() {
   TestHost& host = library_.host;
   const auto recordAs = [this](const char* name) {
-    return [this, name](auto... arguments) { events.push_back(Event(name, arguments...)); };
+    return [this, name](auto... arguments) { events.push_back(EventLine(name, arguments...)); };
   };
   host.On<&SipCallFnS::pfnIncomingCall>([this](const SipConnectionInfo* info) {
     lastIncoming = *info;
@@ -77,20 +70,20 @@ void CallRig::RecordCallReports() {
   });
   host.On<&SipCallFnS::pfnRemoteRing>([this](uint32_t appId, const SipRingInfo* ring, const char*) {
     lastRing = *ring;
-    events.push_back(Event("ringing", appId, static_cast<uint32_t>(ring->lStausCode)));
+    events.push_back(EventLine("ringing", appId, static_cast<uint32_t>(ring->lStausCode)));
   });
   host.On<&SipCallFnS::pfnCallForwarded>([this](uint32_t, uint32_t appId, const SipForwardList* list) {
-    std::string event = Event("forwarded", appId);
-    for (uint32_t i = 0; i < list->ulCount; ++i) event = Event(event, list->aaszNumber[i]);
+    std::string event = EventLine("forwarded", appId);
+    for (uint32_t i = 0; i < list->ulCount; ++i) event = EventLine(event, list->aaszNumber[i]);
     events.push_back(event);
   });
   host.On<&SipCallFnS::pfnCallConnected>([this](uint32_t appId, const SipConnectionInfo* info) {
     lastConnected = *info;
-    events.push_back(Event("connected", appId));
+    events.push_back(EventLine("connected", appId));
   });
   host.On<&SipCallFnS::pfnRemoteModifyRequest>(
       [this](uint32_t appId, uint32_t aim, uint32_t notice, const SipConfParam*) {
-        events.push_back(Event("modify-request", appId, aim, notice));
+        events.push_back(EventLine("modify-request", appId, aim, notice));
       });
   host.On<&SipCallFnS::pfnRemoteRedirect>(recordAs("redirect"));
   host.On<&SipCallFnS::pfnCallOver>(recordAs("over"));
@@ -100,7 +93,7 @@ void CallRig::RecordCallReports() {
   host.On<&SipCallFnS::pfnTransferResult>(recordAs("transfer-result"));
   host.On<&SipCallFnS::pfnConnectionReplaced>(recordAs("replaced"));
   host.On<&SipCallFnS::pfnRemoteTransferRequest>([this](uint32_t appId, const SipDstInfo* target) {
-    events.push_back(Event("transfer-request", appId, target->enTransferType, target->stCallParam.aszRemoteNum));
+    events.push_back(EventLine("transfer-request", appId, target->enTransferType, target->stCallParam.aszRemoteNum));
   });
 }
 
@@ -143,7 +136,7 @@ TestCall CallRig::PlaceCall(const SipCallParam& param) {
   if (!call.invite) return call;
   PeerAnswers(call, "200 OK", {}, PeerSdp());
   EXPECT_TRUE(library_.peer.Receive("ACK")) << "no ACK came";
-  EXPECT_THAT(TakeEvents(), testing::Contains(Event("connected", call.appId)));
+  EXPECT_THAT(TakeEvents(), testing::Contains(EventLine("connected", call.appId)));
   return call;
 }
 
@@ -176,7 +169,7 @@ void CallRig::Accept(TestCall& call, std::string_view ackSdp) {
 TestCall CallRig::AcceptCall(const HeaderLines& headers) {
   TestCall call = PeerInvites(headers);
   Accept(call);
-  EXPECT_THAT(TakeEvents(), testing::Contains(Event("connected", call.appId)));
+  EXPECT_THAT(TakeEvents(), testing::Contains(EventLine("connected", call.appId)));
   return call;
 }
 

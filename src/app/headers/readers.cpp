@@ -1,7 +1,5 @@
 #include "app/headers/readers.h"
 
-#include <charconv>
-
 #include "app/core/uri_text.h"
 #include "app/headers/uri_readers.h"
 #include "host/log.h"
@@ -128,8 +126,7 @@ void SipGetReasonCause(const SipMsg& message, SipReasonCause& reason) {
   for (const SipReasonValue* value : SipItems(SipDsmGetHdrFromMsg<SipHdrId::Reason>(message))) {
     if (SipItems(value->pParams).empty()) continue;
     if (const SipNameValue* cause = SipDsmGetGenericParamByName(value->pParams, "cause")) {
-      reason.ulCause = 0;
-      std::from_chars(cause->strValue.View().begin(), cause->strValue.View().end(), reason.ulCause);
+      reason.ulCause = LeadingDecimal<uint32_t>(cause->strValue);
       APP_LOG_DEBUG("Get the cause[%u]", reason.ulCause);
     }
     if (const SipNameValue* text = SipDsmGetGenericParamByName(value->pParams, "text")) {

@@ -1,7 +1,6 @@
 #include "app/subscription/shared_appearance.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "app/call/headers/alert_info.h"
@@ -43,14 +42,6 @@ uint32_t SipMngConvertSCAStateType(std::string_view text, uint32_t& state) {
   return kOk;
 }
 
-// 0 for a text that starts with no number that fits.
-template <typename Integer>
-Integer Decimal(std::string_view text) {
-  Integer value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 // The quotes of a display name stand inside those of the parameter, where they are escaped.
 std::string_view DisplayNameOf(std::string_view address) {
   for (const std::string_view quote : {"\\\"", "\""}) {
@@ -88,7 +79,7 @@ SipOriginate OriginateOf(const SipInfo& item) {
 }
 
 void ReadBossLine(const SipInfo& item, SipScaCallInfo& record) {
-  if (const auto index = Parameter(item, "bossline-index")) record.ulBossLineIndex = Decimal<uint32_t>(*index);
+  if (const auto index = Parameter(item, "bossline-index")) record.ulBossLineIndex = LeadingDecimal<uint32_t>(*index);
   const auto number = Parameter(item, "bossnumber");
   if (number && number->size() < sizeof record.aszBossNumber) CopyText(record.aszBossNumber, *number);
 }
@@ -97,7 +88,7 @@ uint32_t ReadItem(const SipInfo& item, SipScaCallInfo& record) {
   if (SipItems(item.pInfoParams).empty()) return kOk;
   if (const auto index = Parameter(item, "appearance-index")) {
     record.bIsIndex = 1;
-    record.lAppearanceIndex = index->starts_with('*') ? SIP_D_EVERY_APPEARANCE : Decimal<int32_t>(*index);
+    record.lAppearanceIndex = index->starts_with('*') ? SIP_D_EVERY_APPEARANCE : LeadingDecimal<int32_t>(*index);
   }
   if (const auto state = Parameter(item, "appearance-state"); state && !state->empty()) {
     record.bIsIndex = 0;

@@ -2,7 +2,6 @@
 // enumeration Kind.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -319,20 +318,4 @@ constexpr std::string_view SipKeywordText(Kind kind, std::span<const SipKeyword<
 template <typename Kind>
 constexpr std::string_view SipTokenText(Kind kind, const SipString* otherText) {
   return kind == Kind::Other ? SipSmView(otherText) : SipKeywordText(kind);
-}
-
-template <typename Kind>
-constexpr std::optional<Kind> SipFindKeyword(std::string_view text) {
-  for (const auto& keyword : kSipKeywords<Kind>) {
-    if (keyword.text == text) return keyword.kind;
-  }
-  return std::nullopt;
-}
-
-template <typename Kind>
-std::optional<Kind> SipFindKeywordNoCase(std::string_view text) {
-  for (const auto& keyword : kSipKeywords<Kind>) {
-    if (keyword.text.size() == text.size() && SipSmIsStrEqualNoCase(keyword.text, text)) return keyword.kind;
-  }
-  return std::nullopt;
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <utility>
 
 // Return null when memory has run out. A block is aligned for any type. All three are safe from any thread.
 void* ZELM_MemMallocD(size_t size, const char* file = __builtin_FILE(), int line = __builtin_LINE());

@@ -1,6 +1,7 @@
 // Bounded, locale-free work on ASCII text and on the fixed character arrays of records.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -40,6 +41,14 @@ constexpr bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c)
 constexpr char AsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char AsciiUpper(char c) { return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The decimal number at the start of a text; 0 when there is none or it does not fit.
+template <typename Integer>
+Integer LeadingDecimal(std::string_view text) {
+  Integer value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 // The value of a hexadecimal digit, or -1.
 constexpr int HexDigitValue(char c) {
   if (IsAsciiDigit(c)) return c - '0';
@@ -57,13 +66,6 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-constexpr size_t FindNoCase(std::string_view text, std::string_view wanted, size_t from = 0) {
-  for (size_t i = from; i <= text.size() && wanted.size() <= text.size() - i; ++i) {
-    if (StartsWithNoCase(text.substr(i), wanted)) return i;
-  }
-  return std::string_view::npos;
 }
 
 constexpr bool ContainsText(std::string_view text, std::string_view wanted) {

@@ -1,7 +1,5 @@
 #include "sdp/codecs/h263_codecs.h"
 
-#include <algorithm>
-
 namespace sdp {
 namespace {
 

@@ -1,7 +1,5 @@
 #include "ua/core/headers.h"
 
-#include <algorithm>
-
 #include "base/identifiers.h"
 #include "base/soft_config.h"
 #include "message/model/diagnostics.h"

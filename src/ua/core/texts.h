@@ -133,7 +133,7 @@ enum class Warning : uint32_t {
   InvalidSpiralCSeq = 123,
   CachedReInviteFailed = 124,
   WrongCookie = 125,
-  // The Reason texts follow (AsWarning), but an error answer carries no Warning from here on.
+  // The Reason texts follow, in their order, but an error answer carries no Warning from here on.
   FirstReason = 126,
   None = 153,
 };
@@ -168,10 +168,6 @@ enum class Reason : uint32_t {
   SessionTimerRetriesExceeded = 26,
   None = 27,
 };
-
-constexpr Warning AsWarning(Reason reason) {
-  return Warning{static_cast<uint32_t>(Warning::FirstReason) + static_cast<uint32_t>(reason)};
-}
 
 // With their double quotes; empty for None.
 std::string_view QuotedText(Warning warning);

@@ -1,23 +1,12 @@
 #include "notifier.h"
 
 #include "app/core/manager_pool.h"
+#include "support/event_line.h"
 #include "ua/subscription/entries.h"
-
-namespace {
-
-std::string Word(uint32_t number) { return std::to_string(number); }
-std::string Word(const char* text) { return text; }
-
-template <typename... Words>
-std::string Join(std::string first, Words... words) {
-  return (first + ... + (" " + Word(words)));
-}
-
-}  // namespace
 
 SubscriptionTest::SubscriptionTest() {
   const auto as = [this](const char* name) {
-    return [this, name](uint32_t, auto... arguments) { events.push_back(Join(name, arguments...)); };
+    return [this, name](uint32_t, auto... arguments) { events.push_back(EventLine(name, arguments...)); };
   };
   host.On<&SipCallFnS::pfnAsFeatureSubResult>(as("as-feature-result"));
   host.On<&SipCallFnS::pfnUaProfileSubResult>(as("ua-profile-result"));
@@ -41,13 +30,13 @@ SubscriptionTest::SubscriptionTest() {
   host.On<&SipCallFnS::pfnPresenceNotify>([this](uint32_t, const SipPresenceNotify* notice) {
     std::string event = "presence";
     for (const SipPresenceContact& contact : std::span(notice->pastContacts, notice->ulCount)) {
-      event = Join(event, contact.aszAccount, contact.enStatus);
+      event = EventLine(event, contact.aszAccount, contact.enStatus);
     }
     events.push_back(event);
   });
   host.On<&SipCallFnS::pfnMessageSummary>([this](uint32_t, uint32_t count, const SipMsgSummary* summary) {
     const SipMsgSummaryEntry& first = summary->astEntry[0];
-    events.push_back(Join("summary", count, first.ulNew, first.ulOld, first.ulNewUrgent, first.ulOldUrgent));
+    events.push_back(EventLine("summary", count, first.ulNew, first.ulOld, first.ulNewUrgent, first.ulOldUrgent));
   });
 }
 

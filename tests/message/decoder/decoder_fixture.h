@@ -8,13 +8,8 @@
 
 #include "message/decoder/decoder.h"
 #include "message/encoder/encoder.h"
+#include "support/decoder_input.h"
 #include "support/stack_base.h"
-
-inline constexpr SipHdrSet kEveryHeader = {{UINT32_MAX, UINT32_MAX, UINT32_MAX}};
-
-inline std::string Terminated(std::string_view text) {
-  return std::string(text).append(kSipParseTerminatorLength, '\0');
-}
 
 // The value as the encoder writes it, on one line.
 inline std::string EncodedValue(SipHdrId id, const void* value) {

@@ -1,7 +1,5 @@
 #include "app/call/headers/parsing.h"
 
-#include <charconv>
-
 #include "app/call/messages.h"
 #include "app/headers/readers.h"
 #include "app/headers/uri_readers.h"
@@ -21,13 +19,6 @@ constexpr RingKind kRingKinds[] = {
     {"alert-external", SIP_E_ALERT_EXTERNAL}, {"pattern2", SIP_E_ALERT_EXTERNAL},
     {"alert-silence", SIP_E_ALERT_SILENT},    {"alert-huntgroup", SIP_E_ALERT_HUNT_GROUP},
 };
-
-// 0 for what is no number, or too large for one.
-uint32_t Seconds(std::string_view text) {
-  uint32_t seconds = 0;
-  std::from_chars(text.begin(), text.end(), seconds);
-  return seconds;
-}
 
 void NameRingTone(SipDialogManager& dialog, std::string_view name) {
   dialog.ulAlertType = SIP_E_ALERT_NAMED;
@@ -69,7 +60,7 @@ void ReadAnswerDelay(SipDialogManager& dialog, const SipNameValue* delay) {
     dialog.ulAutoAnswer = false;
     APP_LOG_WARNING("SipDsmGetGenericParamByName delay ,but no value");
   } else {
-    dialog.ulAutoAnswerDelay = Seconds(delay->strValue);
+    dialog.ulAutoAnswerDelay = LeadingDecimal<uint32_t>(delay->strValue);
   }
 }
 
@@ -122,7 +113,7 @@ void SipDiaParseCallInfo(SipManager& call, const SipMsg& invite) {
     APP_LOG_ERROR("SipDsmGetGenericParamByName answer-after ,but no value");
   } else {
     call.stDialogManager.ulAutoAnswer = true;
-    call.stDialogManager.ulAutoAnswerDelay = Seconds(delay->strValue);
+    call.stDialogManager.ulAutoAnswerDelay = LeadingDecimal<uint32_t>(delay->strValue);
   }
 }
 

@@ -158,7 +158,7 @@ void SipcSdpAdptDecodeFmtpH264AttrString(std::string_view text, SipcFmt& format,
     for (const Limit& limit : kLimits) {
       if (uint32_t value = 0; in.ReadParam(limit.name, value)) {
         h264.*limit.pulValue = value;
-        APP_LOG_DEBUG("%.*s[%u]", TEXT_ARGS(limit.name), value);
+        HOST_LOG_AS(kAppLogModule, SIP_E_LOG_DEBUG, function, "%.*s[%u]", TEXT_ARGS(limit.name), value);
       }
     }
   });
