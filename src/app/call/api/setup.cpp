@@ -264,7 +264,16 @@ uint32_t SIP_StartCall(uint32_t ulConnectionId, const SipCallParam* pstCallParam
 }
 HOST_CATCH
 
-uint32_t SIP_UnSetupCall(uint32_t ulConnectionId) { return SipDiaActOnCall(ulConnectionId, SipMngFreeManager); }
+uint32_t SIP_UnSetupCall(uint32_t ulConnectionId) try {
+  APP_ENTRY;
+  SipManager* call = SipDiaFindCall(ulConnectionId);
+  if (call == nullptr) {
+    APP_LOG_ERROR("param is error!");
+    return SIP_E_ERR_NO_CONNECTION;
+  }
+  return SipMngFreeManager(*call);
+}
+HOST_CATCH
 
 uint32_t SIP_SynAppId(uint32_t ulConnectionId, uint32_t ulAppId) {
   return SipDiaActOnCall<SipDiaDeadId::BySlot>(ulConnectionId,

@@ -48,7 +48,13 @@ bool SipDiaLoseSession(SipManager& call, SipSpConId session) {
 
 void SipDiaDeleteHalfConnectSsn(uint16_t context, SipSpConId session, SipSuConId suConId) {
   APP_LOG_DEBUG("SIPDIALOG id=0x%x, call ack now and bye!", Number(suConId));
-  if (const SipAppMsgPtr ack = SipMngNewRequest(SipMethodType::Ack))
-    SipUaConnectAckReq(context, session, suConId, *ack);
-  SipDiaEndSession(context, session, suConId, SipMngNewRequest(SipMethodType::Bye));
+  const SipAppMsgPtr ack = SipMngNewRequest(SipMethodType::Ack);
+  const SipAppMsgPtr bye = SipMngNewRequest(SipMethodType::Bye);
+  if (!ack || !bye) {
+    APP_LOG_ERROR("SipApiCreateSipAppReqMsg1 return NULL!");
+    SipUaDeleteConnection(context, session, suConId);
+    return;
+  }
+  SipUaConnectAckReq(context, session, suConId, *ack);
+  SipDiaEndSession(context, session, suConId, bye);
 }
