@@ -70,6 +70,7 @@ TEST_F(CallReports, SayHowToRingAndWhetherToAnswer) {
       {{alert + "=" + std::string(80, 'r')}, SIP_E_ALERT_NAMED, 0, 0, std::string(63, 'r')},
       {{alert}, SIP_E_ALERT_NAMED, 0, 0, ""},
       {{"Alert-Info:Bellcore-dr3"}, SIP_E_ALERT_NAMED, 0, 0, "Bellcore-dr3"},
+      {{"Alert-Info: Bellcore-dr3"}, SIP_E_ALERT_NAMED, 0, 0, "Bellcore-dr3"},
       {{alert + "=alert-silence;delay=9", "Call-Info: <sip:127.0.0.1>;answer-after=0"}, SIP_E_ALERT_SILENT, 1, 0, ""},
   };
   for (const auto& row : cases) {

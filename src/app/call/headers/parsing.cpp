@@ -25,13 +25,13 @@ void NameRingTone(SipDialogManager& dialog, std::string_view name) {
   CopyText(dialog.aszRingName, name);
 }
 
-// Some servers put the bare name of a ring tone where the URI belongs.
+// Some servers put the bare name of a ring tone where the URI belongs. The blanks around it are no part of it.
 void ReadMalformedAlertInfo(SipDialogManager& dialog, const SipMsg& invite) {
   const SipDecFailItem* failed = SipDsmGetDecFailHdrFromMsg(SipHdrId::AlertInfo, invite);
   if (failed == nullptr) return;
   std::string_view line = TextOf(SipSmView(failed->pstrHdrLine));
   line = line.substr(0, line.find_first_of("\r\n"));
-  NameRingTone(dialog, line.substr(line.find(':') + 1));
+  NameRingTone(dialog, TrimText(line.substr(line.find(':') + 1)));
   APP_LOG_DEBUG("pstManager->unManager.stDialogManager.ulAlertType %u ,%s", dialog.ulAlertType, dialog.aszRingName);
 }
 
