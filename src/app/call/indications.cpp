@@ -60,6 +60,7 @@ void SipUaConnectInd(uint16_t context, SipSuConId suConId, SipSpConId session, u
     return;
   }
   call->stDialogManager.bAnswered = true;
+  call->usUaCxtId = context;
   call->ulSpConId = session;
   SipDiaDeleteCloneSsn(*call, session);
   APP_LOG_DEBUG("SipDiaConnectionRspInd");
@@ -72,6 +73,7 @@ void SipUaCloneSsnInd(uint16_t context, SipSpConId branch, SipSuConId suConId, S
   SipManager* call = UnansweredCall(suConId, info);
   if (call != nullptr) {
     SipDiaAddCloneSsn(*call, source, branch);
+    call->usUaCxtId = context;
     call->ulSpConId = branch;
     APP_LOG_INFO("SIPDLAOG id=0x%x, clone statuscode=%d", call->ulId, response->iStatusCode);
   }

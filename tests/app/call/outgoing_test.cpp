@@ -369,6 +369,28 @@ TEST_F(Caller, MovesToTheNextServerWhenTheFirstIsSilent) {
   EXPECT_EQ(SessionCount(), 1U);
 }
 
+TEST_F(Caller, AnswersTheNextServerAsManyChallengesAsTheFirst) {
+  ScriptedPeer backup([this] { host.Pump(); });
+  SetServer(config->astAccount[0].astServer[1], backup);
+  config->astSrvMnr[0] = {.enMethod = SIP_E_REGFAILOVERMETHODY_MASTERORBACKUP, .ulFailoverMs = 2000};
+  Restart();
+  ASSERT_TRUE(RegisterLine(*this));
+  backup.Respond(backup.Receive("REGISTER"), "200 OK");
+  Settle();
+
+  TestCall call = Dial(Number("2000"));
+  PeerAnswers(call, "401 Unauthorized", {Challenge()});
+  ASSERT_TRUE(Sent("INVITE"));
+  clock.Advance(2100ms);
+  Settle();
+  int invites = 0;
+  for (PeerMessage invite; (invite = backup.Receive("INVITE", 0ms)) && invites < 10; ++invites) {
+    backup.Respond(invite, "401 Unauthorized", {Challenge()});
+    Settle();
+  }
+  EXPECT_EQ(invites, 5);
+}
+
 TEST_F(Caller, MayHangUpInsideTheConnectedReport) {
   TestCall call = Dial();
   host.On<&SipCallFnS::pfnCallConnected>([&](uint32_t, const SipConnectionInfo*) {

@@ -161,6 +161,8 @@ uint32_t SipCallEsmEntryMdfyerReq(SipManager& call, const EsmPkt&) {
 
 uint32_t SipCallEsmExitMdfyerReq(SipManager& call, const EsmPkt& packet) {
   if (packet.ulEvent == SipDiaEvent::AuthInd) return kOk;
+  APP_LOG_INFO("SipCallEsmExitMdfyerReq: ulNonceCount = [%u]!ReSet", call.ucChallengeCount);
+  call.ucChallengeCount = 0;
   SipDiaDelTxnFromList(call, call.stDialogManager.ulSuModifyTxnId);
   return kOk;
 }

@@ -168,6 +168,7 @@ void Refuse(uint16_t context, SipSpConId spConId, uint32_t status) {
 void SipUaSetupSsnInd(uint16_t context, SipSpConId spConId, uint32_t spTxnId, SipMsg* invite,
                       const SipUaIndInfo& info) {
   APP_LOG_INFO("enter!");
+  if (invite == nullptr) return Refuse(context, spConId, kSipStatusNotAcceptableHere);
   const uint32_t refusal = OrOutOfMemory(kOutOfMemory, [&] {
     return TakeCall({context, spConId, spTxnId, *invite, info});
   });

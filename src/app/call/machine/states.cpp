@@ -63,7 +63,14 @@ uint32_t SipDiaGetSessionConnInfo(SipManager& call, const EsmPkt&) {
   return kOk;
 }
 
+// Challenges are counted in a row within one state.
+uint32_t ClearChallengeCount(SipManager& call, const EsmPkt&) {
+  call.ucChallengeCount = 0;
+  return kOk;
+}
+
 uint32_t SipCallEsmExitCallerReq(SipManager& call, const EsmPkt& packet) {
+  ClearChallengeCount(call, packet);
   StopFailoverTimer(call, packet);
   return SipDiaGetSessionConnInfo(call, packet);
 }
@@ -228,7 +235,7 @@ const EsmState kSipMdfyerCfm = {"mdfyer_cfm", SipCallEsmEntryMdfyerCfm, kNone, k
 const EsmState kSipMdfyeeReq = {"mdfyee_req", kNone, kNone, kGuardMs, kMdfyeeReq};
 const EsmState kSipMdfyeeConnect = {"mdfyee_connect", SipCallEsmEntryMdfyeeConnect, kNone, kNoGuard, kMdfyeeConnect};
 
-const EsmState kSipEndReq = {"end_req", SipCallEsmEntryEndReq, kNone, kGuardMs, kEndReq};
+const EsmState kSipEndReq = {"end_req", SipCallEsmEntryEndReq, ClearChallengeCount, kGuardMs, kEndReq};
 const EsmState kSipEndCfm = {"end_cfm", SipCallEsmEntryEndCfm, kNone, kNoGuard, kOnToIdle};
 
 bool SipDiaIsEnding(const SipManager& call) {
