@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 #include "platform/util/immortal.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
 #include "transport/dispatcher/glue.h"
@@ -32,12 +35,14 @@ struct Receiver {
 struct Datagram {
   uint8_t aucBytes[IP_FRAME_LEN];
   uint32_t ulLength;
+  bool bReceived;  // Also when it was empty.
   TptAddr stLocal;
   TptAddr stSender;
   net::Socket hSocket;
 };
 
 std::mutex gMutex;  // Held for every use of the socket, none of which waits.
+bool gBoundOnce = false;
 net::Socket gSocket = net::kNoSocket;
 TptAddr gLocalAddr;
 
@@ -60,6 +65,7 @@ void SipTransferUnBindSoket() {
 
 // The caller holds the lock.
 uint32_t SipTransferBindSocket(const TptAddr& address) {
+  if (!std::exchange(gBoundOnce, true)) TPTD_LOG_DEBUG("sip init sock!");
   if (address.enAddressType != SipHostType::Ipv4) {
     TPTD_LOG_WARNING("invalid addr type!");
     return kSipFailure;
@@ -86,10 +92,11 @@ uint32_t SipTransferBindSocket(const TptAddr& address) {
   return kSipOk;
 }
 
-// False when there is no socket. The length is 0 when nothing whole has arrived.
+// False when there is no socket. The length is 0 when nothing whole has arrived, or an empty datagram.
 bool ReadDatagram(Datagram& datagram) {
   const std::lock_guard lock(gMutex);
   datagram.ulLength = 0;
+  datagram.bReceived = false;
   datagram.hSocket = gSocket;
   if (gSocket == net::kNoSocket) return false;
   net::Readiness ready;
@@ -99,7 +106,9 @@ bool ReadDatagram(Datagram& datagram) {
     return false;
   }
   net::SockAddr sender;
-  if (ready.bReadable && SS_RecvFrom(gSocket, datagram.aucBytes, kNoFlags, sender, datagram.ulLength) == 0) {
+  datagram.bReceived =
+      ready.bReadable && SS_RecvFrom(gSocket, datagram.aucBytes, kNoFlags, sender, datagram.ulLength) == 0;
+  if (datagram.bReceived) {
     datagram.stLocal = gLocalAddr;
     datagram.stSender = {.enProtocol = SipTransportType::Udp};
     CopyAddress(sender, datagram.stSender);
@@ -118,6 +127,7 @@ void SipTransferRecvThread(Receiver& receiver) {
       receiver.stSocketReady.Wait();
       continue;
     }
+    if (datagram.bReceived && datagram.ulLength == 0) continue;  // Whatever follows it is read at once.
     if (datagram.ulLength != 0) {
       TPTD_LOG_DEBUG("RLX recvPacket, ireturnval: %d", static_cast<int>(datagram.ulLength));
       tptd::DeliverUp({reinterpret_cast<const char*>(datagram.aucBytes), datagram.ulLength}, datagram.stLocal,
@@ -133,7 +143,12 @@ uint32_t SipTransferStartRecvThread() {
     TPTD_LOG_WARNING("warn:DeInit tptd first!");
     return kSipOk;
   }
-  Receiver& receiver = *(*gReceiver = std::make_unique<Receiver>());
+  *gReceiver = OrOutOfMemory(std::unique_ptr<Receiver>(), [] { return std::make_unique<Receiver>(); });
+  if (*gReceiver == nullptr) {
+    TPTD_LOG_ERROR("TPTD thread malloc failed");
+    return kSipNoMemory;
+  }
+  Receiver& receiver = **gReceiver;
   const uint32_t result =
       ZELM_PthreadCreate(receiver.stThread, "sip-traversal", [&receiver] { SipTransferRecvThread(receiver); });
   if (result == kSipOk) return kSipOk;
@@ -175,6 +190,7 @@ bool SendDatagram(std::string_view text, const TptAddr& destination) {
 void SipTransferInit() {
   TPTD_LOG_DEBUG("init local server now!");
   SipTransferStopServer();
+  gBoundOnce = false;
   gMode = SIP_E_FIREWALL_NONE;
 }
 
