@@ -23,13 +23,18 @@ bool SipIsQuotedString(std::string_view text) {
   return at == text.size() - 1;
 }
 
+// Room for the worst case is taken at once: the text never moves, so a password quoted here leaves
+// no copy behind but the one that its caller wipes.
 std::string SipQuote(std::string_view text) {
-  std::string quoted = std::string("\"").append(text).append("\"");
+  std::string quoted;
+  quoted.reserve(2 * text.size() + 2);
+  quoted.append("\"").append(text).append("\"");
   if (SipIsQuotedString(quoted)) return quoted;
   quoted.resize(1);
   for (const char c : text) {
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
   }
-  return quoted + '"';
+  quoted += '"';
+  return quoted;
 }
