@@ -10,6 +10,11 @@ constexpr uint32_t kFirstRtpPort = 40000;
 constexpr uint32_t kPortPairs = 10000;
 constexpr uint32_t kDtmfPayloadType = 101;
 constexpr uint32_t kPacketMs = 20;
+constexpr uint16_t kOpusPayloadType = 111;
+constexpr uint32_t kOpusClockKhz = 48;
+constexpr uint32_t kG7221KbitPerSecond = 32;
+constexpr uint16_t kG7221ClockKhz = 16;
+constexpr uint8_t kG7221RateCode = 96;  // 32 kbit/s
 
 // Without an address of its own, media uses that of the signalling.
 uint32_t GetMediaConfig(SipMediaCfg* config) {
@@ -59,9 +64,18 @@ void FillMediaCallbacks(SipCallFnS& callbacks) {
 uint32_t SetMedia(const Call& call) {
   const auto capabilities = std::make_unique<SipLocalMediaCap>();
   MediaAudioCap& audio = capabilities->stAudio;
-  audio.ulCodecs = SIP_D_AUDIO_G711U_64K | SIP_D_AUDIO_G711A_64K | SIP_D_AUDIO_DTMF;
-  audio.ausPriority[SIP_E_AUDIO_SLOT_G711U_64K] = 1;
-  audio.ausPriority[SIP_E_AUDIO_SLOT_G711A_64K] = 2;
+  audio.ulCodecs =
+      SIP_D_AUDIO_G722_64K | SIP_D_AUDIO_G711U_64K | SIP_D_AUDIO_G711A_64K | SIP_D_AUDIO_G7221_32K | SIP_D_AUDIO_DTMF;
+  audio.stOpus = {.bPresent = 1, .usPayloadType = kOpusPayloadType, .ulClockRate = kOpusClockKhz};
+  audio.stG7221_32k = {.ulBitRate = kG7221KbitPerSecond,
+                       .usClockRate = kG7221ClockKhz,
+                       .usFramesPerPacket = 1,
+                       .ucRateCode = kG7221RateCode};
+  audio.ausPriority[SIP_E_AUDIO_SLOT_OPUS] = 1;
+  audio.ausPriority[SIP_E_AUDIO_SLOT_G722_64K] = 2;
+  audio.ausPriority[SIP_E_AUDIO_SLOT_G711U_64K] = 3;
+  audio.ausPriority[SIP_E_AUDIO_SLOT_G711A_64K] = 4;
+  audio.ausPriority[SIP_E_AUDIO_SLOT_G7221_32K] = 5;
   audio.ulDtmfPayloadType = kDtmfPayloadType;
   audio.ulPacketTime = kPacketMs;
   capabilities->astChanInfo[SIP_E_CHAN_AUDIO].enDir = call.held ? SIP_E_MEDIA_DIR_SENDONLY : SIP_E_MEDIA_DIR_SENDRECV;
