@@ -48,7 +48,7 @@ ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
 }
 
 uint32_t ListBuilder::Store(SdpPool& pool) {
-  if (count_ == list_.usCount) return kSdpOk;
+  if (!changed_) return kSdpOk;
   auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
   if (items == nullptr) return kSdpNoMemory;
   std::copy_n(items_, count_, items);
