@@ -219,6 +219,7 @@ TEST_F(TlsLink, AMutualServerRefusesAClientWithoutACertificate) {
 }
 
 TEST_F(TlsLink, LinkInformationNamesTls11ButNotTls12) {
+  if (!test::OffersVersion(tls::kTls11)) GTEST_SKIP() << "this OpenSSL cannot speak TLS 1.1";
   const auto askVersion = [&](TlsVersion& version) {
     return ZantGetConnectInfo(client_.ulAppConnectId, client_.ulSocketId, client_.ulLinkEstTime, LinkInfo::TlsVersion,
                               &version);
