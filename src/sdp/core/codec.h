@@ -99,6 +99,8 @@ class ListBuilder {
  public:
   explicit ListBuilder(SdpAnyList& list);
   bool IsFull() const { return count_ >= kSdpMaxListItems; }
+  // Only then are all its items at hand.
+  bool IsExactlyFull() const { return count_ == kSdpMaxListItems; }
   uint16_t Count() const { return count_; }
   void** Items() { return items_; }
   void Add(void* item) {

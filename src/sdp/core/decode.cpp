@@ -151,7 +151,7 @@ uint32_t SdpDecodeLineList(SdpCursor& in, SdpLine line, SdpList<Item>& list) {
   ScopeGuard forgetItems([&in] { in.stCtx.ppvItems = nullptr, in.stCtx.usItemIndex = 0; });
   for (bool continues = true; continues;) {
     const bool wasFull = items.IsFull();
-    SDP_CHECK(in, kSdpBadSyntax, !wasFull || in.stCtx.pfnIsSpareAttr != nullptr);
+    SDP_CHECK(in, kSdpBadSyntax, !wasFull || (in.stCtx.pfnIsSpareAttr != nullptr && items.IsExactlyFull()));
     Item* item = nullptr;
     SIP_TRY(SdpPoolNew(in.Pool(), item));
     in.stCtx.usItemIndex = items.Count();
