@@ -1,4 +1,6 @@
 // Choosing a message's target, against a real name server.
+#include <map>
+
 #include "message/model/message_factory.h"
 #include "platform/util/text.h"
 #include "support/dns_server.h"
@@ -252,6 +254,28 @@ TEST_F(Resolution, AnUnreachableResponseIsSentToEachAddressOfItsViaOnce) {
   failLatestSend();
   ASSERT_EQ(results.size(), 2U);
   EXPECT_EQ(results[1].code, kTptFailUnreachable);
+}
+
+// Draws that spread evenly keep the shares of a run within a few picks of the weights.
+TEST_F(Resolution, SrvTargetsOfOnePriorityAreChosenByWeight) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2"),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5000, 10, 0),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5020, 10, 20),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5060, 10, 60),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5099, 20, 100)});
+  constexpr int kPicks = 200;
+  std::map<std::string, int> firstPicks;
+  for (int pick = 0; pick < kPicks; ++pick) {
+    SIP_Clear3263Cache();
+    const std::vector<std::string> targets = AllTargets("sip:sip.test");
+    ASSERT_EQ(targets.size(), 4U);
+    EXPECT_EQ(targets[3], "127.0.0.2:5099");
+    ++firstPicks[targets[0]];
+  }
+  // Of 81 equal draws, one goes to the weight of 0, 20 and 60 to the others (RFC 2782).
+  EXPECT_LE(firstPicks["127.0.0.2:5000"], 7);
+  EXPECT_NEAR(firstPicks["127.0.0.2:5020"], kPicks * 20 / 81, 8);
+  EXPECT_NEAR(firstPicks["127.0.0.2:5060"], kPicks * 60 / 81, 8);
 }
 
 }  // namespace
