@@ -83,6 +83,15 @@ class Resolution : public TransportTest {
 
   size_t QueriesStarted() const { return host.log.Count("start querying"); }
 
+  // Has the response that the transport sends now fail as unreachable, with its address from the request.
+  void FailLatestSend() {
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() != 0; }));
+    host.TakeQueued();
+    tpt::FindContext(0)->stMsgCbs.ForEachUsed([](uint32_t id, const SipTptMsgCb& cb) {
+      SipTptLiFailResultInf(0, id, cb.ulTimeStamp, kTptFailUnreachable, nullptr);
+    });
+  }
+
   static inline std::vector<Outcome> outcomes;
   static inline uint16_t contactPort;
   SipRefStringPtr asd;
@@ -267,27 +276,20 @@ TEST_F(Resolution, AnUnreachableResponseIsSentToEachAddressOfItsViaOnce) {
   const DnsServer dns(
       {DnsServer::Host("a.test", "127.0.0.1"), DnsServer::Srv("_sip._udp.sip.test", "a.test", peer.Port())});
   SipTptCxtOptConfig(0, {.ulOptFlags = kSipTptOptResolveFailedResponses});
-  const auto failLatestSend = [&] {
-    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() != 0; }));
-    host.TakeQueued();
-    tpt::FindContext(0)->stMsgCbs.ForEachUsed([](uint32_t id, const SipTptMsgCb& cb) {
-      SipTptLiFailResultInf(0, id, cb.ulTimeStamp, kTptFailUnreachable, nullptr);
-    });
-  };
   const ScriptedPeer firstChoice;
   const std::string via = "SIP/2.0/UDP sip.test;received=127.0.0.1;rport=" + std::to_string(firstChoice.Port());
   const Arrival request = {Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(via))),
                            {{}, Address("127.0.0.1", port, kUdp)}};
   ASSERT_EQ(Answer(request), kSipOk);
-  failLatestSend();
+  FailLatestSend();
   EXPECT_TRUE(peer.Receive("200"));
   ASSERT_TRUE(AwaitResults(1));
   EXPECT_EQ(Text(results[0].network.stDstAddr), peer.HostPort());
 
   ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 3; }));
   Answer(request);
-  failLatestSend();
-  failLatestSend();
+  FailLatestSend();
+  FailLatestSend();
   ASSERT_EQ(results.size(), 2U);
   EXPECT_EQ(results[1].code, kTptFailUnreachable);
 }
@@ -300,6 +302,21 @@ TEST_F(Resolution, AnExplicitPortIsResolvedByAddressRecordsAlone) {
                                                        {"sip:sip.test:5070", "127.0.0.3:5070"}};
   for (const auto& [uri, target] : cases) EXPECT_EQ(ResolveAfresh(uri), target) << uri;
   EXPECT_EQ(QueriesStarted(), 2U);
+}
+
+TEST_F(Resolution, AResponseGoesToThePortThatItsViaNames) {
+  ScriptedPeer srvTarget;
+  const DnsServer dns(
+      {DnsServer::Host("a.test", "127.0.0.1"), DnsServer::Srv("_sip._udp.a.test", "a.test", srvTarget.Port())});
+  SipTptCxtOptConfig(0, {.ulOptFlags = kSipTptOptResolveFailedResponses});
+  const ScriptedPeer firstChoice;
+  const std::string via = "SIP/2.0/UDP a.test:" + std::to_string(peer.Port()) +
+                          ";received=127.0.0.1;rport=" + std::to_string(firstChoice.Port());
+  ASSERT_EQ(Answer({Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(via))), {{}, Address("127.0.0.1", port, kUdp)}}),
+            kSipOk);
+  FailLatestSend();
+  EXPECT_TRUE(peer.Receive("200"));
+  EXPECT_TRUE(srvTarget.Received().empty());
 }
 
 TEST_F(Resolution, TheFirstRequestWaitsForALateSrvAnswerOrItsFailure) {
