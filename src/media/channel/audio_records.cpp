@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "media/capability/offered_payloads.h"
 #include "media/capability/order.h"
 #include "media/channel/records.h"
 #include "platform/os/memory.h"

@@ -1,5 +1,6 @@
 // The offer/answer state of a session. A local or a remote step either opens an exchange or settles it.
 #include "media/bfcp/negotiation.h"
+#include "media/capability/offered_payloads.h"
 #include "media/capability/order.h"
 #include "media/channel/comparison.h"
 #include "media/channel/local_caps.h"
@@ -90,7 +91,9 @@ void AnswerWithLocalSets(const SipChanSession& session, SipMediaCaps& answer) {
   answer.stAudio = local.stAudio;
   media::AdoptOfferedPayloadTypes(common.stAudio, answer.stAudio);
   answer.stVideo = local.stVideo;
+  media::AdoptOfferedPayloadTypes(common.stVideo, answer.stVideo);
   answer.stAux = local.stAux;
+  media::AdoptOfferedPayloadTypes(common.stAux, answer.stAux);
   OrderLike(answer.stAudio, common.stAudio, sipchanBuildAudioOrder);
   OrderLike(answer.stVideo, common.stVideo, sipchanBuildVideoOrder);
   OrderLike(answer.stAux, common.stAux, sipchanBuildVideoOrder);
