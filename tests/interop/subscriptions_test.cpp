@@ -19,6 +19,18 @@ TEST_P(PhoneWithSippNotifier, RefusesSubscriptionsToWhatItOnlyWatches) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// Before the fault was mended, each NOTIFY that cut the time made the phone refresh within a second, and the 200 to
+// that refresh gave back an hour for the next NOTIFY to cut.
+TEST_P(PhoneWithSippNotifier, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Server("shortening_notifier", port, IsTcp(), 2);
+  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+  ASSERT_TRUE(phone.Does("subscribe presence", "subscribed")) << phone.Output() << sipp.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithSippNotifier, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 
