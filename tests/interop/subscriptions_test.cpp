@@ -31,6 +31,18 @@ TEST_P(PhoneWithSippNotifier, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+TEST_P(PhoneWithSippNotifier, InflatesACompressedResourceList) {
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Server("compressing_notifier", port, IsTcp(), 2);
+  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+  ASSERT_TRUE(phone.Does("subscribe contacts", "subscribed")) << phone.Output() << sipp.Output();
+  EXPECT_TRUE(phone.Says("presence cy online")) << phone.Output() << sipp.Output();
+  EXPECT_TRUE(phone.Says("presence dan dnd")) << phone.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithSippNotifier, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 
