@@ -2,16 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/phone.h"
 
 namespace {
 
-class PhoneWithSippNotifier : public testing::TestWithParam<std::string> {
+class SubscriptionsWithSipp : public testing::TestWithParam<std::string> {
  protected:
   static bool IsTcp() { return GetParam() == "tcp"; }
+
+  // SIPp runs the scenario as registrar and notifier, for a REGISTER and a SUBSCRIBE. The phone registers with it and
+  // subscribes to the package; then `check` runs, and both must end well.
+  static void Watch(const std::string& scenario, const std::string& package,
+                    const std::function<void(Phone&, Sipp&)>& check) {
+    const uint16_t port = FreePort();
+    Sipp sipp = Sipp::Server(scenario, port, IsTcp(), 2);
+    Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+    ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+    ASSERT_TRUE(phone.Does("subscribe " + package, "subscribed")) << phone.Output() << sipp.Output();
+    check(phone, sipp);
+    EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+    EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  }
 };
 
-TEST_P(PhoneWithSippNotifier, RefusesSubscriptionsToWhatItOnlyWatches) {
+TEST_P(SubscriptionsWithSipp, RefusesSubscriptionsToWhatItOnlyWatches) {
   Phone phone({.user = "service", .transport = GetParam()});
   Sipp sipp = Sipp::Client("subscribe_unserved_package", phone.port, IsTcp(), 2,
                            {"-inf", Sipp::ScenarioPath("unserved_packages.csv")});
@@ -21,29 +37,18 @@ TEST_P(PhoneWithSippNotifier, RefusesSubscriptionsToWhatItOnlyWatches) {
 
 // Before the fault was mended, each NOTIFY that cut the time made the phone refresh within a second, and the 200 to
 // that refresh gave back an hour for the next NOTIFY to cut.
-TEST_P(PhoneWithSippNotifier, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {
-  const uint16_t port = FreePort();
-  Sipp sipp = Sipp::Server("shortening_notifier", port, IsTcp(), 2);
-  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
-  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
-  ASSERT_TRUE(phone.Does("subscribe presence", "subscribed")) << phone.Output() << sipp.Output();
-  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
-  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+TEST_P(SubscriptionsWithSipp, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {
+  Watch("shortening_notifier", "presence", [](Phone&, Sipp&) {});
 }
 
-TEST_P(PhoneWithSippNotifier, InflatesACompressedResourceList) {
-  const uint16_t port = FreePort();
-  Sipp sipp = Sipp::Server("compressing_notifier", port, IsTcp(), 2);
-  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
-  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
-  ASSERT_TRUE(phone.Does("subscribe contacts", "subscribed")) << phone.Output() << sipp.Output();
-  EXPECT_TRUE(phone.Says("presence cy online")) << phone.Output() << sipp.Output();
-  EXPECT_TRUE(phone.Says("presence dan dnd")) << phone.Output();
-  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
-  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+TEST_P(SubscriptionsWithSipp, InflatesACompressedResourceList) {
+  Watch("compressing_notifier", "contacts", [](Phone& phone, Sipp& sipp) {
+    EXPECT_TRUE(phone.Says("presence cy online")) << phone.Output() << sipp.Output();
+    EXPECT_TRUE(phone.Says("presence dan dnd")) << phone.Output();
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithSippNotifier, testing::Values("udp", "tcp"),
+INSTANTIATE_TEST_SUITE_P(Transports, SubscriptionsWithSipp, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 
 }  // namespace

@@ -242,6 +242,9 @@ TEST_F(Dialog, RefusedInvitesAndForkedNotifiesUseNothingUp) {
     }
     Sync();
     peer.Forget();
+    // The refused INVITEs' transactions end after 5 s, so that the peer's requests fit the part of the table that
+    // peers may take; the clone time does not run out meanwhile.
+    clock.Advance(2s);
   }
   EXPECT_EQ(SipMmGetBufMemUsedSize(subscription.pstBufSame.get()), sharedBytes);
   EXPECT_EQ(SipUaRelComSubCb(kUa, SipSpConId::None, kOtherId), kOk);
