@@ -20,8 +20,8 @@ constexpr uint32_t kSendNodes = 1000;
 constexpr uint8_t kLinkThresholdPercent = 80;
 constexpr uint32_t kSocketBufferSize = 196605;  // Rounded up, it holds kTptDMaxStreamMessage and two terminators.
 constexpr uint8_t kOn = 1;
-constexpr uint32_t kMaxDatagram = 16384;
-constexpr uint8_t kSigCompMark = 0xF8;  // RFC 3320 section 7
+constexpr uint32_t kMaxDatagram = 65535;  // RFC 3261 section 18.1.1
+constexpr uint8_t kSigCompMark = 0xF8;    // RFC 3320 section 7
 
 uint8_t gDatagram[kMaxDatagram];  // The tick thread's own.
 
