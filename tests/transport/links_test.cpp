@@ -230,6 +230,16 @@ TEST_F(Links, TheFortyFirstIncomingLinkIsRefused) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 40U);
 }
 
+// What the system still held for the peer when we closed the link reaches it.
+TEST_F(Links, ALinkThatWeCloseDeliversWhatWasSentFirst) {
+  const std::string body(150000, 'x');
+  SendText(Request("TCP", body), To(peer, kTcp));
+  ASSERT_TRUE(AwaitResults(1));
+  ASSERT_EQ(results[0].code, kSent);
+  SipHllmDelLinkAll();
+  EXPECT_EQ(peer.Receive().Body().size(), body.size());
+}
+
 TEST_F(Links, StopsAndStartsCleanlyUnderTraffic) {
   std::atomic<bool> done = false;
   std::thread traffic([&] {

@@ -44,7 +44,7 @@ uint32_t SetOption(const TptDLink& link, zant::OptName name, uint32_t value) {
                            ZantSockOpt{zant::OptLevel::Socket, name, {value}, sizeof value});
 }
 
-// With no time to linger, closing a link resets it and frees its port at once.
+// Closing a link lingers in the system, so that what we sent last still reaches the peer.
 uint32_t SetConnectionOptions(const TptDLink& link, Protocol protocol) {
   if (protocol == Protocol::Sctp) {
     SIP_TRY(tptd::ControlLink(link, zant::LinkRequest::RecvReportMode, zant::RecvMode::DataIndication));
@@ -52,8 +52,7 @@ uint32_t SetConnectionOptions(const TptDLink& link, Protocol protocol) {
     SIP_TRY(SetOption(link, zant::OptName::RecvBuffer, kSocketBufferSize));
   }
   SIP_TRY(SetOption(link, zant::OptName::ReuseAddr, kOn));
-  SIP_TRY(SetOption(link, zant::OptName::SendBuffer, kSocketBufferSize));
-  return SetOption(link, zant::OptName::Linger, kOn);
+  return SetOption(link, zant::OptName::SendBuffer, kSocketBufferSize);
 }
 
 uint32_t TptPSetLinkPara(uint32_t appConnId, uint32_t linkId, uint32_t linkTimeStamp, uint8_t serverFlag,
