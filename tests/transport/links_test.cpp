@@ -230,6 +230,20 @@ TEST_F(Links, TheFortyFirstIncomingLinkIsRefused) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 40U);
 }
 
+// A peer that reads nothing for a while fills the socket between whole messages.
+TEST_F(Links, SendsToAFullSocketWaitUntilItTakesThem) {
+  constexpr uint32_t kMessages = 120;
+  const std::string body(20000, 'x');
+  for (uint32_t id = 0; id < kMessages; ++id) {
+    while (SendText(Request("TCP", std::to_string(id) + body), To(peer, kTcp), id) != kSipOk) {
+      tptd::AwaitQueuedWork();
+    }
+  }
+  for (uint32_t id = 0; id < kMessages; ++id) ASSERT_EQ(peer.Receive().Body(), std::to_string(id) + body);
+  ASSERT_TRUE(AwaitResults(kMessages));
+  EXPECT_TRUE(std::ranges::all_of(results, [](const Result& result) { return result.code == kSent; }));
+}
+
 // What the system still held for the peer when we closed the link reaches it.
 TEST_F(Links, ALinkThatWeCloseDeliversWhatWasSentFirst) {
   const std::string body(150000, 'x');
