@@ -208,6 +208,14 @@ TptDStreamProgress AbandonStream(const TptDConnEvent& origin, std::string_view d
   return {.ulConsumed = static_cast<uint32_t>(data.size())};
 }
 
+// What the stream brought is still answered on the link, which closes a little later; the rest is never read.
+TptDStreamProgress CloseStreamSoon(const TptDConnEvent& origin, std::string_view data) {
+  TPTD_LOG_ERROR("stream has no usable Content-Length, closing linkid:%u", origin.stLink.ulLinkId);
+  tptd::ControlLink(origin.stLink, zant::LinkRequest::SigCompState, StreamState::Abandoned);
+  SipHllmAbandonLink(origin.stLink);
+  return {.ulConsumed = static_cast<uint32_t>(data.size())};
+}
+
 TptDStreamProgress FrameStream(const TptDConnEvent& origin, StreamState state, std::string_view data) {
   const TptDLink& link = origin.stLink;
   const auto keepAlives = static_cast<uint32_t>(TptDCountLeadingLineEnds(data));
@@ -215,18 +223,21 @@ TptDStreamProgress FrameStream(const TptDConnEvent& origin, StreamState state, s
     RestartIdleTimer(link);
     return {.ulConsumed = keepAlives};
   }
-  const bool isFirst = state == StreamState::Unknown;
-  if (isFirst) state = IsSigComp(data.substr(keepAlives)) ? StreamState::Compressed : StreamState::Plain;
+  // Set before anything goes up, since the answers look at it.
+  if (state == StreamState::Unknown) {
+    state = IsSigComp(data.substr(keepAlives)) ? StreamState::Compressed : StreamState::Plain;
+    tptd::ControlLink(link, zant::LinkRequest::SigCompState, state);
+  }
 
   TptDStreamProgress progress = {.ulConsumed = keepAlives, .bTooLarge = data.size() >= kTptDMaxStreamMessage};
   if (state == StreamState::Plain) {
     progress = TptDPreparseHndl(data, [&](std::string_view message) {
-      RestartIdleTimer(link);
+      SipHllmLinkCarriedMessage(link);
       tptd::DeliverUp(message, origin.stLocalAddr, origin.stRemoteAddr, link);
     });
   }
   if (progress.bTooLarge) return AbandonStream(origin, data);
-  if (isFirst && !progress.bDiscarded) tptd::ControlLink(link, zant::LinkRequest::SigCompState, state);
+  if (progress.bDiscarded) return CloseStreamSoon(origin, data);
   return progress;
 }
 
@@ -240,16 +251,19 @@ uint32_t TptPStreamConvertandDataRecv(uint32_t appConnId, uint32_t linkId, uint3
   SIP_TRY(ConvertAddresses(local, remote, origin));
   const auto state = tptd::ReadLink<StreamState>(origin.stLink, zant::LinkInfo::SigCompState);
   if (!state) return kSipFailure;
+  if (*state == StreamState::Abandoned) {
+    *consumed = length;
+    return kSipOk;
+  }
 
   // A peer can talk before the dispatcher has started TLS on a link that it opened.
   const bool lacksTls = origin.stLocalAddr.enProtocol != SipTransportType::Tls &&
                         SipHllmGetLinkTransport(origin.stLink) == SipTransportType::Tls;
   const std::string_view data(reinterpret_cast<const char*>(bytes), length);
-  const TptDStreamProgress progress =
-      lacksTls || *state == StreamState::Abandoned ? AbandonStream(origin, data) : FrameStream(origin, *state, data);
+  const TptDStreamProgress progress = lacksTls ? AbandonStream(origin, data) : FrameStream(origin, *state, data);
   *consumed = progress.ulConsumed;
   *needed = progress.ulNeeded;
-  return progress.bDiscarded ? kSipFailure : kSipOk;
+  return kSipOk;
 }
 
 constexpr ZantSuCallBackFunc kOwnCallbacks = {
