@@ -126,9 +126,14 @@ TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
   EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=late"));
   HangUp(fork);
 
+  // Too late for a fork that the user could take: the stack acknowledges it and ends it itself.
   clock.Advance(30s);
   peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, "later");
-  Sync();
+  EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=later"));
+  const PeerMessage bye = peer.Receive("BYE");
+  EXPECT_THAT(bye.Header("To"), EndsWith("tag=later"));
+  peer.Respond(bye, "200 OK", {}, {}, "later");
+  EXPECT_NE(Await(Slot::ReleaseSsnCfm).spConId, call.spConId);
   EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U);
   HangUp(call.spConId);
 }
