@@ -102,21 +102,12 @@ class PeerThatRefers : public CallFlow {
     ASSERT_TRUE(peer.Receive("202 REFER"));
   }
 
-  // "active 180", for example, or "none".
-  std::string NextProgress() {
-    const PeerMessage notify = peer.Receive("NOTIFY");
-    if (!notify) return "none";
-    PeerResponds(notify, "200 OK");
-    const std::string state = notify.Header("Subscription-State");
-    return state.substr(0, state.find(';')) + notify.Body().substr(strlen("SIP/2.0"), strlen(" 180"));
-  }
-
   TestCall call;
 };
 
 TEST_F(PeerThatRefers, LearnsThatTheNewCallWasNeverMade) {
   clock.Advance(120s);
-  EXPECT_EQ(NextProgress(), "terminated 503");
+  EXPECT_EQ(PeerTakesTransferProgress(), "terminated 503");
   EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
   const SipCallParam followRefer{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
   EXPECT_EQ(SIP_StartCall(SetUpCall().id, &followRefer), SIP_E_ERR_NO_SUBSCRIPTION);
@@ -125,10 +116,10 @@ TEST_F(PeerThatRefers, LearnsThatTheNewCallWasNeverMade) {
 TEST_F(PeerThatRefers, LearnsHowTheNewCallFared) {
   TestCall target = Dial(SipCallParam{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER});
   PeerAnswers(target, "180 Ringing");
-  EXPECT_EQ(NextProgress(), "active 180");
+  EXPECT_EQ(PeerTakesTransferProgress(), "active 180");
   clock.Advance(60s);
   PeerAnswers(target, "486 Busy Here");
-  EXPECT_EQ(NextProgress(), "terminated 486");
+  EXPECT_EQ(PeerTakesTransferProgress(), "terminated 486");
   Settle();
   EXPECT_FALSE(peer.Receive("NOTIFY", 0ms));
   EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
