@@ -97,11 +97,12 @@ class PeerThatRefers : public CallFlow {
     CallFlow::SetUp();
     ASSERT_TRUE(RegisterLine(*this));
     call = AcceptCall();
-    PeerSends(call, "REFER", {"Refer-To: <sip:2000@127.0.0.1>"});
+    PeerSends(call, "REFER", {"Refer-To: <" + referTo + ">"});
     ASSERT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
     ASSERT_TRUE(peer.Receive("202 REFER"));
   }
 
+  std::string referTo = "sip:2000@127.0.0.1";
   TestCall call;
 };
 
@@ -111,6 +112,19 @@ TEST_F(PeerThatRefers, LearnsThatTheNewCallWasNeverMade) {
   EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
   const SipCallParam followRefer{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
   EXPECT_EQ(SIP_StartCall(SetUpCall().id, &followRefer), SIP_E_ERR_NO_SUBSCRIPTION);
+}
+
+class PeerThatRefersFarAway : public PeerThatRefers {
+ protected:
+  PeerThatRefersFarAway() { referTo = "sip:" + std::string(480, '2') + "@127.0.0.1"; }
+};
+
+TEST_F(PeerThatRefersFarAway, LearnsAtOnceThatTheNewCallCannotBeMade) {
+  // A private appearance makes the target too long to be called.
+  const SipCallParam followRefer{.ulPrivate = 1, .enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
+  EXPECT_NE(SIP_StartCall(SetUpCall().id, &followRefer), SIP_E_OK);
+  EXPECT_EQ(PeerTakesTransferProgress(), "terminated 503");
+  EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
 }
 
 TEST_F(PeerThatRefers, LearnsHowTheNewCallFared) {
