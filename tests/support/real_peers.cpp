@@ -109,15 +109,23 @@ void Kamailio::Start() {
   EXPECT_TRUE(AnswersSip(port)) << Output();
 }
 
-Sipp::Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario)
+Sipp::Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario, bool listens)
     : ChildProcess(SippArguments(port, tcp, calls, scenario)) {
-  if (scenario[1] != "uas") return;
+  if (!listens) return;
   EXPECT_TRUE(WaitUntil([=] { return tcp ? IsTcpPortOpen(port) : IsUdpPortOpen(port); })) << Output();
 }
 
+Sipp Sipp::Callee(uint16_t port, bool tcp, int calls) { return Sipp(port, tcp, calls, {"-sn", "uas"}, true); }
+
 Sipp Sipp::Caller(uint16_t targetPort, bool tcp, int calls, std::vector<std::string> more) {
   more.insert(more.begin(), {"-sn", "uac", "127.0.0.1:" + std::to_string(targetPort)});
-  return Sipp(FreePort(), tcp, calls, more);
+  return Sipp(FreePort(), tcp, calls, more, false);
+}
+
+Sipp Sipp::Play(std::string_view name, uint16_t port, uint16_t targetPort, int calls) {
+  std::vector<std::string> scenario = {"-sf", BuiltFile("scenarios/" + std::string(name) + ".xml")};
+  if (targetPort != 0) scenario.push_back("127.0.0.1:" + std::to_string(targetPort));
+  return Sipp(port, false, calls, scenario, targetPort == 0);
 }
 
 Baresip::Baresip(const std::string& user, const Kamailio& server, const std::string& accountParameters) {
