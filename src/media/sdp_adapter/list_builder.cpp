@@ -136,7 +136,10 @@ void SipcCapConvGenMediaListFromAnswerCap(const Source& source, Nodes& nodes) {
   for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) ChooseAmongAlternatives(source, kind, nodes);
   for (SipcSdpMediaNode& node : nodes) {
     if (node.ucChanType < SIP_E_CHAN_BUTT && node.bHasCap && node.bActive) {
+      const uint16_t offered = node.ulProto;
       SipcCapConvSetMediaListContent(source, node.ucChanType, node);
+      // RFC 3264 section 6: the answer keeps the offer's profile; a secure one was refused unless keys were agreed.
+      if (media::IsRtpProfile(offered)) node.ulProto = offered;
     } else {
       APP_LOG_INFO("chantype=%u, stMediaDesc.bHasCap = false!", node.ucChanType);
       if (node.pRmtFmt.empty()) APP_LOG_ERROR("medialist.fmtlist is null!!!return! .");
