@@ -99,6 +99,14 @@ void SipcCapConvGenMediaListFromOfferCapFirst(const Source& source, Nodes& nodes
   for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) AppendLine(source, kind, nodes);
 }
 
+// A peer that asked for RTP/SAVPF may refuse RTP/SAVP, so a re-offer keeps the session's RTP profile where the line
+// stays as secure as it was.
+uint16_t ProfileOfReoffer(uint16_t earlier, uint16_t fresh) {
+  const bool kept = media::IsRtpProfile(earlier) && media::IsRtpProfile(fresh) &&
+                    media::IsSecureRtpProfile(earlier) == media::IsSecureRtpProfile(fresh);
+  return kept ? earlier : fresh;
+}
+
 // RFC 3264 section 8: every earlier line keeps its place, and new ones go to the end.
 void SipcCapConvGenMediaListFromOfferCapSecond(const Source& source, Nodes& nodes) {
   std::vector<SipcSdpMediaNode*> unclaimed;
@@ -117,7 +125,9 @@ void SipcCapConvGenMediaListFromOfferCapSecond(const Source& source, Nodes& node
     if (line == unclaimed.end()) {
       AppendLine(source, kind, nodes);
     } else {
+      const uint16_t earlier = (*line)->ulProto;
       SipcCapConvSetMediaListContent(source, kind, **line);
+      (*line)->ulProto = ProfileOfReoffer(earlier, (*line)->ulProto);
       unclaimed.erase(line);
     }
   }
