@@ -12,12 +12,20 @@ constexpr uint32_t kPortPairs = 10000;
 constexpr uint32_t kDtmfPayloadType = 101;
 constexpr uint32_t kPacketMs = 20;
 constexpr uint16_t kOpusPayloadType = 111;
-constexpr uint32_t kOpusKiloHertz = 48;
-constexpr uint32_t kOpusKbits = 32;
+constexpr uint32_t kOpusClockKhz = 48;
+constexpr uint32_t kG7221KbitPerSecond = 32;
+constexpr uint16_t kG7221ClockKhz = 16;
+constexpr uint8_t kG7221RateCode = 96;  // 32 kbit/s
 
 void AddOpus(MediaAudioCap& audio) {
-  audio.stOpus = {
-      .bPresent = 1, .usPayloadType = kOpusPayloadType, .ulClockRate = kOpusKiloHertz, .ulBitRate = kOpusKbits};
+  audio.stOpus = {.bPresent = 1, .usPayloadType = kOpusPayloadType, .ulClockRate = kOpusClockKhz};
+}
+
+void AddG7221(MediaAudioCap& audio) {
+  audio.stG7221_32k = {.ulBitRate = kG7221KbitPerSecond,
+                       .usClockRate = kG7221ClockKhz,
+                       .usFramesPerPacket = 1,
+                       .ucRateCode = kG7221RateCode};
 }
 
 struct AudioCodec {
@@ -32,6 +40,7 @@ constexpr AudioCodec kAudioCodecs[] = {
     {"g722", SIP_D_AUDIO_G722_64K, SIP_E_AUDIO_SLOT_G722_64K, nullptr},
     {"pcmu", SIP_D_AUDIO_G711U_64K, SIP_E_AUDIO_SLOT_G711U_64K, nullptr},
     {"pcma", SIP_D_AUDIO_G711A_64K, SIP_E_AUDIO_SLOT_G711A_64K, nullptr},
+    {"g7221", SIP_D_AUDIO_G7221_32K, SIP_E_AUDIO_SLOT_G7221_32K, AddG7221},
 };
 
 const AudioCodec* FindAudioCodec(std::string_view name) {
@@ -47,6 +56,7 @@ const char* NameOf(const SipChanAudioParam& audio) {
     case SIP_E_AUDIO_CODEC_G722: return "g722";
     case SIP_E_AUDIO_CODEC_G711U: return "pcmu";
     case SIP_E_AUDIO_CODEC_G711A: return "pcma";
+    case SIP_E_AUDIO_CODEC_G7221: return "g7221";
     default: return "other";
   }
 }

@@ -6,7 +6,7 @@
 
 #include "calls.h"
 
-#define kAudioCodecNames "opus, g722, pcmu, pcma"
+#define kAudioCodecNames "opus, g722, pcmu, pcma, g7221"
 
 bool IsAudioCodec(std::string_view name);
 
