@@ -49,6 +49,8 @@ struct SrtpSetting {
   std::vector<std::string> phoneOptions;
   bool encrypted;
   bool answeredOnly = false;  // Our offers never use RTP/SAVPF.
+
+  friend void PrintTo(const SrtpSetting& setting, std::ostream* out) { *out << setting.name; }
 };
 
 size_t CountOf(std::string_view text, std::string_view wanted) {
