@@ -26,7 +26,7 @@ enum {
 typedef struct SipcSessionInfo {
   char aszUserName[SIP_D_MAX_SDP_USER_NAME];       /* The user of the o= line; empty for the default name. */
   uint32_t ulSessionId;                            /* The o= session id. */
-  uint32_t ulSessionIdHigh;                        /* Always 0. */
+  uint32_t ulSessionIdHigh;                        /* Its high word: the id is drawn at random. */
   uint32_t ulSessionVersion;                       /* The o= version; it rises each time SIP_SetLocalCap sets ours. */
   uint32_t ulSessionVersionHigh;                   /* Always 0. */
   uint32_t bHasConnection;                         /* A session-level c= line is present. */

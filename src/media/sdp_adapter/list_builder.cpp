@@ -142,6 +142,15 @@ void ChooseAmongAlternatives(const Source& source, uint8_t kind, Nodes& nodes) {
   }
 }
 
+// RFC 3264 section 6.1: a payload type is answered as it was offered, telephone events at the offer's clock too.
+void KeepOfferedClocks(SipcSdpMediaNode& node) {
+  for (SipcFmt& format : node.pLocFmt) {
+    if (format.enCapId != SIPC_CAP_DTMF) continue;
+    const auto offered = std::ranges::find(node.pRmtFmt, format.usPayloadType, &SipcFmt::usPayloadType);
+    if (offered != node.pRmtFmt.end() && offered->ulClockRate != 0) format.ulClockRate = offered->ulClockRate;
+  }
+}
+
 void SipcCapConvGenMediaListFromAnswerCap(const Source& source, Nodes& nodes) {
   for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) ChooseAmongAlternatives(source, kind, nodes);
   for (SipcSdpMediaNode& node : nodes) {
@@ -150,6 +159,7 @@ void SipcCapConvGenMediaListFromAnswerCap(const Source& source, Nodes& nodes) {
       SipcCapConvSetMediaListContent(source, node.ucChanType, node);
       // RFC 3264 section 6: the answer keeps the offer's profile; a secure one was refused unless keys were agreed.
       if (media::IsRtpProfile(offered)) node.ulProto = offered;
+      KeepOfferedClocks(node);
     } else {
       APP_LOG_INFO("chantype=%u, stMediaDesc.bHasCap = false!", node.ucChanType);
       if (node.pRmtFmt.empty()) APP_LOG_ERROR("medialist.fmtlist is null!!!return! .");
