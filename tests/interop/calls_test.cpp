@@ -69,6 +69,8 @@ class PhoneWithBaresip : public testing::TestWithParam<SrtpSetting> {
     EXPECT_EQ(ContainsText(phone.Output(), "encrypted"), GetParam().encrypted);
     EXPECT_EQ(ContainsText(baresip.Output(), "SRTP is Enabled"), GetParam().encrypted);
     EXPECT_THAT(phone.Output(), Not(HasSubstr("sending pcm")));
+    EXPECT_THAT(baresip.Output(), HasSubstr("Set audio encoder: opus"));
+    EXPECT_THAT(baresip.Output(), Not(testing::ContainsRegex("Set audio encoder: [^o]")));
     if (HasFailure()) ADD_FAILURE() << phone.Output() << baresip.Output() << server.Output();
   }
 
