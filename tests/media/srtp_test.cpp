@@ -55,10 +55,12 @@ TEST_F(Srtp, GivesTheHostTheKeysOfBothBodiesAndLogsNeither) {
 }
 
 // The answer keeps the offer's profile (RFC 3264 section 6), and a secure one is refused rather than answered plain.
+// Encrypted answers carry the one key of kCrypto's suite and tag, with no session parameters.
 TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
   const std::string unknownSuite = "a=crypto:1 F8_128_HMAC_SHA1_80 " + kInline + "\n";
   const std::string shortKey = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:" + JOV_BASE64Encode("short!") + "\n";
   const std::string savpf = "m=audio 5000 RTP/SAVPF 8\n";
+  const std::string suite80 = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 " + kInline;
   constexpr const char* kRefused = nullptr;
   constexpr bool kPlain = false;
   constexpr bool kEncrypted = true;
@@ -86,6 +88,13 @@ TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
       {SIP_E_ENCRYPT_OPTIONAL, true, kPcmaLine + kCrypto, "RTP/AVP", kPlain},
       {SIP_E_ENCRYPT_OPTIONAL, true, kSavpLine + kCrypto, kRefused, kPlain},
       {SIP_E_ENCRYPT_OPTIONAL, true, savpf + kCrypto, kRefused, kPlain},
+      // RFC 4568 section 6.3: the host runs SRTP only in full, so a line that asks for less is declined.
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + suite80 + " UNENCRYPTED_SRTCP\n", kRefused, kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + suite80 + " KDR=20\n" + kCrypto, "RTP/SAVP", kEncrypted},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + kCrypto + "a=crypto-param:UNAUTHENTICATED_SRTP\n", kRefused, kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + suite80 + " UNENCRYPTED_SRTP UNAUTHENTICATED_SRTP\n", "RTP/AVP",
+       kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + suite80 + " WSH=128\n" + kCrypto, "RTP/AVP", kEncrypted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offer + std::to_string(c.policy));
@@ -104,36 +113,6 @@ TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
       EXPECT_THAT(LinesOf(answer, "a=crypto"), IsEmpty());
       EXPECT_THAT(keys, IsEmpty());
     }
-  }
-}
-
-// RFC 4568 section 6.3: the host cannot run SRTP otherwise than in full, so a line that asks for less is declined.
-TEST_F(Srtp, DeclinesACryptoLineWithSessionParameters) {
-  const std::string suite80 = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 " + kInline;
-  const struct {
-    uint32_t policy;
-    std::string offer;
-    const char* transport;  // Of an answer with the key of kCrypto's line, or plain with none.
-  } cases[] = {
-      {SIP_E_ENCRYPT_MANDATORY, kSavpLine + suite80 + " UNENCRYPTED_SRTCP\n", nullptr},
-      {SIP_E_ENCRYPT_MANDATORY, kSavpLine + suite80 + " KDR=20\n" + kCrypto, "RTP/SAVP"},
-      {SIP_E_ENCRYPT_MANDATORY, kSavpLine + kCrypto + "a=crypto-param:UNAUTHENTICATED_SRTP\n", nullptr},
-      {SIP_E_ENCRYPT_OPTIONAL, kPcmaLine + suite80 + " UNENCRYPTED_SRTP UNAUTHENTICATED_SRTP\n", "RTP/AVP"},
-      {SIP_E_ENCRYPT_OPTIONAL, kPcmaLine + suite80 + " WSH=128\n" + kCrypto, "RTP/AVP"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.offer);
-    SIP_SetSrtpEncryptType(c.policy);
-    keys.clear();
-    const std::string answer = call.emplace(kUserId).Answer(Sdp(c.offer), caps);
-    EXPECT_EQ(call->result, c.transport ? SIP_E_OK : SIP_E_ERR_ENCRYPTION);
-    if (!c.transport) continue;
-    EXPECT_THAT(LinesOf(answer, "m="), ElementsAre(HasSubstr(c.transport)));
-    SipChanOpenLogicChannel(call->id);
-    const bool encrypted = ContainsText(c.offer, kCrypto);
-    EXPECT_EQ(LinesOf(answer, "a=crypto").size(), encrypted ? 1u : 0u);
-    EXPECT_EQ(keys[SIP_E_CHAN_DIR_RX], encrypted ? KeyTextOf(kCrypto) : "");
-    EXPECT_THAT(answer, Not(testing::AnyOf(HasSubstr("UNENCRYPTED"), HasSubstr("KDR"), HasSubstr("WSH"))));
   }
 }
 
