@@ -1,3 +1,4 @@
+#include <span>
 #include "media_test.h"
 
 namespace {
@@ -115,13 +116,20 @@ TEST_F(Audio, KeepsOnlyAsManyAacFormatsAsFit) {
   EXPECT_EQ(remote->stMediaCaps.stAudio.astAac[4].ulConfigLength, 10u);
 }
 
-TEST_F(Audio, AnswersWithItsOwnPayloadTypesInLocalMode) {
+TEST_F(Audio, AnswersWithItsOwnCodecsOnTheOfferedPayloadTypesInLocalMode) {
   SIP_SetCompareMode(SIP_E_COMPARE_LOCAL);
   HostCaps caps;
   caps.AllAudio()->stAudio.stRed = {};
   caps->stAudio.stG719 = {};
+  std::vector<uint32_t> opusTypes;
+  host.On<&SipCallFnS::pfnAudioReceiveParams>([&](uint32_t, const SipChanParam* params, uint32_t count) {
+    for (const SipChanParam& param : std::span(params, count)) {
+      if (param.u.stAudio.enCodec == SIP_E_AUDIO_CODEC_OPUS) opusTypes.push_back(param.u.stAudio.ulPayloadType);
+    }
+  });
   const std::string offer = Sdp("m=audio 5000 RTP/AVP 8 96\na=rtpmap:96 opus/48000/2\n");
-  EXPECT_THAT(LinesOf(Accept(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8 111"));
+  EXPECT_THAT(LinesOf(Accept(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8 96"));
+  EXPECT_THAT(opusTypes, ElementsAre(96));
 
   // Choosing the receive codec has left the stored priorities alone.
   SipChanResetSdpStatus(call->id);

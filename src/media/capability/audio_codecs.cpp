@@ -41,4 +41,22 @@ void SortAacEntries(MediaAudioCap& set) {
   });
 }
 
+void AdoptOfferedPayloadTypes(const MediaAudioCap& common, MediaAudioCap& local) {
+  for (const G7221Rate& rate : kG7221Rates) {
+    const uint16_t offered = (common.*rate.pstRecord).usPayloadType;
+    if (offered != 0) (local.*rate.pstRecord).usPayloadType = offered;
+  }
+  if (common.stIlbc.bPresent) local.stIlbc.usPayloadType = common.stIlbc.usPayloadType;
+  if (common.stOpus.bPresent) local.stOpus.usPayloadType = common.stOpus.usPayloadType;
+  if (common.stRed.bPresent) local.stRed.ulPayloadType = common.stRed.ulPayloadType;
+  local.ulDtmfPayloadType = common.ulDtmfPayloadType;
+  if (!(common.ulCodecs & SIP_D_AUDIO_DTMF)) local.ulCodecs &= ~SIP_D_AUDIO_DTMF;
+  for (MediaAacCap& entry : std::span(local.astAac, AacEntries(local).size())) {
+    const auto offered = std::ranges::find_if(AacEntries(common), [&](const MediaAacCap& taken) {
+      return taken.enTransport == entry.enTransport && taken.ucProfileLevel == entry.ucProfileLevel;
+    });
+    if (offered != AacEntries(common).end()) entry.usPayloadType = offered->usPayloadType;
+  }
+}
+
 }  // namespace media

@@ -89,4 +89,8 @@ std::span<const MediaAacCap> AacEntries(const MediaAudioCap& set);
 // By priority, then the higher profile level, then the higher rate; unused entries last.
 void SortAacEntries(MediaAudioCap& set);
 
+// Gives our own set the payload types that the common one took from the offer, for the codecs that it holds, since
+// an answer may use no other (RFC 3264 section 6.1).
+void AdoptOfferedPayloadTypes(const MediaAudioCap& common, MediaAudioCap& local);
+
 }  // namespace media

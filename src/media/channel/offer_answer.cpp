@@ -83,13 +83,12 @@ void OrderLike(Set& set, const Set& common, SipCapOrder (*build)(const Set&)) {
   sipchanApplyOrder(order, set);
 }
 
-// Our own codecs and payload types, in the order of the common ones and without those that are not common.
+// Our own codecs, on the offer's payload types, in the order of the common ones and without those that are not common.
 void AnswerWithLocalSets(const SipChanSession& session, SipMediaCaps& answer) {
   const SipMediaCaps& local = session.stLocalCap.stMediaCaps;
   const SipMediaCaps& common = session.stCommonCap.stMediaCaps;
   answer.stAudio = local.stAudio;
-  answer.stAudio.ulDtmfPayloadType = common.stAudio.ulDtmfPayloadType;
-  if (!(common.stAudio.ulCodecs & SIP_D_AUDIO_DTMF)) answer.stAudio.ulCodecs &= ~SIP_D_AUDIO_DTMF;
+  media::AdoptOfferedPayloadTypes(common.stAudio, answer.stAudio);
   answer.stVideo = local.stVideo;
   answer.stAux = local.stAux;
   OrderLike(answer.stAudio, common.stAudio, sipchanBuildAudioOrder);
