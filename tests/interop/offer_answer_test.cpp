@@ -16,6 +16,14 @@ constexpr std::string_view kSession = "v=0\r\no=peer 7 1 IN IP4 127.0.0.1\r\ns=-
 constexpr std::string_view kConnection = "c=IN IP4 127.0.0.1\r\n";
 constexpr std::string_view kTime = "t=0 0\r\n";
 
+// 30 bytes of key and salt.
+constexpr std::string_view kKey = "inline:MDEyMzQ1Njc4OWFiY2RlZmdoaWpBQkNERUZHSElK";
+
+std::string Crypto(int tag, std::string_view suite, std::string_view sessionParameters = "") {
+  std::string line = "a=crypto:" + std::to_string(tag) + " " + std::string(suite) + " " + std::string(kKey);
+  return line.append(sessionParameters).append("\r\n");
+}
+
 struct OfferRow {
   const char* name;
   std::string sessionLines;  // After c= and t=, before the first m=.
@@ -78,11 +86,37 @@ const OfferRow kRows[] = {
      .media = "m=audio 30000 RTP/AVP 0\r\na=sendrecv\r\n",
      .present = {"a=sendrecv"},
      .absent = {"a=inactive"}},
+    {.name = "ASecureOfferIsRefusedByAHostWithoutSrtp",
+     .media = "m=audio 30000 RTP/SAVPF 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80"),
+     .present = {"SIP/2.0 488"}},
     {.name = "ManyCandidatesDoNotFailTheOffer",
      .media = "m=audio 30000 RTP/AVP 0\r\n" +
               Lines(120, "a=candidate:1 1 UDP 2130706431 127.0.0.1 30000 typ host generation ") +
               Lines(30, "a=ssrc:1 cname:") + "a=rtpmap:0 PCMU/8000\r\na=ptime:20\r\n",
      .present = {"m=audio 40", "a=rtpmap:0 PCMU/8000"}},
+};
+
+// Put to a host that takes SRTP where the peer offers it (RFC 3264 section 6, RFC 4568).
+const OfferRow kSecureRows[] = {
+    {.name = "BestEffortSrtpStaysOnRtpAvp",
+     .media = "m=audio 30000 RTP/AVP 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80"),
+     .present = {"m=audio 40", " RTP/AVP 0", "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"},
+     .absent = {"RTP/SAVP"}},
+    {.name = "SrtpWithFeedbackStaysOnRtpSavpf",
+     .media = "m=audio 30000 RTP/SAVPF 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80"),
+     .present = {"m=audio 40", " RTP/SAVPF 0", "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"}},
+    {.name = "ACryptoLineWithSessionParametersIsDeclined",
+     .media = "m=audio 30000 RTP/SAVP 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80", " UNENCRYPTED_SRTCP"),
+     .present = {"SIP/2.0 488"}},
+    {.name = "TheCryptoLineWithoutSessionParametersIsTaken",
+     .media = "m=audio 30000 RTP/SAVP 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80", " KDR=20") +
+              Crypto(2, "AES_CM_128_HMAC_SHA1_32"),
+     .present = {" RTP/SAVP 0", "a=crypto:2 AES_CM_128_HMAC_SHA1_32 inline:"},
+     .absent = {"a=crypto:1", "KDR", "UNENCRYPTED"}},
+    {.name = "BestEffortSrtpWithSessionParametersGoesPlain",
+     .media = "m=audio 30000 RTP/AVP 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80", " UNENCRYPTED_SRTCP"),
+     .present = {" RTP/AVP 0"},
+     .absent = {"a=crypto"}},
 };
 
 // A peer that calls the host, once for each row.
@@ -143,6 +177,17 @@ TEST_F(OfferAnswer, AnswersEachOfferAsAStandardPeerReadsIt) {
     for (const std::string& line : row.present) EXPECT_THAT(answer, HasSubstr(line));
     for (const std::string& line : row.absent) EXPECT_THAT(answer, Not(HasSubstr(line)));
   }
+}
+
+TEST_F(OfferAnswer, AnswersEachSecureOfferOnItsOwnProfile) {
+  Phone secure{{.user = "service", .more = {"--auto-answer", "--srtp-policy", "optional"}}};
+  for (const OfferRow& row : kSecureRows) {
+    SCOPED_TRACE(row.name);
+    const std::string answer = Answer(OfferOf(row), secure.port);
+    for (const std::string& line : row.present) EXPECT_THAT(answer, HasSubstr(line));
+    for (const std::string& line : row.absent) EXPECT_THAT(answer, Not(HasSubstr(line)));
+  }
+  EXPECT_EQ(secure.Quit(), 0) << secure.Output();
 }
 
 // RFC 4566 section 5.2: the session id tells one host's sessions apart from another's.

@@ -70,6 +70,8 @@ audio_player aubridge,loop
 audio_source aubridge,loop
 audio_alert aubridge,alert
 module_path /usr/lib/baresip/modules
+module opus.so
+module g722.so
 module g711.so
 module aubridge.so
 module srtp.so

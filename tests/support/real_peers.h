@@ -68,7 +68,8 @@ class Sipp : public ChildProcess {
   Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario, bool listens);
 };
 
-// A baresip without a sound device that registers `user` with the server.
+// A baresip without a sound device that registers `user` with the server. It offers Opus, G.722 and G.711, in that
+// order, and can do SRTP.
 class Baresip {
  public:
   // `accountParameters` is like ";answermode=auto;mediaenc=srtp-mand". Returns once it is registered.
