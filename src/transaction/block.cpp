@@ -22,8 +22,9 @@ uint64_t lastGeneration = 0;
 // limit: the TU at the whole table, peers at three quarters of it.
 constexpr uint32_t kPartsPerUserShare = 4;
 
-bool HasRoomFor(const Context& context, Source source) {
-  return source == Source::User || context.stBlocks.FreeCount() > context.ulMaxObjs / kPartsPerUserShare;
+bool HasRoomFor(const Context& context, Source source, bool mayUseKeptShare) {
+  return source == Source::User || mayUseKeptShare ||
+         context.stBlocks.FreeCount() > context.ulMaxObjs / kPartsPerUserShare;
 }
 
 SipHmTable* TableOf(const Block& block) { return ContextOf(block).apstTables[Number(block.enTransType)]; }
@@ -107,13 +108,13 @@ void Watch::Destroy() const {
 }
 
 uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg& request, Source source,
-                            SipRefString* asd, Block*& out) {
+                            SipRefString* asd, Block*& out, bool mayUseKeptShare) {
   out = nullptr;
   Type type;
   TXN_TRY(txnCxtId, SipTxnGetTxnType(request, source, type));
   uint32_t txnObjId = kSipNullU32;
   Context& context = *FindContext(txnCxtId);
-  Block* block = HasRoomFor(context, source) ? context.stBlocks.Take(txnObjId) : nullptr;
+  Block* block = HasRoomFor(context, source, mayUseKeptShare) ? context.stBlocks.Take(txnObjId) : nullptr;
   if (block == nullptr) {
     TXN_LOG(txnCxtId, Exhausted, "ulRetVal%u", kTxnPoolEmpty);
     SipLmRaisePoolAlarm(SipComponent::Transaction, SipControlBlockKind::Transaction);

@@ -17,9 +17,11 @@ constexpr uint32_t kLogFileId = 124;
 
 // Below, a result other than 0 has the request answered with a stateless 500, or a 503 when the table is full.
 
-uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, Block*& block) {
+uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, Block*& block,
+                      bool mayUseKeptShare = false) {
   const bool isInvite = sdu.pstSipMsg->MethodType() == SipMethodType::Invite;
-  if (const uint32_t result = SipTxnCreateTxnBlk(txnCxtId, network, *sdu.pstSipMsg, Source::Peer, sdu.hdlAsd, block)) {
+  if (const uint32_t result =
+          SipTxnCreateTxnBlk(txnCxtId, network, *sdu.pstSipMsg, Source::Peer, sdu.hdlAsd, block, mayUseKeptShare)) {
     Count(txnCxtId, isInvite ? Stat::InviteServerRefused : Stat::NonInviteServerRefused);
     TXN_LOG(txnCxtId, Error, "enRetVal = %u", result);
     return result == kTxnPoolEmpty ? kTxnPoolEmpty : kTxnCreateFailed;
@@ -97,11 +99,12 @@ uint32_t SipTxnCancelReqHdlrFrmTpt(uint16_t txnCxtId, Type type, SipSdu& sdu, co
   Block* own = nullptr;
   if (SipTxnGetTxnBlkByTxnType(txnCxtId, type, *sdu.pstSipMsg, own) == kSipOk)
     return SipTxnCancelMsgForNonInvTxnHdlr(*own, sdu, network);
-  SIP_TRY(CreateServer(txnCxtId, sdu, network, own));
-
   Block* invite = nullptr;
   SipTxnGetTxnBlkByTxnType(txnCxtId, IsRfc2543(type) ? Type::InviteServer2543 : Type::InviteServer, *sdu.pstSipMsg,
                            invite);
+  // A CANCEL of a call that still rings must get its 200 (RFC 3261 section 9.2), even from a full table. There is one
+  // for each such INVITE, whose repeats find it, so no flood of them can take the share that is kept for the TU.
+  SIP_TRY(CreateServer(txnCxtId, sdu, network, own, invite != nullptr && CanBeCancelled(*invite)));
   Count(txnCxtId, invite != nullptr ? Stat::CancelMatched : Stat::CancelUnmatched);
   return invite != nullptr ? SipTxnCancelMsgForInvTxnHdlr(*invite, *own, sdu, network) : Dispatch(*own, sdu, network);
 }

@@ -55,6 +55,7 @@ TEST_F(Identifiers, ALongDrawDoesNotRepeatItself) {
 // A draw refills the words first when those left hold no more characters than it needs, and otherwise goes on with
 // them.
 TEST_F(Identifiers, RefillWhenTheWordsLeftAreTooFew) {
+  const ManualClock clock;  // Both draws take the same tick into their salt.
   constexpr uint32_t kSeed = 42;
   constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
   SipIsaac mirror;

@@ -35,4 +35,18 @@ TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// The flood fills what peers may take of the transaction table while the call rings.
+TEST(PhoneUnderFlood, LetsACallThatRingsBeCancelled) {
+  constexpr int kFloodRequests = 650;
+  constexpr char kRingMs[] = "15000";  // Longer than the flood takes, shorter than its transactions linger.
+  Phone phone({.user = "service"});
+  Sipp caller = Sipp::Client("cancelling_caller", phone.port, false, 1, {"-d", kRingMs});
+  ASSERT_TRUE(phone.Says("incoming")) << phone.Output() << caller.Output();
+  Sipp flood = Sipp::Client("options_flood", phone.port, false, kFloodRequests, {"-r", kRate});
+  ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
+  EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();
+  EXPECT_TRUE(phone.Says("ended")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 }  // namespace

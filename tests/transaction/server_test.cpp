@@ -216,12 +216,17 @@ TEST_F(Server, OverTcpAFailureLeavesOnceAndItsAckEndsTheInvite) {
   EXPECT_EQ(InUse(), 0);
 }
 
-// A quarter of the table is kept for our own requests.
+// A quarter of the table is kept for our own requests, and for a CANCEL of a call that still rings (RFC 3261 section
+// 9.2).
 TEST_F(Server, FullTableAnswers503AndKeepsRoomForOurOwnRequests) {
   constexpr int kBatch = 10;
   constexpr int kOpenToPeers = 600;
+  Deliver(PeerRequest("INVITE", {"z9hG4bKcall"}));
+  ASSERT_EQ(Take(), kSipOk);
+  const uint32_t inviteTxn = serverTxn;
+  MsgRef inviteRequest = std::move(lastRequest);
   onRequest = [&] { return Answer(200); };
-  for (int sent = 1; sent <= kOpenToPeers; ++sent) {
+  for (int sent = 2; sent <= kOpenToPeers; ++sent) {
     peer.SendUdp(port, PeerRequest("BYE", {"z9hG4bK" + std::to_string(sent)}));
     if (sent % kBatch != 0) continue;
     ASSERT_TRUE(host.PumpUntil([&] { return InUse() == sent; }));
@@ -235,7 +240,15 @@ TEST_F(Server, FullTableAnswers503AndKeepsRoomForOurOwnRequests) {
   EXPECT_NE(ParameterOf(refusal.Header("To"), "tag"), "");
   EXPECT_EQ(InUse(), kOpenToPeers);
 
-  for (int own = kOpenToPeers; own < 800; ++own) Send("OPTIONS", {"z9hG4bKown" + std::to_string(own)});
+  Deliver(PeerRequest("CANCEL", {"z9hG4bKcall"}));
+  EXPECT_EQ(peer.Receive("200 CANCEL").Method(), "CANCEL");
+  EXPECT_EQ(heard.back(), "matched CANCEL");
+  serverTxn = inviteTxn;
+  lastRequest = std::move(inviteRequest);
+  ASSERT_EQ(Answer(487), kSipOk);
+  EXPECT_EQ(peer.Receive("487 INVITE").Method(), "INVITE");
+
+  for (int own = kOpenToPeers + 1; own < 800; ++own) Send("OPTIONS", {"z9hG4bKown" + std::to_string(own)});
   uint32_t txn = kSipNullU32;
   EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKlast"}), PathToPeer(), txn), kTxnCreateFailed);
   EXPECT_EQ(InUse(), 800);

@@ -218,6 +218,10 @@ constexpr Transition kTransitions[] = {
 
 constinit const Machine kInviteServerMachine = {kTraceCode, kStates, kEvents, kTransitions};
 
+bool CanBeCancelled(const Block& invite) {
+  return invite.iCurrState == State::Proceeding || invite.iCurrState == State::WaitForTxnAck;
+}
+
 void CancelInvite(Block& invite, SipSdu& cancel, const TptNwInfo& network) {
   if (invite.iCurrState == State::Proceeding) return ReportMatchedCancelToUser(invite, cancel, network);
   if (invite.iCurrState != State::WaitForTxnAck) return;

@@ -9,5 +9,7 @@ namespace txn {
 // Tells the TU of a CANCEL that has been answered: now, once it has taken the INVITE, or never when the INVITE has its
 // final response.
 void CancelInvite(Block& invite, SipSdu& cancel, const TptNwInfo& network);
+// Whether the TU has yet to give the INVITE its final response.
+bool CanBeCancelled(const Block& invite);
 
 }  // namespace txn
