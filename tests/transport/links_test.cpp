@@ -78,6 +78,31 @@ TEST_F(Links, ARequestBeforeAFragmentIsAnsweredOnItsOwnLink) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
 }
 
+// The same, with the INVITE whole as the RFC writes it: over a stream it is a request of its own, and both are answered
+// on the link that brought them.
+TEST_F(Links, TwoRequestsInOneReadAreBothAnsweredOnTheirLink) {
+  const std::string body =
+      "v=0\r\n"
+      "o=mhandley 29739 7272939 IN IP4 127.0.0.1\r\n"
+      "s=-\r\n"
+      "c=IN IP4 127.0.0.1\r\n"
+      "t=0 0\r\n"
+      "m=audio 49217 RTP/AVP 0 12\r\n"
+      "m=video 3227 RTP/AVP 31\r\n"
+      "a=rtpmap:31 LPC\r\n";
+  const std::string wholeInvite = kDoubleRequest.substr(0, kDoubleRequest.size() - 2) +
+                                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const int connection = peer.Connect(port);
+  peer.SendTcp(connection, wholeInvite);
+  ASSERT_TRUE(AwaitArrivals(2));
+  EXPECT_EQ(arrivals[1].msg->firstLine.requestLine.method.iMethodType, SipMethodType::Invite);
+  EXPECT_EQ(arrivals[1].body, body);
+  for (const Arrival& arrival : arrivals) ASSERT_EQ(Answer(arrival), kSipOk);
+  EXPECT_EQ(peer.Receive("200 REGISTER").connection, connection);
+  EXPECT_EQ(peer.Receive("200 INVITE").connection, connection);
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
+}
+
 // The answers go out first, and nothing that follows in the stream is taken for a message.
 TEST_F(Links, AStreamThatCannotBeFramedIsAnsweredAndClosed) {
   const std::string noLength = SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", Headers("SIP/2.0/TCP 127.0.0.1"));
