@@ -14,7 +14,7 @@ using LateForkOfSipp = UaTest;
 
 TEST_F(LateForkOfSipp, IsAcknowledgedAndEndedWhileTheCallGoesOn) {
   const uint16_t sippPort = FreePort();
-  Sipp sipp = Sipp::Play("forks_late", sippPort);
+  Sipp sipp = Sipp::Server("forks_late", sippPort, false);
   const std::string to = "To: <sip:service@127.0.0.1:" + std::to_string(sippPort) + ">";
   ASSERT_EQ(SipUaSetupSsnReq(kUa, kOurId, 1, Request({From(), to, Contact()}, kSdp)), kOk);
   const Indication answer = Await(Slot::ConnectInd);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(SippThatInsistsOnASessionInterval, HasItOfferedInTheNextInvite) {
   const uint16_t port = FreePort();
-  Sipp sipp = Sipp::Play("insists_on_session_interval", port, 0, 2);
+  Sipp sipp = Sipp::Server("insists_on_session_interval", port, false, 2);
   Phone phone;
   ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected"))
       << phone.Output() << sipp.Output();
@@ -20,7 +20,7 @@ TEST(SippThatInsistsOnASessionInterval, HasItOfferedInTheNextInvite) {
 
 TEST(SippThatRepeatsItsInvite, HasTheLateRepeatAbsorbed) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});
-  Sipp sipp = Sipp::Play("late_invite_repeat", FreePort(), phone.port);
+  Sipp sipp = Sipp::Client("late_invite_repeat", phone.port, false);
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
   EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
@@ -28,7 +28,7 @@ TEST(SippThatRepeatsItsInvite, HasTheLateRepeatAbsorbed) {
 
 TEST(SippThatRefersItsCallee, HearsThatTheTransferFailed) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});
-  Sipp sipp = Sipp::Play("refers_to_nobody", FreePort(), phone.port);
+  Sipp sipp = Sipp::Client("refers_to_nobody", phone.port, false);
   EXPECT_EQ(sipp.AwaitExit(2 * kPatience), 0) << sipp.Output() << phone.Output();
   EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();

@@ -125,13 +125,16 @@ TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
   ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
   EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=late"));
 
-  // Too late for a fork that the user could take, whether after the first answer's clone time or the fork's own,
-  // which runs out 32 s after it was answered: the stack acknowledges it and ends it itself.
+  // Too late for a fork that the user could take: after the first answer's clone time, or, once the first answer has
+  // ended and the fork is the dialog that meets the 2xx, after the fork's own, which runs out 32 s after it was
+  // answered. The stack acknowledges such a 2xx and ends it itself.
   const struct {
     std::chrono::seconds wait;
     std::string tag;
-  } cases[] = {{30s, "later"}, {3s, "latest"}};
-  for (const auto& [wait, tag] : cases) {
+    bool firstAnswerEnded;
+  } cases[] = {{30s, "later", false}, {3s, "latest", true}};
+  for (const auto& [wait, tag, firstAnswerEnded] : cases) {
+    if (firstAnswerEnded) HangUp(call.spConId);
     clock.Advance(wait);
     peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, tag);
     EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=" + tag));
@@ -142,7 +145,6 @@ TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
     EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U) << tag;
   }
   HangUp(fork);
-  HangUp(call.spConId);
 }
 
 TEST_F(Dialog, OurOwnInviteComingBackIsACallOfItsOwn) {

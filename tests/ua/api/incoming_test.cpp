@@ -160,8 +160,13 @@ TEST_F(Incoming, CancelWithoutTransactionIsMatchedToItsDialog) {
 
 TEST_F(Incoming, CancelAfterTheAnswerLeavesTheCallUp) {
   const Call call = AnswerPeer();
-  clock.Advance(32s);  // Until then the INVITE's transaction absorbs what belongs to it.
-  SendStrayCancel(call.invite, ParameterOf(call.invite.Header("Via"), "branch"));
+  const std::string branch = ParameterOf(call.invite.Header("Via"), "branch");
+  // While the answered INVITE's transaction lingers it takes the CANCEL, which changes nothing; then the dialog
+  // refuses it.
+  SendStrayCancel(call.invite, branch);
+  EXPECT_EQ(FinalAnswer().Status(), 200);
+  clock.Advance(32s);
+  SendStrayCancel(call.invite, branch);
   ExpectAnswer(481, "Cancel request received after dialog active state");
   HangUp(call.spConId);
 }
