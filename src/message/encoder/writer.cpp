@@ -68,9 +68,7 @@ bool Writer::Grow(size_t count) {
   return true;
 }
 
-void Writer::Append(uint32_t number) {
-  if (Reserve(kSipMaxDecimalDigits)) next_ = std::to_chars(next_, end_, number).ptr;
-}
+void Writer::Place(uint32_t number) { next_ = std::to_chars(next_, end_, number).ptr; }
 
 void Writer::Padded(uint32_t value, uint32_t width) {
   char digits[kSipMaxDecimalDigits];
