@@ -114,9 +114,9 @@ TEST_F(SdpMemory, ThePoolGrowsByBlocksUpToItsLimit) {
   EXPECT_EQ(SdpPoolAlloc(*pool, SIZE_MAX), nullptr);
   auto* large = static_cast<char*>(SdpPoolAlloc(*pool, 257));
   void* small = SdpPoolAlloc(*pool, 1);
-  EXPECT_EQ(small, large + 272) << "taken, aligned, from the block with the most room";
+  EXPECT_EQ(small, large + 264) << "taken, aligned, from the block with the most room";
   EXPECT_EQ(pool->ulBlockCount, 2u);
-  EXPECT_GE(SdpPoolUsed(*pool), 288u);
+  EXPECT_GE(SdpPoolUsed(*pool), 272u);
   ASSERT_OK(SdpPoolAddRef(*pool));
   SdpPoolRelease(*pool);
   EXPECT_NE(SdpPoolAlloc(*pool, 16000), nullptr);

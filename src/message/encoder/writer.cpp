@@ -13,7 +13,9 @@ namespace {
 // Every byte of a message comes through here, so it looks at sixteen at a time. True for any byte up to CR.
 bool MayHoldLineEnd(std::string_view line) {
   using Bytes [[gnu::vector_size(16)]] = uint8_t;
-  if (line.size() < sizeof(Bytes)) return line.find('\r') != line.npos || line.find('\n') != line.npos;
+  if (line.size() < sizeof(Bytes)) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<uint8_t>(c) <= '\r'; });
+  }
   const auto load = [](const char* from) {
     Bytes bytes;
     std::memcpy(&bytes, from, sizeof bytes);
@@ -66,9 +68,7 @@ bool Writer::Grow(size_t count) {
   return true;
 }
 
-void Writer::Append(uint32_t number) {
-  if (Reserve(kSipMaxDecimalDigits)) next_ = std::to_chars(next_, end_, number).ptr;
-}
+void Writer::Place(uint32_t number) { next_ = std::to_chars(next_, end_, number).ptr; }
 
 void Writer::Padded(uint32_t value, uint32_t width) {
   char digits[kSipMaxDecimalDigits];

@@ -39,7 +39,7 @@ class Writer {
   // Characters, texts and unsigned numbers, in any mix.
   template <typename... Parts>
   void Put(const Parts&... parts) {
-    (Append(parts), ...);
+    if (Reserve((RoomFor(parts) + ...))) (Place(parts), ...);
   }
 
   // `prefix` and the value, when there is a value.
@@ -106,15 +106,18 @@ class Writer {
   bool Reserve(size_t count) { return count <= static_cast<size_t>(end_ - next_) || Grow(count); }
   bool Grow(size_t count);
 
-  void Append(char c) {
-    if (Reserve(1)) *next_++ = c;
-  }
-  [[gnu::always_inline]] void Append(std::string_view text) {
-    if (text.empty() || !Reserve(text.size())) return;
+  // The room that a part may take, so that the parts of one Put are reserved at once.
+  static constexpr size_t RoomFor(char) { return 1; }
+  static constexpr size_t RoomFor(std::string_view text) { return text.size(); }
+  static constexpr size_t RoomFor(uint32_t) { return kSipMaxDecimalDigits; }
+
+  void Place(char c) { *next_++ = c; }
+  [[gnu::always_inline]] void Place(std::string_view text) {
+    if (text.empty()) return;
     std::memcpy(next_, text.data(), text.size());
     next_ += text.size();
   }
-  void Append(uint32_t number);
+  void Place(uint32_t number);
 
   char inline_[kInlineSize];
   char* begin_ = inline_;

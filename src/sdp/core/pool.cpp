@@ -23,9 +23,10 @@ namespace {
 constexpr uint32_t kLiveTag = 0x4D4D4350;
 constexpr uint32_t kDeadTag = 0xDEADDEAD;
 
-constexpr size_t Aligned(size_t size) {
-  return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-}
+// What the pool holds are records of numbers and pointers, and texts.
+constexpr size_t kItemAlignment = alignof(void*);
+
+constexpr size_t Aligned(size_t size) { return (size + kItemAlignment - 1) / kItemAlignment * kItemAlignment; }
 
 // Every block is sized from the initial size again, so one large request does not inflate those after it. No byte of a
 // block is handed out twice, so it is cleared once, whole.

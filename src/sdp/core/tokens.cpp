@@ -38,11 +38,34 @@ uint32_t SdpTokenHash(std::string_view word) {
   return hash | kLowerCaseBits;
 }
 
+// Whether two texts of `count` bytes are the same. Words are short, and two overlapping loads of a machine word
+// compare one without a call.
+bool SameBytes(const char* a, const char* b, size_t count) {
+  const auto same = [&]<class Word>(Word) {
+    Word headA;
+    Word headB;
+    Word tailA;
+    Word tailB;
+    std::memcpy(&headA, a, sizeof(Word));
+    std::memcpy(&headB, b, sizeof(Word));
+    std::memcpy(&tailA, a + count - sizeof(Word), sizeof(Word));
+    std::memcpy(&tailB, b + count - sizeof(Word), sizeof(Word));
+    return ((headA ^ headB) | (tailA ^ tailB)) == 0;
+  };
+  if (count > sizeof(uint64_t) * 2) return std::memcmp(a, b, count) == 0;
+  if (count >= sizeof(uint64_t)) return same(uint64_t{});
+  if (count >= sizeof(uint32_t)) return same(uint32_t{});
+  for (size_t i = 0; i < count; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Orders by length, which settles most comparisons at once, and then without regard to case, so that entries of both
 // kinds can share a tree.
 int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
   if (entry.stText.ulLen != word.size()) return entry.stText.ulLen < word.size() ? -1 : 1;
-  if (entry.stText.View() == word) return 0;
+  if (SameBytes(entry.stText.pcData, word.data(), word.size())) return 0;
   const int order = SdpStrCaseCmp(entry.stText, word);
   return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
 }
@@ -144,10 +167,10 @@ void SdpFreeTokenTables() {
 
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
   if (gContext == nullptr) return kSdpNotInitialised;
-  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorWriteStr(out, token.stText) : kSdpBadSyntax;
+  if (!token.IsKnown()) return token.stText.ulLen != 0 ? sdp::Store(out, token.stText) : kSdpBadSyntax;
   const SdpTokenTable* found = FindTable(table);
   const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(token.usId) : nullptr;
-  return entry != nullptr ? SdpCursorWriteStr(out, entry->stText) : kSdpNoSuchItem;
+  return entry != nullptr ? sdp::Store(out, entry->stText) : kSdpNoSuchItem;
 }
 
 namespace sdp {
