@@ -65,7 +65,9 @@ inline uint32_t Put(SdpCursor& out, char c) {
   return kSdpOk;
 }
 
-inline uint32_t Put(SdpCursor& out, std::string_view text) { return Store(out, text); }
+inline uint32_t Put(SdpCursor& out, std::string_view text) {
+  return text.size() == 1 ? Put(out, text.front()) : SdpCursorWriteStr(out, text);
+}
 inline uint32_t Put(SdpCursor& out, const Name& name) { return SdpEncodeToken(name.enTable, name.stToken, out); }
 uint32_t Put(SdpCursor& out, uint32_t number);
 inline uint32_t Put(SdpCursor& out, uint16_t number) { return Put(out, uint32_t{number}); }

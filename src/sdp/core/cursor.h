@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "sdp/core/model.h"
@@ -195,42 +194,6 @@ uint32_t SdpCursorReadDecimal(SdpCursor& in, SdpDecimal& decimal);
 uint32_t SdpCursorWriteDecimal(const SdpDecimal& decimal, SdpCursor& out);
 
 uint32_t SdpCursorWrite(SdpCursor& out, const char* bytes, size_t count);
-
-namespace sdp {
-
-// Stores a codec's piece of text straight into the output, as its single characters are, since the pieces are short
-// and many. SdpCursorWrite copies through the configuration's callback.
-inline uint32_t Store(SdpCursor& out, std::string_view text) {
-  const size_t count = text.size();
-  if (count > SdpCursorGetRemain(out)) return kSdpOutputFull;
-  char* const to = out.pcOutput + out.usOffset;
-  const char* const from = text.data();
-  // Two overlapping moves of a word cover a piece of a few bytes without a call.
-  const auto move = [&]<class Word>(Word) {
-    Word head;
-    Word tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
-  };
-  if (count > sizeof(uint64_t) * 2) {
-    std::memcpy(to, from, count);
-  } else if (count >= sizeof(uint64_t)) {
-    move(uint64_t{});
-  } else if (count >= sizeof(uint32_t)) {
-    move(uint32_t{});
-  } else if (count != 0) {
-    to[0] = from[0];
-    to[count / 2] = from[count / 2];
-    to[count - 1] = from[count - 1];
-  }
-  out.usOffset += static_cast<uint16_t>(count);
-  return kSdpOk;
-}
-
-}  // namespace sdp
-
 inline uint32_t SdpCursorWriteStr(SdpCursor& out, std::string_view text) {
   return SdpCursorWrite(out, text.data(), text.size());
 }
