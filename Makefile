@@ -8,7 +8,7 @@ cmake --preset $(1)
 cmake --build --preset $(1) --parallel $(JOBS) $(2)
 endef
 
-.PHONY: help demo test test-threads fuzz release bench soak format check-format lint clean
+.PHONY: help demo test test-threads test-narrow-tls fuzz release bench soak format check-format lint clean
 
 help: ## Show this list
 	@sed -n 's/^\([a-z-]*\):.*## /\1\t/p' Makefile | expand -t 15
@@ -27,6 +27,15 @@ test-threads: ## Run the tests that start threads under the thread sanitizer
 	@scripts/install-packages build peers
 	$(call build,tsan)
 	ctest --preset tsan --parallel $(JOBS)
+
+# The TLS tests of each layer, and the policy of a hardened system, which their OpenSSL peers share.
+NARROW_TLS = OPENSSL_CONF=$(CURDIR)/tests/support/narrow-tls.cnf timeout 300
+test-narrow-tls: ## Run the TLS tests again under a hardened system's TLS policy
+	@scripts/install-packages build peers
+	$(call build,asan)
+	$(NARROW_TLS) build/asan/tests/platform_tests --gtest_filter='PlatformTls.*'
+	$(NARROW_TLS) build/asan/tests/socket_tests --gtest_filter='TlsLink.*'
+	$(NARROW_TLS) build/asan/tests/transport_tests --gtest_filter='Tls.*'
 
 fuzz: ## Run each fuzzer briefly
 	@scripts/install-packages build fuzz

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "support/certificates.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint32_t kRsaAes256Sha = 0x03000035;
 constexpr uint32_t kRsaAes128Sha256 = 0x0300003C;
-constexpr uint32_t kAnonymousDhAes256Sha = 0x0300003A;
 constexpr uint32_t kOnlyTls12 = tls::kNoTls10 | tls::kNoTls11;
 
 // A client and a server on the two ends of a socket pair, stepped in turn.
@@ -92,8 +92,13 @@ TEST_F(PlatformTls, TheOptionsWordsChooseTheVersion) {
       {kOnlyTls12, tls::kNoTls12, kNoHandshake},
       {kOnlyTls12 | tls::kNoTls12, 0, kNoHandshake},
   };
+  std::string lacking;
   for (const auto& [client, server, version] : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << client << " to " << server);
+    if (version != kNoHandshake && !test::OffersVersion(version)) {
+      lacking += (testing::Message() << " " << std::hex << version).GetString();
+      continue;
+    }
     Renew();
     Present(server_, authority_.Issue());
     ClientVerifies();
@@ -102,6 +107,7 @@ TEST_F(PlatformTls, TheOptionsWordsChooseTheVersion) {
     EXPECT_EQ(Handshake() ? tls::Version(*client_.object) : kNoHandshake, version);
     EXPECT_EQ(tls::State(*client_.object) == tls::kStateEstablished, version != kNoHandshake);
   }
+  if (!lacking.empty()) GTEST_SKIP() << "the other rows ran; this OpenSSL lacks the versions" << lacking;
 }
 
 TEST_F(PlatformTls, VerificationChecksRootDatesAndExpectedNames) {
@@ -140,17 +146,24 @@ TEST_F(PlatformTls, CiphersKeepTheirOrderAndUnknownOnesAreSkipped) {
 }
 
 TEST_F(PlatformTls, AnAnonymousSuiteNeverBypassesVerification) {
+  tls::SetCiphers(*server_.context, std::array{kRsaAes256Sha});
+  EXPECT_FALSE(tls::OffersAnonymousSuite(*server_.context));
+  const std::vector<uint32_t> anonymous = test::AnonymousSuites();
+  if (anonymous.empty()) GTEST_SKIP() << test::kNoAnonymousSuite;
   for (const bool verifies : {false, true}) {
+    SCOPED_TRACE(verifies ? "verifies" : "trusts");
     Renew();
     for (Side* side : {&client_, &server_}) {
-      tls::SetCiphers(*side->context, std::array{kAnonymousDhAes256Sha, kRsaAes256Sha});
+      tls::SetCiphers(*side->context, std::array{anonymous[0], kRsaAes256Sha});
     }
+    EXPECT_TRUE(tls::OffersAnonymousSuite(*server_.context));
     tls::UseBuiltInDhGroups(*server_.context);
     if (verifies) {
       tls::SetVersionOptions(*client_.context, 0);  // Lowers the security level.
       ClientVerifies();
     }
     EXPECT_EQ(Handshake(), !verifies);
+    EXPECT_EQ(tls::CipherId(*client_.object), verifies ? 0U : anonymous[0]);
   }
 }
 

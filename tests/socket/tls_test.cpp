@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <thread>
 
 #include "socket/core/lock.h"
@@ -27,7 +29,7 @@ using testing::Not;
 using Mode = TlsVerifyMode;
 
 constexpr uint32_t kDefaultCiphers[] = {0x03000035, 0x0300003C, 0x0300003D};
-constexpr uint32_t kAnonymousCipher[] = {0x0300003A};
+constexpr uint32_t kAnonymousDhAes256Sha = 0x0300003A;
 
 class TlsLink : public SocketTest {
  protected:
@@ -76,6 +78,11 @@ class TlsLink : public SocketTest {
     return ZantDeleteTlsConnect(link.ulAppConnectId, link.ulSocketId, link.ulLinkEstTime);
   }
   static ZantTlsTcb& Tcb(const Link& link) { return LinkAt(link.ulSocketId).sTlsTcb; }
+  // None when the link has seen no event since the last clear.
+  std::optional<LinkEvent> FirstEventOf(const Link& link) const {
+    const std::vector<LinkEvent> seen = EventsOf(link);
+    return seen.empty() ? std::nullopt : std::optional(seen[0]);
+  }
 
   ZantSockAddr ListenForTls(uint8_t atOnce = 1) {
     const ZantSockAddr address = Loopback(FreePort());
@@ -97,7 +104,7 @@ class TlsLink : public SocketTest {
     EXPECT_EQ(StartTls(server_, serverContext), kSuccess);
     EXPECT_EQ(StartTls(client_, clientContext, session), kSuccess);
     EXPECT_TRUE(TickUntil([&] { return !EventsOf(client_).empty() && !EventsOf(server_).empty(); }));
-    return EventsOf(client_)[0] == LinkEvent::TlsEstablish && EventsOf(server_)[0] == LinkEvent::TlsEstablish;
+    return FirstEventOf(client_) == LinkEvent::TlsEstablish && FirstEventOf(server_) == LinkEvent::TlsEstablish;
   }
   void Establish() { ASSERT_TRUE(Handshake(Context(Mode::ServerAuthClient), Context(Mode::ServerAuthServer))); }
 
@@ -117,6 +124,7 @@ class TlsLink : public SocketTest {
 
   test::CertificateAuthority authority_;
   test::Credentials own_ = authority_.Issue();
+  const std::vector<uint32_t> anonymous_ = test::AnonymousSuites();
   std::vector<TlsContext*> contexts_;
   Link client_;
   Link server_;
@@ -129,21 +137,54 @@ TEST_F(TlsLink, EverySetUpCarriesDataAndIsReportedOnce) {
       {Mode::ServerAuthClient, Mode::ServerAuthServer},
       {Mode::MutualClient, Mode::MutualServer},
   };
+  size_t established = 0;
   for (const auto& [clientMode, serverMode] : pairs) {
     SCOPED_TRACE(static_cast<int>(clientMode));
+    const bool anonymous = serverMode == Mode::AnonymousServer;
+    if (anonymous && anonymous_.empty()) continue;
     std::array configs{Config(clientMode), Config(serverMode)};
     for (ZantTlsCfg& config : configs) {
-      if (serverMode != Mode::AnonymousServer) break;
-      config.pucCiphers = kAnonymousCipher;
+      if (!anonymous) break;
+      config.pucCiphers = anonymous_.data();
       config.ulCipherSize = 1;
     }
     ASSERT_TRUE(Handshake(Context(configs[0]), Context(configs[1]))) << Log();
+    established += 2;
     ExpectDataBothWays();
     EXPECT_EQ(ZantTlsGetCipherID(kNone, client_.ulSocketId, kNone), configs[0].pucCiphers[0]);
     EXPECT_THAT(EventsOf(client_), ElementsAre(LinkEvent::TlsEstablish));
     EXPECT_THAT(EventsOf(server_), ElementsAre(LinkEvent::TlsEstablish));
   }
-  EXPECT_EQ(Counter(GlobalStat::TlsLinkUpNum), 2 * std::size(pairs));
+  EXPECT_EQ(Counter(GlobalStat::TlsLinkUpNum), established);
+  if (anonymous_.empty())
+    GTEST_SKIP() << "the other pairs ran; the anonymous pair did not: " << test::kNoAnonymousSuite;
+}
+
+// A server without a certificate can finish a handshake only with an anonymous suite. Its context is refused when
+// none is among its ciphers, or when this OpenSSL lacks the one that it names.
+TEST_F(TlsLink, AnAnonymousServerWithoutAnAnonymousSuiteIsRefusedWithOneLine) {
+  const uint32_t dhAndRsa[] = {kAnonymousDhAes256Sha, kDefaultCiphers[0]};
+  const bool dhOffered = std::ranges::count(anonymous_, kAnonymousDhAes256Sha) != 0;
+  const std::pair<const char*, std::span<const uint32_t>> cases[] = {
+      {"certificate suites only", kDefaultCiphers},
+      {"an anonymous suite that this OpenSSL lacks", dhAndRsa},
+  };
+  for (const auto& [what, ciphers] : cases) {
+    SCOPED_TRACE(what);
+    if (ciphers.data() == dhAndRsa && dhOffered) continue;
+    ZantTlsCfg config = Config(Mode::AnonymousServer);
+    config.pucCiphers = ciphers.data();
+    config.ulCipherSize = static_cast<uint32_t>(ciphers.size());
+    log.clear();
+    ZantSetErrorCode(Error::None);
+    EXPECT_EQ(Context(config), nullptr);
+    EXPECT_EQ(ErrorWord(), Error::CallFailed);
+    const std::string text = Log();
+    constexpr std::string_view kLine = "No anonymous cipher suite is available";
+    EXPECT_THAT(text, HasSubstr(kLine));
+    EXPECT_EQ(text.find(kLine), text.rfind(kLine));
+  }
+  if (dhOffered) GTEST_SKIP() << "this OpenSSL offers ADH-AES256-SHA; only the certificate-suite case ran";
 }
 
 TEST_F(TlsLink, AnUnknownRootFailsEveryPassWithTheVerificationErrorUntilItIsAdded) {
@@ -169,7 +210,7 @@ TEST_F(TlsLink, AnUnknownRootFailsEveryPassWithTheVerificationErrorUntilItIsAdde
 TEST_F(TlsLink, AMutualServerRefusesAClientWithoutACertificate) {
   TlsContext* client = Context(Mode::ServerAuthClient);
   EXPECT_FALSE(Handshake(client, Context(Mode::MutualServer)));
-  EXPECT_EQ(EventsOf(server_)[0], LinkEvent::TlsFailure);
+  EXPECT_EQ(FirstEventOf(server_), LinkEvent::TlsFailure);
 
   const ZantTlsRootAndCertBlock both = Config(Mode::MutualClient).stAuthPara.stRootAndCert;
   ASSERT_EQ(ZantTlsModifyCtxPara(user, client, TlsLoadMode::File, TlsModify::MutualClient, &both, sizeof both),
@@ -178,6 +219,7 @@ TEST_F(TlsLink, AMutualServerRefusesAClientWithoutACertificate) {
 }
 
 TEST_F(TlsLink, LinkInformationNamesTls11ButNotTls12) {
+  if (!test::OffersVersion(tls::kTls11)) GTEST_SKIP() << "this OpenSSL cannot speak TLS 1.1";
   const auto askVersion = [&](TlsVersion& version) {
     return ZantGetConnectInfo(client_.ulAppConnectId, client_.ulSocketId, client_.ulLinkEstTime, LinkInfo::TlsVersion,
                               &version);
@@ -620,16 +662,18 @@ TEST_F(TlsLink, OurServerTalksToAnOpenSslClientInEachServerSetUp) {
   std::vector<std::string> presenting = trusting;
   presenting.insert(presenting.end(), {"-cert", own_.certificatePath, "-key", own_.keyPath});
   const std::pair<Mode, std::vector<std::string>> cases[] = {
-      {Mode::AnonymousServer, {"-cipher", "aNULL:@SECLEVEL=0"}},
+      {Mode::AnonymousServer, {"-cipher", "aNULL:!eNULL:@SECLEVEL=0"}},
       {Mode::ClientAuthServer, presenting},
       {Mode::ServerAuthServer, trusting},
       {Mode::MutualServer, presenting},
   };
   for (const auto& [mode, clientArguments] : cases) {
     SCOPED_TRACE(static_cast<int>(mode));
+    const bool anonymous = mode == Mode::AnonymousServer;
+    if (anonymous && anonymous_.empty()) continue;
     ZantTlsCfg config = Config(mode);
-    if (mode == Mode::AnonymousServer) {
-      config.pucCiphers = kAnonymousCipher;
+    if (anonymous) {
+      config.pucCiphers = anonymous_.data();
       config.ulCipherSize = 1;
     }
     std::vector<std::string> arguments{"openssl", "s_client", "-connect",
@@ -640,13 +684,15 @@ TEST_F(TlsLink, OurServerTalksToAnOpenSslClientInEachServerSetUp) {
     ASSERT_EQ(StartTls(link, Context(config)), kSuccess);
     peer.WriteLine("hello");
     EXPECT_TRUE(TickUntil([&] { return ReceivedOn(link) == "hello\n"; })) << Log() << peer.Output();
-    if (mode == Mode::AnonymousServer) {
-      EXPECT_EQ(ZantTlsGetCipherID(kNone, link.ulSocketId, kNone), kAnonymousCipher[0]);
+    if (anonymous) {
+      EXPECT_EQ(ZantTlsGetCipherID(kNone, link.ulSocketId, kNone), anonymous_[0]);
     }
     peer.CloseInput();
     EXPECT_TRUE(TickUntilEvent(link, LinkEvent::TlsPeerClose));
     Delete(link);
   }
+  if (anonymous_.empty())
+    GTEST_SKIP() << "the other set-ups ran; the anonymous one did not: " << test::kNoAnonymousSuite;
 }
 
 }  // namespace

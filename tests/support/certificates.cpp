@@ -1,6 +1,7 @@
 #include "support/certificates.h"
 
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <cstdlib>
@@ -115,6 +116,34 @@ Credentials CertificateAuthority::Issue(const std::string& hostName, const Issue
 std::string FileContents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint32_t> AnonymousSuites() {
+  std::vector<uint32_t> ids;
+  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
+  // Level 0, as the library chooses for a link that verifies no one; a failure means that none matched.
+  if (!context || SSL_CTX_set_cipher_list(context.get(), "aNULL:!eNULL:@SECLEVEL=0") != 1) return ids;
+  const auto* suites = SSL_CTX_get_ciphers(context.get());
+  for (int i = 0; i < sk_SSL_CIPHER_num(suites); ++i) {
+    const SSL_CIPHER* suite = sk_SSL_CIPHER_value(suites, i);
+    if (SSL_CIPHER_get_auth_nid(suite) == NID_auth_null) ids.push_back(SSL_CIPHER_get_id(suite));
+  }
+  return ids;
+}
+
+bool OffersVersion(int version) {
+  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
+  if (!context || SSL_CTX_set_min_proto_version(context.get(), version) != 1 ||
+      SSL_CTX_set_max_proto_version(context.get(), version) != 1) {
+    return false;
+  }
+  SSL_CTX_set_cipher_list(context.get(), "ALL:@SECLEVEL=0");
+  const std::unique_ptr<SSL, decltype(&SSL_free)> connection(SSL_new(context.get()), SSL_free);
+  // Empty when the build leaves the version out.
+  STACK_OF(SSL_CIPHER)* suites = connection ? SSL_get1_supported_ciphers(connection.get()) : nullptr;
+  const bool offered = sk_SSL_CIPHER_num(suites) > 0;
+  sk_SSL_CIPHER_free(suites);
+  return offered;
 }
 
 }  // namespace test

@@ -1,8 +1,10 @@
 // Makes RSA certificates at run time, so that no key is kept in the repository.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -37,5 +39,13 @@ class CertificateAuthority {
 
 // The bytes of a file, for loading certificates from memory.
 std::string FileContents(const std::string& path);
+
+// The suites below TLS 1.3 that need no certificate and still encrypt, as this machine's OpenSSL offers them, asked at
+// run time: some builds have none. Each is 0x03000000 plus the suite's IANA number.
+std::vector<uint32_t> AnonymousSuites();
+// Why a test that needs one of them is skipped.
+inline constexpr char kNoAnonymousSuite[] = "this OpenSSL offers no anonymous cipher suite";
+// Whether this machine's OpenSSL can still speak a protocol version (0x301 for TLS 1.0), at the lowest security level.
+bool OffersVersion(int version);
 
 }  // namespace test

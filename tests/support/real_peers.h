@@ -48,12 +48,20 @@ class Kamailio {
 class Sipp : public ChildProcess {
  public:
   // Answers that many calls on `port`, and returns once it listens.
-  static Sipp Callee(uint16_t port, bool tcp, int calls = 1) { return Sipp(port, tcp, calls, {"-sn", "uas"}); }
+  static Sipp Callee(uint16_t port, bool tcp, int calls = 1) { return Sipp(port, tcp, calls, {"-sn", "uas"}, true); }
   // Calls the user "service" at that port.
   static Sipp Caller(uint16_t targetPort, bool tcp, int calls = 1, std::vector<std::string> more = {});
 
+  // One of our own scenarios, tests/interop/scenarios/`name`.xml. A client sends to `targetPort`; a server returns once
+  // it listens on `port`.
+  static Sipp Client(const std::string& name, uint16_t targetPort, bool tcp, int calls = 1,
+                     std::vector<std::string> more = {});
+  static Sipp Server(const std::string& name, uint16_t port, bool tcp, int calls = 1);
+  // Where that scenario's files are.
+  static std::string ScenarioPath(const std::string& file);
+
  private:
-  Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario);
+  Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario, bool listens);
 };
 
 // A baresip without a sound device that registers `user` with the server.

@@ -6,6 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -54,14 +56,28 @@ bool ClaimAmongTests(uint16_t port) {
   return false;
 }
 
+constexpr int kLowestPort = 12000;
+constexpr int kHighestPort = 32000;
+
+// The highest port to draw: below those that the system gives client sockets, a setting of the kernel, where enough
+// room is left.
+int HighestPort() {
+  constexpr int kLeastSpan = 4000;
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  int start = 0;
+  if (!(range >> start) || start - 1 < kLowestPort + kLeastSpan) return kHighestPort;
+  return std::min(start - 1, kHighestPort);
+}
+
 }  // namespace
 
-// Below the system's ephemeral range, so that no client socket takes the port meanwhile. Ports are spaced because the
-// library and some peers also use the next few.
+// Below the system's ephemeral range where it leaves room, so that no client socket takes the port meanwhile; the
+// bind test still holds where it does not. Ports are spaced because the library and some peers also use the next few.
 uint16_t FreePort() {
   constexpr int kSpacing = 4;
+  static const int highest = HighestPort();
   std::random_device seed;
-  std::uniform_int_distribution<int> draw(12000 / kSpacing, 32000 / kSpacing);
+  std::uniform_int_distribution<int> draw(kLowestPort / kSpacing, highest / kSpacing);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const auto port = static_cast<uint16_t>(draw(seed) * kSpacing);
     if (ClaimAmongTests(port) && CanBind(SOCK_DGRAM, port) && CanBind(SOCK_STREAM, port)) return port;

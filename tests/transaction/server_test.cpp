@@ -214,10 +214,12 @@ TEST_F(Server, OverTcpAFailureLeavesOnceAndItsAckEndsTheInvite) {
   EXPECT_EQ(InUse(), 0);
 }
 
-TEST_F(Server, FullPoolAnswers500AndEmptiesAgain) {
+// A quarter of the table is kept for our own requests.
+TEST_F(Server, FullTableAnswers503AndKeepsRoomForOurOwnRequests) {
   constexpr int kBatch = 10;
+  constexpr int kOpenToPeers = 600;
   onRequest = [&] { return Answer(200); };
-  for (int sent = 1; sent <= 800; ++sent) {
+  for (int sent = 1; sent <= kOpenToPeers; ++sent) {
     peer.SendUdp(port, PeerRequest("BYE", {"z9hG4bK" + std::to_string(sent)}));
     if (sent % kBatch != 0) continue;
     ASSERT_TRUE(host.PumpUntil([&] { return InUse() == sent; }));
@@ -225,9 +227,16 @@ TEST_F(Server, FullPoolAnswers500AndEmptiesAgain) {
     peer.Forget();
   }
   Deliver(PeerRequest("BYE", {"z9hG4bKmore"}));
-  const PeerMessage refusal = peer.Receive("500");
-  EXPECT_THAT(refusal.Header("Warning"), HasSubstr("[04013]"));
+  const PeerMessage refusal = peer.Receive("503");
+  EXPECT_THAT(refusal.Header("Warning"), HasSubstr("[00061]"));
+  EXPECT_EQ(refusal.Header("Retry-After"), "32");
   EXPECT_NE(ParameterOf(refusal.Header("To"), "tag"), "");
+  EXPECT_EQ(InUse(), kOpenToPeers);
+
+  for (int own = kOpenToPeers; own < 800; ++own) Send("OPTIONS", {"z9hG4bKown" + std::to_string(own)});
+  uint32_t txn = kSipNullU32;
+  EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKlast"}), PathToPeer(), txn), kTxnCreateFailed);
+  EXPECT_EQ(InUse(), 800);
   clock.Advance(32s);
   EXPECT_EQ(InUse(), 0);
 }

@@ -1,4 +1,6 @@
 // Choosing a message's target, against a real name server.
+#include <map>
+
 #include "message/model/message_factory.h"
 #include "platform/util/text.h"
 #include "support/dns_server.h"
@@ -42,7 +44,7 @@ class Resolution : public TransportTest {
     SipSmCreateRefString(&gSipSystemMemCp, sizeof info, &info, asd.out());
   }
 
-  uint32_t Begin(const std::string& uri, bool next = false) {
+  uint32_t Begin(const std::string& uri, bool next = false, uint32_t objId = 7) {
     const MsgRef request = Decoded(SipText("OPTIONS " + uri + " SIP/2.0", Headers()));
     const SipHllmTgmResultFn record = [](uint16_t, uint32_t, uint32_t stamp, uint32_t result, uint32_t index,
                                          const TptNwInfo& found, SipHllmAuxData&) {
@@ -50,7 +52,7 @@ class Resolution : public TransportTest {
       outcomes.push_back({result, index, found});
     };
     SipHllmAuxData aux = {.pstSentBy = &sentBy};
-    return SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, 7, 0x12345, record, asd.get()},
+    return SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, objId, 0x12345, record, asd.get()},
                                       request->firstLine.requestLine.requestUri, queryIdx, next, queryIdx, network,
                                       aux);
   }
@@ -80,6 +82,15 @@ class Resolution : public TransportTest {
   }
 
   size_t QueriesStarted() const { return host.log.Count("start querying"); }
+
+  // Has the response that the transport sends now fail as unreachable, with its address from the request.
+  void FailLatestSend() {
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() != 0; }));
+    host.TakeQueued();
+    tpt::FindContext(0)->stMsgCbs.ForEachUsed([](uint32_t id, const SipTptMsgCb& cb) {
+      SipTptLiFailResultInf(0, id, cb.ulTimeStamp, kTptFailUnreachable, nullptr);
+    });
+  }
 
   static inline std::vector<Outcome> outcomes;
   static inline uint16_t contactPort;
@@ -146,7 +157,7 @@ TEST_F(Resolution, SrvTargetsComeInOrderOfPriorityAndAtMostFour) {
 TEST_F(Resolution, ACachedNameServesOnlyItsTransportAndTakesTheAskersPort) {
   const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2")});
   EXPECT_EQ(ResolveAfresh("sip:a.test:5070"), "127.0.0.2:5070");
-  EXPECT_EQ(ResolveAfresh("sip:a.test"), "127.0.0.2:5060");
+  EXPECT_EQ(ResolveAfresh("sip:a.test:5080"), "127.0.0.2:5080");
   EXPECT_EQ(QueriesStarted(), 1U);
   EXPECT_EQ(ResolveAfresh("sip:a.test;transport=tls"), "127.0.0.2:5061/stream");
   EXPECT_EQ(QueriesStarted(), 2U);
@@ -195,18 +206,54 @@ TEST_F(Resolution, AnOldAnswerIsQueriedAgainOnlyOnRequest) {
   EXPECT_FALSE(isHit(true));
 }
 
-TEST_F(Resolution, AFullCacheFailsItsFirstNameAndDropsThatNamesLateAnswers) {
+TEST_F(Resolution, ACacheFullOfQueriesRefusesANewNameAndFailsNoneOfThem) {
   const ScriptedPeer silent;
   setenv("SIP_DNS_SERVERS", silent.HostPort().c_str(), 1);
-  std::vector<std::string> failed;
-  for (int name = 0; name <= 50; ++name) {
-    SipHllmResolveHostAsyn({"n" + std::to_string(name) + ".test", 5060, kUdp},
-                           [&](uint32_t, const SipHllmDnsResultMsg& message) { failed.push_back(message.acHostName); });
+  size_t answered = 0;
+  for (int name = 0; name < 50; ++name) {
+    ASSERT_EQ(SipHllmResolveHostAsyn({"n" + std::to_string(name) + ".test", 5060, kUdp},
+                                     [&](uint32_t, const SipHllmDnsResultMsg&) { ++answered; }),
+              kSipOk);
   }
-  EXPECT_EQ(SipHllmDNSAnswer({0, hllm::QueryType::A, 0}, {{"n0.test", {Address("127.0.0.2", 0, kUdp)}}}), kSipFailure);
+  EXPECT_EQ(SipHllmResolveHostAsyn({"late.test", 5060, kUdp}, [&](uint32_t, const auto&) { ++answered; }), kSipFailure);
+  // An answer for an earlier name of a block is not taken for its present one.
+  EXPECT_EQ(SipHllmDNSAnswer({0, hllm::QueryType::A, 1}, {{"n0.test", {Address("127.0.0.2", 0, kUdp)}}}), kSipFailure);
   host.Pump();
-  EXPECT_EQ(failed.at(0), "n0.test");
+  EXPECT_EQ(answered, 0U);
   EXPECT_THAT(hllm::CachedNamesOf(Address("127.0.0.2", 0, kUdp)), IsEmpty());
+}
+
+TEST_F(Resolution, AFullCacheGivesUpItsLeastRecentlyUsedIdleName) {
+  std::vector<std::string> records = {DnsServer::Host("reg.test", "127.0.0.3")};
+  for (int name = 1; name <= 50; ++name)
+    records.push_back(DnsServer::Host("n" + std::to_string(name) + ".test", "127.0.0.2"));
+  const DnsServer dns(records);
+  const SlowSrvAnswers slow(dns, {{"_sip._udp.reg.test", SlowSrvAnswers::kNever}});
+  using Answered = std::pair<std::string, uint32_t>;
+  std::vector<Answered> answered;
+  const auto ask = [&](const std::string& name) {
+    EXPECT_EQ(SipHllmResolveHostAsyn(
+                  {name, 5060, kUdp},
+                  [&answered, name](uint32_t result, const auto&) { answered.emplace_back(name, result); }),
+              kSipOk);
+  };
+  const auto isCached = [](const std::string& name) {
+    std::vector<TptAddr> addresses;
+    return SipHllmCacheCheckup(name, addresses) == kSipOk;
+  };
+  ask("reg.test");  // It waits for its SRV answer, which never comes.
+  for (int name = 1; name < 50; ++name) ask("n" + std::to_string(name) + ".test");
+  ASSERT_TRUE(host.PumpUntil([&] { return answered.size() == 49; }));
+  ask("n1.test");
+  ask("n50.test");
+  ASSERT_TRUE(host.PumpUntil([&] { return answered.size() == 51; }));
+  EXPECT_TRUE(isCached("n1.test"));
+  EXPECT_FALSE(isCached("n2.test"));
+  EXPECT_TRUE(isCached("n50.test"));
+
+  ASSERT_TRUE(host.PumpUntil([&] { return answered.size() == 52; }));
+  EXPECT_EQ(answered.back(), Answered("reg.test", kSipOk));
+  EXPECT_TRUE(isCached("reg.test"));
 }
 
 TEST_F(Resolution, KnowsALinesServers) {
@@ -229,29 +276,96 @@ TEST_F(Resolution, AnUnreachableResponseIsSentToEachAddressOfItsViaOnce) {
   const DnsServer dns(
       {DnsServer::Host("a.test", "127.0.0.1"), DnsServer::Srv("_sip._udp.sip.test", "a.test", peer.Port())});
   SipTptCxtOptConfig(0, {.ulOptFlags = kSipTptOptResolveFailedResponses});
-  const auto failLatestSend = [&] {
-    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() != 0; }));
-    host.TakeQueued();
-    tpt::FindContext(0)->stMsgCbs.ForEachUsed([](uint32_t id, const SipTptMsgCb& cb) {
-      SipTptLiFailResultInf(0, id, cb.ulTimeStamp, kTptFailUnreachable, nullptr);
-    });
-  };
   const ScriptedPeer firstChoice;
   const std::string via = "SIP/2.0/UDP sip.test;received=127.0.0.1;rport=" + std::to_string(firstChoice.Port());
   const Arrival request = {Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(via))),
                            {{}, Address("127.0.0.1", port, kUdp)}};
   ASSERT_EQ(Answer(request), kSipOk);
-  failLatestSend();
+  FailLatestSend();
   EXPECT_TRUE(peer.Receive("200"));
   ASSERT_TRUE(AwaitResults(1));
   EXPECT_EQ(Text(results[0].network.stDstAddr), peer.HostPort());
 
   ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 3; }));
   Answer(request);
-  failLatestSend();
-  failLatestSend();
+  FailLatestSend();
+  FailLatestSend();
   ASSERT_EQ(results.size(), 2U);
   EXPECT_EQ(results[1].code, kTptFailUnreachable);
+}
+
+TEST_F(Resolution, AnExplicitPortIsResolvedByAddressRecordsAlone) {
+  const DnsServer dns({DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010), DnsServer::Host("a.test", "127.0.0.2"),
+                       DnsServer::Host("sip.test", "127.0.0.3")});
+  const std::pair<const char*, const char*> cases[] = {{"sip:sip.test:5070", "127.0.0.3:5070"},
+                                                       {"sip:sip.test", "127.0.0.2:5010"},
+                                                       {"sip:sip.test:5070", "127.0.0.3:5070"}};
+  for (const auto& [uri, target] : cases) EXPECT_EQ(ResolveAfresh(uri), target) << uri;
+  EXPECT_EQ(QueriesStarted(), 2U);
+}
+
+TEST_F(Resolution, AResponseGoesToThePortThatItsViaNames) {
+  ScriptedPeer srvTarget;
+  const DnsServer dns(
+      {DnsServer::Host("a.test", "127.0.0.1"), DnsServer::Srv("_sip._udp.a.test", "a.test", srvTarget.Port())});
+  SipTptCxtOptConfig(0, {.ulOptFlags = kSipTptOptResolveFailedResponses});
+  const ScriptedPeer firstChoice;
+  const std::string via = "SIP/2.0/UDP a.test:" + std::to_string(peer.Port()) +
+                          ";received=127.0.0.1;rport=" + std::to_string(firstChoice.Port());
+  ASSERT_EQ(Answer({Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(via))), {{}, Address("127.0.0.1", port, kUdp)}}),
+            kSipOk);
+  FailLatestSend();
+  EXPECT_TRUE(peer.Receive("200"));
+  EXPECT_TRUE(srvTarget.Received().empty());
+}
+
+TEST_F(Resolution, TheFirstRequestWaitsForALateSrvAnswerOrItsFailure) {
+  const DnsServer dns({DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010), DnsServer::Host("a.test", "127.0.0.2"),
+                       DnsServer::Host("sip.test", "127.0.0.3"), DnsServer::Host("quiet.test", "127.0.0.4")});
+  const SlowSrvAnswers slow(dns, {{"_sip._udp.sip.test", 300ms}, {"_sip._udp.quiet.test", SlowSrvAnswers::kNever}});
+  ASSERT_EQ(Begin("sip:sip.test"), kSipHllmPending);
+  ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype=0") == 1; }));
+  // The name's own address is in by now, and the SRV answer most likely not yet.
+  const bool secondWaits = Begin("sip:sip.test", false, 8) == kSipHllmPending;
+  if (!secondWaits) {
+    EXPECT_EQ(Text(network.stDstAddr), "127.0.0.2:5010");
+  }
+  ASSERT_TRUE(host.PumpUntil([&] { return outcomes.size() == (secondWaits ? 2U : 1U); }));
+  for (const Outcome& outcome : outcomes) EXPECT_EQ(Text(outcome.network.stDstAddr), "127.0.0.2:5010");
+  EXPECT_EQ(ResolveAfresh("sip:sip.test"), "127.0.0.2:5010");
+
+  EXPECT_EQ(ResolveAfresh("sip:quiet.test"), "127.0.0.4:5060");
+}
+
+TEST_F(Resolution, TlsAsksForSipsOverTcpFirstAndThenForTheOlderName) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2"), DnsServer::Host("b.test", "127.0.0.3"),
+                       DnsServer::Srv("_sips._tcp.both.test", "a.test", 6001),
+                       DnsServer::Srv("_sip._tls.both.test", "b.test", 6002),
+                       DnsServer::Srv("_sip._tls.old.test", "b.test", 6003)});
+  EXPECT_EQ(ResolveAfresh("sip:both.test;transport=tls"), "127.0.0.2:6001/stream");
+  EXPECT_EQ(ResolveAfresh("sip:old.test;transport=tls"), "127.0.0.3:6003/stream");
+}
+
+// Draws that spread evenly keep the shares of a run within a few picks of the weights.
+TEST_F(Resolution, SrvTargetsOfOnePriorityAreChosenByWeight) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2"),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5000, 10, 0),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5020, 10, 20),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5060, 10, 60),
+                       DnsServer::Srv("_sip._udp.sip.test", "a.test", 5099, 20, 100)});
+  constexpr int kPicks = 200;
+  std::map<std::string, int> firstPicks;
+  for (int pick = 0; pick < kPicks; ++pick) {
+    SIP_Clear3263Cache();
+    const std::vector<std::string> targets = AllTargets("sip:sip.test");
+    ASSERT_EQ(targets.size(), 4U);
+    EXPECT_EQ(targets[3], "127.0.0.2:5099");
+    ++firstPicks[targets[0]];
+  }
+  // Of 81 equal draws, one goes to the weight of 0, 20 and 60 to the others (RFC 2782).
+  EXPECT_LE(firstPicks["127.0.0.2:5000"], 7);
+  EXPECT_NEAR(firstPicks["127.0.0.2:5020"], kPicks * 20 / 81, 8);
+  EXPECT_NEAR(firstPicks["127.0.0.2:5060"], kPicks * 60 / 81, 8);
 }
 
 }  // namespace

@@ -124,13 +124,20 @@ TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
   const SipSpConId fork = Await(Slot::CloneSsnInd).spConId;
   ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
   EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=late"));
-  HangUp(fork);
 
-  clock.Advance(30s);
-  peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, "later");
-  Sync();
-  EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U);
-  HangUp(call.spConId);
+  // The fork has a clone time of its own, which runs out 32 s after it was answered.
+  const struct {
+    std::chrono::seconds wait;
+    std::string tag;
+    SipSpConId hungUp;
+  } cases[] = {{30s, "later", call.spConId}, {3s, "latest", fork}};
+  for (const auto& [wait, tag, hungUp] : cases) {
+    clock.Advance(wait);
+    peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, tag);
+    Sync();
+    EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U) << tag;
+    HangUp(hungUp);
+  }
 }
 
 TEST_F(Dialog, OurOwnInviteComingBackIsACallOfItsOwn) {
@@ -235,6 +242,9 @@ TEST_F(Dialog, RefusedInvitesAndForkedNotifiesUseNothingUp) {
     }
     Sync();
     peer.Forget();
+    // The refused INVITEs' transactions end after 5 s, so that the peer's requests fit the part of the table that
+    // peers may take; the clone time does not run out meanwhile.
+    clock.Advance(2s);
   }
   EXPECT_EQ(SipMmGetBufMemUsedSize(subscription.pstBufSame.get()), sharedBytes);
   EXPECT_EQ(SipUaRelComSubCb(kUa, SipSpConId::None, kOtherId), kOk);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dns/srv_order.h"
 #include "platform/os/thread.h"
 #include "platform/util/immortal.h"
 
@@ -90,6 +91,7 @@ std::vector<DnsSrvRecord> ParseSrvAnswer(const unsigned char* answer, int length
     target.copy(record.szTargetName, target.size());
     record.usPriority = reply->priority;
     record.usPort = reply->port;
+    record.usWeight = reply->weight;
     records.push_back(record);
   }
   ares_free_data(replies);
@@ -100,7 +102,7 @@ void OnSrvAnswer(void* context, int status, int /*timeouts*/, unsigned char* ans
   Query& query = *static_cast<Query*>(context);
   std::vector<DnsSrvRecord> records;
   if (status == ARES_SUCCESS) records = ParseSrvAnswer(answer, length);
-  std::ranges::stable_sort(records, {}, &DnsSrvRecord::usPriority);
+  DnsOrderSrvRecords(records);
   records.resize(std::min<size_t>(records.size(), query.ulMaxRecords));
   query.bInChannel = false;
   query.Answer({}, records);

@@ -20,6 +20,7 @@ struct DnsSrvRecord {
   uint16_t usPriority;
   DnsIpRecord stAddress;  // All zero when the target still has to be looked up.
   uint16_t usPort;
+  uint16_t usWeight;
 };
 
 // `name` is the name as it was queried; for SRV it includes the service and protocol labels.
@@ -33,7 +34,8 @@ constexpr uint32_t kDnsRefused = 1;
 uint32_t JOV_NETB_DnsGetIpByAsynResolve(std::string_view name, DnsFamily family, uint32_t timeoutSeconds,
                                         DnsIpCallback callback, uint32_t reference);
 
-// Asks for the SRV records of "_service._protocol.name" and keeps the `maxRecords` of best priority.
+// Asks for the SRV records of "_service._protocol.name" and keeps the first `maxRecords` in the order in which they are
+// to be tried: by priority, and by weight among equals (RFC 2782).
 uint32_t JOV_NETB_DnsGetSrvByAsynResolve(std::string_view service, std::string_view protocol, std::string_view name,
                                          uint32_t timeoutSeconds, uint32_t maxRecords, DnsSrvCallback callback,
                                          uint32_t reference);

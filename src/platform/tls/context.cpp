@@ -191,6 +191,14 @@ bool SetCiphers(TlsContext& context, std::span<const uint32_t> ids) {
   return SSL_CTX_set_cipher_list(context.native.get(), names.c_str()) == 1 || FailWithReason();
 }
 
+bool OffersAnonymousSuite(const TlsContext& context) {
+  const auto* suites = SSL_CTX_get_ciphers(context.native.get());
+  for (int i = 0; i < sk_SSL_CIPHER_num(suites); ++i) {
+    if (SSL_CIPHER_get_auth_nid(sk_SSL_CIPHER_value(suites, i)) == NID_auth_null) return true;
+  }
+  return false;
+}
+
 bool UseBuiltInDhGroups(TlsContext& context) {
   return SSL_CTX_set_dh_auto(context.native.get(), 1) == 1 || FailWithReason();
 }

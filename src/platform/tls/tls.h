@@ -75,6 +75,8 @@ uint32_t KnownCipherCount();
 // Keeps the order and skips unknown ids; fails when none is left. A listed anonymous suite is used only on
 // connections that do not verify their peer.
 bool SetCiphers(TlsContext& context, std::span<const uint32_t> ids);
+// Whether the context's suites hold one that needs no certificate. Some builds and policies leave out all of them.
+bool OffersAnonymousSuite(const TlsContext& context);
 // Lets a server offer Diffie-Hellman suites, with the built-in groups.
 bool UseBuiltInDhGroups(TlsContext& context);
 

@@ -148,6 +148,11 @@ uint32_t ZantTliSslCtxSetTempDh(TlsContext& ctx) {
   return Answered(ZANT_SITE, "SSL_CTX_SET_TEMPDH", tls::UseBuiltInDhGroups(ctx));
 }
 
+uint32_t ZantTliSslCtxCheckAnonymousSuite(const TlsContext& ctx) {
+  if (tls::OffersAnonymousSuite(ctx)) return kSuccess;
+  return ZANT_FAIL(Error::CallFailed, "No anonymous cipher suite is available");
+}
+
 uint32_t ZantTliSslCtxSetDefaultPasswd(TlsContext& ctx, std::string_view password) {
   return Answered(ZANT_SITE, "SSL_ctxSetDefaultPasswd_cb", tls::SetPassword(ctx, password));
 }

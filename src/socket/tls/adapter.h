@@ -41,6 +41,8 @@ uint32_t ZantTliSslCtxGetVerifyDepth(const TlsContext& ctx, int32_t& iDepth);
 uint32_t ZantTliSslCtxGetTlsVersion(const TlsContext& ctx, zant::TlsVersion& enVersion);
 uint32_t ZantTliSslCtxSetCipherList(TlsContext& ctx, std::span<const uint32_t> ciphers);
 uint32_t ZantTliSslCtxSetTempDh(TlsContext& ctx);
+// Fails unless the context's ciphers hold a suite that needs no certificate.
+uint32_t ZantTliSslCtxCheckAnonymousSuite(const TlsContext& ctx);
 uint32_t ZantTliSslCtxSetDefaultPasswd(TlsContext& ctx, std::string_view password);
 uint32_t ZantTliSslCtxUserRootCertificateFile(TlsContext& ctx, const char* pcFile, int32_t iType);
 uint32_t ZantTliSslCtxUserRootCertificateBuffer(TlsContext& ctx, const ZantTlsBuffer& buffer, int32_t iType);

@@ -103,6 +103,8 @@ uint32_t LoadAnonymous(const LogSite& site, const SetUp& setUp, TlsContext& ctx,
   }
   const void* groups = static_cast<const ZantTlsAnonyAuthSvr*>(record)->pucTempDh;
   if (groups == nullptr) return ZANT_FAIL_AT(site, Error::BadParameter, "pstAnonyAuthSvr->pucTempDh %p", groups);
+  // A server without a certificate could finish no handshake: its ciphers, or this OpenSSL, must offer such a suite.
+  SIP_TRY(ZantTliSslCtxCheckAnonymousSuite(ctx));
   return ZantTliSslCtxSetTempDh(ctx);
 }
 

@@ -33,6 +33,8 @@ struct SipHllmDNSCB {
   std::string strName;        // Empty while the block is free.
   uint16_t usPort = 0;
   SipTransportType enProtocol = SipTransportType::None;
+  bool bPortGiven = false;        // Then it has no SRV records.
+  uint64_t ulLastUse = 0;         // When it was last asked for, on the clock of gUses.
   std::vector<TptAddr> pstAddrs;  // In their order of use. Port 0 stands for the port of whoever asks.
   uint32_t ulCurrentTuple = 0;
   uint32_t aulQuerying[hllm::kQueryTypes] = {};
@@ -46,6 +48,10 @@ struct SipHllmDNSCB {
   bool AwaitsSrv() const { return aulQuerying[Number(QueryType::Srv)] != 0; }
   bool IsQuerying() const { return std::ranges::any_of(aulQuerying, std::identity()); }
 
+  bool Serves(const SipHllmHostQuery& query) const {
+    return Holds(query.strName) && enProtocol == query.enProtocol && bPortGiven == query.bPortGiven;
+  }
+
   TptAddr Address(uint32_t tuple, int32_t askersPort) const {
     TptAddr address = pstAddrs[tuple];
     if (address.iPort == 0) address.iPort = askersPort > 0 ? askersPort : usPort;
@@ -55,6 +61,7 @@ struct SipHllmDNSCB {
 
 std::mutex gMutex;
 Immortal<std::vector<SipHllmDNSCB>> gBlocks;
+uint64_t gUses;  // Counts the times that a block was asked for. Under gMutex.
 
 // Holds the lock, and posts the results that come up meanwhile once it has let go.
 class Access {
@@ -74,11 +81,13 @@ class Access {
   std::vector<std::pair<uint32_t, std::function<void()>>> results_;
 };
 
+void Touch(SipHllmDNSCB& cb) { cb.ulLastUse = ++gUses; }
+
 SipHllmDNSCB* Find(const SipHllmHostQuery& query) {
-  const auto cb = std::ranges::find_if(*gBlocks, [&](const SipHllmDNSCB& block) {
-    return block.Holds(query.strName) && block.enProtocol == query.enProtocol;
-  });
-  return cb != gBlocks->end() ? &*cb : nullptr;
+  const auto cb = std::ranges::find_if(*gBlocks, [&](const SipHllmDNSCB& block) { return block.Serves(query); });
+  if (cb == gBlocks->end()) return nullptr;
+  Touch(*cb);
+  return &*cb;
 }
 
 std::vector<TptAddr> AddressesOf(const SipHllmDNSCB& cb, int32_t port) {
@@ -110,13 +119,18 @@ void FreeBlock(Access& access, SipHllmDNSCB& cb) {
   cb = {cb.ulIndex, (cb.ulGeneration + 1) % QueryRef::kGenerations};
 }
 
+// A block whose query is in flight has callers waiting on it, and is never the one to give way.
 SipHllmDNSCB* SipHllmAllocDNSCB(Access& access) {
-  if (gBlocks->empty()) return nullptr;
   const auto unused = std::ranges::find_if_not(*gBlocks, &SipHllmDNSCB::IsUsed);
   if (unused != gBlocks->end()) return &*unused;
-  ADPT_LOG_WARNING("DNS CB over flow! now free the first!");
-  FreeBlock(access, gBlocks->front());
-  return &gBlocks->front();
+  SipHllmDNSCB* oldest = nullptr;
+  for (SipHllmDNSCB& cb : *gBlocks) {
+    if (!cb.IsQuerying() && (oldest == nullptr || cb.ulLastUse < oldest->ulLastUse)) oldest = &cb;
+  }
+  if (oldest == nullptr) return nullptr;
+  ADPT_LOG_WARNING("DNS CB over flow! now free the least recently used %u", oldest->ulIndex);
+  FreeBlock(access, *oldest);
+  return oldest;
 }
 
 void SipHllm3263CacheAgeing(Access& access, std::string_view name) {
@@ -129,8 +143,10 @@ void SipHllm3263CacheAgeing(Access& access, std::string_view name) {
 }
 
 // The library only queues the query, so this can be done under the lock.
-void StartQuery(SipHllmDNSCB& cb, const std::string& name, QueryType type, QueryType countAs) {
-  const uint32_t result = SipHllmDNSQueryReq({cb.ulIndex, countAs, cb.ulGeneration}, name, cb.enProtocol, type);
+void StartQuery(SipHllmDNSCB& cb, const std::string& name, QueryType type, QueryType countAs,
+                hllm::SrvNameIdx srvName = hllm::kFirstSrvName) {
+  const uint32_t result =
+      SipHllmDNSQueryReq({cb.ulIndex, countAs, cb.ulGeneration}, name, cb.enProtocol, type, srvName);
   if (result == kSipOk) {
     ++cb.aulQuerying[Number(countAs)];
     return;
@@ -166,8 +182,10 @@ uint32_t StartResolving(Access& access, const SipHllmHostQuery& query, Waiter wa
   cb->strName = query.strName;
   cb->usPort = query.usPort;
   cb->enProtocol = query.enProtocol;
+  cb->bPortGiven = query.bPortGiven;
+  Touch(*cb);
   ADPT_LOG_DEBUG("DNScb %u start querying:%s", cb->ulIndex, cb->strName.c_str());
-  StartQuery(*cb, cb->strName, QueryType::Srv, QueryType::Srv);
+  if (!cb->bPortGiven) StartQuery(*cb, cb->strName, QueryType::Srv, QueryType::Srv);
   StartAddressQueries(*cb, cb->strName, false);
   if (!cb->IsQuerying()) {
     ADPT_LOG_ERROR("Start failed %u", cb->ulIndex);
@@ -212,12 +230,13 @@ void RebuildAddresses(SipHllmDNSCB& cb) {
   }
 }
 
+// The name's own addresses answer nobody before its SRV records, or their failure, are in (RFC 3263 section 4.2).
 void AnswerWaiters(Access& access, SipHllmDNSCB& cb, const QueryRef& reference) {
   if (!cb.IsCached()) {
     if (cb.IsQuerying()) return;
     ADPT_LOG_DEBUG("Dns query failed free %u cb", cb.ulIndex);
     FreeBlock(access, cb);
-  } else if (cb.AwaitsSrv() && std::ranges::any_of(cb.stSrvTargets, &SipHllmSrvTarget::bFromSrv)) {
+  } else if (cb.AwaitsSrv()) {
     ADPT_LOG_DEBUG("querytype(%u),queryref=%u, still querying", Number(reference.enType), reference.Word());
   } else if (!cb.stArgList.empty()) {
     if (cb.ulCurrentTuple >= cb.pstAddrs.size()) cb.ulCurrentTuple = 0;
@@ -261,7 +280,8 @@ uint32_t SipHllmResolveHostAsyn(const SipHllmHostQuery& query, SipHllmDnsDoneFn 
   return result;
 }
 
-uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSrvTarget>& answer) {
+uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSrvTarget>& answer,
+                          hllm::SrvNameIdx nextSrvName) {
   Access access;
   SipHllmDNSCB* cb = reference.usDnsCbIdx < gBlocks->size() ? &(*gBlocks)[reference.usDnsCbIdx] : nullptr;
   if (cb == nullptr || !cb->IsUsed() || cb->ulGeneration != reference.ulGeneration) {
@@ -271,6 +291,7 @@ uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSr
   ADPT_LOG_DEBUG("DNScb %u answer querytype=%u", cb->ulIndex, Number(reference.enType));
   for (const SipHllmSrvTarget& entry : answer) Merge(*cb, entry);
   cb->ulAnswerTime = ZELM_GetSysRunTimeSec();
+  if (nextSrvName != hllm::kNoSrvName) StartQuery(*cb, cb->strName, QueryType::Srv, QueryType::Srv, nextSrvName);
   --cb->aulQuerying[Number(reference.enType)];
   if (reference.enType == QueryType::Srv) StartSubQueries(*cb, answer);
   RebuildAddresses(*cb);
@@ -281,12 +302,12 @@ uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSr
 uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addresses, SipTransportType preferred,
                              uint16_t port) {
   const Access access;
-  addresses.clear();
+  const auto rank = [preferred](const SipHllmDNSCB& cb) { return (cb.enProtocol == preferred) * 2 + !cb.bPortGiven; };
+  const SipHllmDNSCB* best = nullptr;
   for (const SipHllmDNSCB& cb : *gBlocks) {
-    if (cb.Holds(name) && cb.IsCached() && (addresses.empty() || cb.enProtocol == preferred)) {
-      addresses = AddressesOf(cb, port);
-    }
+    if (cb.Holds(name) && cb.IsCached() && (best == nullptr || rank(cb) > rank(*best))) best = &cb;
   }
+  addresses = best != nullptr ? AddressesOf(*best, port) : std::vector<TptAddr>();
   if (!addresses.empty()) return kSipOk;
   ADPT_LOG_ERROR("SipHllmCacheCheckup-> look up failed  \n");
   return kSipFailure;
@@ -306,7 +327,7 @@ namespace hllm {
 std::optional<CachedAddress> UseCurrentAddress(const SipHllmHostQuery& query, uint32_t tuple) {
   const Access access;
   SipHllmDNSCB* cb = Find(query);
-  if (cb == nullptr || !cb->IsCached()) return std::nullopt;
+  if (cb == nullptr || !cb->IsCached() || cb->AwaitsSrv()) return std::nullopt;
   if (tuple != kSipNullU32) cb->ulCurrentTuple = tuple;
   if (cb->ulCurrentTuple >= cb->pstAddrs.size()) return std::nullopt;
   ADPT_LOG_DEBUG("ulCurrentTuple=%u, AddressCount=%zu. \n", cb->ulCurrentTuple, cb->pstAddrs.size());

@@ -18,6 +18,8 @@ struct SipHllmHostQuery {
   uint16_t usPort;  // For addresses that no SRV record gives a port.
   SipTransportType enProtocol;
   bool bAgeing;  // An answer that is older than an hour is asked for again.
+  // The target itself named the port, so the name is resolved by A and AAAA records alone (RFC 3263 section 4.2).
+  bool bPortGiven = false;
 };
 
 struct SipHllmDnsResultMsg {
@@ -30,11 +32,14 @@ struct SipHllmDnsResultMsg {
 using SipHllmDnsDoneFn = std::function<void(uint32_t result, const SipHllmDnsResultMsg& message)>;
 
 // After kSipOk, `done` runs once on the host's thread: inside this call when the name is cached, else later. After
-// kSipFailure it never runs.
+// kSipFailure it never runs. A name that has SRV records is not answered before them, or before their failure, so that
+// every request to it goes to the same place. When all blocks are in use, the least recently used one without a query
+// in flight is given up; when every block has one in flight, the query is refused.
 uint32_t SipHllmResolveHostAsyn(const SipHllmHostQuery& query, SipHllmDnsDoneFn done);
 
 // The addresses of a cached name, in their order of use; kSipFailure and none when it is not cached. A name is cached
-// once for each transport: the entry of `preferred` is taken if there is one. An address to which no SRV record gives
+// once for each transport, and once more for targets that gave their port: the entry of `preferred` is taken if there
+// is one, and one looked up by SRV before one that was not. An address to which no SRV record gives
 // a port gets `port`, or else that of whoever asked for the name first.
 uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addresses,
                              SipTransportType preferred = SipTransportType::None, uint16_t port = 0);
@@ -52,7 +57,8 @@ struct CachedAddress {
 };
 
 // The address in use, after moving to `tuple` unless that is kSipNullU32. A move beyond the last address gives
-// nothing, and makes the next query of the name start afresh.
+// nothing, and makes the next query of the name start afresh. A name whose SRV answer is still to come gives nothing
+// either: SipHllmResolveHostAsyn waits for it.
 std::optional<CachedAddress> UseCurrentAddress(const SipHllmHostQuery& query, uint32_t tuple);
 // Moves to that address if the name has it.
 std::optional<CachedAddress> UseAddress(const SipHllmHostQuery& query, uint32_t tuple);

@@ -20,24 +20,48 @@ constexpr uint32_t kMaxSrvRecords = 10;
 constexpr uint32_t kAfterEverySrvTarget = 0xFF000000;
 constexpr size_t kAddressTextSize = 40;
 
-constexpr struct {
-  std::string_view strPrefix;
+struct SrvName {
+  std::string_view strService;
+  std::string_view strProtocol;
   SipTransportType enProtocol;
-} kSrvNames[] = {{"_sip._udp", SipTransportType::Udp},
-                 {"_sip._tcp", SipTransportType::Tcp},
-                 {"_sip._tls", SipTransportType::Tls},
-                 {"_sip._sctp", SipTransportType::Sctp}};
+};
+
+// By transport, in the order of asking (RFC 3263 section 4.1). TLS falls back to the older name that servers publish
+// beside it.
+constexpr SrvName kSrvNames[] = {{"sip", "udp", SipTransportType::Udp},
+                                 {"sip", "tcp", SipTransportType::Tcp},
+                                 {"sips", "tcp", SipTransportType::Tls},
+                                 {"sip", "tls", SipTransportType::Tls},
+                                 {"sip", "sctp", SipTransportType::Sctp}};
+
+bool IsQueriedAs(std::string_view name, const SrvName& srv) {
+  const std::string prefix = "_" + std::string(srv.strService) + "._" + std::string(srv.strProtocol) + ".";
+  return name.starts_with(prefix);
+}
 
 SipTransportType TransportOfSrvName(std::string_view name) {
-  for (const auto& srv : kSrvNames) {
-    if (name.starts_with(srv.strPrefix)) return srv.enProtocol;
+  for (const SrvName& srv : kSrvNames) {
+    if (IsQueriedAs(name, srv)) return srv.enProtocol;
   }
   return SipTransportType::None;
 }
 
-std::string_view SrvLabelOf(SipTransportType protocol) {
-  if (protocol == SipTransportType::Tcp) return "tcp";
-  return protocol == SipTransportType::Tls ? "tls" : "udp";
+// SCTP, and any other transport, is looked up as UDP.
+const SrvName* FindSrvName(SipTransportType protocol, hllm::SrvNameIdx index) {
+  if (protocol != SipTransportType::Tcp && protocol != SipTransportType::Tls) protocol = SipTransportType::Udp;
+  for (const SrvName& srv : kSrvNames) {
+    if (srv.enProtocol == protocol && index-- == 0) return &srv;
+  }
+  return nullptr;
+}
+
+// The name to ask under after an empty answer under `name`, if its transport has another.
+hllm::SrvNameIdx NextSrvName(std::string_view name) {
+  const SipTransportType protocol = TransportOfSrvName(name);
+  for (hllm::SrvNameIdx index = 0; const SrvName* srv = FindSrvName(protocol, index); ++index) {
+    if (IsQueriedAs(name, *srv)) return FindSrvName(protocol, index + 1) != nullptr ? index + 1 : hllm::kNoSrvName;
+  }
+  return hllm::kNoSrvName;
 }
 
 TptAddr ToAddress(const DnsIpRecord& record) {
@@ -52,9 +76,11 @@ std::string Describe(const TptAddr& address) {
   return (address.enAddressType == SipHostType::Ipv6 ? "4A record= " : "A record= ") + std::string(text);
 }
 
-void PostAnswer(uint32_t reference, std::vector<SipHllmSrvTarget> answer) {
-  HostPostWork(HostMsgId::DeferredCall, reference,
-               [reference, answer = std::move(answer)] { SipHllmDNSAnswer(QueryRef::From(reference), answer); });
+void PostAnswer(uint32_t reference, std::vector<SipHllmSrvTarget> answer,
+                hllm::SrvNameIdx nextSrvName = hllm::kNoSrvName) {
+  HostPostWork(HostMsgId::DeferredCall, reference, [reference, answer = std::move(answer), nextSrvName] {
+    SipHllmDNSAnswer(QueryRef::From(reference), answer, nextSrvName);
+  });
 }
 
 // False when the record comes with an address that we could not reach.
@@ -78,7 +104,7 @@ void sipHllmDnsSrvQueryResultInd(std::string_view name, std::span<const DnsSrvRe
     if (!target.strName.empty() && TakeSrvAddress(record, target)) answer.push_back(std::move(target));
   }
   ADPT_LOG_DEBUG("Receivedtype:%u Domaincount:%zu", Number(QueryRef::From(reference).enType), answer.size());
-  PostAnswer(reference, std::move(answer));
+  PostAnswer(reference, std::move(answer), records.empty() ? NextSrvName(name) : hllm::kNoSrvName);
 }
 
 void OnAddresses(const char* family, std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
@@ -104,7 +130,7 @@ void sipHllmDnsAAAARecordInd(std::string_view name, std::span<const DnsIpRecord>
 }  // namespace
 
 uint32_t SipHllmDNSQueryReq(const QueryRef& reference, const std::string& name, SipTransportType protocol,
-                            QueryType type) {
+                            QueryType type, hllm::SrvNameIdx srvName) {
   const uint32_t word = reference.Word();
   switch (type) {
     case QueryType::A:
@@ -112,8 +138,11 @@ uint32_t SipHllmDNSQueryReq(const QueryRef& reference, const std::string& name, 
     case QueryType::Aaaa:
       return JOV_NETB_DnsGetIpByAsynResolve(name, DnsFamily::Ipv6, kTimeoutSeconds, sipHllmDnsAAAARecordInd, word);
     case QueryType::Srv:
-      return JOV_NETB_DnsGetSrvByAsynResolve("sip", SrvLabelOf(protocol), name, kTimeoutSeconds, kMaxSrvRecords,
-                                             sipHllmDnsSrvQueryResultInd, word);
+      if (const SrvName* srv = FindSrvName(protocol, srvName)) {
+        return JOV_NETB_DnsGetSrvByAsynResolve(srv->strService, srv->strProtocol, name, kTimeoutSeconds, kMaxSrvRecords,
+                                               sipHllmDnsSrvQueryResultInd, word);
+      }
+      break;
   }
   return kSipFailure;
 }

@@ -23,6 +23,11 @@ namespace hllm {
 enum class QueryType : uint32_t { A = 0, Aaaa = 1, Srv = 3 };
 constexpr uint32_t kQueryTypes = 4;
 
+// Which of a transport's SRV names a query asks under. A later one is asked only when the one before has no record.
+using SrvNameIdx = uint32_t;
+constexpr SrvNameIdx kFirstSrvName = 0;
+constexpr SrvNameIdx kNoSrvName = 0xFFFFFFFF;
+
 // Whom a query is for. It crosses the DNS library as one word, with the generation above type and index.
 struct QueryRef {
   static constexpr uint32_t kTypeShift = 16;
@@ -43,9 +48,11 @@ struct QueryRef {
 
 }  // namespace hllm
 
-// After kSipOk, SipHllmDNSAnswer follows once.
+// After kSipOk, SipHllmDNSAnswer follows once. `srvName` is read for an SRV query only.
 uint32_t SipHllmDNSQueryReq(const hllm::QueryRef& reference, const std::string& name, SipTransportType protocol,
-                            hllm::QueryType type);
+                            hllm::QueryType type, hllm::SrvNameIdx srvName = hllm::kFirstSrvName);
 
-// The cache's side, on the host's thread.
-uint32_t SipHllmDNSAnswer(const hllm::QueryRef& reference, const std::vector<SipHllmSrvTarget>& answer);
+// The cache's side, on the host's thread. `nextSrvName` is the SRV name to ask under next, when this answer is an
+// empty one under an earlier name.
+uint32_t SipHllmDNSAnswer(const hllm::QueryRef& reference, const std::vector<SipHllmSrvTarget>& answer,
+                          hllm::SrvNameIdx nextSrvName = hllm::kNoSrvName);

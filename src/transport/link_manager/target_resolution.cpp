@@ -133,8 +133,16 @@ void sipFillPortProtocol4IpCase(const Host& host, TptNwInfo& network, const SipA
   FillSourcePort(network, asd, !RunsUnregistered(asd));
 }
 
-SipHllmHostQuery QueryFor(const Host& host) {
-  return {host.strName, static_cast<uint16_t>(host.stAddr.iPort), host.stAddr.enProtocol, false};
+// A host where the target gave no port is looked up by SRV first; the ports of a line's servers count as given by
+// nobody, since every server has one.
+struct Target {
+  Host stHost;
+  bool bPortGiven;
+};
+
+SipHllmHostQuery QueryFor(const Target& target) {
+  const Host& host = target.stHost;
+  return {host.strName, static_cast<uint16_t>(host.stAddr.iPort), host.stAddr.enProtocol, false, target.bPortGiven};
 }
 
 // One caller's arguments, for the length of its call.
@@ -164,12 +172,12 @@ struct Resolution {
     return kSipHllmResolved;
   }
 
-  uint32_t UseNext(const Host& host, uint32_t tuple) const {
-    if (!host.IsName() || tuple >= kMaxAddressesTried) {
+  uint32_t UseNext(const Target& target, uint32_t tuple) const {
+    if (!target.stHost.IsName() || tuple >= kMaxAddressesTried) {
       ADPT_LOG_ERROR(" SipHllmResolveRemoteTarget>> failed at step 3 \n");
       return kSipHllmFailed;
     }
-    const std::optional<CachedAddress> address = hllm::UseAddress(QueryFor(host), tuple);
+    const std::optional<CachedAddress> address = hllm::UseAddress(QueryFor(target), tuple);
     if (address) return UseResolved(*address, kNextFailed);
     ADPT_LOG_ERROR("sipHllmCacheLookup fail, Error = %u", kSipFailure);
     return kSipHllmFailed;
@@ -193,14 +201,14 @@ void SipHllmSendMsgAfterDnsQuery(uint64_t key, uint32_t dnsResult, const SipHllm
 }
 
 // Only for a name that the cache cannot serve, so the result never comes inside this call.
-uint32_t sipHllmSendMsgToDnsThread(const Resolution& resolution, const Host& host) {
+uint32_t sipHllmSendMsgToDnsThread(const Resolution& resolution, const Target& target) {
   const SipHllmRequester& requester = resolution.stRequester;
   if (requester.pfnResult == nullptr) {
     ADPT_LOG_ERROR("param is null!");
     return kSipFailure;
   }
   const uint64_t key = ++gLastKey;
-  SIP_TRY(SipHllmResolveHostAsyn(QueryFor(host), [key](uint32_t result, const SipHllmDnsResultMsg& message) {
+  SIP_TRY(SipHllmResolveHostAsyn(QueryFor(target), [key](uint32_t result, const SipHllmDnsResultMsg& message) {
     SipHllmSendMsgAfterDnsQuery(key, result, message);
   }));
   gWaiting->emplace(key, SipHllmQueryReq{requester, SipSmShareRefString(requester.hdlAsd), resolution.stNwInfo,
@@ -210,23 +218,26 @@ uint32_t sipHllmSendMsgToDnsThread(const Resolution& resolution, const Host& hos
 }
 
 // The host comes with the transport to use.
-std::optional<Host> ChooseHost(const SipAddrSpec& target, const SipAsdInfo* asd, const TptNwInfo& network) {
+std::optional<Target> ChooseHost(const SipAddrSpec& target, const SipAsdInfo* asd, const TptNwInfo& network) {
   const bool isSipUri = target.iURISchemeType == SipUriScheme::Sip || target.iURISchemeType == SipUriScheme::Sips;
   const SipUri* uri = isSipUri ? target.AsSipUri() : nullptr;
   SipTransportType transport = asd != nullptr ? asd->stLocalAddr.enProtocol : network.stSrcAddr.enProtocol;
-  std::optional<Host> host;
+  std::optional<Target> chosen;
   if (asd != nullptr && !RunsUnregistered(asd)) {
-    host = hllm::FindLineServer(asd->ulLineId, asd->ucServerIndex);
+    if (std::optional<Host> server = hllm::FindLineServer(asd->ulLineId, asd->ucServerIndex)) {
+      chosen = {std::move(*server), false};
+    }
   } else if (uri != nullptr && uri->pTransport != nullptr &&
              uri->pTransport->iTransportType != SipTransportType::Other) {
     transport = uri->pTransport->iTransportType;
   }
   if (asd != nullptr) ADPT_LOG_DEBUG("use asd protocal[%d]", Number(transport));
-  if (!host && uri != nullptr && uri->stHostPort.stHost.iHostType != SipHostType::None) {
-    host = Host::From(uri->stHostPort);
+  if (!chosen && uri != nullptr && uri->stHostPort.stHost.iHostType != SipHostType::None) {
+    chosen = {Host::From(uri->stHostPort), uri->stHostPort.iPort > 0};
   }
-  if (host) host->stAddr.enProtocol = transport != SipTransportType::None ? transport : SipTransportType::Udp;
-  return host;
+  if (chosen)
+    chosen->stHost.stAddr.enProtocol = transport != SipTransportType::None ? transport : SipTransportType::Udp;
+  return chosen;
 }
 
 uint32_t FallBackToCurrentServer(const Resolution& resolution, SipTransportType transport) {
@@ -250,38 +261,41 @@ uint32_t SipHllmResolveRemoteTarget(const SipHllmRequester& requester, const Sip
     ADPT_LOG_ERROR("get data from refstring failed!");
     return kSipHllmFailed;
   }
-  std::optional<Host> host = ChooseHost(target, asd, network);
-  if (!host || host->strName.size() >= kSipHllmNameSize) {
+  std::optional<Target> chosen = ChooseHost(target, asd, network);
+  if (!chosen || chosen->stHost.strName.size() >= kSipHllmNameSize) {
     ADPT_LOG_ERROR(" SipHllmResolveRemoteTarget, failed at step 2 \n");
     return kSipHllmFailed;
   }
-  FillPort(*host, HasTargetChanged(*host, network, asd) ? kSipNoPort : network.stDstAddr.iPort);
-  if (nextAddress) return resolution.UseNext(*host, TupleOf(previousQueryIdx) + 1);
-  if (!host->IsName()) return resolution.UseLiteral(*host);
+  Host& host = chosen->stHost;
+  FillPort(host, HasTargetChanged(host, network, asd) ? kSipNoPort : network.stDstAddr.iPort);
+  if (nextAddress) return resolution.UseNext(*chosen, TupleOf(previousQueryIdx) + 1);
+  if (!host.IsName()) return resolution.UseLiteral(host);
 
   const uint32_t wantedTuple = asd != nullptr ? asd->ulDomainAddrIdx : kSipNullU32;
-  if (const auto address = hllm::UseCurrentAddress(QueryFor(*host), wantedTuple)) {
+  if (const auto address = hllm::UseCurrentAddress(QueryFor(*chosen), wantedTuple)) {
     return resolution.UseResolved(*address, kFirstFailed);
   }
-  if (sipHllmSendMsgToDnsThread(resolution, *host) == kSipOk) return kSipHllmPending;
-  return FallBackToCurrentServer(resolution, host->stAddr.enProtocol);
+  if (sipHllmSendMsgToDnsThread(resolution, *chosen) == kSipOk) return kSipHllmPending;
+  return FallBackToCurrentServer(resolution, host.stAddr.enProtocol);
 }
 
+// RFC 3263 section 5: a sent-by that names its port is looked up by A and AAAA records alone, like a request's target.
 uint32_t SipHllmResolveVia(const SipHllmRequester& requester, const SipVia& via, uint32_t& queryIdx, TptNwInfo& network,
                            SipHllmAuxData& aux) {
   SipHllmCancelResolve(requester.enCaller, requester.usCxtId, requester.ulObjId);
   const Resolution resolution = {requester, queryIdx, network, aux};
-  Host host = Host::From(via.stSentBy);
+  Target target = {Host::From(via.stSentBy), via.stSentBy.iPort > 0};
+  Host& host = target.stHost;
   const SipTransportType transport = via.transport.iTransportType;
   host.stAddr.enProtocol = transport != SipTransportType::None ? transport : SipTransportType::Udp;
   FillPort(host, network.stDstAddr.iPort);
-  if (queryIdx != kSipNullU32 && TupleOf(queryIdx) != 0) return resolution.UseNext(host, TupleOf(queryIdx));
+  if (queryIdx != kSipNullU32 && TupleOf(queryIdx) != 0) return resolution.UseNext(target, TupleOf(queryIdx));
   if (!host.IsName()) return resolution.UseLiteral(host);
 
-  if (const auto address = hllm::UseCurrentAddress(QueryFor(host), kSipNullU32)) {
+  if (const auto address = hllm::UseCurrentAddress(QueryFor(target), kSipNullU32)) {
     return resolution.UseResolved(*address, kFirstFailed);
   }
-  const uint32_t result = sipHllmSendMsgToDnsThread(resolution, host);
+  const uint32_t result = sipHllmSendMsgToDnsThread(resolution, target);
   if (result == kSipOk) return kSipHllmPending;
   ADPT_LOG_ERROR("sipHllmSendMsgToDnsThread fail, Error = %u", result);
   return kSipHllmFailed;
