@@ -16,7 +16,7 @@ constexpr std::string_view kSdp =
 
 // Section 3.1.1: valid messages.
 
-constexpr char kWsinv[] =
+constexpr std::string_view kWsinv =
     "INVITE sip:vivekg@chair-dnrc.example.com;unknownparam SIP/2.0\n"
     "TO :\n"
     " sip:vivekg@chair-dnrc.example.com ;   tag    = 1918181833n\n"
@@ -45,15 +45,7 @@ constexpr char kWsinv[] =
     "m:\"Quoted string \\\"\\\"\" <sip:jdrosen@127.0.0.1> ; newparam =\n"
     "      newvalue ;\n"
     "  secondparam ; q = 0.33\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 // The To header's display name holds an escaped BEL, NUL and DEL.
 constexpr char kIntmeth[] =
@@ -71,7 +63,7 @@ constexpr char kIntmeth[] =
     "Content-Length: 0\n"
     "\n";
 
-constexpr char kEsc01[] =
+constexpr std::string_view kEsc01 =
     "INVITE sip:sips%3Auser%40example.com@example.net SIP/2.0\n"
     "To: sip:%75se%72@example.com\n"
     "From: <sip:I%20have%20spaces@example.net>;tag=938\n"
@@ -83,15 +75,7 @@ constexpr char kEsc01[] =
     "Contact:\n"
     "  <sip:cal%6Cer@127.0.0.1;%6C%72;n%61me=v%61lue%25%34%31>\n"
     "Content-Length: $length\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 constexpr char kEscnull[] =
     "REGISTER sip:example.com SIP/2.0\n"
@@ -177,7 +161,7 @@ std::string Longreq() {
   return text;
 }
 
-constexpr char kDblreq[] =
+constexpr std::string_view kDblreq =
     "REGISTER sip:example.com SIP/2.0\n"
     "To: sip:j.user@example.com\n"
     "From: sip:j.user@example.com;tag=43251j3j324\n"
@@ -198,15 +182,7 @@ constexpr char kDblreq[] =
     "Via: SIP/2.0/UDP $host;branch=z9hG4bKkdjuw380234\n"
     "Content-Type: application/sdp\n"
     "Content-Length: 150\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 constexpr char kSemiuri[] =
     "OPTIONS sip:user;par=u%40example.net@example.com SIP/2.0\n"
@@ -274,7 +250,7 @@ namespace {
 
 // Section 3.1.2: invalid messages.
 
-constexpr char kBadinv01[] =
+constexpr std::string_view kBadinv01 =
     "INVITE sip:user@example.com SIP/2.0\n"
     "To: sip:j.user@example.com\n"
     "From: sip:caller@example.net;tag=134161461246\n"
@@ -285,17 +261,9 @@ constexpr char kBadinv01[] =
     "Contact: \"Joe\" <sip:joe@127.0.0.1>;;;;\n"
     "Content-Length: $length\n"
     "Content-Type: application/sdp\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
-constexpr char kClerr[] =
+constexpr std::string_view kClerr =
     "INVITE sip:user@example.com SIP/2.0\n"
     "Max-Forwards: 80\n"
     "To: sip:j.user@example.com\n"
@@ -306,17 +274,9 @@ constexpr char kClerr[] =
     "Via: SIP/2.0/UDP $host;branch=z9hG4bK-39234-23523\n"
     "Content-Type: application/sdp\n"
     "Content-Length: 9999\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
-constexpr char kNcl[] =
+constexpr std::string_view kNcl =
     "INVITE sip:user@example.com SIP/2.0\n"
     "Max-Forwards: 254\n"
     "To: sip:j.user@example.com\n"
@@ -327,15 +287,7 @@ constexpr char kNcl[] =
     "Contact: <sip:caller@127.0.0.1>\n"
     "Content-Type: application/sdp\n"
     "Content-Length: -999\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 std::string Scalar02() {
   return "REGISTER sip:example.com SIP/2.0\n"
@@ -353,7 +305,7 @@ std::string Scalar02() {
          "\n";
 }
 
-constexpr char kQuotbal[] =
+constexpr std::string_view kQuotbal =
     "INVITE sip:user@example.com SIP/2.0\n"
     "To: \"Mr. J. User <sip:j.user@example.com>\n"
     "From: sip:caller@example.net;tag=93334\n"
@@ -364,19 +316,14 @@ constexpr char kQuotbal[] =
     "Via: SIP/2.0/UDP $host;branch=z9hG4bKkdjuw\n"
     "Content-Type: application/sdp\n"
     "Content-Length: $length\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 }  // namespace
 
 namespace {
+
+// A request that ends in the usual offer.
+std::string WithBody(std::string_view head) { return std::string(head) + std::string(kSdp); }
 
 // The head of a request with the usual offer behind it.
 std::string WithSdp(std::string_view head) {
@@ -505,7 +452,7 @@ constexpr char kMismatch01[] =
     "l: 0\n"
     "\n";
 
-constexpr char kMismatch02[] =
+constexpr std::string_view kMismatch02 =
     "NEWMETHOD sip:user@example.com SIP/2.0\n"
     "To: sip:j.user@example.com\n"
     "From: sip:caller@example.net;tag=34525\n"
@@ -516,15 +463,7 @@ constexpr char kMismatch02[] =
     "Via: SIP/2.0/UDP $host;branch=z9hG4bKkdjuw\n"
     "Content-Type: application/sdp\n"
     "l: $length\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 }  // namespace
 
@@ -613,7 +552,7 @@ constexpr char kRegaut01[] =
     "Content-Length:0\n"
     "\n";
 
-constexpr char kMulti01[] =
+constexpr std::string_view kMulti01 =
     "INVITE sip:user@company.com SIP/2.0\n"
     "Contact: <sip:caller@127.0.0.1>\n"
     "Via: SIP/2.0/UDP $host;branch=z9hG4bKvscs\n"
@@ -630,15 +569,7 @@ constexpr char kMulti01[] =
     "l: $length\n"
     "Contact: <sip:caller@127.0.0.1>\n"
     "Max-Forwards: 5\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 constexpr char kMcl01[] =
     "OPTIONS sip:user@example.com SIP/2.0\n"
@@ -713,7 +644,7 @@ constexpr char kSdp01[] =
     "Via: SIP/2.0/UDP $host;branch=z9hG4bKkdjuw\n";
 
 // Without Max-Forwards, branch or Content-Length, as RFC 2543 allowed.
-constexpr char kInv2543[] =
+constexpr std::string_view kInv2543 =
     "INVITE sip:UserB@example.com SIP/2.0\n"
     "Via: SIP/2.0/UDP $host\n"
     "From: <sip:+13035551111@ift.client.example.net;user=phone>\n"
@@ -722,36 +653,28 @@ constexpr char kInv2543[] =
     "Call-ID: inv2543.1717@ift.client.example.com\n"
     "CSeq: 56 INVITE\n"
     "Content-Type: application/sdp\n"
-    "\n"
-    "v=0\n"
-    "o=mhandley 29739 7272939 IN IP4 127.0.0.1\n"
-    "s=-\n"
-    "c=IN IP4 127.0.0.1\n"
-    "t=0 0\n"
-    "m=audio 49217 RTP/AVP 0 12\n"
-    "m=video 3227 RTP/AVP 31\n"
-    "a=rtpmap:31 LPC\n";
+    "\n";
 
 }  // namespace
 
 std::span<const TortureRequest> TortureRequests() {
   static const TortureRequest requests[] = {
-      {"wsinv", Valid, 0, kWsinv},
+      {"wsinv", Valid, 0, WithBody(kWsinv)},
       {"intmeth", Valid, 0, std::string(kIntmeth, sizeof kIntmeth - 1)},
-      {"esc01", Valid, 0, kEsc01},
+      {"esc01", Valid, 0, WithBody(kEsc01)},
       {"escnull", Valid, 0, kEscnull},
       {"esc02", Valid, 0, kEsc02},
       {"lwsdisp", Valid, 0, kLwsdisp},
       {"longreq", Valid, 0, Longreq()},
-      {"dblreq", Valid, 0, kDblreq},
+      {"dblreq", Valid, 0, WithBody(kDblreq)},
       {"semiuri", Valid, 0, kSemiuri},
       {"transports", Valid, 0, kTransports},
       {"mpart01", Valid, 0, std::string(kMpart01, sizeof kMpart01 - 1)},
-      {"badinv01", Invalid, 400, kBadinv01},
-      {"clerr", Invalid, 400, kClerr},
-      {"ncl", Invalid, 400, kNcl},
+      {"badinv01", Invalid, 400, WithBody(kBadinv01)},
+      {"clerr", Invalid, 400, WithBody(kClerr)},
+      {"ncl", Invalid, 400, WithBody(kNcl)},
       {"scalar02", Invalid, 400, Scalar02()},
-      {"quotbal", Invalid, 400, kQuotbal},
+      {"quotbal", Invalid, 400, WithBody(kQuotbal)},
       {"ltgtruri", Invalid, 400, WithSdp(kLtgtruri)},
       {"lwsruri", Invalid, 400, WithSdp(kLwsruri)},
       {"lwsstart", Either, 0, WithSdp(kLwsstart)},  // The RFC lets a liberal element skip the spaces.
@@ -763,7 +686,7 @@ std::span<const TortureRequest> TortureRequests() {
       {"baddn", Invalid, 400, kBaddn},
       {"badvers", Invalid, 505, kBadvers},
       {"mismatch01", Invalid, 400, kMismatch01},
-      {"mismatch02", Invalid, 501, kMismatch02},
+      {"mismatch02", Invalid, 501, WithBody(kMismatch02)},
       {"insuf", Invalid, 400, WithSdp(kInsuf)},
       {"unkscm", Invalid, 416, kUnkscm},
       {"novelsc", Invalid, 416, kNovelsc},
@@ -771,7 +694,7 @@ std::span<const TortureRequest> TortureRequests() {
       {"bext01", Invalid, 420, kBext01},
       {"invut", Invalid, 415, kInvut},
       {"regaut01", Either, 0, kRegaut01},
-      {"multi01", Invalid, 400, kMulti01},
+      {"multi01", Invalid, 400, WithBody(kMulti01)},
       {"mcl01", Invalid, 400, kMcl01},
       {"zeromf", Valid, 0, kZeromf},
       {"cparam01", Valid, 0, kCparam01},
@@ -779,7 +702,7 @@ std::span<const TortureRequest> TortureRequests() {
       {"regescrt", Valid, 0, kRegescrt},
       {"sdp01", Either, 0, WithSdp(kSdp01)},
       // RFC 3261 section 8.1.1.8 makes Contact mandatory in an INVITE, and the dialog needs it; the 400 says so.
-      {"inv2543", Either, 0, kInv2543},
+      {"inv2543", Either, 0, WithBody(kInv2543)},
   };
   return requests;
 }
