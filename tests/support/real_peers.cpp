@@ -131,6 +131,12 @@ Sipp Sipp::Server(const std::string& name, uint16_t port, bool tcp, int calls) {
   return Sipp(port, tcp, calls, {"-sf", ScenarioPath(name + ".xml")}, true);
 }
 
+Sipp Sipp::Play(std::string_view name, uint16_t port, uint16_t targetPort, int calls) {
+  std::vector<std::string> scenario = {"-sf", ScenarioPath(std::string(name) + ".xml")};
+  if (targetPort != 0) scenario.push_back("127.0.0.1:" + std::to_string(targetPort));
+  return Sipp(port, false, calls, scenario, targetPort == 0);
+}
+
 Baresip::Baresip(const std::string& user, const Kamailio& server, const std::string& accountParameters) {
   const uint16_t controlPort = FreePort();
   folder_.Write("config", FormatText(kBaresipConfig, FreePort(), controlPort));

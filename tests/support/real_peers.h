@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/certificates.h"
@@ -51,6 +52,9 @@ class Sipp : public ChildProcess {
   static Sipp Callee(uint16_t port, bool tcp, int calls = 1) { return Sipp(port, tcp, calls, {"-sn", "uas"}, true); }
   // Calls the user "service" at that port.
   static Sipp Caller(uint16_t targetPort, bool tcp, int calls = 1, std::vector<std::string> more = {});
+  // Plays a scenario of ours, tests/interop/scenarios/<name>.xml, over UDP: as a caller to `targetPort`, or, when that
+  // is 0, as a callee on `port`, returning once it listens.
+  static Sipp Play(std::string_view name, uint16_t port, uint16_t targetPort = 0, int calls = 1);
 
   // One of our own scenarios, tests/interop/scenarios/`name`.xml. A client sends to `targetPort`; a server returns once
   // it listens on `port`.

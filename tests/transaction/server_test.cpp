@@ -60,7 +60,8 @@ TEST_F(Server, UnacknowledgedFailureEndsAtTimerH) {
   EXPECT_EQ(InUse(), 0);
 }
 
-TEST_F(Server, InviteEndsWhenIts2xxHasLeft) {
+TEST_F(Server, WithoutTimerLTheInviteEndsWhenIts2xxHasLeft) {
+  txn::FindContext(kContext)->ulTimerL = 0;
   Deliver(PeerRequest("INVITE"));
   ASSERT_EQ(Take(), kSipOk);
   EXPECT_EQ(Take(), kTxnBadArgument);
@@ -73,14 +74,15 @@ TEST_F(Server, InviteEndsWhenIts2xxHasLeft) {
   EXPECT_THAT(heard, ElementsAre("request INVITE", "response sent", "stateless ACK"));
 }
 
-TEST_F(Server, WithTimerLTheInviteStaysAccepted) {
-  txn::FindContext(kContext)->ulTimerL = 32000;
+TEST_F(Server, TheInviteStaysAcceptedFor64T1) {
   Deliver(PeerRequest("INVITE"));
   Answer(200);
   Deliver(PeerRequest("INVITE"));
   Deliver(PeerRequest("ACK", {.toTag = "us"}));
   EXPECT_THAT(heard, ElementsAre("request INVITE", "stateless ACK"));
-  clock.Advance(32s);
+  clock.Advance(31s);
+  EXPECT_EQ(InUse(), 1);
+  clock.Advance(1s);
   EXPECT_EQ(InUse(), 0);
 }
 
@@ -314,7 +316,7 @@ TEST_F(Server, LostResponseIsReportedWhenTheUserAsked) {
   } kCases[] = {
       {"INVITE", 180, kTptFailSend, "response failed 2", 1},
       {"INVITE", 180, kTptFailUnreachable, "response failed 1", 0},
-      {"INVITE", 200, kTptFailSend, "response failed 2", 0},
+      {"INVITE", 200, kTptFailSend, "response failed 2", 1},  // Accepted, until timer L.
       {"INVITE", 486, kTptFailLink, "response failed 2", 0},
       {"INFO", 200, kTptFailSend, "response failed 2", 0},
   };

@@ -125,19 +125,24 @@ TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
   ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
   EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=late"));
 
-  // The fork has a clone time of its own, which runs out 32 s after it was answered.
+  // Too late for a fork that the user could take, whether after the first answer's clone time or the fork's own,
+  // which runs out 32 s after it was answered: the stack acknowledges it and ends it itself.
   const struct {
     std::chrono::seconds wait;
     std::string tag;
-    SipSpConId hungUp;
-  } cases[] = {{30s, "later", call.spConId}, {3s, "latest", fork}};
-  for (const auto& [wait, tag, hungUp] : cases) {
+  } cases[] = {{30s, "later"}, {3s, "latest"}};
+  for (const auto& [wait, tag] : cases) {
     clock.Advance(wait);
     peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, tag);
-    Sync();
+    EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=" + tag));
+    const PeerMessage bye = peer.Receive("BYE");
+    EXPECT_THAT(bye.Header("To"), EndsWith("tag=" + tag));
+    peer.Respond(bye, "200 OK", {}, {}, tag);
+    EXPECT_NE(Await(Slot::ReleaseSsnCfm).spConId, call.spConId) << tag;
     EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U) << tag;
-    HangUp(hungUp);
   }
+  HangUp(fork);
+  HangUp(call.spConId);
 }
 
 TEST_F(Dialog, OurOwnInviteComingBackIsACallOfItsOwn) {
