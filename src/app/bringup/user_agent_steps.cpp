@@ -124,6 +124,8 @@ SipUaCxtOptCfg MakeOptions(SipMemCp* memory) {
   SipUaCxtOptCfg options{
       .ulMaxForwards = 70,
       .ulMinSE = 90000,
+      // RFC 3261 section 8.2.2.3: a request that needs an extension we lack gets 420, not a call.
+      .bCheckRequire = 1,
       .bEntityBasedSessionTimer = gSettings->bEntityBasedSessionTimer,
       .pstAllowCfg = sipcfgMakeDefaultAllow(memory, gSettings->ulAllowedFeatures),
       .pstSupportedCfg = sipcfgMakeDefaultSupported(memory, gSettings->bSupports100Rel),

@@ -15,9 +15,9 @@
 #include "app/headers/extend_body.h"
 #include "base/handle.h"
 #include "platform/os/timer.h"
+#include "ua/core/app_message.h"
 #include "ua/core/ids.h"
 
-struct SipAppMsg;
 void SipApiFreeSipAppMsg(SipAppMsg*& msg);
 struct SipcSdpMediaList;
 
@@ -101,6 +101,7 @@ struct SipDialogManager {
   uint32_t ulAutoAnswerDelay = 0;  // Seconds.
   bool bRmtCtrl = false;
   bool bNoSdpInvite = false;
+  bool bReliableProvisionals = false;  // It requires 100rel, so each of our 1xx waits for a PRACK (RFC 3262).
   SipScaCallInfo stScaInfo{};
 
   // What else the peer has said.
@@ -121,8 +122,9 @@ struct SipDialogManager {
   uint32_t ulChanSession = kSipNoChannel;
   SipcSdpMediaList* pstSdpMediaList = nullptr;  // Destroyed with the channel session.
   uint32_t ulBandWidth = 0;
-  bool bMediaFailed = false;  // The call is released as soon as it has been acknowledged.
-  bool bClosing = false;      // The host has been asked to close the channels, and is just ending the call.
+  bool bMediaFailed = false;          // The call is released as soon as it has been acknowledged.
+  bool bClosing = false;              // The host has been asked to close the channels, and is just ending the call.
+  SipAppMsgPtr pstWaitingAcceptance;  // Our 200, until the PRACK of our reliable 1xx has been answered.
 
   // Modification.
   uint32_t ulModifyPurpose = SIP_E_MODIFY_GENERAL;  // SipModifyAim.

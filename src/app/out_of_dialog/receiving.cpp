@@ -181,20 +181,25 @@ uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request) {
   return request.MethodType() == SipMethodType::Message ? SipDimProcessMessageContent(manager, body, *type) : kOk;
 }
 
+namespace {
+
+void Refuse(uint16_t context, SipSpConId spConId, const SipMsg& request, uint32_t status) {
+  const SipAppMsgPtr refusal = SipMngNewResponse(status);
+  if (!refusal || SipUaDimRsp(context, spConId, request.MethodType(), *refusal) != kOk)
+    SipUaDeleteConnection(context, spConId, SipSuConId::None);
+}
+
+}  // namespace
+
 void SipUaDimInd(uint16_t context, SipSpConId spConId, SipMsg* request, const SipUaIndInfo& info) {
   const std::optional<uint32_t> line = SipMngLookupLineId(*request, info.pstPeerAddr);
   if (!line) {
-    APP_LOG_WARNING("line not found:%#08x<->%#08x! abandom packet!", Number(spConId), kSipNoManager);
-    SipUaDeleteConnection(context, spConId, SipSuConId::None);
-    return;
+    // RFC 3261 section 8.2.2.1: the user is not ours.
+    APP_LOG_WARNING("line not found:%#08x<->%#08x!", Number(spConId), kSipNoManager);
+    return Refuse(context, spConId, *request, kSipStatusNotFound);
   }
   SipManager* manager = SipMngAssignManager(*line, SipMngType::OutOfDialog);
-  if (manager == nullptr) {
-    const SipAppMsgPtr refusal = SipMngNewResponse(kSipStatusNotAcceptableHere);
-    if (!refusal || SipUaDimRsp(context, spConId, request->MethodType(), *refusal) != kOk)
-      SipUaDeleteConnection(context, spConId, SipSuConId::None);
-    return;
-  }
+  if (manager == nullptr) return Refuse(context, spConId, *request, kSipStatusNotAcceptableHere);
   SipUaAdoptConnection(*manager, context, spConId, kSipNullU32, info);
   manager->stDimManager.enMethod = request->MethodType();
   manager->stDimManager.ulAutoResponse = kSipStatusOk;

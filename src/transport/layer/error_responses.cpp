@@ -91,6 +91,7 @@ constexpr WarningRule kWarningRules[] = {
     {tpt::kViaNotSip, "\"Non-SIP Protocol in Via Header\"", 6849},
     {tpt::kBadRecordRoute, "\"Ordered Header Item undecipherable\"", 6869, SipHdrId::RecordRoute},
     {tpt::kViaTransportMismatch, "\"Transport Protocol in Via mismatches with Source Address\"", 6887},
+    {tpt::kConflictingHeader, "\"Single-value header repeated with another value\"", 6905},
 };
 
 uint32_t SipTptConvHostAddrToString(uint16_t tptCxtId, SipMsg& msg, SipRefString* asd, SipString*& out) {

@@ -25,6 +25,7 @@ enum Problem : uint32_t {
   kBadVia = 0x8000,  // Beside a good one.
   kBadContentLength = 0x10000,
   kNoEmptyLine = 0x20000,
+  kConflictingHeader = 0x40000,  // A header that comes once came again with another value.
 };
 
 }  // namespace tpt

@@ -23,6 +23,9 @@ constexpr uint32_t kUnknownCallId = 62;
 constexpr uint32_t kNotFound = 63;
 constexpr uint32_t kTableUpdateFailed = 65;
 
+// An answer that must wait for the PRACK of a reliable provisional response, or one that breaks RFC 3262.
+constexpr uint32_t kRel1xxRefused = 5409;
+
 constexpr uint32_t kNoSubscriptionSupport = 5000;
 constexpr uint32_t kApiBadArgument = 5020;
 

@@ -64,6 +64,28 @@ TEST_F(MessageDecoding, AnInviteKeepsItsContentThroughEncoding) {
   }
 }
 
+// A NUL may be escaped in a quoted string or a comment; no stored text holds it, so nothing after it is lost when the
+// message is encoded and read again.
+TEST_F(MessageDecoding, LeavesEscapedNulsOutOfWhatItStores) {
+  const std::string text =
+      "OPTIONS sip:u@h SIP/2.0\r\n"
+      "To: \"BEL:\\\x07 NUL:\\\0 DEL:\\\x7F\" <sip:u@h>;p=\"a\\\0b\"\r\n"
+      "Server: a (b\\\0c)\r\n"
+      "Call-ID: x\r\n"
+      "X-After: 1\r\n"s;
+  ASSERT_EQ(Decode(text), kSipOk);
+  EXPECT_EQ(SipSmView(msg->pTo->pstrDisplayName), "\"BEL:\\\x07 NUL: DEL:\\\x7F\"");
+  EXPECT_EQ(SipSmView(SipDsmGetHdrFromMsg<Server>(*msg)->ppServerVal[1]->pstrComment), "(bc)");
+
+  SipRefStringPtr encoded;
+  ASSERT_EQ(SipEncSIPMsg(&gSipSystemMemCp, {}, *msg, encoded.out()), kSipOk);
+  const std::string_view again = SipSmViewRefString(encoded.get());
+  EXPECT_EQ(again.find('\0'), std::string_view::npos);
+  ASSERT_EQ(Decode(again), kSipOk);
+  EXPECT_EQ(SipDsmGetExtHdrByName("x-after", *msg)->strHdrValue.View(), "1");
+  EXPECT_EQ(msg->pCallID->strCallId.View(), "x");
+}
+
 TEST_F(MessageDecoding, SurvivesEveryTruncationAndEveryFailedAllocation) {
   for (const SipHdrSet& mask : {kEveryHeader, SipHdrSet{}}) {
     for (size_t length = 0; length < kInvite.size(); ++length) {
@@ -140,11 +162,7 @@ TEST_F(MessageDecoding, FailsOnlyWhereTheFrameIsBroken) {
     EXPECT_EQ(Decode(text), code) << TrimText(text).substr(0, 50);
     EXPECT_EQ(result.stError.line, line) << TrimText(text).substr(0, 50);
   }
-  // Not even a backslash lets a NUL into a value.
-  for (const std::string& lines :
-       {"From: <sip:h>;tag=1\0\r\n"s, "From: \"a\\\0\" <sip:h>\r\n"s, "Server: a (b\\\0)\r\n"s}) {
-    EXPECT_EQ(DecodeHeaders(lines), kSipParseNulByte) << TrimText(lines);
-  }
+  EXPECT_EQ(DecodeHeaders("From: <sip:h>;tag=1\0\r\n"s), kSipParseNulByte);
   SipParseDeInit();
   EXPECT_EQ(DecodeHeaders(""), kSipFailure);
 }

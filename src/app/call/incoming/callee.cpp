@@ -1,5 +1,7 @@
 #include "app/call/incoming/callee.h"
 
+#include <utility>
+
 #include "app/call/headers/alert_info.h"
 #include "app/call/headers/forwarding.h"
 #include "app/call/machine/states.h"
@@ -11,6 +13,7 @@
 #include "app/core/global.h"
 #include "app/core/manager_pool.h"
 #include "app/headers/call_control.h"
+#include "app/headers/request_headers.h"
 #include "host/entry.h"
 #include "host/log.h"
 #include "host/post.h"
@@ -18,6 +21,7 @@
 #include "platform/util/result.h"
 #include "ua/api/connections.h"
 #include "ua/api/sessions.h"
+#include "ua/core/result.h"
 
 namespace {
 
@@ -49,6 +53,17 @@ uint32_t OpenChannels(const SipManager& call) {
   return result;
 }
 
+// While our reliable 1xx waits for its PRACK, the 200 waits too (RFC 3262 section 3), and goes once the PRACK has
+// been answered.
+uint32_t SendAcceptance(SipManager& call, SipAppMsgPtr response) {
+  if (!response) return SIP_E_ERR_NO_MEMORY;
+  const uint32_t result = SipUaConnectReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
+  if (result != ua::kRel1xxRefused || !call.stDialogManager.bReliableProvisionals) return result;
+  APP_LOG_INFO("SIPDIALOG id=%#x, the 200 waits for the PRACK", call.ulId);
+  call.stDialogManager.pstWaitingAcceptance = std::move(response);
+  return kOk;
+}
+
 void EndWith(const SipManager& call, const SipAppMsgPtr& response) {
   const uint32_t result = SipDiaEndSession(call.usUaCxtId, call.ulSpConId, call.SuConId(), response);
   if (result != kOk) APP_LOG_ERROR("send release message error![%u]", result);
@@ -74,10 +89,14 @@ uint32_t SipDiaConnectionAckInd(SipManager& call, const SipMsg& ack) {
 }
 
 uint32_t SipDiaPrackReqInd(SipManager& call, uint32_t spTxnId, const SipMsg& prack) {
+  const uint32_t id = call.ulId;
   SipDiaReciveSdpProc(call, prack);
   const bool agreeable = SipDiaSdpState(call) != SIPCHAN_E_SDPOASTATE_COMARENOK;
-  return SipDiaAnswerRequest(call, spTxnId, SipMethodType::Prack,
-                             agreeable ? kSipStatusOk : kSipStatusNotAcceptableHere);
+  SIP_TRY(
+      SipDiaAnswerRequest(call, spTxnId, SipMethodType::Prack, agreeable ? kSipStatusOk : kSipStatusNotAcceptableHere));
+  SipManager* answered = SipMngFind(id, SipMngType::Call);
+  if (answered == nullptr || !answered->stDialogManager.pstWaitingAcceptance) return kOk;
+  return SendAcceptance(*answered, std::move(answered->stDialogManager.pstWaitingAcceptance));
 }
 
 uint32_t SipCallEsmDisposerCallIdleInviteInd(SipManager& call, const EsmPkt& packet) {
@@ -102,6 +121,7 @@ uint32_t SipCallEsmJudgeCalleeReqAlert(SipManager& call, const EsmPkt& packet) {
       SipDiaCreateSsnRsp(call, alert.enKind == SIP_E_ALERTING_QUEUED ? kSipStatusQueued : kSipStatusRinging);
   if (!response) return SIP_E_ERR_NO_MEMORY;
   SipAddAlertInfo(*response, alert.strText);
+  if (call.stDialogManager.bReliableProvisionals) SipAddRequire(*response, SipOptionTagType::Rel100);
   const uint32_t result = SipUaAlertingReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
   if (result != kOk) APP_LOG_ERROR("SipUaAlertingReq FAIL: %u", result);
   return kEsmTake;
@@ -135,9 +155,7 @@ uint32_t SipCallEsmDisposerCalleeReqCancelInd(SipManager& call, const EsmPkt& pa
 
 uint32_t SipCallEsmEntryCalleeConnect(SipManager& call, const EsmPkt&) {
   if (call.stDialogManager.bMediaFailed) return kOk;
-  const SipAppMsgPtr response = SipDiaCreateAcceptance(call);
-  if (!response) return SIP_E_ERR_NO_MEMORY;
-  return SipUaConnectReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
+  return SendAcceptance(call, SipDiaCreateAcceptance(call));
 }
 
 uint32_t SipCallEsmJudgeCalleeConnectReject(SipManager& call, const EsmPkt&) {

@@ -9,6 +9,28 @@
 namespace decoder {
 namespace {
 
+// RFC 3261 lets a quoted string or a comment escape a NUL, which means nothing there. Stored, it would end the text
+// for every reader that takes a NUL for the end: C strings, logs, and the decoder itself when the text is framed
+// again. So a stored quoted string or comment leaves such a pair out, and holds no NUL at all.
+bool MayHoldEscapedNul(std::string_view text) {
+  return (ByteAt(text, 0) == '"' || ByteAt(text, 0) == '(') && text.find('\0') != std::string_view::npos;
+}
+
+// Copies the text without its escaped NULs into `target`, which has room for all of it, and answers the length.
+size_t CopyWithoutEscapedNuls(std::string_view text, char* target) {
+  size_t length = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const bool escaped = text[at] == '\\' && at + 1 < text.size();
+    if (escaped && text[at + 1] == '\0') {
+      ++at;
+      continue;
+    }
+    target[length++] = text[at];
+    if (escaped) target[length++] = text[++at];
+  }
+  return length;
+}
+
 bool CopyInto(void* block, std::string_view text, SipString& out) {
   out = {static_cast<uint32_t>(text.size()), static_cast<char*>(block)};
   std::memcpy(block, text.data(), text.size());
@@ -70,7 +92,16 @@ void* Cursor::AllocateSlowly(size_t size, Line line) {
 
 bool Cursor::Store(std::string_view text, SipString& out, Line line) {
   if (text.empty()) return true;
+  if (MayHoldEscapedNul(text)) return StoreWithoutEscapedNuls(text, out, line);
   return room_.Fits(text.size()) ? CopyInto(room_.Take(text.size()), text, out) : StoreSlowly(text, out, line);
+}
+
+// A few bytes of the block stay unused.
+bool Cursor::StoreWithoutEscapedNuls(std::string_view text, SipString& out, Line line) {
+  auto* const block = static_cast<char*>(Allocate(text.size(), line));
+  if (block == nullptr) return false;
+  out = {static_cast<uint32_t>(CopyWithoutEscapedNuls(text, block)), block};
+  return true;
 }
 
 bool Cursor::StoreSlowly(std::string_view text, SipString& out, Line line) {

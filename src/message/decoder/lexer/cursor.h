@@ -171,6 +171,7 @@ class Cursor {
     return out != nullptr || New(out, line);
   }
   bool Store(std::string_view text, SipString& out, Line line = __builtin_LINE());
+  bool StoreWithoutEscapedNuls(std::string_view text, SipString& out, Line line);
   bool Store(std::string_view text, SipString*& out, Line line = __builtin_LINE()) {
     return New(out, line) && Store(text, *out, line);
   }

@@ -7,9 +7,8 @@ namespace {
 
 constexpr CharSet kQuotedText = kVisible + kBlank - "\"\\";
 constexpr CharSet kCommentText = kVisible + kBlank - "()\\";
-// A NUL may not be escaped: stored, it would end the value early for every later reader, the encoder's output
-// included.
-constexpr CharSet kEscapable = CharSet::Range(0x01, 0x7F) - "\r\n";
+// A NUL may be escaped too; the cursor leaves it out of what it stores.
+constexpr CharSet kEscapable = CharSet::Range(0x00, 0x7F) - "\r\n";
 constexpr CharSet kUtf8Lead = CharSet::Range(0xC0, 0xFD);
 constexpr CharSet kUtf8Continuation = CharSet::Range(0x80, 0xBF);
 constexpr CharSet kInBrackets = kInLine - " >";

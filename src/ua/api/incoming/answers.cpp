@@ -2,12 +2,38 @@
 
 #include <algorithm>
 
+#include "base/soft_config.h"
+#include "ua/api/method_set.h"
 #include "ua/api/result.h"
+#include "ua/core/headers.h"
 #include "ua/core/log.h"
 
 namespace {
 
+using namespace ua::methods;
+
 constexpr uint32_t kLogFileId = 163;
+
+// The extensions that the stack serves whatever the context advertises: the session timer answers RFC 4028 requests,
+// the dialog layer finds the call that an RFC 3891 INVITE replaces, and a subscription takes the RFC 4662 lists that
+// it asks for.
+constexpr struct {
+  SipOptionTagType enTag;
+  std::string_view strName;  // Of an extension tag.
+  ua::MethodSet stMethods;
+} kServedTags[] = {
+    {SipOptionTagType::Timer, {}, kInvite | kUpdate},
+    {SipOptionTagType::Replaces, {}, kInvite},
+    {SipOptionTagType::Other, "eventlist", kNotify},
+};
+
+bool IsServedByTheStack(SipMethodType method, const SipOptionTag& tag) {
+  return std::ranges::any_of(kServedTags, [&](const auto& served) {
+    return served.enTag == tag.iOptionTag && served.stMethods.Has(method) &&
+           (tag.iOptionTag != SipOptionTagType::Other ||
+            SipSmIsStrEqualNoCase(SipSmView(tag.pstrOptionTag), served.strName));
+  });
+}
 
 uint32_t AddConfigured(SipMsg& response, SipHdrId header, const void* value) {
   return value == nullptr || SipDsmCloneHdrToMsg(header, response, value) == kOk ? kOk : ua::kMpmCopyHeaderFailed;
@@ -17,7 +43,7 @@ uint32_t AddUnsupported(const SipUaObj& ua, const SipMsg& request, SipMsg& respo
   const SipOptionTagList* required = SipDsmGetHdrFromMsg<SipHdrId::Require>(request);
   if (required == nullptr) return ua::kMpmNoRequire;
   for (const SipOptionTag* tag : required->Items()) {
-    if (SipUaMpmIsOptionTagConfigured(ua, *tag)) continue;
+    if (SipUaMpmIsOptionTagSupported(ua, request.MethodType(), *tag)) continue;
     UA_TRY_AS(ua, ua::kMpmUnsupportedFailed, SipDsmAppendHdrItemToMsg<SipHdrId::Unsupported>(response, *tag));
   }
   return kOk;
@@ -54,4 +80,13 @@ bool SipUaMpmIsOptionTagConfigured(const SipUaObj& ua, const SipOptionTag& tag) 
     return supported->iOptionTag == tag.iOptionTag &&
            (tag.iOptionTag != SipOptionTagType::Other || SipSmIsStrEqual(supported->pstrOptionTag, tag.pstrOptionTag));
   });
+}
+
+bool SipUaMpmIsOptionTagSupported(const SipUaObj& ua, SipMethodType method, const SipOptionTag& tag) {
+  const bool isNoReferSub = tag.iOptionTag == SipOptionTagType::Other &&
+                            SipSmIsStrEqualNoCase(tag.pstrOptionTag, SipUaNoReferSubTag().pstrOptionTag);
+  const bool mayReferWithoutSubscription =
+      method == SipMethodType::Refer && SipSoftConfigValue(SIP_SOFT_CONFIG_NOREFERSUB) != 0;
+  return (isNoReferSub && mayReferWithoutSubscription) || IsServedByTheStack(method, tag) ||
+         SipUaMpmIsOptionTagConfigured(ua, tag);
 }

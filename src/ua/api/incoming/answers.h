@@ -11,3 +11,6 @@ uint32_t SipUaMpmSendSuccessResp(SipUaObj& ua, SipUaTxnId txn, const SipSdu& req
 
 // Whether the context's Supported lists the tag.
 bool SipUaMpmIsOptionTagConfigured(const SipUaObj& ua, const SipOptionTag& tag);
+// Whether a request of that method may require the tag: the context's Supported lists it, or the stack serves the
+// extension itself whatever it advertises.
+bool SipUaMpmIsOptionTagSupported(const SipUaObj& ua, SipMethodType method, const SipOptionTag& tag);

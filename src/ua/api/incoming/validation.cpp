@@ -65,12 +65,6 @@ bool SipUaMpmIsMethodAllowed(const SipUaObj& ua, const SipMethod* method) {
           SipSoftConfigValue(SIP_SOFT_CONFIG_ACCEPT_UNLISTED_VALUE) != 0);
 }
 
-bool SipUaMpmIsOptionTagSupported(const SipUaObj& ua, SipMethodType method, const SipOptionTag& tag) {
-  const bool isNoReferSub = tag.iOptionTag == SipOptionTagType::Other &&
-                            SipSmIsStrEqualNoCase(tag.pstrOptionTag, SipUaNoReferSubTag().pstrOptionTag);
-  return (method == SipMethodType::Refer && isNoReferSub) || SipUaMpmIsOptionTagConfigured(ua, tag);
-}
-
 bool SipUaMpmIsEventAllowed(const SipUaObj& ua, const SipEventType& event) {
   const auto isIt = [&](const SipEventType* allowed) { return SipUaSumIsSameEventType(*allowed, event); };
   return ua.pstAllowEventsCfg == nullptr || std::ranges::any_of(ua.pstAllowEventsCfg->Items(), isIt);

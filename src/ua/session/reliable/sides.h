@@ -11,7 +11,7 @@ namespace ua::ssm {
 
 constexpr uint32_t kRel1xxFileId = 151;
 
-constexpr uint32_t kRel1xxRefused = 5409;
+using ua::kRel1xxRefused;
 
 // What happens to a record: the 1xx itself, its PRACK, the answer to that, or the lack of an answer.
 enum class Rel1xxEvent : uint32_t { Provisional, Prack, PrackResponse, PrackTimeout };
