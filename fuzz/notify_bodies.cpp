@@ -1,4 +1,5 @@
-// Gives arbitrary bytes to every reader of notification bodies. A multipart body has the boundary "b".
+// Gives arbitrary bytes to every reader of notification bodies, and to the inflater. A multipart body has the boundary
+// "b".
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "app/bringup/porting_table.h"
 #include "app/subscription/bodies/dialog_info.h"
+#include "app/subscription/bodies/gzip.h"
 #include "app/subscription/bodies/presence.h"
 #include "app/subscription/bodies/reginfo.h"
 #include "app/subscription/bodies/text_bodies.h"
@@ -28,6 +30,7 @@ void ReadXml(std::string_view body) {
   SipPresenceList list;
   sipSubProcessPresenceXmlBody(body, list);
   sipSubProcessPresenceXmlMultiPartBody(body, "b", list);
+  sipSubProcessMultiPidfXmlBody(body, list);
   Check(list.astContacts.size() == list.astDetails.size());
   for (const SipPresenceContact& contact : list.astContacts) CheckTerminated(contact.aszAccount);
   for (const SipPresenceDetails& details : list.astDetails) CheckTerminated(details.aszName, details.aszMobile);
@@ -71,5 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadLines(body);
   ReadBytes(body);
   if (const std::optional<std::string> decoded = JOV_BASE64Decode(body)) ReadBytes(*decoded);
+  if (const std::optional<std::string> inflated = sipSubDecodeGzip(body, body.size())) {
+    Check(inflated->size() <= body.size() * kSipGzipMostGrowth);
+    ReadXml(*inflated);
+  }
   return 0;
 }

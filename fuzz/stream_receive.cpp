@@ -55,12 +55,13 @@ void Receive(std::string_view message, SipTransportType protocol) {
   Require(SipTptGetNumOfUsedMsgCb(0) == 0);
 }
 
-// As the socket component calls the framer: after each read, unless fewer bytes wait than were asked for.
+// As the socket component calls the framer: after each read, unless fewer bytes wait than were asked for. Nothing
+// is framed after a message that the stream could not measure.
 std::vector<std::string> Frame(std::string_view stream, size_t readSize) {
   std::vector<std::string> messages;
   std::string buffer;
   TptDStreamProgress progress;
-  for (size_t at = 0; at < stream.size() && !progress.bTooLarge; at += readSize) {
+  for (size_t at = 0; at < stream.size() && !progress.bTooLarge && !progress.bDiscarded; at += readSize) {
     buffer += stream.substr(at, readSize);
     if (buffer.size() < progress.ulNeeded) continue;
     progress = TptDPreparseHndl(buffer, [&](std::string_view message) { messages.emplace_back(message); });

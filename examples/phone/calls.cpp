@@ -142,7 +142,8 @@ bool IsIdle() { return std::ranges::none_of(closing, SIP_ConnectionIsExist); }
 const Feature kCallFeature = {
     FillCallbacks,
     kCommands,
-    "incoming CALLER, ringing, connected, encrypted, modified, modify-failed STATUS, ended STATUS",
+    "incoming CALLER, ringing, connected, sending CODEC ADDRESS:PORT, encrypted, modified, modify-failed STATUS,\n"
+    "  ended STATUS",
     WindDown,
     IsIdle,
 };

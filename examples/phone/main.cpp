@@ -74,7 +74,7 @@ std::string StartLibrary() {
 
   // SIP_Init resets these.
   if (!options.caFile.empty()) SIP_SetTlsRootCert(options.caFile.c_str());
-  if (options.srtp) SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
+  SIP_SetSrtpEncryptType(options.srtp);
   if (options.tickMs != 0) SIP_SetZANTTICKTIME(options.tickMs);
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "options.h"
 #include "phone.h"
 
 namespace {
@@ -10,6 +11,55 @@ constexpr uint32_t kFirstRtpPort = 40000;
 constexpr uint32_t kPortPairs = 10000;
 constexpr uint32_t kDtmfPayloadType = 101;
 constexpr uint32_t kPacketMs = 20;
+constexpr uint16_t kOpusPayloadType = 111;
+constexpr uint32_t kOpusClockKhz = 48;
+constexpr uint32_t kG7221KbitPerSecond = 32;
+constexpr uint16_t kG7221ClockKhz = 16;
+constexpr uint8_t kG7221RateCode = 96;  // 32 kbit/s
+
+void AddOpus(MediaAudioCap& audio) {
+  audio.stOpus = {.bPresent = 1, .usPayloadType = kOpusPayloadType, .ulClockRate = kOpusClockKhz};
+}
+
+void AddG7221(MediaAudioCap& audio) {
+  audio.stG7221_32k = {.ulBitRate = kG7221KbitPerSecond,
+                       .usClockRate = kG7221ClockKhz,
+                       .usFramesPerPacket = 1,
+                       .ucRateCode = kG7221RateCode};
+}
+
+struct AudioCodec {
+  std::string_view name;
+  uint32_t bit;  // Of MediaAudioCap.ulCodecs; Opus has a record instead.
+  uint32_t slot;
+  void (*add)(MediaAudioCap& audio);
+};
+
+constexpr AudioCodec kAudioCodecs[] = {
+    {"opus", 0, SIP_E_AUDIO_SLOT_OPUS, AddOpus},
+    {"g722", SIP_D_AUDIO_G722_64K, SIP_E_AUDIO_SLOT_G722_64K, nullptr},
+    {"pcmu", SIP_D_AUDIO_G711U_64K, SIP_E_AUDIO_SLOT_G711U_64K, nullptr},
+    {"pcma", SIP_D_AUDIO_G711A_64K, SIP_E_AUDIO_SLOT_G711A_64K, nullptr},
+    {"g7221", SIP_D_AUDIO_G7221_32K, SIP_E_AUDIO_SLOT_G7221_32K, AddG7221},
+};
+
+const AudioCodec* FindAudioCodec(std::string_view name) {
+  for (const AudioCodec& codec : kAudioCodecs) {
+    if (codec.name == name) return &codec;
+  }
+  return nullptr;
+}
+
+const char* NameOf(const SipChanAudioParam& audio) {
+  switch (audio.enCodec) {
+    case SIP_E_AUDIO_CODEC_OPUS: return "opus";
+    case SIP_E_AUDIO_CODEC_G722: return "g722";
+    case SIP_E_AUDIO_CODEC_G711U: return "pcmu";
+    case SIP_E_AUDIO_CODEC_G711A: return "pcma";
+    case SIP_E_AUDIO_CODEC_G7221: return "g7221";
+    default: return "other";
+  }
+}
 
 // Without an address of its own, media uses that of the signalling.
 uint32_t GetMediaConfig(SipMediaCfg* config) {
@@ -36,7 +86,13 @@ uint32_t CloseChannels(uint32_t appId) {
 }
 
 // A media engine would start or stop one direction of a stream in these.
-uint32_t OpenChannel(uint32_t, const SipChanParam*) { return SIP_E_OK; }
+uint32_t OpenChannel(uint32_t, const SipChanParam* param) {
+  if (param->enMedia == SIP_E_MEDIA_AUDIO && param->enDir == SIP_E_CHAN_DIR_TX && !param->bIsVirtualChan) {
+    const SipChanAudioParam& audio = param->u.stAudio;
+    Say("sending %s to %s:%u", NameOf(audio), audio.stRemoteAddr.aszAddr, audio.stRemoteAddr.usRtpPort);
+  }
+  return SIP_E_OK;
+}
 uint32_t CloseChannel(uint32_t, uint32_t, uint32_t) { return SIP_E_OK; }
 
 uint32_t UpdateEncryption(uint32_t, uint32_t, uint32_t direction, const SipChanCryptoKey*) {
@@ -56,12 +112,19 @@ void FillMediaCallbacks(SipCallFnS& callbacks) {
   callbacks.pfnUpdateEncryption = UpdateEncryption;
 }
 
+bool IsAudioCodec(std::string_view name) { return FindAudioCodec(name) != nullptr; }
+
 uint32_t SetMedia(const Call& call) {
   const auto capabilities = std::make_unique<SipLocalMediaCap>();
   MediaAudioCap& audio = capabilities->stAudio;
-  audio.ulCodecs = SIP_D_AUDIO_G711U_64K | SIP_D_AUDIO_G711A_64K | SIP_D_AUDIO_DTMF;
-  audio.ausPriority[SIP_E_AUDIO_SLOT_G711U_64K] = 1;
-  audio.ausPriority[SIP_E_AUDIO_SLOT_G711A_64K] = 2;
+  uint16_t priority = 0;
+  for (const std::string& name : options.codecs) {
+    const AudioCodec& codec = *FindAudioCodec(name);
+    audio.ulCodecs |= codec.bit;
+    audio.ausPriority[codec.slot] = ++priority;
+    if (codec.add != nullptr) codec.add(audio);
+  }
+  audio.ulCodecs |= SIP_D_AUDIO_DTMF;
   audio.ulDtmfPayloadType = kDtmfPayloadType;
   audio.ulPacketTime = kPacketMs;
   capabilities->astChanInfo[SIP_E_CHAN_AUDIO].enDir = call.held ? SIP_E_MEDIA_DIR_SENDONLY : SIP_E_MEDIA_DIR_SENDRECV;

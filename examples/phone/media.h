@@ -1,8 +1,14 @@
-// The answers that a real host would get from its media engine: PCMU, PCMA and telephone events, on ports that nobody
-// reads.
+// The answers that a real host would get from its media engine: the audio codecs of the command line and telephone
+// events, on ports that nobody reads.
 #pragma once
 
+#include <string_view>
+
 #include "calls.h"
+
+#define kAudioCodecNames "opus, g722, pcmu, pcma, g7221"
+
+bool IsAudioCodec(std::string_view name);
 
 void FillMediaCallbacks(SipCallFnS& callbacks);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "media.h"
 #include "phone.h"
 
 Options options;
@@ -57,6 +58,23 @@ bool SetFlag(const std::string&) {
   return options.*Field = true;
 }
 
+bool ReadSrtp(const std::string& text) {
+  options.srtp = text == "mandatory" ? SIP_E_ENCRYPT_MANDATORY : SIP_E_ENCRYPT_OPTIONAL;
+  return text == "mandatory" || text == "optional";
+}
+
+bool InsistOnSrtp(const std::string&) { return ReadSrtp("mandatory"); }
+
+bool ReadCodecs(const std::string& text) {
+  options.codecs.clear();
+  for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+    end = std::min(text.find(',', start), text.size());
+    options.codecs.push_back(text.substr(start, end - start));
+    if (!IsAudioCodec(options.codecs.back())) return false;
+  }
+  return true;
+}
+
 struct Option {
   std::string name;
   std::string value;  // Empty for a flag.
@@ -71,7 +89,10 @@ const Option kOptions[] = {
     {"--transport", "udp|tcp|tls", "how requests are sent; udp by default", ReadTransport},
     {"--ca", "FILE", "the root certificates that a TLS server must lead to", ReadText<&Options::caFile>},
     {"--auto-answer", "", "answers every call", SetFlag<&Options::autoAnswer>},
-    {"--srtp", "", "insists on SRTP keys in every call", SetFlag<&Options::srtp>},
+    {"--srtp", "", "insists on SRTP keys in every call, as --srtp-policy mandatory", InsistOnSrtp},
+    {"--srtp-policy", "POLICY", "mandatory, or optional to take plain calls too", ReadSrtp},
+    {"--codecs", "LIST", "audio codecs, comma-separated, the preferred first, of " kAudioCodecNames "; all by default",
+     ReadCodecs},
     {"--tick", "MS", "how often the sockets are read, from 1 to 10", ReadTick},
     {"--verbose", "", "writes the library's log to standard error", SetFlag<&Options::verbose>},
     {"--help", "", "prints this", SetFlag<&Options::help>},

@@ -14,7 +14,8 @@ struct Options {
   std::string caFile;
   uint32_t tickMs = 0;
   bool autoAnswer = false;
-  bool srtp = false;
+  uint32_t srtp = SIP_E_ENCRYPT_NONE;                                           // SIP_E_ENCRYPT_
+  std::vector<std::string> codecs = {"opus", "g722", "pcmu", "pcma", "g7221"};  // The preferred first.
   bool verbose = false;
   bool help = false;
 };

@@ -26,7 +26,7 @@ enum {
 typedef struct SipcSessionInfo {
   char aszUserName[SIP_D_MAX_SDP_USER_NAME];       /* The user of the o= line; empty for the default name. */
   uint32_t ulSessionId;                            /* The o= session id. */
-  uint32_t ulSessionIdHigh;                        /* Always 0. */
+  uint32_t ulSessionIdHigh;                        /* Its high word: the id is drawn at random. */
   uint32_t ulSessionVersion;                       /* The o= version; it rises each time SIP_SetLocalCap sets ours. */
   uint32_t ulSessionVersionHigh;                   /* Always 0. */
   uint32_t bHasConnection;                         /* A session-level c= line is present. */
@@ -80,12 +80,14 @@ typedef struct SipcSrtpSuite {
   uint32_t enSuite;                        /* SIP_E_ENCRYPT_SUIT_ */
   uint32_t ulKeyCount;                     /* Keys received. */
   SipcSrtpKey astKey[SIP_D_MAX_SRTP_KEYS]; /* The first key is written. */
-  uint32_t ulKeyDerivationRate;            /* KDR session parameter; 0 for none. */
-  uint8_t bUnencryptedSrtcp;               /* The UNENCRYPTED_SRTCP parameter is present. */
-  uint8_t bUnencryptedSrtp;                /* The UNENCRYPTED_SRTP parameter is present. */
-  uint8_t bUnauthenticatedSrtp;            /* The UNAUTHENTICATED_SRTP parameter is present. */
-  uint32_t ulWindowSize;                   /* 64 in our answer; never written to SDP. */
-  uint32_t ulReserved;                     /* Zero. */
+  /* An a=crypto line with session parameters (KDR, UNENCRYPTED_SRTCP and the like) is declined, so these four stay 0:
+   * every SRTP stream is encrypted and authenticated with the key derivation rate 0. */
+  uint32_t ulKeyDerivationRate;
+  uint8_t bUnencryptedSrtcp;
+  uint8_t bUnencryptedSrtp;
+  uint8_t bUnauthenticatedSrtp;
+  uint32_t ulWindowSize; /* 64 in our answer; never written to SDP. */
+  uint32_t ulReserved;   /* Zero. */
 } SipcSrtpSuite;
 
 /* The SRTP state of one channel, in one side's capability block. */

@@ -67,11 +67,15 @@ uint32_t NewIdentifier(SipMemCp* memCp, uint32_t length, std::string_view prefix
 uint32_t SipUtilRandomInit(uint32_t seed) {
   SipIsaac::Words entropy;
   if (CRYPT_random(entropy.data(), sizeof entropy) != 0) return kSipFailure;
+  SipUtilRandomSeed(seed, entropy);
+  return kSipOk;
+}
+
+void SipUtilRandomSeed(uint32_t seed, const SipIsaac::Words& entropy) {
   gGenerator.stIsaac.Seed(entropy);
   gGenerator.ulSeed = seed;
   DrawCharacterTable();
   Refill();  // The words that chose the characters are not used again.
-  return kSipOk;
 }
 
 void SipUtilGenRandomStr(std::span<char> text) {

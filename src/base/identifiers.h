@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/isaac.h"
 #include "base/memory.h"
 #include "base/string.h"
 
@@ -13,6 +14,9 @@ constexpr std::string_view kSipBranchMagicCookie = "z9hG4bK";
 
 // Seeds the generator from the system's random source, mixed with `seed`.
 uint32_t SipUtilRandomInit(uint32_t seed);
+// The same from given words: the character table comes from the words of the seeded initialisation, and identifiers
+// from those of the following steps.
+void SipUtilRandomSeed(uint32_t seed, const SipIsaac::Words& entropy);
 
 // The result belongs to `memCp`. These answer kSipOk, kSipNoMemory or, without a control point, kSipBadArgument.
 uint32_t SipUtilGenTag(SipMemCp* memCp, SipString& tag);

@@ -17,6 +17,15 @@ constexpr uint32_t kLogFileId = 119;
 
 uint64_t lastGeneration = 0;
 
+// A quarter of the table is kept for the TU's own requests, so that no flood of requests can take a line off its
+// server or stop a call; a table of fewer than four keeps nothing back. Either side still meets a full table at its own
+// limit: the TU at the whole table, peers at three quarters of it.
+constexpr uint32_t kPartsPerUserShare = 4;
+
+bool HasRoomFor(const Context& context, Source source) {
+  return source == Source::User || context.stBlocks.FreeCount() > context.ulMaxObjs / kPartsPerUserShare;
+}
+
 SipHmTable* TableOf(const Block& block) { return ContextOf(block).apstTables[Number(block.enTransType)]; }
 
 uint32_t EnterByBranch(Block& block, const SipMsg& request) {
@@ -103,7 +112,8 @@ uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg&
   Type type;
   TXN_TRY(txnCxtId, SipTxnGetTxnType(request, source, type));
   uint32_t txnObjId = kSipNullU32;
-  Block* block = FindContext(txnCxtId)->stBlocks.Take(txnObjId);
+  Context& context = *FindContext(txnCxtId);
+  Block* block = HasRoomFor(context, source) ? context.stBlocks.Take(txnObjId) : nullptr;
   if (block == nullptr) {
     TXN_LOG(txnCxtId, Exhausted, "ulRetVal%u", kTxnPoolEmpty);
     SipLmRaisePoolAlarm(SipComponent::Transaction, SipControlBlockKind::Transaction);

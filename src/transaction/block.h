@@ -161,7 +161,8 @@ struct Block {
   }
 };
 
-// Makes the transaction for a request, in state Idle and with `network` as the caller saw it.
+// Makes the transaction for a request, in state Idle and with `network` as the caller saw it. kTxnPoolEmpty when the
+// table is full, which for a peer's request it is before the share that is kept for the TU is reached.
 uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg& request, Source source,
                             SipRefString* asd, Block*& out);
 // A CANCEL that still waits on the transaction is told to its TU as done.

@@ -17,6 +17,8 @@ constexpr SipTxnCxtOptCfg kDefaultTimes = {
     .ulSipTxnT1val = 500, .ulSipTxnT2Val = 4000, .ulSipTxnT4Val = 5000, .ulSipTxnTDVal = 32000};
 constexpr SipTxnCxtAdvCfg kDefaultWaits = {
     .ulSipTxnTURespVal = 64000, .ulSipTxnPeerRespVal = 64000, .ulSipTxnCBFromTptVal = 10000};
+// An INVITE server stays this many T1 after its 2xx to absorb the INVITE's retransmissions (RFC 6026 section 8.7).
+constexpr uint32_t kTimerLInT1 = 64;
 
 uint32_t contextCount = 0;
 Context* contexts = nullptr;
@@ -150,7 +152,7 @@ uint32_t SipTxnCxtMandConfig(uint16_t txnCxtId, const SipTxnCxtMandCfg& config) 
   context->ulMaxObjs = config.ulMaxObjs;
   context->stTimes = kDefaultTimes;
   context->stWaits = kDefaultWaits;
-  context->ulTimerL = 0;
+  context->ulTimerL = kTimerLInT1 * context->stTimes.ulSipTxnT1val;
   return kSipOk;
 }
 
@@ -161,6 +163,7 @@ uint32_t SipTxnCxtOptConfig(uint16_t txnCxtId, const SipTxnCxtOptCfg& config) {
   Apply(config.ulSipTxnT2Val, context->stTimes.ulSipTxnT2Val);
   Apply(config.ulSipTxnT4Val, context->stTimes.ulSipTxnT4Val);
   Apply(config.ulSipTxnTDVal, context->stTimes.ulSipTxnTDVal);
+  context->ulTimerL = kTimerLInT1 * context->stTimes.ulSipTxnT1val;
   return kSipOk;
 }
 

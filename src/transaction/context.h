@@ -18,7 +18,7 @@ struct Context {
   uint32_t ulMaxObjs;
   SipTxnCxtOptCfg stTimes;
   SipTxnCxtAdvCfg stWaits;
-  uint32_t ulTimerL;  // Of RFC 6026; at 0 there is no Accepted state.
+  uint32_t ulTimerL;  // Of RFC 6026, 64 T1; at 0 there is no Accepted state.
   uint32_t ulSendSequence;
   SipPool<Block> stBlocks;
   std::array<SipHmTable*, kTypeCount> apstTables;

@@ -116,11 +116,15 @@ uint32_t SipTxnSendStatefulRespToPeer(Block& block, int32_t status, const Diagno
 }
 
 void SipTxnSendStatelessRespToPeer(uint16_t txnCxtId, const SipMsg& request, const TptNwInfo& network, int32_t status,
-                                   const Diagnosis& diagnosis, SipRefString* asd) {
+                                   const Diagnosis& diagnosis, SipRefString* asd, std::optional<uint32_t> retryAfter) {
   if (!CanBeAnswered(request)) return;
   MsgRef response;
   uint32_t result = SipDsmCreateRspFromReq(status, request, response.out());
   if (result == kSipOk) result = GiveNewTagIfNone(*response);
+  if (result == kSipOk && retryAfter) {
+    const SipRetryAfter wait{.ulDeltaSeconds = *retryAfter, .ulDuration = kSipNullU32};
+    result = SipDsmCloneHdrToMsg<SipHdrId::RetryAfter>(*response, wait);
+  }
   if (result == kSipOk &&
       BeginCall(Lower().fnSendResponseMsg, txnCxtId, Interface::ResponseMsgToTransport, kSipNullU32)) {
     SipTxnSetAndAppendWarningHdr(txnCxtId, network.stDstAddr, diagnosis, *response, asd);

@@ -43,9 +43,10 @@ uint32_t SipTxnSetAndAppendWarningHdr(uint16_t txnCxtId, const TptAddr& local, c
 uint32_t SipTxnSendStatefulRespToPeer(Block& block, int32_t status, const Diagnosis& diagnosis = {},
                                       SipRefString* asd = nullptr);
 // Answers a request that no transaction took; anything but a request other than ACK is left alone. `network` is as
-// received.
+// received. With `retryAfter`, the response asks the peer to wait that many seconds.
 void SipTxnSendStatelessRespToPeer(uint16_t txnCxtId, const SipMsg& request, const TptNwInfo& network, int32_t status,
-                                   const Diagnosis& diagnosis, SipRefString* asd);
+                                   const Diagnosis& diagnosis, SipRefString* asd,
+                                   std::optional<uint32_t> retryAfter = std::nullopt);
 
 // A failure to send it is of no consequence.
 void SendOwnTrying(Block& block);

@@ -6,6 +6,7 @@
 #include "transaction/machines/server.h"
 #include "transaction/matching.h"
 #include "transaction/stateless.h"
+#include "transaction/timers.h"
 #include "transaction/transport_interface.h"
 #include "transaction/user_reports.h"
 
@@ -14,14 +15,14 @@ namespace {
 
 constexpr uint32_t kLogFileId = 124;
 
-// Below, a result other than 0 has the request answered with a stateless 500.
+// Below, a result other than 0 has the request answered with a stateless 500, or a 503 when the table is full.
 
 uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, Block*& block) {
   const bool isInvite = sdu.pstSipMsg->MethodType() == SipMethodType::Invite;
   if (const uint32_t result = SipTxnCreateTxnBlk(txnCxtId, network, *sdu.pstSipMsg, Source::Peer, sdu.hdlAsd, block)) {
     Count(txnCxtId, isInvite ? Stat::InviteServerRefused : Stat::NonInviteServerRefused);
     TXN_LOG(txnCxtId, Error, "enRetVal = %u", result);
-    return kTxnCreateFailed;
+    return result == kTxnPoolEmpty ? kTxnPoolEmpty : kTxnCreateFailed;
   }
   Count(txnCxtId, isInvite ? Stat::InviteServerCreated : Stat::NonInviteServerCreated);
   return kSipOk;
@@ -146,6 +147,13 @@ void SipTxnLiSfMsgRcvdInf(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& netwo
     TXN_LOG_REFUSAL(txnCxtId, "Transaction Context Id = %u, pstSipSdu = %p, pstNwInfo = %p, SIP_TXN_MAX_CXT = %u",
                     txnCxtId, Address(&sdu), Address(&network), ContextCount());
     if (!msg) return;
+  }
+  // RFC 3261 section 21.5.4. By the time given, the transactions of a burst of requests have ended.
+  if (result == kTxnPoolEmpty) {
+    SipTxnSendStatelessRespToPeer(txnCxtId, *msg, network, kSipStatusServiceUnavailable,
+                                  {Warning::ServerUnavailable, TXN_HERE, result}, asd,
+                                  SipTxnTimeoutSeconds(*FindContext(txnCxtId)));
+    return;
   }
   SipTxnSendStatelessRespToPeer(txnCxtId, *msg, network, kSipStatusServerInternalError,
                                 {Warning::InternalError, TXN_HERE, result}, asd);

@@ -37,6 +37,9 @@ void StopAllTimers(const Block& block);
 // Starts a timer without which the transaction would never end; when that fails it ends now, and the result is false.
 bool StartTimerOrDestroy(Block& block, Timer timer);
 
+// 64 times T1, the time-out of timers B, F, H and J, in whole seconds rounded up.
+uint32_t SipTxnTimeoutSeconds(const Context& context);
+
 // How long an INVITE that was cancelled or abandoned still waits for its final response.
 uint32_t LastWaitForPeerMs(const Block& block);
 

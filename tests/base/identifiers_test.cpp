@@ -52,6 +52,44 @@ TEST_F(Identifiers, ALongDrawDoesNotRepeatItself) {
   EXPECT_EQ(std::set(random.begin(), random.end()).size(), 16U);
 }
 
+// A draw refills the words first when those left hold no more characters than it needs, and otherwise goes on with
+// them.
+TEST_F(Identifiers, RefillWhenTheWordsLeftAreTooFew) {
+  constexpr uint32_t kSeed = 42;
+  constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+  SipIsaac mirror;
+  mirror.Seed({});
+  std::string table;  // The first sixteen characters, which identifiers use.
+  for (uint32_t k = 0; table.size() < 16; ++k) {
+    size_t position = (mirror.Results()[k] ^ kSeed) % kAlphabet.size();
+    while (table.find(kAlphabet[position]) != std::string::npos) position = (position + 1) % kAlphabet.size();
+    table += kAlphabet[position];
+  }
+  const auto wordOf = [&](std::string_view drawn) {
+    uint32_t word = 0;
+    for (size_t i = 0; i < 8; ++i) word |= static_cast<uint32_t>(table.find(drawn[i])) << (4 * i);
+    return word;
+  };
+  mirror.Step();
+  const SipIsaac::Words first = mirror.Results();
+  mirror.Step();
+  const SipIsaac::Words second = mirror.Results();
+
+  const struct {
+    uint32_t cursor;
+    uint32_t expected;
+  } cases[] = {{254, first[254]}, {255, second[0]}};
+  for (const auto& [cursor, expected] : cases) {
+    SipUtilRandomSeed(kSeed, {});
+    std::string before(8 * cursor, '\0');
+    SipUtilGenRandomStr(before);
+    const uint32_t salt = wordOf(before) ^ first[0];
+    std::string tag(8, '\0');
+    SipUtilGenRandomStr(tag);
+    EXPECT_EQ(wordOf(tag) ^ salt, expected) << cursor;
+  }
+}
+
 TEST(Isaac, GivesThePublishedWordsForAZeroSeed) {
   SipIsaac isaac;
   isaac.Seed({});

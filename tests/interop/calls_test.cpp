@@ -9,6 +9,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class PhoneWithSipp : public testing::TestWithParam<std::string> {
  protected:
@@ -41,34 +42,60 @@ TEST_P(PhoneWithSipp, AnswersManyCallsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Transports, PhoneWithSipp, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 
-// The parameter says whether both sides insist on SRTP.
-class PhoneWithBaresip : public testing::TestWithParam<bool> {
+// How both sides are set for SRTP, and whether the call is then encrypted.
+struct SrtpSetting {
+  const char* name;
+  const char* baresipParameters;
+  std::vector<std::string> phoneOptions;
+  bool encrypted;
+  bool answeredOnly = false;  // Our offers never use RTP/SAVPF.
+
+  friend void PrintTo(const SrtpSetting& setting, std::ostream* out) { *out << setting.name; }
+};
+
+size_t CountOf(std::string_view text, std::string_view wanted) {
+  size_t count = 0;
+  for (size_t at = text.find(wanted); at != std::string_view::npos; at = text.find(wanted, at + 1)) ++count;
+  return count;
+}
+
+// baresip offers Opus, G.722 and G.711 in that order, and the phone prefers Opus too.
+class PhoneWithBaresip : public testing::TestWithParam<SrtpSetting> {
  protected:
   void SetUp() override { ASSERT_TRUE(phone.Says("registered")) << phone.Output(); }
   void TearDown() override {
     EXPECT_EQ(phone.Quit(), 0);
-    EXPECT_EQ(ContainsText(phone.Output(), "encrypted"), GetParam());
-    EXPECT_EQ(ContainsText(baresip.Output(), "SRTP is Enabled"), GetParam());
+    if (IsSkipped()) return;
+    EXPECT_EQ(ContainsText(phone.Output(), "encrypted"), GetParam().encrypted);
+    EXPECT_EQ(ContainsText(baresip.Output(), "SRTP is Enabled"), GetParam().encrypted);
+    EXPECT_THAT(phone.Output(), Not(HasSubstr("sending pcm")));
+    EXPECT_THAT(baresip.Output(), HasSubstr("Set audio encoder: opus"));
+    EXPECT_THAT(baresip.Output(), Not(testing::ContainsRegex("Set audio encoder: [^o]")));
     if (HasFailure()) ADD_FAILURE() << phone.Output() << baresip.Output() << server.Output();
   }
 
+  // Each resume sends Opus again.
   void HoldAndResumeFromBothSides() {
+    ASSERT_TRUE(phone.Says("sending opus"));
     ASSERT_TRUE(phone.Does("hold", "modified"));
     ASSERT_TRUE(phone.Does("resume", "modified"));
     EXPECT_TRUE(WaitUntil([&] { return ContainsText(baresip.Output(), "a=recvonly"); }));
-    for (const char* command : {"hold", "resume"}) {
-      baresip.Command(command);
-      ASSERT_TRUE(phone.Says("modified")) << command;
-    }
+    const size_t sent = CountOf(phone.Output(), "sending opus");
+    baresip.Command("hold");
+    ASSERT_TRUE(phone.Says("modified"));
+    baresip.Command("resume");
+    ASSERT_TRUE(phone.Says("modified"));
+    EXPECT_TRUE(WaitUntil([&] { return CountOf(phone.Output(), "sending opus") > sent; }));
+    EXPECT_THAT(baresip.Output(), HasSubstr("a=sendonly"));
   }
 
   const Kamailio server;
-  Baresip baresip{"2000", server, GetParam() ? ";mediaenc=srtp-mand" : ""};
-  Phone phone{{.servers = {server.HostPort()},
-               .more = GetParam() ? std::vector<std::string>{"--srtp"} : std::vector<std::string>{}}};
+  Baresip baresip{"2000", server, GetParam().baresipParameters};
+  Phone phone{{.servers = {server.HostPort()}, .more = GetParam().phoneOptions}};
 };
 
 TEST_P(PhoneWithBaresip, CallsHoldsAndHangsUp) {
+  if (GetParam().answeredOnly) GTEST_SKIP() << "the phone offers RTP/SAVP, which this baresip refuses";
   ASSERT_TRUE(phone.Does("call 2000", "ringing"));
   ASSERT_THAT(baresip.AwaitEvent("CALL_INCOMING"), HasSubstr("sip:1000@"));
   baresip.Command("accept");
@@ -90,8 +117,13 @@ TEST_P(PhoneWithBaresip, AnswersHoldsAndIsHungUpOn) {
   EXPECT_TRUE(phone.Says("ended 0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, PhoneWithBaresip, testing::Bool(),
-                         [](const auto& row) { return row.param ? "Srtp" : "Rtp"; });
+// SDES-SRTP as RFC 4568 has it: on RTP/SAVP, on RTP/SAVPF, and best-effort on RTP/AVP.
+INSTANTIATE_TEST_SUITE_P(
+    Media, PhoneWithBaresip,
+    testing::Values(SrtpSetting{"Rtp", "", {}, false}, SrtpSetting{"Srtp", ";mediaenc=srtp-mand", {"--srtp"}, true},
+                    SrtpSetting{"SrtpWithFeedback", ";mediaenc=srtp-mandf", {"--srtp"}, true, true},
+                    SrtpSetting{"BestEffortSrtp", ";mediaenc=srtp", {"--srtp-policy", "optional"}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(UnansweredCallsWithBaresip, AreRejectedOrCancelledByEitherSide) {
   const Kamailio server;

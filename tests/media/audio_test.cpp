@@ -1,3 +1,4 @@
+#include <span>
 #include "media_test.h"
 
 namespace {
@@ -7,9 +8,10 @@ using Audio = MediaTest;
 TEST_F(Audio, AnswersWithTheCommonCodecOnThePeersPayloadTypes) {
   const std::string answer =
       Accept(Sdp("m=audio 5000 RTP/AVP 0 8 96\na=rtpmap:96 telephone-event/8000\n"), HostCaps().Pcma().Dtmf(101));
-  EXPECT_THAT(LinesOf(answer), ElementsAre("v=0", "o=tavrel 7 0 IN IP4 127.0.0.1", "s=-", "c=IN IP4 127.0.0.1", "t=0 0",
-                                           "m=audio 4000 RTP/AVP 8 96", "a=rtpmap:8 PCMA/8000",
-                                           "a=rtpmap:96 telephone-event/8000", "a=fmtp:96 0-15", "a=sendrecv"));
+  EXPECT_THAT(LinesOf(answer),
+              ElementsAre("v=0", testing::MatchesRegex("o=tavrel [0-9]+ 0 IN IP4 127\\.0\\.0\\.1"), "s=-",
+                          "c=IN IP4 127.0.0.1", "t=0 0", "m=audio 4000 RTP/AVP 8 96", "a=rtpmap:8 PCMA/8000",
+                          "a=rtpmap:96 telephone-event/8000", "a=fmtp:96 0-15", "a=sendrecv"));
   EXPECT_THAT(TakeEvents(), ElementsAre("open audio tx", "open audio rx"));
   for (const uint32_t dir : {SIP_E_CHAN_DIR_TX, SIP_E_CHAN_DIR_RX}) {
     const SipChanAudioParam& audio = Opened(SIP_E_MEDIA_AUDIO, dir).u.stAudio;
@@ -29,7 +31,7 @@ TEST_F(Audio, OffersEveryCodecInTheHostsOrder) {
               ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 121 8 0 18 15 4 98 101 120"));
   EXPECT_THAT(
       LinesOf(offer, "a="),
-      ElementsAre("a=rtpmap:111 opus/48000", "a=fmtp:111 maxcodedaudiobandwidth=24000", "a=rtpmap:99 MP4A-LATM/90000",
+      ElementsAre("a=rtpmap:111 opus/48000/2", "a=fmtp:111 maxcodedaudiobandwidth=24000", "a=rtpmap:99 MP4A-LATM/90000",
                   "a=fmtp:99 bitrate=64000;profile-level-id=24;object=23;cpresent=0;config=1190",
                   "a=rtpmap:117 G7221/16000", "a=fmtp:117 bitrate=32000", "a=rtpmap:118 G7221/32000",
                   "a=fmtp:118 bitrate=48000", "a=rtpmap:119 G7221/16000", "a=fmtp:119 bitrate=24000",
@@ -69,8 +71,9 @@ TEST_F(Audio, NegotiatesEachCodecsParameters) {
       {"4\na=rtpmap:4 G723/8000\n", "m=audio 4000 RTP/AVP 4", SIP_E_AUDIO_CODEC_G7231, 0},
       {"96\na=rtpmap:96 opus/48000/2\na=fmtp:96 useinbandfec=1\n", "a=fmtp:96 maxcodedaudiobandwidth=24000",
        SIP_E_AUDIO_CODEC_OPUS, 96},
-      {"96\na=rtpmap:96 G7221/16000\na=fmtp:96 bitrate=24000\n", "a=fmtp:119 bitrate=24000", SIP_E_AUDIO_CODEC_G7221,
+      {"96\na=rtpmap:96 G7221/16000\na=fmtp:96 bitrate=24000\n", "a=fmtp:96 bitrate=24000", SIP_E_AUDIO_CODEC_G7221,
        96},
+      {"96\na=rtpmap:96 opus/48000\n", "a=rtpmap:96 opus/48000/2", SIP_E_AUDIO_CODEC_OPUS, 96},
       {"96\na=rtpmap:96 MP4A-LATM/90000\na=fmtp:96 profile-level-id=24;object=23\n", "a=rtpmap:96 MP4A-LATM/90000",
        SIP_E_AUDIO_CODEC_AAC, 96},
       {"0 97 96\na=rtpmap:97 telephone-event/8000\na=rtpmap:96 telephone-event/48000\n", "m=audio 4000 RTP/AVP 0 97",
@@ -113,13 +116,20 @@ TEST_F(Audio, KeepsOnlyAsManyAacFormatsAsFit) {
   EXPECT_EQ(remote->stMediaCaps.stAudio.astAac[4].ulConfigLength, 10u);
 }
 
-TEST_F(Audio, AnswersWithItsOwnPayloadTypesInLocalMode) {
+TEST_F(Audio, AnswersWithItsOwnCodecsOnTheOfferedPayloadTypesInLocalMode) {
   SIP_SetCompareMode(SIP_E_COMPARE_LOCAL);
   HostCaps caps;
   caps.AllAudio()->stAudio.stRed = {};
   caps->stAudio.stG719 = {};
+  std::vector<uint32_t> opusTypes;
+  host.On<&SipCallFnS::pfnAudioReceiveParams>([&](uint32_t, const SipChanParam* params, uint32_t count) {
+    for (const SipChanParam& param : std::span(params, count)) {
+      if (param.u.stAudio.enCodec == SIP_E_AUDIO_CODEC_OPUS) opusTypes.push_back(param.u.stAudio.ulPayloadType);
+    }
+  });
   const std::string offer = Sdp("m=audio 5000 RTP/AVP 8 96\na=rtpmap:96 opus/48000/2\n");
-  EXPECT_THAT(LinesOf(Accept(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8 111"));
+  EXPECT_THAT(LinesOf(Accept(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8 96"));
+  EXPECT_THAT(opusTypes, ElementsAre(96));
 
   // Choosing the receive codec has left the stored priorities alone.
   SipChanResetSdpStatus(call->id);

@@ -18,6 +18,8 @@ TEST_F(OfferAnswer, TellsWhatAReofferWants) {
       {kPcmaLine, SIPCHAN_E_AIM_GENERAL, "a=sendrecv", false},
       {kPcmaLine + "a=sendonly\n", SIPCHAN_E_AIM_BE_HELD, "a=recvonly", true},
       {kPcmaLine + "a=inactive\n", SIPCHAN_E_AIM_BE_HELD, "a=inactive", true},
+      {kPcmaLine + "c=IN IP4 0.0.0.0\n", SIPCHAN_E_AIM_BE_HELD, "a=recvonly", true},
+      {kPcmaLine + "c=IN IP4 0.0.0.0\na=recvonly\n", SIPCHAN_E_AIM_BE_HELD, "a=inactive", true},
       {kPcmaLine, SIPCHAN_E_AIM_CANCEL_BE_HELD, "a=sendrecv", false},
       {kPcmaLine + kH264Lines, SIPCHAN_E_AIM_ADD_VIDEO, "a=sendrecv", false},
       {kPcmaLine + kH264Lines, SIPCHAN_E_AIM_GENERAL, "a=sendrecv", false},
@@ -54,12 +56,15 @@ TEST_F(OfferAnswer, AnswersEveryLineInItsPlace) {
 }
 
 TEST_F(OfferAnswer, AReofferKeepsTheLinesAndCountsTheVersionUp) {
-  call->Offer(HostCaps().Pcma().H264());
+  const std::string offer = call->Offer(HostCaps().Pcma().H264());
   ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + kH264Lines)), SIP_E_OK);
   const std::string reoffer = call->Offer(HostCaps().Pcma().AuxH264());
   EXPECT_THAT(LinesOf(reoffer, "m="),
               ElementsAre("m=audio 4000 RTP/AVP 8", "m=video 0 RTP/AVP 106 107", "m=video 4004 RTP/AVP 106 107"));
-  EXPECT_THAT(LinesOf(reoffer), testing::IsSupersetOf({"o=tavrel 7 1 IN IP4 127.0.0.1", "a=content:slides"}));
+  const std::string origin = LinesOf(offer, "o=").at(0);
+  ASSERT_THAT(origin, testing::MatchesRegex("o=tavrel [0-9]+ 0 IN IP4 127\\.0\\.0\\.1"));
+  const std::string reorigin = origin.substr(0, origin.find(" 0 IN ")) + " 1 IN IP4 127.0.0.1";
+  EXPECT_THAT(LinesOf(reoffer), testing::IsSupersetOf(std::vector<std::string>{reorigin, "a=content:slides"}));
 }
 
 TEST_F(OfferAnswer, ReadsEachOfSeveralAnswersToOneOffer) {

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "media/app_services.h"
 #include "media_test.h"
 #include "platform/crypto/base64.h"
+#include "platform/util/text.h"
 
 namespace {
 
@@ -51,28 +54,47 @@ TEST_F(Srtp, GivesTheHostTheKeysOfBothBodiesAndLogsNeither) {
   EXPECT_EQ(LinesOf(call->Offer(caps), "a=crypto"), crypto);
 }
 
+// The answer keeps the offer's profile (RFC 3264 section 6), and a secure one is refused rather than answered plain.
+// Encrypted answers carry the one key of kCrypto's suite and tag, with no session parameters.
 TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
   const std::string unknownSuite = "a=crypto:1 F8_128_HMAC_SHA1_80 " + kInline + "\n";
   const std::string shortKey = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:" + JOV_BASE64Encode("short!") + "\n";
+  const std::string savpf = "m=audio 5000 RTP/SAVPF 8\n";
+  const std::string suite80 = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 " + kInline;
   constexpr const char* kRefused = nullptr;
+  constexpr bool kPlain = false;
+  constexpr bool kEncrypted = true;
   const struct {
     uint32_t policy;
     bool secureOnly;  // The call is not on TLS.
     std::string offer;
     const char* transport;
+    bool encrypted;
   } cases[] = {
-      {SIP_E_ENCRYPT_NONE, false, kSavpLine + kCrypto, kRefused},
-      {SIP_E_ENCRYPT_NONE, false, kPcmaLine + kCrypto, "RTP/AVP"},
-      {SIP_E_ENCRYPT_MANDATORY, false, kPcmaLine, kRefused},
-      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine, kRefused},
-      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + unknownSuite, kRefused},
-      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey, kRefused},
-      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey + kCrypto, "RTP/SAVP"},
-      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine, "RTP/AVP"},
-      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + kCrypto, "RTP/SAVP"},
-      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + unknownSuite, "RTP/AVP"},
-      {SIP_E_ENCRYPT_OPTIONAL, true, kPcmaLine + kCrypto, "RTP/AVP"},
-      {SIP_E_ENCRYPT_OPTIONAL, true, kSavpLine + kCrypto, kRefused},
+      {SIP_E_ENCRYPT_NONE, false, kSavpLine + kCrypto, kRefused, kPlain},
+      {SIP_E_ENCRYPT_NONE, false, savpf + kCrypto, kRefused, kPlain},
+      {SIP_E_ENCRYPT_NONE, false, kPcmaLine + kCrypto, "RTP/AVP", kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kPcmaLine, kRefused, kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine, kRefused, kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + unknownSuite, kRefused, kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey, kRefused, kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + shortKey + kCrypto, "RTP/SAVP", kEncrypted},
+      {SIP_E_ENCRYPT_MANDATORY, false, kPcmaLine + kCrypto, "RTP/AVP", kEncrypted},
+      {SIP_E_ENCRYPT_MANDATORY, false, savpf + kCrypto, "RTP/SAVPF", kEncrypted},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine, "RTP/AVP", kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + kCrypto, "RTP/AVP", kEncrypted},
+      {SIP_E_ENCRYPT_OPTIONAL, false, savpf + kCrypto, "RTP/SAVPF", kEncrypted},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + unknownSuite, "RTP/AVP", kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, true, kPcmaLine + kCrypto, "RTP/AVP", kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, true, kSavpLine + kCrypto, kRefused, kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, true, savpf + kCrypto, kRefused, kPlain},
+      // RFC 4568 section 6.3: the host runs SRTP only in full, so a line that asks for less is declined.
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + suite80 + " UNENCRYPTED_SRTCP\n", kRefused, kPlain},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + suite80 + " KDR=20\n" + kCrypto, "RTP/SAVP", kEncrypted},
+      {SIP_E_ENCRYPT_MANDATORY, false, kSavpLine + kCrypto + "a=crypto-param:UNAUTHENTICATED_SRTP\n", kRefused, kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + suite80 + " UNENCRYPTED_SRTP UNAUTHENTICATED_SRTP\n", "RTP/AVP",
+       kPlain},
+      {SIP_E_ENCRYPT_OPTIONAL, false, kPcmaLine + suite80 + " WSH=128\n" + kCrypto, "RTP/AVP", kEncrypted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offer + std::to_string(c.policy));
@@ -82,9 +104,9 @@ TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
     const std::string answer = call.emplace(kUserId).Answer(Sdp(c.offer), caps);
     EXPECT_EQ(call->result, c.transport ? SIP_E_OK : SIP_E_ERR_ENCRYPTION);
     if (!c.transport) continue;
-    EXPECT_THAT(LinesOf(answer, "m="), ElementsAre(HasSubstr(c.transport)));
+    EXPECT_THAT(LinesOf(answer, "m="), ElementsAre("m=audio 4000 " + std::string(c.transport) + " 8"));
     SipChanOpenLogicChannel(call->id);
-    if (c.transport == std::string("RTP/SAVP")) {
+    if (c.encrypted) {
       EXPECT_THAT(LinesOf(answer, "a=crypto"),
                   ElementsAre("a=crypto:5 AES_CM_128_HMAC_SHA1_32 inline:" + keys[SIP_E_CHAN_DIR_TX]));
     } else {
@@ -92,6 +114,24 @@ TEST_F(Srtp, AnswersByThePoliciesOfBothSides) {
       EXPECT_THAT(keys, IsEmpty());
     }
   }
+}
+
+// RFC 4568 section 6.1: keys and salts are random bytes, not text; thirty letters and digits hold only 178 bits.
+TEST_F(Srtp, DrawsFullBytesForEveryKey) {
+  constexpr int kAnswers = 40;
+  SIP_SetSrtpEncryptType(SIP_E_ENCRYPT_MANDATORY);
+  std::set<std::string> seen;
+  for (int i = 0; i < kAnswers; ++i) {
+    const Lines crypto = LinesOf(call.emplace(kUserId).Answer(Sdp(kSavpLine + kCrypto), caps), "a=crypto");
+    ASSERT_EQ(crypto.size(), 1u);
+    const std::optional<std::string> key = JOV_BASE64Decode(KeyTextOf(crypto[0]));
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->size(), size_t{SIP_D_SRTP_KEY_LEN});
+    // Each key has a byte outside the letters and digits but by a chance of 2 in 10^19.
+    EXPECT_FALSE(std::ranges::all_of(*key, [](char c) { return IsAsciiAlnum(c); })) << crypto[0];
+    seen.insert(*key);
+  }
+  EXPECT_EQ(seen.size(), size_t{kAnswers});
 }
 
 TEST_F(Srtp, GoesPlainWhenAnOptionalAnswerHasNoCommonSuite) {

@@ -34,6 +34,18 @@ TEST_F(Video, AnswersOnlyTheOfferedH264PayloadTypeAndMode) {
   EXPECT_TRUE(SipChanIsVideoCall(call->id));
 }
 
+TEST_F(Video, AnswersOurOwnH264OnTheOfferedPayloadTypeInLocalMode) {
+  SIP_SetCompareMode(SIP_E_COMPARE_LOCAL);
+  const std::string answer =
+      Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 98\na=rtpmap:98 H264/90000\na=fmtp:98 profile-level-id=42e01f\n"),
+             HostCaps().Pcma().H264());
+  EXPECT_THAT(LinesOf(VideoPart(answer)), testing::IsSupersetOf({"m=video 4002 RTP/AVP 98", "a=rtpmap:98 H264/90000"}));
+  std::vector<uint16_t> accepted;
+  for (size_t i = 0; i < Rx().usPayloadCount; ++i) accepted.push_back(Rx().astPayload[i].usPayloadType);
+  EXPECT_THAT(accepted, ElementsAre(98));
+  EXPECT_EQ(Tx().ulPayloadType, 98u);
+}
+
 TEST_F(Video, RejectsALineWithoutACommonCodec) {
   const std::string answer =
       Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 96\na=rtpmap:96 VP8/90000\n"), HostCaps().Pcma().H264());

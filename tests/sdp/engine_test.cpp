@@ -46,7 +46,12 @@ TEST_F(SdpEngine, EnforcesOrderRepetitionAndLimits) {
                 {media + "b=AS:1\ni=late", kSdpBadSyntax},
                 {media + "a=x\nb=AS:1", kSdpBadSyntax},
                 media + Repeated("a=x\n", 99) + "a=x",
-                {media + Repeated("a=x\n", 100) + "a=x", kSdpBadSyntax},
+                {media + Repeated("a=sendrecv\n", 100) + "a=sendrecv", kSdpBadSyntax},
+                // Past the limit the lines that nothing reads give way to those that something does.
+                {media + Repeated("a=x\n", 100) + "a=y", media + Repeated("a=x\n", 99) + "a=x"},
+                {media + Repeated("a=x\n", 100) + "a=sendrecv", media + Repeated("a=x\n", 99) + "a=sendrecv"},
+                {media + "a=sendrecv\n" + Repeated("a=x\n", 120) + "a=netate",
+                 media + "a=sendrecv\n" + Repeated("a=x\n", 98) + "a=netate"},
                 {"v=0\n" + Repeated("m=audio 9 udp 0\n", 100) + "m=audio 9 udp 0", kSdpBadSyntax},
             });
   library->SetFlag(SdpCfgField::StrictOrder, false);

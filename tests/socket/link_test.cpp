@@ -43,6 +43,7 @@ class Links : public SocketTest {
 TEST_F(Links, AConnectIsReportedOnBothSidesOverBothFamilies) {
   StartWith(ExtParameter::CreateConnectedSocketList, 1);
   for (const bool ipV6 : {false, true}) {
+    if (ipV6 && !HasIpv6Loopback()) GTEST_SKIP() << kNoIpv6Loopback;
     const ZantSockAddr address = Loopback(server.usPort, ipV6);
     Listen(address);
     const Link client = Connect(address);

@@ -29,6 +29,7 @@ class Receiving : public SocketTest {
 TEST_F(Receiving, DatagramsComeWithTheirSendersOverBothFamiliesOnOnePort) {
   Start();
   for (const bool ipV6 : {false, true}) {
+    if (ipV6 && !HasIpv6Loopback()) GTEST_SKIP() << kNoIpv6Loopback;
     const ZantSockAddr address = Loopback(local.usPort, ipV6);
     const Link link = OpenUdp(address);
     for (const std::string_view text : {"one", "two", "three"}) {

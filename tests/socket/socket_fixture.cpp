@@ -204,6 +204,14 @@ ZantSockAddr Loopback(uint16_t port, bool ipV6) {
   return address;
 }
 
+bool HasIpv6Loopback() {
+  net::Socket udp = net::kNoSocket;
+  const bool works = net::Open(net::kFamilyIpv6, net::kDatagram, net::kProtocolUdp, udp) == 0 &&
+                     net::Bind(udp, ZantTliEndPointToSockAddr(Loopback(0, true))) == 0;
+  net::Close(udp);
+  return works;
+}
+
 uint16_t FreePort() {
   for (;;) {
     const ZantSockAddr address = RawSocket(Protocol::Tcp).Address();

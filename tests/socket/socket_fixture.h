@@ -16,6 +16,9 @@
 #include "socket/zant.h"
 
 ZantSockAddr Loopback(uint16_t port, bool ipV6 = false);
+// Whether a socket can be bound to ::1 here: some machines run without IPv6.
+bool HasIpv6Loopback();
+inline constexpr char kNoIpv6Loopback[] = "the IPv4 row ran; this machine has no IPv6 loopback";
 
 // A port that was free for TCP and UDP a moment ago. The component takes no port 0 for a listener.
 uint16_t FreePort();

@@ -4,6 +4,7 @@
 #include <ucsip/transfer.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/util/text.h"
 #include "support/event_line.h"
@@ -175,6 +176,14 @@ TestCall CallRig::AcceptCall(const HeaderLines& headers) {
 
 void CallRig::PeerCancels(const TestCall& call, const HeaderLines& headers) {
   RepeatInviteAs(call.invite, "CANCEL", call.invite.Header("To"), headers);
+}
+
+std::string CallRig::PeerTakesTransferProgress() {
+  const PeerMessage notify = library_.peer.Receive("NOTIFY");
+  if (!notify) return "none";
+  PeerResponds(notify, "200 OK");
+  const std::string state = notify.Header("Subscription-State");
+  return state.substr(0, state.find(';')) + notify.Body().substr(strlen("SIP/2.0"), strlen(" 180"));
 }
 
 void CallRig::PeerAcknowledgesFailure(const PeerMessage& invite, const PeerMessage& response) {

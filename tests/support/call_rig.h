@@ -81,6 +81,9 @@ class CallRig {
                     std::string_view body = {}, std::string_view tag = "peer");
   // The peer acknowledges a final response other than 2xx to its `invite`.
   void PeerAcknowledgesFailure(const PeerMessage& invite, const PeerMessage& response);
+  // The peer, as transferor, answers the next progress NOTIFY. Gives its state and sipfrag status, such as
+  // "active 180", or "none" when none came.
+  std::string PeerTakesTransferProgress();
 
   // PCMA, PCMU and telephone events, in a new version each time.
   std::string PeerSdp(std::string_view direction = "sendrecv");

@@ -70,6 +70,8 @@ audio_player aubridge,loop
 audio_source aubridge,loop
 audio_alert aubridge,alert
 module_path /usr/lib/baresip/modules
+module opus.so
+module g722.so
 module g711.so
 module aubridge.so
 module srtp.so
@@ -109,15 +111,32 @@ void Kamailio::Start() {
   EXPECT_TRUE(AnswersSip(port)) << Output();
 }
 
-Sipp::Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario)
+Sipp::Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario, bool listens)
     : ChildProcess(SippArguments(port, tcp, calls, scenario)) {
-  if (scenario[1] != "uas") return;
+  if (!listens) return;
   EXPECT_TRUE(WaitUntil([=] { return tcp ? IsTcpPortOpen(port) : IsUdpPortOpen(port); })) << Output();
 }
 
 Sipp Sipp::Caller(uint16_t targetPort, bool tcp, int calls, std::vector<std::string> more) {
   more.insert(more.begin(), {"-sn", "uac", "127.0.0.1:" + std::to_string(targetPort)});
-  return Sipp(FreePort(), tcp, calls, more);
+  return Sipp(FreePort(), tcp, calls, more, false);
+}
+
+std::string Sipp::ScenarioPath(const std::string& file) { return BuiltFile("scenarios/" + file); }
+
+Sipp Sipp::Client(const std::string& name, uint16_t targetPort, bool tcp, int calls, std::vector<std::string> more) {
+  more.insert(more.begin(), {"-sf", ScenarioPath(name + ".xml"), "127.0.0.1:" + std::to_string(targetPort)});
+  return Sipp(FreePort(), tcp, calls, more, false);
+}
+
+Sipp Sipp::Server(const std::string& name, uint16_t port, bool tcp, int calls) {
+  return Sipp(port, tcp, calls, {"-sf", ScenarioPath(name + ".xml")}, true);
+}
+
+Sipp Sipp::Play(std::string_view name, uint16_t port, uint16_t targetPort, int calls) {
+  std::vector<std::string> scenario = {"-sf", ScenarioPath(std::string(name) + ".xml")};
+  if (targetPort != 0) scenario.push_back("127.0.0.1:" + std::to_string(targetPort));
+  return Sipp(port, false, calls, scenario, targetPort == 0);
 }
 
 Baresip::Baresip(const std::string& user, const Kamailio& server, const std::string& accountParameters) {

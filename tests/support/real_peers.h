@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/certificates.h"
@@ -48,15 +49,27 @@ class Kamailio {
 class Sipp : public ChildProcess {
  public:
   // Answers that many calls on `port`, and returns once it listens.
-  static Sipp Callee(uint16_t port, bool tcp, int calls = 1) { return Sipp(port, tcp, calls, {"-sn", "uas"}); }
+  static Sipp Callee(uint16_t port, bool tcp, int calls = 1) { return Sipp(port, tcp, calls, {"-sn", "uas"}, true); }
   // Calls the user "service" at that port.
   static Sipp Caller(uint16_t targetPort, bool tcp, int calls = 1, std::vector<std::string> more = {});
+  // Plays a scenario of ours, tests/interop/scenarios/<name>.xml, over UDP: as a caller to `targetPort`, or, when that
+  // is 0, as a callee on `port`, returning once it listens.
+  static Sipp Play(std::string_view name, uint16_t port, uint16_t targetPort = 0, int calls = 1);
+
+  // One of our own scenarios, tests/interop/scenarios/`name`.xml. A client sends to `targetPort`; a server returns once
+  // it listens on `port`.
+  static Sipp Client(const std::string& name, uint16_t targetPort, bool tcp, int calls = 1,
+                     std::vector<std::string> more = {});
+  static Sipp Server(const std::string& name, uint16_t port, bool tcp, int calls = 1);
+  // Where that scenario's files are.
+  static std::string ScenarioPath(const std::string& file);
 
  private:
-  Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario);
+  Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario, bool listens);
 };
 
-// A baresip without a sound device that registers `user` with the server.
+// A baresip without a sound device that registers `user` with the server. It offers Opus, G.722 and G.711, in that
+// order, and can do SRTP.
 class Baresip {
  public:
   // `accountParameters` is like ";answermode=auto;mediaenc=srtp-mand". Returns once it is registered.

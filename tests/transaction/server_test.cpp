@@ -60,7 +60,8 @@ TEST_F(Server, UnacknowledgedFailureEndsAtTimerH) {
   EXPECT_EQ(InUse(), 0);
 }
 
-TEST_F(Server, InviteEndsWhenIts2xxHasLeft) {
+TEST_F(Server, WithoutTimerLTheInviteEndsWhenIts2xxHasLeft) {
+  txn::FindContext(kContext)->ulTimerL = 0;
   Deliver(PeerRequest("INVITE"));
   ASSERT_EQ(Take(), kSipOk);
   EXPECT_EQ(Take(), kTxnBadArgument);
@@ -73,14 +74,15 @@ TEST_F(Server, InviteEndsWhenIts2xxHasLeft) {
   EXPECT_THAT(heard, ElementsAre("request INVITE", "response sent", "stateless ACK"));
 }
 
-TEST_F(Server, WithTimerLTheInviteStaysAccepted) {
-  txn::FindContext(kContext)->ulTimerL = 32000;
+TEST_F(Server, TheInviteStaysAcceptedFor64T1) {
   Deliver(PeerRequest("INVITE"));
   Answer(200);
   Deliver(PeerRequest("INVITE"));
   Deliver(PeerRequest("ACK", {.toTag = "us"}));
   EXPECT_THAT(heard, ElementsAre("request INVITE", "stateless ACK"));
-  clock.Advance(32s);
+  clock.Advance(31s);
+  EXPECT_EQ(InUse(), 1);
+  clock.Advance(1s);
   EXPECT_EQ(InUse(), 0);
 }
 
@@ -214,10 +216,12 @@ TEST_F(Server, OverTcpAFailureLeavesOnceAndItsAckEndsTheInvite) {
   EXPECT_EQ(InUse(), 0);
 }
 
-TEST_F(Server, FullPoolAnswers500AndEmptiesAgain) {
+// A quarter of the table is kept for our own requests.
+TEST_F(Server, FullTableAnswers503AndKeepsRoomForOurOwnRequests) {
   constexpr int kBatch = 10;
+  constexpr int kOpenToPeers = 600;
   onRequest = [&] { return Answer(200); };
-  for (int sent = 1; sent <= 800; ++sent) {
+  for (int sent = 1; sent <= kOpenToPeers; ++sent) {
     peer.SendUdp(port, PeerRequest("BYE", {"z9hG4bK" + std::to_string(sent)}));
     if (sent % kBatch != 0) continue;
     ASSERT_TRUE(host.PumpUntil([&] { return InUse() == sent; }));
@@ -225,9 +229,16 @@ TEST_F(Server, FullPoolAnswers500AndEmptiesAgain) {
     peer.Forget();
   }
   Deliver(PeerRequest("BYE", {"z9hG4bKmore"}));
-  const PeerMessage refusal = peer.Receive("500");
-  EXPECT_THAT(refusal.Header("Warning"), HasSubstr("[04013]"));
+  const PeerMessage refusal = peer.Receive("503");
+  EXPECT_THAT(refusal.Header("Warning"), HasSubstr("[00061]"));
+  EXPECT_EQ(refusal.Header("Retry-After"), "32");
   EXPECT_NE(ParameterOf(refusal.Header("To"), "tag"), "");
+  EXPECT_EQ(InUse(), kOpenToPeers);
+
+  for (int own = kOpenToPeers; own < 800; ++own) Send("OPTIONS", {"z9hG4bKown" + std::to_string(own)});
+  uint32_t txn = kSipNullU32;
+  EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKlast"}), PathToPeer(), txn), kTxnCreateFailed);
+  EXPECT_EQ(InUse(), 800);
   clock.Advance(32s);
   EXPECT_EQ(InUse(), 0);
 }
@@ -305,7 +316,7 @@ TEST_F(Server, LostResponseIsReportedWhenTheUserAsked) {
   } kCases[] = {
       {"INVITE", 180, kTptFailSend, "response failed 2", 1},
       {"INVITE", 180, kTptFailUnreachable, "response failed 1", 0},
-      {"INVITE", 200, kTptFailSend, "response failed 2", 0},
+      {"INVITE", 200, kTptFailSend, "response failed 2", 1},  // Accepted, until timer L.
       {"INVITE", 486, kTptFailLink, "response failed 2", 0},
       {"INFO", 200, kTptFailSend, "response failed 2", 0},
   };

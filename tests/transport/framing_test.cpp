@@ -50,11 +50,12 @@ TEST(Framing, ReportsWhatFollowsTheLastWholeMessage) {
     uint32_t needed;
     bool discarded;
     bool tooLarge;
+    int delivered = 1;
   };
   const Case cases[] = {
       {"A\r\nl: 5\r\n", 0, 0, false, false},
       {"A\r\nl: 5\r\n\r\nab", 0, 16, false, false},
-      {"A\r\nB\r\n\r\n", 8, 0, true, false},
+      {"A\r\nB\r\n\r\n" + kSecond, 8, 0, true, false, 2},
       {"A\r\nl: 196590\r\n\r\n", 0, 196606, false, false},
       {"A\r\nl: 196591\r\n\r\n", 0, 0, false, true},
       {"A\r\nl: 4294967290\r\n\r\n", 0, 0, false, true},
@@ -64,7 +65,7 @@ TEST(Framing, ReportsWhatFollowsTheLastWholeMessage) {
     SCOPED_TRACE(row.tail.substr(0, 30));
     int delivered = 0;
     const TptDStreamProgress progress = TptDPreparseHndl(kFirst + row.tail, [&](std::string_view) { ++delivered; });
-    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(delivered, row.delivered);
     EXPECT_EQ(progress.ulConsumed, kFirst.size() + row.consumed);
     EXPECT_EQ(progress.ulNeeded, row.needed);
     EXPECT_EQ(progress.bDiscarded, row.discarded);

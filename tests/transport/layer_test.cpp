@@ -155,6 +155,14 @@ TEST_F(Layer, SendsAnUndecodableRequestBackUnderAStatusLine) {
   }
 }
 
+TEST_F(Layer, TakesInTheLargestDatagrams) {
+  constexpr size_t kLargestOnIpv4 = 65507;  // RFC 3261 section 18.1.1 asks for datagrams of up to 65,535 bytes.
+  const std::string body(kLargestOnIpv4 - Request("UDP", std::string(10000, 'x')).size() + 10000, 'x');
+  peer.SendUdp(port, Request("UDP", body));
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_EQ(arrivals[0].body, body);
+}
+
 TEST_F(Layer, DropsWhatMustNotBeAnswered) {
   HeaderLines brokenSecondVia = Headers();
   brokenSecondVia.push_back("Via: ?");
@@ -172,7 +180,6 @@ TEST_F(Layer, DropsWhatMustNotBeAnswered) {
       "\r\n",
       "\r\n\r\n",
       "\xF8" + Request(),
-      Request("UDP", std::string(17000, 'x')),
   };
   for (const std::string& text : cases) {
     EXPECT_THAT(AnswersTo(text), IsEmpty()) << text.substr(0, 300);

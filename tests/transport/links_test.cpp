@@ -40,8 +40,68 @@ TEST_F(Links, MessagesArriveOnceHoweverTheyAreSplitAndAreAnsweredOnTheirLink) {
   ASSERT_EQ(Answer(arrivals[0]), kSipOk);
   EXPECT_EQ(peer.Receive("200").connection, connection);
 
-  peer.SendTcp(connection, "A\r\nno length\r\n\r\n" + Request("UDP"));
+  peer.SendTcp(connection, Request("UDP"));
   EXPECT_EQ(peer.Receive("400").connection, connection);
+}
+
+// RFC 4475 section 3.1.1.8 ("dblreq") over TCP, its addresses on loopback: a whole request, and in the same read a
+// fragment of another whose header section ends but has no Content-Length.
+const std::string kDoubleRequest =
+    "REGISTER sip:example.com SIP/2.0\r\n"
+    "To: sip:j.user@example.com\r\n"
+    "From: sip:j.user@example.com;tag=43251j3j324\r\n"
+    "Max-Forwards: 8\r\n"
+    "I: dblreq.0ha0isndaksdj99sdfafnl3lk233412\r\n"
+    "Contact: sip:j.user@127.0.0.1\r\n"
+    "CSeq: 8 REGISTER\r\n"
+    "Via: SIP/2.0/TCP 127.0.0.1;branch=z9hG4bKkdjuw23492\r\n"
+    "Content-Length: 0\r\n"
+    "\r\n"
+    "INVITE sip:joe@example.com SIP/2.0\r\n"
+    "t: sip:joe@example.com\r\n"
+    "From: sip:caller@example.net;tag=141334\r\n"
+    "Max-Forwards: 8\r\n"
+    "Call-ID: dblreq.0ha0isnda977644900765@127.0.0.1\r\n"
+    "CSeq: 8 INVITE\r\n"
+    "Via: SIP/2.0/TCP 127.0.0.1;branch=z9hG4bKkdjuw380234\r\n"
+    "Content-Type: application/sdp\r\n"
+    "\r\n";
+
+TEST_F(Links, ARequestBeforeAFragmentIsAnsweredOnItsOwnLink) {
+  const int connection = peer.Connect(port);
+  peer.SendTcp(connection, kDoubleRequest);
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_EQ(arrivals[0].msg->firstLine.requestLine.method.iMethodType, SipMethodType::Register);
+  ASSERT_EQ(Answer(arrivals[0]), kSipOk);
+  EXPECT_EQ(peer.Receive("200 REGISTER").connection, connection);
+  EXPECT_EQ(peer.Receive("400 INVITE").connection, connection);
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
+}
+
+// The answers go out first, and nothing that follows in the stream is taken for a message.
+TEST_F(Links, AStreamThatCannotBeFramedIsAnsweredAndClosed) {
+  const std::string noLength = SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", Headers("SIP/2.0/TCP 127.0.0.1"));
+  const std::string withoutLength = noLength.substr(0, noLength.find("Content-Length")) + "\r\n";
+  const std::string cases[] = {
+      withoutLength + "hello" + Request("TCP"),
+      noLength.substr(0, noLength.find("Content-Length")) + "Content-Length: x\r\n\r\n" + Request("TCP"),
+      "hello\r\n\r\n" + Request("TCP"),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const int connection = peer.Connect(port);
+    peer.SendTcp(connection, text);
+    EXPECT_EQ(peer.Receive("400").connection, connection);
+    EXPECT_THAT(arrivals, IsEmpty());
+    peer.SendTcp(connection, Request("TCP"));
+    clock.Advance(31s);
+    EXPECT_TRUE(peer.IsOpen(connection));
+    clock.Advance(1s);
+    EXPECT_TRUE(AwaitClose(connection));
+    EXPECT_THAT(arrivals, IsEmpty());
+    EXPECT_TRUE(AwaitLinkCount(0));
+  }
+  EXPECT_EQ(linksLost, 0);
 }
 
 TEST_F(Links, TheLargestMessageFitsAndALargerOneClosesOnlyItsLink) {
@@ -181,14 +241,22 @@ TEST_F(Links, OnlyAcceptedLinksAreDroppedWhenIdle) {
   SendText(Request("TCP"), To(server, kTcp));
   const int opened = server.Receive().connection;
   const int accepted = peer.Connect(port);
+  const int silent = peer.Connect(port);
+  peer.SendTcp(accepted, Request("TCP"));
   Settle();
 
-  clock.Advance(599s);
-  peer.SendTcp(accepted, "\r\n\r\n");
-  clock.Advance(599s);
-  EXPECT_TRUE(peer.IsOpen(accepted));
-  clock.Advance(1s);
-  EXPECT_TRUE(AwaitClose(accepted));
+  // A keep-alive after `before`, and the link closes `after` that.
+  const auto keepAliveThenClose = [&](int connection, std::chrono::seconds before, std::chrono::seconds after) {
+    clock.Advance(before);
+    peer.SendTcp(connection, "\r\n\r\n");
+    clock.Advance(after - 1s);
+    EXPECT_TRUE(peer.IsOpen(connection));
+    clock.Advance(1s);
+    EXPECT_TRUE(AwaitClose(connection));
+  };
+  // Keep-alives hold a link that has brought a message, but not one that never did.
+  keepAliveThenClose(silent, 20s, 12s);
+  keepAliveThenClose(accepted, 547s, 600s);
   EXPECT_TRUE(server.IsOpen(opened));
   EXPECT_EQ(linksLost, 0);
 }
@@ -221,13 +289,62 @@ TEST_F(Links, ADisconnectWaitsFiveSecondsForAnotherUse) {
   EXPECT_EQ(linksLost, 0);
 }
 
-TEST_F(Links, TheFortyFirstIncomingLinkIsRefused) {
-  for (uint32_t count = 1; count <= 40; ++count) {
-    peer.Connect(port);
-    ASSERT_TRUE(AwaitLinkCount(count));
+// Forty incoming links fill the table. Links that we opened, and those that a registration or dialog uses, stay.
+TEST_F(Links, SilentPeersCannotShutOutANewOne) {
+  static uint32_t inUse = kSipNullU32;
+  SipHllmRegLinkInUseFn([](uint32_t appConnId, uint32_t) { return appConnId == inUse; });
+  ScriptedPeer server([this] { host.Pump(); });
+  SendText(Request("TCP"), To(server, kTcp));
+  const int opened = server.Receive().connection;
+  const int held = peer.Connect(port);
+  peer.SendTcp(held, Request("TCP"));
+  ASSERT_TRUE(AwaitArrivals(1));
+  inUse = arrivals[0].network.ulAppConnectId;
+  SipHllmUpdateLinkUse(inUse, arrivals[0].network.ulLinkTimeStamp);
+
+  constexpr int kSilentPeers = 60;
+  std::vector<int> silent;
+  for (int count = 0; count < kSilentPeers; ++count) silent.push_back(peer.Connect(port));
+  Settle();
+  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 41U);
+  EXPECT_FALSE(peer.IsOpen(silent.front()));
+  EXPECT_TRUE(peer.IsOpen(silent.back()));
+
+  ScriptedPeer newcomer([this] { host.Pump(); });
+  const int connection = newcomer.Connect(port);
+  newcomer.SendTcp(connection, Request("TCP"));
+  ASSERT_TRUE(AwaitArrivals(2));
+  Answer(arrivals[1]);
+  EXPECT_EQ(newcomer.Receive("200").connection, connection);
+
+  clock.Advance(32s);
+  EXPECT_TRUE(std::ranges::none_of(silent, [&](int link) { return peer.IsOpen(link); }));
+  EXPECT_TRUE(peer.IsOpen(held) && server.IsOpen(opened) && newcomer.IsOpen(connection));
+  SipHllmRegLinkInUseFn(nullptr);
+}
+
+// A peer that reads nothing for a while fills the socket between whole messages.
+TEST_F(Links, SendsToAFullSocketWaitUntilItTakesThem) {
+  constexpr uint32_t kMessages = 120;
+  const std::string body(20000, 'x');
+  for (uint32_t id = 0; id < kMessages; ++id) {
+    while (SendText(Request("TCP", std::to_string(id) + body), To(peer, kTcp), id) != kSipOk) {
+      tptd::AwaitQueuedWork();
+    }
   }
-  EXPECT_TRUE(AwaitClose(peer.Connect(port)));
-  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 40U);
+  for (uint32_t id = 0; id < kMessages; ++id) ASSERT_EQ(peer.Receive().Body(), std::to_string(id) + body);
+  ASSERT_TRUE(AwaitResults(kMessages));
+  EXPECT_TRUE(std::ranges::all_of(results, [](const Result& result) { return result.code == kSent; }));
+}
+
+// What the system still held for the peer when we closed the link reaches it.
+TEST_F(Links, ALinkThatWeCloseDeliversWhatWasSentFirst) {
+  const std::string body(150000, 'x');
+  SendText(Request("TCP", body), To(peer, kTcp));
+  ASSERT_TRUE(AwaitResults(1));
+  ASSERT_EQ(results[0].code, kSent);
+  SipHllmDelLinkAll();
+  EXPECT_EQ(peer.Receive().Body().size(), body.size());
 }
 
 TEST_F(Links, StopsAndStartsCleanlyUnderTraffic) {

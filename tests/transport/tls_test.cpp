@@ -105,6 +105,16 @@ TEST_F(Tls, ALinesServerMustProveItsRootAndName) {
   EXPECT_EQ(Send().code, kSent);
 }
 
+// Without its certificate our server is refused as it is built; it never falls back to a suite without one.
+TEST_F(Tls, AServerWithoutItsCertificateAcceptsNoLink) {
+  SIP_SetTlsServerCert(nullptr);
+  EXPECT_EQ(Send().code, kTptFailLink);
+  EXPECT_TRUE(host.log.Contains("ErrCode:19"));
+  EXPECT_TRUE(host.log.Contains("pucCertChainPath"));
+  EXPECT_FALSE(host.log.Contains("No anonymous cipher suite"));
+  EXPECT_THAT(arrivals, IsEmpty());
+}
+
 TEST_F(Tls, AnotherPeerIsVerifiedOnlyOnRequest) {
   EXPECT_EQ(Send().code, kSent);
 

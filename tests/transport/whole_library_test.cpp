@@ -113,6 +113,39 @@ TEST_F(WholeLibrary, ListsTheAddressesOfALinesServerWhileItsNameIsCached) {
   EXPECT_EQ(SIP_GetIpAddrsByLineId(0, addresses, &count), 1U);
 }
 
+// Silent peers that fill the table of incoming links give way to a new one, but a call's link stays.
+TEST_F(WholeLibrary, SilentPeersMakeRoomButACallKeepsItsLink) {
+  Start();
+  const std::string target =
+      "sip:" + std::string(config->astAccount[0].aszNumber) + "@127.0.0.1:" + std::to_string(port);
+  const int caller = peer.Connect(port);
+  peer.SendTcp(caller, SipText("INVITE " + target + " SIP/2.0",
+                               {"Via: SIP/2.0/TCP " + peer.HostPort() + ";branch=z9hG4bK-tcp", "Max-Forwards: 70",
+                                "From: <sip:bob@127.0.0.1>;tag=peer", "To: <" + target + ">", "Call-ID: tcp-call",
+                                "CSeq: 1 INVITE", "Contact: <sip:bob@" + peer.HostPort() + ";transport=tcp>",
+                                "Content-Type: application/sdp"},
+                               PeerSdp()));
+  ASSERT_TRUE(host.PumpUntil([&] { return std::ranges::count(events, "incoming") == 1; }));
+
+  constexpr int kSilentPeers = 45;
+  for (int count = 0; count < kSilentPeers; ++count) peer.Connect(port);
+  Settle();
+  ScriptedPeer newcomer([this] { host.Pump(); });
+  const int connection = newcomer.Connect(port);
+  newcomer.SendTcp(connection, SipText("OPTIONS " + target + " SIP/2.0",
+                                       {"Via: SIP/2.0/TCP " + newcomer.HostPort() + ";branch=z9hG4bK-new",
+                                        "Max-Forwards: 70", "From: <sip:carol@127.0.0.1>;tag=new",
+                                        "To: <" + target + ">", "Call-ID: new", "CSeq: 1 OPTIONS"}));
+  const PeerMessage answer = newcomer.Receive();
+  EXPECT_GE(answer.Status(), 200);
+  EXPECT_EQ(answer.connection, connection);
+  clock.Advance(32s);
+  EXPECT_TRUE(peer.IsOpen(caller));
+  const auto [appId, id] = *connectionIds.rbegin();
+  ASSERT_EQ(SIP_AlertConnection(id, appId, SIP_E_ALERTING_RINGING, nullptr), SIP_E_OK);
+  EXPECT_EQ(peer.Receive("180").connection, caller);
+}
+
 TEST_F(WholeLibrary, AStartWithoutMemoryForSocketsCanBeRepeated) {
   OsSetAllocationGate([](size_t, const char* file, int) { return !ContainsText(file, "socket_component"); });
   Start();

@@ -124,12 +124,24 @@ TEST_F(Dialog, ALateAnswerForksOnlyWithinTheCloneTime) {
   const SipSpConId fork = Await(Slot::CloneSsnInd).spConId;
   ASSERT_EQ(SipUaConnectAckReq(kUa, fork, kOurId, Request()), kOk);
   EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=late"));
-  HangUp(fork);
 
-  clock.Advance(30s);
-  peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, "later");
-  Sync();
-  EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U);
+  // Too late for a fork that the user could take, whether after the first answer's clone time or the fork's own,
+  // which runs out 32 s after it was answered: the stack acknowledges it and ends it itself.
+  const struct {
+    std::chrono::seconds wait;
+    std::string tag;
+  } cases[] = {{30s, "later"}, {3s, "latest"}};
+  for (const auto& [wait, tag] : cases) {
+    clock.Advance(wait);
+    peer.Respond(call.invite, "200 OK", {PeerContact()}, {}, tag);
+    EXPECT_THAT(peer.Receive("ACK").Header("To"), EndsWith("tag=" + tag));
+    const PeerMessage bye = peer.Receive("BYE");
+    EXPECT_THAT(bye.Header("To"), EndsWith("tag=" + tag));
+    peer.Respond(bye, "200 OK", {}, {}, tag);
+    EXPECT_NE(Await(Slot::ReleaseSsnCfm).spConId, call.spConId) << tag;
+    EXPECT_EQ(Indications(Slot::CloneSsnInd).size(), 1U) << tag;
+  }
+  HangUp(fork);
   HangUp(call.spConId);
 }
 
@@ -235,6 +247,9 @@ TEST_F(Dialog, RefusedInvitesAndForkedNotifiesUseNothingUp) {
     }
     Sync();
     peer.Forget();
+    // The refused INVITEs' transactions end after 5 s, so that the peer's requests fit the part of the table that
+    // peers may take; the clone time does not run out meanwhile.
+    clock.Advance(2s);
   }
   EXPECT_EQ(SipMmGetBufMemUsedSize(subscription.pstBufSame.get()), sharedBytes);
   EXPECT_EQ(SipUaRelComSubCb(kUa, SipSpConId::None, kOtherId), kOk);

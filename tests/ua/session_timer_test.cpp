@@ -119,11 +119,25 @@ TEST_F(SessionTimer, EndsACallThatThePeerStopsRefreshing) {
   ExpectOwnBye(SentAfter(1668s, "BYE"), "Session Timer Expires Timeout");
 }
 
-TEST_F(SessionTimer, HugeIntervalsDoNotWrap) {
-  for (const char* value : {"4294968;refresher=uas", "536870912;refresher=uas", "4294967295;refresher=uac"}) {
+// When the peer refreshes, we give up a third of the interval early, but never more than 32 s early.
+TEST_F(SessionTimer, ExpiresALittleEarlyAndHugeIntervalsDoNotWrap) {
+  const struct {
+    const char* value;
+    std::optional<std::chrono::seconds> expiry;
+  } cases[] = {
+      {"90;refresher=uac", 60s},
+      {"4294968;refresher=uas", {}},
+      {"536870912;refresher=uas", {}},
+      {"4294967295;refresher=uac", {}},
+  };
+  for (const auto& [value, expiry] : cases) {
     const std::string header = std::string("Session-Expires: ") + value;
     const Call call = AnswerPeer({header, kSupportsTimer}, {header});
     EXPECT_EQ(call.last.Header("Session-Expires"), value);
+    if (expiry) {
+      ExpectOwnBye(SentAfter(*expiry, "BYE"), "Session Timer Expires Timeout");
+      continue;
+    }
     peer.Forget();
     clock.Advance(24h);
     EXPECT_TRUE(peer.Received().empty()) << value;

@@ -115,7 +115,9 @@ TEST_F(Subscription, AForkIsRefusedUnlessTheApplicationTakesClones) {
 TEST_F(Subscription, APeerCanSubscribeOnlyWhenTheApplicationListens) {
   const HeaderLines headers = {PeerContact(), kEvent, kExpires};
   PeerSends("SUBSCRIBE", headers);
-  EXPECT_THAT(peer.Receive("500 SUBSCRIBE"), HasWarning("Inner process fails in Dialog"));
+  const PeerMessage unserved = peer.Receive("489 SUBSCRIBE");
+  EXPECT_THAT(unserved, HasWarning("Unsupported event"));
+  EXPECT_NE(unserved.Header("Allow-Events"), "");
   PeerSends("SUBSCRIBE", {PeerContact(), "Event: refer"});
   EXPECT_THAT(peer.Receive("403 SUBSCRIBE"), HasWarning("Refer event not allowed"));
 

@@ -5,6 +5,7 @@
 #include "app/bringup/local_servers.h"
 #include "app/bringup/message_hook.h"
 #include "app/bringup/stack_layers.h"
+#include "app/core/current_server.h"
 #include "app/core/life_cycle.h"
 #include "app/registration/contact.h"
 #include "app/registration/server_switch.h"
@@ -140,6 +141,9 @@ void sipcfgInstallHooks() {
 uint32_t sipcfgHllmInit(const SipInitCfg& config) {
   SipHllmRegUpdateContactPortFn(SipMngUpdateContactPort);
   SipHllmRegLinkUnEstablishFn(sipOnLinkUnEstablishAsyn);
+  SipHllmRegLinkInUseFn([](uint32_t appConnId, uint32_t linkTimeStamp) {
+    return SipMngIsSvrLinkInUse({appConnId, linkTimeStamp});
+  });
   return SipHllmInit(config);
 }
 

@@ -113,7 +113,8 @@ struct SipDialogManager {
   bool bRmtBusy = false;
   bool bCallCompletedElsewhere = false;
   bool bRmtPaging = false;
-  uint32_t ulSessionExpires = 0;                // Seconds.
+  uint32_t ulSessionExpires = 0;  // Seconds.
+  uint32_t ulMinSE = 0;           // The largest Min-SE of a 422, which every later INVITE of the call offers at least.
   uint32_t ulRefresher = SIP_E_REFRESHER_NONE;  // SipRefresherRole.
 
   // Media.

@@ -1,13 +1,13 @@
 #include "app/headers/request_headers.h"
 
 #include <ucsip/config.h>
-#include <ucsip/utility.h>
 
 #include <algorithm>
 
 #include "host/log.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/digest.h"
+#include "platform/crypto/random.h"
 #include "platform/os/address.h"
 #include "platform/os/thread.h"
 #include "platform/util/result.h"
@@ -17,10 +17,13 @@ namespace {
 constexpr uint32_t kMinSessionExpires = 90;  // RFC 4028, 4.
 constexpr SipRefresher kRefresherOfRole[] = {SipRefresher::Uac, SipRefresher::Uas, SipRefresher::None};
 
-// Two half digests and one more byte make 33 bytes, which base64 writes without padding.
+// Two half digests and one more byte make 33 bytes, which base64 writes without padding. The 128 random bits come from
+// the system's generator, so that no one can guess a Call-ID (RFC 3261 section 8.1.1.4).
 std::string SipComputeCallId() {
   constexpr size_t kBytesOfEachDigest = 16;
-  const std::string random = std::to_string(SIP_Random());
+  constexpr size_t kRandomBytes = 16;
+  std::string random(kRandomBytes, '\0');
+  if (CRYPT_random(random.data(), random.size()) != kOk) return {};
   std::string bytes;
   for (const std::string& text : {OsHostName() + random, random + std::to_string(ZELM_GetPID())}) {
     const std::optional<Sha256Digest> digest = KIV_CRYPT_digest(text);

@@ -10,7 +10,7 @@ enum class SipSubEvent : uint32_t {
   Success,  // These five are responses to a request of ours. Failure comes without one when the stack gave up.
   Challenge,
   TooBrief,
-  Gone,  // Never fed: a 481 is a Failure.
+  Gone,  // The dialog of a received REFER has ended. A 481 to a request of ours is a Failure.
   Failure,
   Unsubscribe,
   Refer,

@@ -1,17 +1,17 @@
 #include "app/subscription/indications.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/core/engine.h"
 #include "app/headers/digest.h"
 #include "app/headers/readers.h"
 #include "app/subscription/events.h"
+#include "app/subscription/subscriber/machine.h"
 #include "host/log.h"
 #include "platform/util/result.h"
 
 namespace {
-
-constexpr uint32_t kSoonestRefresh = 1;
 
 void TakeExpiry(SipManager& subscription, const SipDeltaSeconds* header) {
   if (header != nullptr) subscription.stSubscribeManager.ulSubExpires = header->ulDeltaSeconds;
@@ -48,13 +48,12 @@ SipSubEvent TakeReferResponse(SipManager& refer, const SipMsg& response, uint32_
   return status == kSipStatusAccepted ? SipSubEvent::Success : SipSubEvent::Failure;
 }
 
-// The refresh stays due when half of the granted time is left. What does not fit the grant is refreshed at once.
+// The time that a NOTIFY tells is the subscription's from now on (RFC 6665 section 4.1.2.2), and its first half passes
+// without a refresh. A notifier that keeps cutting it is refreshed no sooner than a failed subscription is retried.
 void TakeRemainingTime(SipSubscribeManager& subscription, uint32_t remaining) {
   subscription.bRefreshChanged = remaining != kSipNullU32 && remaining != 0;
   if (!subscription.bRefreshChanged) return;
-  const uint32_t half = subscription.ulSubExpires / 2;
-  const bool fits = remaining > half && remaining <= subscription.ulSubExpires;
-  subscription.ulRefreshTimerLen = fits ? remaining - half : kSoonestRefresh;
+  subscription.ulRefreshTimerLen = std::max(remaining / 2, kSipSubShortRetry);
 }
 
 void TakeProbation(SipSubscribeManager& subscription, const SipSubscriptionState& state) {

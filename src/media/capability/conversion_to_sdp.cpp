@@ -52,6 +52,11 @@ void AddAac(const MediaAudioCap& set, SIPC_CAP_AUDIO_S& audio) {
 
 void AddCodec(const AudioCodec& codec, const MediaAudioCap& set, SIPC_CAP_AUDIO_S& audio) {
   SipcFmt format{codec.enId, codec.usPayloadType, codec.ulClockRate, set.ulPacketTime};
+  // A common set holds the payload type that the offer gave, which an answer must keep (RFC 3264 section 6.1).
+  if (const media::G7221Rate* rate = media::FindG7221Rate(codec.enId)) {
+    const uint16_t negotiated = (set.*rate->pstRecord).usPayloadType;
+    if (negotiated != 0) format.usPayloadType = negotiated;
+  }
   switch (codec.enId) {
     case SIPC_CAP_AAC: return AddAac(set, audio);
     case SIPC_CAP_G719:

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "media/capability/offered_payloads.h"
 #include "media/capability/order.h"
 #include "media/channel/records.h"
 #include "platform/os/memory.h"
@@ -87,7 +88,18 @@ uint32_t sipchanGetAudioTxChanParam(SipChanSession& session, SipChanParam& param
 
 uint32_t sipchanGetAudioRxChanParam(SipChanSession& session, SipChanParam& param) {
   const bool answersWithLocal = media::Context().ulCompareMode == SIP_E_COMPARE_LOCAL;
-  const MediaAudioCap& set = (answersWithLocal ? session.stLocalCap : session.stCommonCap).stMediaCaps.stAudio;
+  const MediaAudioCap& common = session.stCommonCap.stMediaCaps.stAudio;
+  OsPtr<MediaAudioCap> local;
+  if (answersWithLocal) {
+    local = OsNew<MediaAudioCap>();
+    if (!local) {
+      APP_LOG_ERROR("malloc failed!!");
+      return SIP_E_ERR_NO_MEMORY;
+    }
+    *local = session.stLocalCap.stMediaCaps.stAudio;
+    media::AdoptOfferedPayloadTypes(common, *local);
+  }
+  const MediaAudioCap& set = local ? *local : common;
   SipCapOrder order = sipchanBuildAudioOrder(set);
   if (answersWithLocal) sipchanReprioritise(order, sipchanBuildAudioOrder(session.stRemoteCap.stMediaCaps.stAudio));
   sipchanSortOrder(order);

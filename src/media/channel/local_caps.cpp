@@ -10,6 +10,7 @@
 namespace {
 
 constexpr uint32_t kLocalVideoStreamId = 11;
+constexpr uint32_t kWordBits = 32;  // Of the two halves of the o= session id.
 constexpr uint32_t kLocalAuxStreamId = 12;
 
 constexpr uint32_t kRtpChannels[] = {SIP_E_CHAN_AUDIO, SIP_E_CHAN_VIDEO, SIP_E_CHAN_AUX};
@@ -108,7 +109,8 @@ void media::StoreLocalCaps(SipChanSession& session, const SipLocalMediaCap& caps
   SipcSessionInfo& info = local.stSessionInfo;
   if (info.bHasConnection) UpdateLocalPorts(session);
   info.enNetType = SIP_D_NET_TYPE_IN;
-  info.ulSessionId = session.ulUserId;
+  info.ulSessionId = static_cast<uint32_t>(session.ulOriginId);
+  info.ulSessionIdHigh = static_cast<uint32_t>(session.ulOriginId >> kWordBits);
   info.ulSessionVersion = session.ulSdpVersion++;
   info.ulBandWidth = host.ulBandWidth;
   info.bHasBandWidth = host.ulBandWidth != 0;

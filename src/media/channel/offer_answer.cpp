@@ -1,5 +1,6 @@
 // The offer/answer state of a session. A local or a remote step either opens an exchange or settles it.
 #include "media/bfcp/negotiation.h"
+#include "media/capability/offered_payloads.h"
 #include "media/capability/order.h"
 #include "media/channel/comparison.h"
 #include "media/channel/local_caps.h"
@@ -83,15 +84,16 @@ void OrderLike(Set& set, const Set& common, SipCapOrder (*build)(const Set&)) {
   sipchanApplyOrder(order, set);
 }
 
-// Our own codecs and payload types, in the order of the common ones and without those that are not common.
+// Our own codecs, on the offer's payload types, in the order of the common ones and without those that are not common.
 void AnswerWithLocalSets(const SipChanSession& session, SipMediaCaps& answer) {
   const SipMediaCaps& local = session.stLocalCap.stMediaCaps;
   const SipMediaCaps& common = session.stCommonCap.stMediaCaps;
   answer.stAudio = local.stAudio;
-  answer.stAudio.ulDtmfPayloadType = common.stAudio.ulDtmfPayloadType;
-  if (!(common.stAudio.ulCodecs & SIP_D_AUDIO_DTMF)) answer.stAudio.ulCodecs &= ~SIP_D_AUDIO_DTMF;
+  media::AdoptOfferedPayloadTypes(common.stAudio, answer.stAudio);
   answer.stVideo = local.stVideo;
+  media::AdoptOfferedPayloadTypes(common.stVideo, answer.stVideo);
   answer.stAux = local.stAux;
+  media::AdoptOfferedPayloadTypes(common.stAux, answer.stAux);
   OrderLike(answer.stAudio, common.stAudio, sipchanBuildAudioOrder);
   OrderLike(answer.stVideo, common.stVideo, sipchanBuildVideoOrder);
   OrderLike(answer.stAux, common.stAux, sipchanBuildVideoOrder);

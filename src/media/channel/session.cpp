@@ -7,6 +7,7 @@
 #include "media/bfcp/module.h"
 #include "media/bfcp/service.h"
 #include "media/channel/settings.h"
+#include "platform/crypto/random.h"
 #include "platform/os/bounded.h"
 #include "platform/os/memory.h"
 #include "platform/util/text.h"
@@ -94,6 +95,21 @@ void SipChanDeInit() {
   Context().bBfcpStarted = false;
 }
 
+namespace {
+
+// RFC 4566 section 5.2: unique for each session and host. Kept within 63 bits for peers that read it as signed.
+uint64_t DrawOriginId(uint32_t userId) {
+  constexpr uint64_t kLargestId = INT64_MAX;
+  uint64_t id = 0;
+  if (CRYPT_random(&id, sizeof(id)) != kOk) {
+    APP_LOG_ERROR("CRYPT_random failed, session id %u", userId);
+    return userId;
+  }
+  return id & kLargestId;
+}
+
+}  // namespace
+
 uint32_t SipChanCreateChannel(uint32_t userId, uint32_t* chanId) {
   if (!chanId) {
     APP_LOG_ERROR("param is null");
@@ -106,6 +122,7 @@ uint32_t SipChanCreateChannel(uint32_t userId, uint32_t* chanId) {
   }
   session->ulChanId = FreeChanId();
   session->ulUserId = userId;
+  session->ulOriginId = DrawOriginId(userId);
   session->ulSerial = ++latestSerial;
   session->ucUsed = true;
   media::SetSdpState(*session, SIPCHAN_E_SDPOASTATE_IDLE);

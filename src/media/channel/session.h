@@ -42,6 +42,7 @@ struct SipChanSession {
   uint32_t ulMngId;
   uint64_t ulSerial;  // Tells it from the sessions that had its id before.
   bool ucUsed;
+  uint64_t ulOriginId;  // The o= session id of our bodies, drawn at random so that no other host has it.
   uint32_t ulSdpVersion;
   SipChanSdpState ucSdpStat;
   SipChanModifyAim ucRmtModifyAim;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 #include "media/app_services.h"
 #include "media/capability/order.h"
@@ -14,7 +13,6 @@ using media::Context;
 
 namespace {
 
-constexpr std::string_view kKeyAlphabet = "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr uint32_t kMaxKeyLength = 512;
 constexpr uint32_t kLifetimeExponent = 31;
 constexpr uint32_t kWindowSize = 64;
@@ -154,9 +152,6 @@ uint32_t sipchanCreateAnswerCryptoParams(SipcSrtpInfo& remote, SipcSrtpInfo& loc
   suite.ulKeyCount = 1;
   suite.ulKeyDerivationRate = 0;
   suite.ulWindowSize = kWindowSize;
-  suite.bUnencryptedSrtcp |= offered.bUnencryptedSrtcp;
-  suite.bUnencryptedSrtp |= offered.bUnencryptedSrtp;
-  suite.bUnauthenticatedSrtp |= offered.bUnauthenticatedSrtp;
   key.bValid = true;
   key.usTag = static_cast<uint16_t>(suite.ulTag);
   key.ulLifetimeExponent = offeredKey.ulLifetimeExponent != 0 ? kLifetimeExponent : 0;
@@ -245,12 +240,7 @@ uint32_t SipChanCreateKey(uint32_t length, uint8_t* out) {
     APP_LOG_ERROR("param error.");
     return SIP_E_ERR_PARAM;
   }
-  for (uint8_t& character : std::span(out, length)) {
-    uint32_t random = 0;
-    if (CRYPT_random(&random, sizeof random) != kOk) return SIP_E_ERR_ENCRYPTION;
-    character = static_cast<uint8_t>(kKeyAlphabet[random % kKeyAlphabet.size()]);
-  }
-  return kOk;
+  return CRYPT_random(out, length) == kOk ? kOk : uint32_t{SIP_E_ERR_ENCRYPTION};
 }
 
 bool SipChanPrefersSrtp(uint32_t chanId) {

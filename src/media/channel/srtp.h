@@ -4,7 +4,8 @@
 
 #include "media/channel/session.h"
 
-// Writes `length` random letters and digits, at most 512, without a terminator.
+// Writes `length` bytes, at most 512, from the system's cryptographic generator: every bit of a key and salt counts
+// (RFC 4568 section 6.1).
 uint32_t SipChanCreateKey(uint32_t length, uint8_t* out);
 
 // Keys are made once in a call; a re-offer carries the same.

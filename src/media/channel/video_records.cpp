@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <tuple>
 
+#include "media/capability/offered_payloads.h"
 #include "media/capability/order.h"
 #include "media/channel/records.h"
 #include "media/log_failure.h"
+#include "platform/os/memory.h"
 
 namespace {
 
@@ -232,10 +234,20 @@ uint32_t sipchanGetVideoTxChanParam(const SipChanSession& session, uint32_t chan
 }
 
 uint32_t sipchanGetVideoRxChanParam(const SipChanSession& session, uint32_t chanKind, SipChanParam& param) {
-  const MediaVideoCap& local = SetOf(session.stLocalCap, chanKind);
+  const bool answersWithLocal = media::Context().ulCompareMode == SIP_E_COMPARE_LOCAL;
+  OsPtr<MediaVideoCap> adopted;
+  if (answersWithLocal) {
+    adopted = OsNew<MediaVideoCap>();
+    if (!adopted) {
+      APP_LOG_ERROR("malloc failed!!");
+      return SIP_E_ERR_NO_MEMORY;
+    }
+    *adopted = SetOf(session.stLocalCap, chanKind);
+    media::AdoptOfferedPayloadTypes(SetOf(session.stCommonCap, chanKind), *adopted);
+  }
+  const MediaVideoCap& local = adopted ? *adopted : SetOf(session.stLocalCap, chanKind);
   const MediaVideoCap& remote = SetOf(session.stRemoteCap, chanKind);
-  const MediaVideoCap& set =
-      media::Context().ulCompareMode == SIP_E_COMPARE_LOCAL ? local : SetOf(session.stCommonCap, chanKind);
+  const MediaVideoCap& set = answersWithLocal ? local : SetOf(session.stCommonCap, chanKind);
   SipCapOrder order = sipchanBuildVideoOrder(set);
   sipchanReprioritise(order, sipchanBuildVideoOrder(remote));
   sipchanSortOrder(order);

@@ -1,12 +1,15 @@
 #include "media/sdp_adapter/library.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "media/log_failure.h"
+#include "media/sdp_adapter/attributes/audio.h"
 #include "media/sdp_adapter/body.h"
 #include "platform/os/bounded.h"
 #include "platform/os/memory.h"
 #include "platform/util/number.h"
+#include "platform/util/text.h"
 #include "sdp/codecs/audio.h"
 #include "sdp/codecs/h263.h"
 #include "sdp/codecs/h264.h"
@@ -77,6 +80,17 @@ uint32_t SipcSdpRegAttrToken() {
   return result;
 }
 
+// Names that no codec registers but that the readers look for.
+constexpr std::string_view kReadUnregistered[] = {media::kNetateAttr, "Conference-Info", "confctrl"};
+
+// Gateways send a=candidate and a=ssrc by the hundred; nothing here reads them, so they may give way.
+bool IsSpareAttr(const SdpAttr& attr) {
+  if (attr.stName.usId == media::attr::kCandidate) return true;
+  return attr.stName.usId == 0 && std::ranges::none_of(kReadUnregistered, [&](std::string_view name) {
+           return EqualsNoCase(attr.stName.stText, name);
+         });
+}
+
 }  // namespace
 
 uint16_t media::SdpInstance() { return instance; }
@@ -91,6 +105,7 @@ SdpCfg media::SdpConfig() {
       .bStrictOrder = true,
       .bNoEffect = true,
       .bKeepUnknown = true,
+      .pfnIsSpareAttr = IsSpareAttr,
   };
 }
 

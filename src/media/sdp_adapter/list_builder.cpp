@@ -99,6 +99,14 @@ void SipcCapConvGenMediaListFromOfferCapFirst(const Source& source, Nodes& nodes
   for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) AppendLine(source, kind, nodes);
 }
 
+// A peer that asked for RTP/SAVPF may refuse RTP/SAVP, so a re-offer keeps the session's RTP profile where the line
+// stays as secure as it was.
+uint16_t ProfileOfReoffer(uint16_t earlier, uint16_t fresh) {
+  const bool kept = media::IsRtpProfile(earlier) && media::IsRtpProfile(fresh) &&
+                    media::IsSecureRtpProfile(earlier) == media::IsSecureRtpProfile(fresh);
+  return kept ? earlier : fresh;
+}
+
 // RFC 3264 section 8: every earlier line keeps its place, and new ones go to the end.
 void SipcCapConvGenMediaListFromOfferCapSecond(const Source& source, Nodes& nodes) {
   std::vector<SipcSdpMediaNode*> unclaimed;
@@ -117,7 +125,9 @@ void SipcCapConvGenMediaListFromOfferCapSecond(const Source& source, Nodes& node
     if (line == unclaimed.end()) {
       AppendLine(source, kind, nodes);
     } else {
+      const uint16_t earlier = (*line)->ulProto;
       SipcCapConvSetMediaListContent(source, kind, **line);
+      (*line)->ulProto = ProfileOfReoffer(earlier, (*line)->ulProto);
       unclaimed.erase(line);
     }
   }
@@ -132,11 +142,24 @@ void ChooseAmongAlternatives(const Source& source, uint8_t kind, Nodes& nodes) {
   }
 }
 
+// RFC 3264 section 6.1: a payload type is answered as it was offered, telephone events at the offer's clock too.
+void KeepOfferedClocks(SipcSdpMediaNode& node) {
+  for (SipcFmt& format : node.pLocFmt) {
+    if (format.enCapId != SIPC_CAP_DTMF) continue;
+    const auto offered = std::ranges::find(node.pRmtFmt, format.usPayloadType, &SipcFmt::usPayloadType);
+    if (offered != node.pRmtFmt.end() && offered->ulClockRate != 0) format.ulClockRate = offered->ulClockRate;
+  }
+}
+
 void SipcCapConvGenMediaListFromAnswerCap(const Source& source, Nodes& nodes) {
   for (uint8_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) ChooseAmongAlternatives(source, kind, nodes);
   for (SipcSdpMediaNode& node : nodes) {
     if (node.ucChanType < SIP_E_CHAN_BUTT && node.bHasCap && node.bActive) {
+      const uint16_t offered = node.ulProto;
       SipcCapConvSetMediaListContent(source, node.ucChanType, node);
+      // RFC 3264 section 6: the answer keeps the offer's profile; a secure one was refused unless keys were agreed.
+      if (media::IsRtpProfile(offered)) node.ulProto = offered;
+      KeepOfferedClocks(node);
     } else {
       APP_LOG_INFO("chantype=%u, stMediaDesc.bHasCap = false!", node.ucChanType);
       if (node.pRmtFmt.empty()) APP_LOG_ERROR("medialist.fmtlist is null!!!return! .");

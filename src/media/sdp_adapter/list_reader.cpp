@@ -19,10 +19,25 @@ using media::MediaIn;
 
 namespace {
 
+bool IsUnspecified(const SipcIpAddr& addr) {
+  return std::ranges::all_of(addr.aucAddr, [](uint8_t byte) { return byte == 0; });
+}
+
+// A stream that has nowhere to receive, at 0.0.0.0 (RFC 3264 section 8.4) or without any c= line, can only send.
+uint32_t ReceivingDirection(uint32_t stated, const std::optional<SipcIpAddr>& addr) {
+  if (addr && !IsUnspecified(*addr)) return stated;
+  switch (stated) {
+    case SIP_E_MEDIA_DIR_SENDRECV: return SIP_E_MEDIA_DIR_SENDONLY;
+    case SIP_E_MEDIA_DIR_RECVONLY: return SIP_E_MEDIA_DIR_INACTIVE;
+    default: return stated;
+  }
+}
+
 // `bandwidth` is the rate of the codecs that state none of their own.
 uint32_t SipcSdpAdptGetMediaDescAttr(MediaIn line, uint32_t bandwidth, SipcSdpMediaNode& node) {
   node.bHasCap = node.bActive = false;
-  node.enDir = SipcSdpAdptGetMediaDir(line);
+  node.ip = SipcSdpAdptGetMediaAddr(line);
+  node.enDir = ReceivingDirection(SipcSdpAdptGetMediaDir(line), node.ip);
   switch (node.ucChanType) {
     case SIP_E_CHAN_AUDIO:
       SIP_TRY(SAY_IF_FAILED("get audio attr failed .", SipcSdpAdptGetAudioDescAttr(line, bandwidth, node)));
@@ -32,7 +47,6 @@ uint32_t SipcSdpAdptGetMediaDescAttr(MediaIn line, uint32_t bandwidth, SipcSdpMe
   }
   // An inactive line with a port still counts: that is how a call is held.
   node.bActive = node.bHasCap && node.usPort != 0;
-  node.ip = SipcSdpAdptGetMediaAddr(line);
   return kOk;
 }
 

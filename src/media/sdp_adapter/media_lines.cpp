@@ -248,14 +248,24 @@ media::MediaBandWidth SipcSdpAdptGetMediaBandWidth(MediaIn line) {
   return bandwidth;
 }
 
-uint32_t SipcSdpAdptGetMediaDir(MediaIn line) {
-  uint32_t dir = SIP_E_MEDIA_DIR_SENDRECV;
-  for (const AttrIn attr : line.Attrs()) {
-    if (attr.IsParsed() && media::IsDirectionAttr(attr.Id())) {
-      dir = static_cast<uint32_t>(std::ranges::find(kDirectionAttrs, attr.Id()) - kDirectionAttrs);
+namespace {
+
+// The last direction attribute of the lines, if any.
+std::optional<uint32_t> DirectionOf(const SdpAttrList& attrs) {
+  std::optional<uint32_t> dir;
+  for (const SdpElement<SdpAttr>& element : attrs) {
+    if (element.IsParsed() && media::IsDirectionAttr(element.stValue.stName.usId)) {
+      dir = static_cast<uint32_t>(std::ranges::find(kDirectionAttrs, element.stValue.stName.usId) - kDirectionAttrs);
     }
   }
   return dir;
+}
+
+}  // namespace
+
+// RFC 4566 section 6: a direction at session level holds for every description that names none of its own.
+uint32_t SipcSdpAdptGetMediaDir(MediaIn line) {
+  return DirectionOf(line.Desc().stAttrs).value_or(DirectionOf(line.pdu.stAttrs).value_or(SIP_E_MEDIA_DIR_SENDRECV));
 }
 
 std::optional<uint16_t> SipcSdpAdptGetMediaIdxByType(const SdpPdu& pdu, uint8_t chanType) {

@@ -77,10 +77,18 @@ uint8_t media::ChanTypeOf(uint16_t mediaType) {
   return SIPC_CHAN_UNKNOWN;
 }
 
+bool media::IsRtpProfile(uint16_t proto) {
+  return proto == sdp::protocol::kRtpAvp || proto == sdp::protocol::kRtpAvpf || IsSecureRtpProfile(proto);
+}
+
+bool media::IsSecureRtpProfile(uint16_t proto) {
+  return proto == sdp::protocol::kRtpSavp || proto == sdp::protocol::kRtpSavpf;
+}
+
 SipcSdpMediaNode* media::FindAlternative(std::span<SipcSdpMediaNode> nodes, uint8_t chanType, bool srtp) {
-  const uint16_t wanted = srtp ? sdp::protocol::kRtpSavp : sdp::protocol::kRtpAvp;
   const auto found = std::ranges::find_if(nodes, [&](const SipcSdpMediaNode& node) {
-    return node.ucChanType == chanType && node.ulProto == wanted && node.usPort != 0;
+    return node.ucChanType == chanType && IsRtpProfile(node.ulProto) && IsSecureRtpProfile(node.ulProto) == srtp &&
+           node.usPort != 0;
   });
   return found == nodes.end() ? nullptr : &*found;
 }

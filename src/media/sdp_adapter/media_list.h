@@ -66,6 +66,10 @@ namespace media {
 uint16_t MediaTypeOf(uint8_t chanType);
 uint8_t ChanTypeOf(uint16_t mediaType);
 
+// The RTP profiles, plain (RTP/AVP, RTP/AVPF) or secure (RTP/SAVP, RTP/SAVPF).
+bool IsRtpProfile(uint16_t proto);
+bool IsSecureRtpProfile(uint16_t proto);
+
 // An offerer may send a medium twice, on RTP/AVP and on RTP/SAVP, for us to take one. This is the first line of the
 // kind that has a port and the wanted transport, or null.
 SipcSdpMediaNode* FindAlternative(std::span<SipcSdpMediaNode> nodes, uint8_t chanType, bool srtp);

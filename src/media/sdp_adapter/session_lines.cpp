@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::string_view kDefaultUserName = "tavrel";
+constexpr uint32_t kWordBits = 32;  // Of the two halves of the o= session id.
 
 bool IsIp(const SdpConnection& connection) {
   const uint16_t type = connection.stAddrType.usId;
@@ -115,8 +116,8 @@ uint32_t SipcSdpAdptSetSessionInfo(SdpPdu& pdu, const SipcSessionInfo& info) {
   SdpSetSessionVersion(pdu, 0);
   SIP_TRY(LOG_IF_FAILED(
       "set o = line failed! return [%u] .",
-      SdpSetSessionOrigin(pdu, user, std::to_string(info.ulSessionId), std::to_string(info.ulSessionVersion),
-                          sdp::net_type::kIn, addrType, addrText)));
+      SdpSetSessionOrigin(pdu, user, std::to_string(uint64_t{info.ulSessionIdHigh} << kWordBits | info.ulSessionId),
+                          std::to_string(info.ulSessionVersion), sdp::net_type::kIn, addrType, addrText)));
   SIP_TRY(LOG_IF_FAILED("set s = line failed! return [%u] .", SdpSetSessionName(pdu, "-")));
   if (info.bHasConnection) SIP_TRY(SdpSetSessionConnection(pdu, sdp::net_type::kIn, addrType, addrText));
   if (info.bHasBandWidth == 1) {
@@ -129,7 +130,7 @@ uint32_t SipcSdpAdptSetSessionInfo(SdpPdu& pdu, const SipcSessionInfo& info) {
 
 uint32_t SipcSdpAdptGetSessionInfo(const SdpPdu& pdu, SipcSessionInfo& info) {
   info.bHasBandWidth = info.bHasConnection = false;
-  info.ulSessionId = info.ulSessionVersion = info.ulStartTime = info.ulStopTime = 0;
+  info.ulSessionId = info.ulSessionIdHigh = info.ulSessionVersion = info.ulStartTime = info.ulStopTime = 0;
   SIP_TRY(SipcSdpAdptGetSessionConnection(pdu, info));
   SipcSdpAdptGetSessionBandWidth(pdu, info);
   SipcSdpAdptGetSessionAttrConfId(pdu, info);

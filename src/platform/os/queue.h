@@ -9,16 +9,19 @@
 #include <optional>
 #include <utility>
 
+#include "platform/util/out_of_memory.h"
+
 inline constexpr uint32_t kOsQueueFull = 0x20050016;
 inline constexpr uint32_t kOsQueueClosed = 0x20050018;
+inline constexpr uint32_t kOsQueueNoMemory = 0x20050019;
 
 template <typename Message>
 class OsQueue {
  public:
   explicit OsQueue(size_t capacity) : capacity_(capacity) {}
 
-  // Waits up to `timeoutMs` of real time for room. Returns 0, kOsQueueFull or kOsQueueClosed; a refused message stays
-  // with the caller.
+  // Waits up to `timeoutMs` of real time for room. Returns 0, kOsQueueFull, kOsQueueClosed or kOsQueueNoMemory; a
+  // refused message stays with the caller.
   uint32_t Write(Message&& message, uint32_t timeoutMs) {
     std::unique_lock lock(mutex_);
     const auto hasRoom = [this] { return closed_ || messages_.size() < capacity_; };
@@ -58,7 +61,8 @@ class OsQueue {
  private:
   uint32_t Append(Message&& message) {
     if (closed_) return kOsQueueClosed;
-    messages_.push_back(std::move(message));
+    // The queue's growth is a failure to send like any other, not an exception through the sender's state.
+    if (!RunsWithinMemory([&] { messages_.push_back(std::move(message)); })) return kOsQueueNoMemory;
     changed_.notify_all();
     return 0;
   }

@@ -44,11 +44,11 @@ uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTi
 uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) { return SdpEncodeNumOrToken(format, out); }
 
 ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
-  if (!IsFull()) std::copy_n(list.ppvItems, count_, items_);
+  if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);
 }
 
 uint32_t ListBuilder::Store(SdpPool& pool) {
-  if (count_ == list_.usCount) return kSdpOk;
+  if (!changed_) return kSdpOk;
   auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
   if (items == nullptr) return kSdpNoMemory;
   std::copy_n(items_, count_, items);

@@ -4,6 +4,7 @@
 // A codec's failure code is its base plus the number of the step that failed.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <initializer_list>
 #include <limits>
@@ -98,14 +99,30 @@ class ListBuilder {
  public:
   explicit ListBuilder(SdpAnyList& list);
   bool IsFull() const { return count_ >= kSdpMaxListItems; }
+  // Only then are all its items at hand.
+  bool IsExactlyFull() const { return count_ == kSdpMaxListItems; }
   uint16_t Count() const { return count_; }
   void** Items() { return items_; }
-  void Add(void* item) { items_[count_++] = item; }
+  void Add(void* item) {
+    items_[count_++] = item;
+    changed_ = true;
+  }
+  // Takes out the first item that `spare` names, keeping the order of the others.
+  template <class Item, class Spare>
+  bool RemoveFirst(Spare spare) {
+    const auto found =
+        std::find_if(items_, items_ + count_, [&](void* item) { return spare(*static_cast<Item*>(item)); });
+    if (found == items_ + count_) return false;
+    std::copy(found + 1, items_ + count_--, found);
+    changed_ = true;
+    return true;
+  }
   uint32_t Store(SdpPool& pool);
 
  private:
   SdpAnyList& list_;
   uint16_t count_;
+  bool changed_ = false;
   void* items_[kSdpMaxListItems];
 };
 

@@ -16,6 +16,7 @@ struct SdpCodecCtx {
   void** ppvItems = nullptr;  // and the lines of that list.
   bool bStrictOrder = false;
   bool bKeepUnknown = false;
+  bool (*pfnIsSpareAttr)(const SdpAttr& attr) = nullptr;  // Of the instance's configuration.
 };
 
 // Where a check failed. As a default argument it names the caller.

@@ -127,6 +127,20 @@ uint32_t DropLines(SdpCursor& in, SdpLine line) {
   return kSdpOk;
 }
 
+template <class Item>
+bool IsSpare(const SdpCursor&, const Item&) {
+  return false;
+}
+
+bool IsSpare(const SdpCursor& in, const SdpElement<SdpAttr>& attr) {
+  return in.stCtx.pfnIsSpareAttr != nullptr && attr.IsParsed() && in.stCtx.pfnIsSpareAttr(attr.stValue);
+}
+
+template <class Item>
+bool MakeRoom(const SdpCursor& in, ListBuilder& items) {
+  return items.RemoveFirst<Item>([&in](const Item& held) { return IsSpare(in, held); });
+}
+
 // Decodes a run of lines of one kind.
 template <class Item>
 uint32_t SdpDecodeLineList(SdpCursor& in, SdpLine line, SdpList<Item>& list) {
@@ -136,12 +150,19 @@ uint32_t SdpDecodeLineList(SdpCursor& in, SdpLine line, SdpList<Item>& list) {
   in.stCtx.ppvItems = items.Items();
   ScopeGuard forgetItems([&in] { in.stCtx.ppvItems = nullptr, in.stCtx.usItemIndex = 0; });
   for (bool continues = true; continues;) {
-    SDP_CHECK(in, kSdpBadSyntax, !items.IsFull());
+    const bool wasFull = items.IsFull();
+    SDP_CHECK(in, kSdpBadSyntax, !wasFull || (in.stCtx.pfnIsSpareAttr != nullptr && items.IsExactlyFull()));
     Item* item = nullptr;
     SIP_TRY(SdpPoolNew(in.Pool(), item));
     in.stCtx.usItemIndex = items.Count();
     if (const uint32_t result = DecodeValue(in, codec, *item); result != kSdpNoMoreLines) SIP_TRY(result);
-    items.Add(item);
+    // Past the limit a spare line is dropped, and another line takes the place of the first spare one.
+    if (!wasFull) {
+      items.Add(item);
+    } else if (!IsSpare(in, *item)) {
+      SDP_CHECK(in, kSdpBadSyntax, MakeRoom<Item>(in, items));
+      items.Add(item);
+    }
     SIP_TRY(ContinueWith(in, line, continues));
   }
   return items.Store(in.Pool());
@@ -239,6 +260,7 @@ uint32_t Decode(uint16_t instance, const SdpCfg& cfg, std::string_view text, uin
   in.usInstance = instance;
   in.stCtx.bStrictOrder = cfg.bStrictOrder;
   in.stCtx.bKeepUnknown = cfg.bKeepUnknown;
+  in.stCtx.pfnIsSpareAttr = cfg.pfnIsSpareAttr;
   SdpPduSetPtr decoded;
   if (const uint32_t result = DecodeBody(in, decoded); result != kSdpOk) {
     ReportFailure(cfg.stCallbacks.pfnPrint, in, result);

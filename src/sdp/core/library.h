@@ -9,6 +9,10 @@
 
 constexpr uint16_t kSdpNoInstance = UINT16_MAX;
 
+struct SdpAttr;
+// True for an attribute that its reader has no use for.
+using SdpSpareAttrFn = bool (*)(const SdpAttr& attr);
+
 struct SdpCfg {
   SdpCallbacks stCallbacks;
   uint32_t ulPoolInitialSize = 0;
@@ -17,6 +21,8 @@ struct SdpCfg {
   bool bStrictOrder = false;
   bool bNoEffect = false;     // Stored only.
   bool bKeepUnknown = false;  // Codecs keep an unregistered word as text instead of failing.
+  // Optional. A list of a= lines that is full drops these to make room, rather than failing the body.
+  SdpSpareAttrFn pfnIsSpareAttr = nullptr;
 };
 
 // The first call also registers the base vocabulary; line and attribute codecs are the caller's to register.

@@ -30,14 +30,16 @@ TptDFrame TptDPreparseHndlNormalStream(std::string_view data);
 struct TptDStreamProgress {
   uint32_t ulConsumed = 0;
   uint32_t ulNeeded = 0;    // Whole length of the message that is still arriving; 0 when unknown.
-  bool bDiscarded = false;  // The last thing framed was a header section without a length.
+  bool bDiscarded = false;  // The last thing framed was a header section without a length: the stream ends there.
   bool bTooLarge = false;
 };
 
 // The number of CR and LF bytes that `data` starts with: keep-alives between messages.
 size_t TptDCountLeadingLineEnds(std::string_view data);
 
-// Calls `deliver(std::string_view)` for each whole message of `data`.
+// Calls `deliver(std::string_view)` for each whole message of `data`. A header section without a usable length is
+// delivered as it stands, so that a request can still be answered, and nothing after it is framed: where its body
+// ends cannot be known (RFC 3261 section 18.3).
 template <typename Deliver>
 TptDStreamProgress TptDPreparseHndl(std::string_view data, Deliver deliver) {
   TptDStreamProgress progress;
@@ -52,8 +54,9 @@ TptDStreamProgress TptDPreparseHndl(std::string_view data, Deliver deliver) {
       progress.ulNeeded = frame.ulLength;
       break;
     }
-    if (frame.enKind == TptDFrameKind::Message) deliver(rest.substr(0, frame.ulLength));
+    if (frame.enKind != TptDFrameKind::Incomplete) deliver(rest.substr(0, frame.ulLength));
     rest.remove_prefix(frame.ulLength);
+    if (progress.bDiscarded) break;
   }
   progress.ulConsumed = static_cast<uint32_t>(data.size() - rest.size());
   return progress;

@@ -13,6 +13,7 @@
 #include "transport/layer/function_tables.h"
 #include "transport/layer/receive.h"
 #include "transport/layer/send_result.h"
+#include "transport/link_manager/links.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ bool OnReceived(const TptDRecvMsg& message) {
   uint32_t consumed = 0;
   SipTptLiStrRecvInf(gTptCxtId, SipSmViewRefString(text->get()), message.stNwInfo, nullptr, consumed,
                      message.stCompInfo);
+  SipHllmUpdateLinkUse(message.stNwInfo.ulAppConnectId, message.stNwInfo.ulLinkTimeStamp);
   return true;
 }
 

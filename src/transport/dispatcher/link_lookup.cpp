@@ -39,10 +39,12 @@ bool IsValid(const TptDLink& link) {
          SS_ZantJudgeLinkValid(link.ulAppConnectId, link.ulLinkId, link.ulLinkTimeStamp) == zant::kSuccess;
 }
 
-// An accepted link qualifies once its peer has shown that it speaks plain SIP.
-bool CanCarry(const TptDLink& link, SipTransportType transport) {
+// An accepted link qualifies once its peer has shown that it speaks plain SIP. One whose stream was lost since is
+// closing: it still carries the answers to what it brought, but nothing new.
+bool CanCarry(const TptDLink& link, SipTransportType transport, bool mayBeClosing = false) {
+  const auto state = tptd::ReadLink<tptd::StreamState>(link, zant::LinkInfo::SigCompState);
   return SipHllmGetLinkTransport(link) == transport &&
-         tptd::ReadLink<tptd::StreamState>(link, zant::LinkInfo::SigCompState) == tptd::StreamState::Plain;
+         (state == tptd::StreamState::Plain || (mayBeClosing && state == tptd::StreamState::Abandoned));
 }
 
 std::vector<TptDLink> LinksTo(zant::Protocol protocol, const ZantSockAddr& remote) {
@@ -108,7 +110,8 @@ uint32_t OpenTcpLink(const EndPoints& ends, TptDConnEvent& event) {
 uint32_t TptDFindOrCreatTcpLink(TptDLink& link, TptAddr& local, const TptAddr& remote, bool verifyTls) {
   EndPoints ends;
   SIP_TRY(Convert(local, remote, ends));
-  if ((IsValid(link) && CanCarry(link, local.enProtocol)) || TptDFindTcpLink(ends.sRemote, local.enProtocol, link)) {
+  if ((IsValid(link) && CanCarry(link, local.enProtocol, true)) ||
+      TptDFindTcpLink(ends.sRemote, local.enProtocol, link)) {
     local.iPort = tptd::LocalPortOf(link).value_or(0);
     tptd::LinkManager().pfnOnLinkReUsed(link.ulAppConnectId, link.ulLinkTimeStamp);
     return kSipOk;

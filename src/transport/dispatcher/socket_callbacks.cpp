@@ -20,8 +20,8 @@ constexpr uint32_t kSendNodes = 1000;
 constexpr uint8_t kLinkThresholdPercent = 80;
 constexpr uint32_t kSocketBufferSize = 196605;  // Rounded up, it holds kTptDMaxStreamMessage and two terminators.
 constexpr uint8_t kOn = 1;
-constexpr uint32_t kMaxDatagram = 16384;
-constexpr uint8_t kSigCompMark = 0xF8;  // RFC 3320 section 7
+constexpr uint32_t kMaxDatagram = 65535;  // RFC 3261 section 18.1.1
+constexpr uint8_t kSigCompMark = 0xF8;    // RFC 3320 section 7
 
 uint8_t gDatagram[kMaxDatagram];  // The tick thread's own.
 
@@ -44,7 +44,7 @@ uint32_t SetOption(const TptDLink& link, zant::OptName name, uint32_t value) {
                            ZantSockOpt{zant::OptLevel::Socket, name, {value}, sizeof value});
 }
 
-// With no time to linger, closing a link resets it and frees its port at once.
+// Closing a link lingers in the system, so that what we sent last still reaches the peer.
 uint32_t SetConnectionOptions(const TptDLink& link, Protocol protocol) {
   if (protocol == Protocol::Sctp) {
     SIP_TRY(tptd::ControlLink(link, zant::LinkRequest::RecvReportMode, zant::RecvMode::DataIndication));
@@ -52,8 +52,7 @@ uint32_t SetConnectionOptions(const TptDLink& link, Protocol protocol) {
     SIP_TRY(SetOption(link, zant::OptName::RecvBuffer, kSocketBufferSize));
   }
   SIP_TRY(SetOption(link, zant::OptName::ReuseAddr, kOn));
-  SIP_TRY(SetOption(link, zant::OptName::SendBuffer, kSocketBufferSize));
-  return SetOption(link, zant::OptName::Linger, kOn);
+  return SetOption(link, zant::OptName::SendBuffer, kSocketBufferSize);
 }
 
 uint32_t TptPSetLinkPara(uint32_t appConnId, uint32_t linkId, uint32_t linkTimeStamp, uint8_t serverFlag,
@@ -209,6 +208,14 @@ TptDStreamProgress AbandonStream(const TptDConnEvent& origin, std::string_view d
   return {.ulConsumed = static_cast<uint32_t>(data.size())};
 }
 
+// What the stream brought is still answered on the link, which closes a little later; the rest is never read.
+TptDStreamProgress CloseStreamSoon(const TptDConnEvent& origin, std::string_view data) {
+  TPTD_LOG_ERROR("stream has no usable Content-Length, closing linkid:%u", origin.stLink.ulLinkId);
+  tptd::ControlLink(origin.stLink, zant::LinkRequest::SigCompState, StreamState::Abandoned);
+  SipHllmAbandonLink(origin.stLink);
+  return {.ulConsumed = static_cast<uint32_t>(data.size())};
+}
+
 TptDStreamProgress FrameStream(const TptDConnEvent& origin, StreamState state, std::string_view data) {
   const TptDLink& link = origin.stLink;
   const auto keepAlives = static_cast<uint32_t>(TptDCountLeadingLineEnds(data));
@@ -216,18 +223,21 @@ TptDStreamProgress FrameStream(const TptDConnEvent& origin, StreamState state, s
     RestartIdleTimer(link);
     return {.ulConsumed = keepAlives};
   }
-  const bool isFirst = state == StreamState::Unknown;
-  if (isFirst) state = IsSigComp(data.substr(keepAlives)) ? StreamState::Compressed : StreamState::Plain;
+  // Set before anything goes up, since the answers look at it.
+  if (state == StreamState::Unknown) {
+    state = IsSigComp(data.substr(keepAlives)) ? StreamState::Compressed : StreamState::Plain;
+    tptd::ControlLink(link, zant::LinkRequest::SigCompState, state);
+  }
 
   TptDStreamProgress progress = {.ulConsumed = keepAlives, .bTooLarge = data.size() >= kTptDMaxStreamMessage};
   if (state == StreamState::Plain) {
     progress = TptDPreparseHndl(data, [&](std::string_view message) {
-      RestartIdleTimer(link);
+      SipHllmLinkCarriedMessage(link);
       tptd::DeliverUp(message, origin.stLocalAddr, origin.stRemoteAddr, link);
     });
   }
   if (progress.bTooLarge) return AbandonStream(origin, data);
-  if (isFirst && !progress.bDiscarded) tptd::ControlLink(link, zant::LinkRequest::SigCompState, state);
+  if (progress.bDiscarded) return CloseStreamSoon(origin, data);
   return progress;
 }
 
@@ -241,16 +251,19 @@ uint32_t TptPStreamConvertandDataRecv(uint32_t appConnId, uint32_t linkId, uint3
   SIP_TRY(ConvertAddresses(local, remote, origin));
   const auto state = tptd::ReadLink<StreamState>(origin.stLink, zant::LinkInfo::SigCompState);
   if (!state) return kSipFailure;
+  if (*state == StreamState::Abandoned) {
+    *consumed = length;
+    return kSipOk;
+  }
 
   // A peer can talk before the dispatcher has started TLS on a link that it opened.
   const bool lacksTls = origin.stLocalAddr.enProtocol != SipTransportType::Tls &&
                         SipHllmGetLinkTransport(origin.stLink) == SipTransportType::Tls;
   const std::string_view data(reinterpret_cast<const char*>(bytes), length);
-  const TptDStreamProgress progress =
-      lacksTls || *state == StreamState::Abandoned ? AbandonStream(origin, data) : FrameStream(origin, *state, data);
+  const TptDStreamProgress progress = lacksTls ? AbandonStream(origin, data) : FrameStream(origin, *state, data);
   *consumed = progress.ulConsumed;
   *needed = progress.ulNeeded;
-  return progress.bDiscarded ? kSipFailure : kSipOk;
+  return kSipOk;
 }
 
 constexpr ZantSuCallBackFunc kOwnCallbacks = {

@@ -97,11 +97,15 @@ uint32_t zantRegisterCallBackFunc() {
   return kFailed;
 }
 
+// A stream send that finds its socket full waits in the link's buffer rather than fail.
 void zantConfigAfterInit() {
   const uint8_t on = 1;
-  uint32_t size = sizeof on;
-  if (const uint32_t result = ZantSetComponentPara(zant::ComponentOption::UdpZeroPayload, &on, &size); result != kOk) {
-    ADPT_LOG_ERROR("zantConfigAfterInit: ZantSetComponentPara fail, Error = %u \n", result);
+  for (const zant::ComponentOption option :
+       {zant::ComponentOption::UdpZeroPayload, zant::ComponentOption::BufferWhenUnwritable}) {
+    uint32_t size = sizeof on;
+    if (const uint32_t result = ZantSetComponentPara(option, &on, &size); result != kOk) {
+      ADPT_LOG_ERROR("zantConfigAfterInit: ZantSetComponentPara fail, Error = %u \n", result);
+    }
   }
   const uint8_t errorDetailsOn[] = {ZANT_DBG_TYPE_ERROR, on};
   ZantDebugControl(ZANT_DBG_CMD_SET_DBG_LEVEL, errorDetailsOn);

@@ -61,7 +61,9 @@ uint32_t WriteQueue(Write write) {
   const uint32_t result = write((*gThreadCb)->stQueue);
   if (result != kSipOk) {
     HOST_LOG_AS(kTptDLogModule, SIP_E_LOG_ERROR, "TptDSendMsg", "KIV_QueueWrite fail: %u, %s", result,
-                result == kOsQueueFull ? "queue full" : "queue closed");
+                result == kOsQueueFull     ? "queue full"
+                : result == kOsQueueClosed ? "queue closed"
+                                           : "no memory");
   }
   return result;
 }

@@ -61,7 +61,10 @@ uint32_t CheckAnyMessage(const SipMsg& msg, const TptNwInfo& network) {
     if (via->transport.iTransportType != network.stSrcAddr.enProtocol) problems |= tpt::kViaTransportMismatch;
     if (SipTptCheckViaProtocolName(*via) != kSipOk) problems |= tpt::kViaNotSip;
   }
-  if (msg.decodeFailedHeaderBitSet.Has(SipHdrId::ContentLength)) problems |= tpt::kBadContentLength;
+  // A stream gives up a message without a usable Content-Length only to have it answered (RFC 3261 section 18.3).
+  const bool lacksLength = network.stSrcAddr.enProtocol != SipTransportType::Udp &&
+                           SipDsmGetHdrFromMsg<SipHdrId::ContentLength>(msg) == nullptr;
+  if (lacksLength || msg.decodeFailedHeaderBitSet.Has(SipHdrId::ContentLength)) problems |= tpt::kBadContentLength;
   if (SipTptCheckBodySize(msg, network) != kSipOk) problems |= tpt::kBodyTooShort;
   return problems;
 }

@@ -24,6 +24,9 @@
 namespace {
 
 constexpr size_t kMaxAcceptedLinks = 40;
+// An accepted link must carry a whole message this soon, and a stream that can no longer be framed is closed this
+// long after: as long as a transaction waits for its answer (RFC 3261 section 17.1.2.2, 64*T1).
+constexpr uint32_t kFirstMessageMs = 32000;
 
 // Its index in the pool is the link's connection id.
 struct SipHllmConCB {
@@ -35,7 +38,12 @@ struct SipHllmConCB {
   TptAddr stLocalAddr{};
   TlsContext* pTlsCtx = nullptr;
   bool bUnverified = false;  // A TLS link that we opened without checking its peer.
+  bool bCarried = false;     // It has brought a whole message.
+  bool bAbandoned = false;   // Its stream can no longer be framed, so it closes soon whatever else happens.
+  bool bHeld = false;        // A registration or a dialog used it when it last brought a message.
+  bool bGivingWay = false;   // Deleted to make room for a new incoming link.
   uint64_t ullSerial = 0;    // Rises with each new link.
+  uint64_t ullLastUse = 0;   // The serial when it last brought a message, or when it was made.
 };
 
 // A group has one timer for each connection id.
@@ -60,12 +68,15 @@ constexpr LinkTimer* kTimers[] = {&gIdleTimer, &gKeepAliveTimer, &gDeleteTimer};
 uint64_t gLastSerial;
 
 std::atomic<SipHllmLinkUnEstablishFn> gLinkLost;
+std::atomic<SipHllmLinkInUseFn> gLinkInUse;
 
-// The next two need the lock.
-void StartTimer(const LinkTimer& timer, uint32_t appConnId) {
-  ADPT_LOG_INFO("START %s, idx=%u, len=%u", timer.pcName, appConnId, timer.ulLengthMs);
-  SS_StartRelTimerOfGrp(SipComponent::Hllm, timer.hdlGroup, appConnId, timer.ulName, timer.ulLengthMs);
+// The next three need the lock.
+void StartTimer(const LinkTimer& timer, uint32_t appConnId, uint32_t lengthMs) {
+  ADPT_LOG_INFO("START %s, idx=%u, len=%u", timer.pcName, appConnId, lengthMs);
+  SS_StartRelTimerOfGrp(SipComponent::Hllm, timer.hdlGroup, appConnId, timer.ulName, lengthMs);
 }
+
+void StartTimer(const LinkTimer& timer, uint32_t appConnId) { StartTimer(timer, appConnId, timer.ulLengthMs); }
 
 void StopTimer(const LinkTimer& timer, uint32_t appConnId) {
   ADPT_LOG_INFO("STOP %s, idx=%u", timer.pcName, appConnId);
@@ -79,11 +90,27 @@ bool RestartTimer(const LinkTimer& timer, uint32_t appConnId) {
   return true;
 }
 
+// An accepted link that has never brought a message has less time, and one that is closing keeps its deadline.
+void StartIdleTimer(const SipHllmConCB& cb, uint32_t appConnId) {
+  if (cb.bAbandoned) return;
+  StartTimer(gIdleTimer, appConnId, cb.bIsClient || cb.bCarried ? gIdleTimer.ulLengthMs : kFirstMessageMs);
+}
+
 // The look-ups give copies, which the caller may use without the lock.
 std::optional<SipHllmConCB> sipHllmGetConCB(uint32_t appConnId) {
   const std::lock_guard lock(gMutex);
   const SipHllmConCB* cb = gConCbs.Find(appConnId);
   return cb != nullptr ? std::optional(*cb) : std::nullopt;
+}
+
+// Changes the block of `link` under the lock; false when it is gone.
+template <typename Change>
+bool ChangeLink(const TptDLink& link, Change change) {
+  const std::lock_guard lock(gMutex);
+  SipHllmConCB* cb = gConCbs.Find(link.ulAppConnectId);
+  if (cb == nullptr || !cb->stLink.IsSameLink(link)) return false;
+  change(*cb);
+  return true;
 }
 
 template <typename Matches>
@@ -129,6 +156,7 @@ uint32_t sipHllmAllocConCB(TptDConnEvent& event, bool isClient) {
   event.stLink.ulAppConnectId = index;
   *cb = {event.stLink, isClient, false, event.stLocalAddr.enProtocol, event.stRemoteAddr, event.stLocalAddr};
   cb->ullSerial = ++gLastSerial;
+  cb->ullLastUse = cb->ullSerial;
   ADPT_LOG_INFO("Create conn cb Success, appid[%u]", index);
   return kSipOk;
 }
@@ -199,8 +227,29 @@ uint32_t OnLinkCreated(TptDConnEvent& event) {
   return kSipOk;
 }
 
+// Only an accepted link that no registration or dialog used may go; links that we opened never do.
+std::optional<SipHllmConCB> LongestIdleSpareLink() {
+  std::vector<SipHllmConCB> spare = Select([](const SipHllmConCB& cb) { return !cb.bIsClient && !cb.bHeld; });
+  std::erase_if(spare, [](const SipHllmConCB& cb) { return cb.bGivingWay; });
+  if (spare.empty()) return std::nullopt;
+  return std::ranges::min(spare, {}, &SipHllmConCB::ullLastUse);
+}
+
+// A full table lets the longest-idle spare link give way, so that silent peers cannot shut out new ones.
+bool MakeRoomForAcceptedLink() {
+  const auto counts = [](const SipHllmConCB& cb) { return !cb.bIsClient && !cb.bGivingWay; };
+  if (Select(counts).size() < kMaxAcceptedLinks) return true;
+  const std::optional<SipHllmConCB> spare = LongestIdleSpareLink();
+  if (!spare) return false;
+  if (!ChangeLink(spare->stLink, [](SipHllmConCB& cb) { cb.bGivingWay = true; })) return false;
+  ADPT_LOG_INFO("link gives way to a new one, appid=%u", spare->stLink.ulAppConnectId);
+  if (TptDDeleteLink(spare->stLink, false) == kSipOk) return true;
+  ChangeLink(spare->stLink, [](SipHllmConCB& cb) { cb.bGivingWay = false; });  // The dispatcher's queue is full.
+  return false;
+}
+
 uint32_t SipHllmOnNewLinkInd(TptDConnEvent& event) {
-  if (Select([](const SipHllmConCB& cb) { return !cb.bIsClient; }).size() >= kMaxAcceptedLinks) {
+  if (!MakeRoomForAcceptedLink()) {
     ADPT_LOG_ERROR("srv accept conn over flow!");
     return kSipFailure;
   }
@@ -213,7 +262,7 @@ uint32_t SipHllmLinkEstablishSuccess(const TptDConnEvent& event) {
   const std::optional<SipHllmConCB> cb = FindByEvent(event);
   if (!cb) return kSipFailure;
   const TptDLink& link = cb->stLink;
-  RestartTimer(gIdleTimer, link.ulAppConnectId);
+  ChangeLink(link, [](SipHllmConCB& current) { StartIdleTimer(current, current.stLink.ulAppConnectId); });
   RestartTimer(gKeepAliveTimer, link.ulAppConnectId);
   ADPT_LOG_INFO("ulLinkId=%u,ulLinkTimeStamp=%u,enProtocol=%d  ...OK! ulAppConnId=%u", link.ulLinkId,
                 link.ulLinkTimeStamp, Number(cb->enProtocol), link.ulAppConnectId);
@@ -263,9 +312,9 @@ void DeleteThroughDispatcher(const std::vector<SipHllmConCB>& links) {
   }
 }
 
-// We keep our own links for as long as the peer does.
+// We keep our own links for as long as the peer does, unless their stream was lost.
 void OnIdle(const SipHllmConCB& cb) {
-  if (!cb.bIsClient) TptDDeleteLink(cb.stLink, false);
+  if (!cb.bIsClient || cb.bAbandoned) TptDDeleteLink(cb.stLink, false);
 }
 
 void OnKeepAliveDue(const SipHllmConCB& cb) {
@@ -393,7 +442,41 @@ void SipHllmLinkUpdateKeepAliveTimer(uint32_t appConnId) {
 }
 
 void SipHllmLinkUpdateConnectPersistentTimer(uint32_t appConnId) {
-  if (!RestartTimer(gIdleTimer, appConnId)) ADPT_LOG_ERROR("Input param is invalid!");
+  const std::lock_guard lock(gMutex);
+  const SipHllmConCB* cb = gConCbs.Find(appConnId);
+  if (cb == nullptr) {
+    ADPT_LOG_ERROR("Input param is invalid!");
+    return;
+  }
+  // Keep-alives alone do not hold an accepted link that has never brought a message.
+  if (cb->bIsClient || cb->bCarried) StartIdleTimer(*cb, appConnId);
+}
+
+void SipHllmLinkCarriedMessage(const TptDLink& link) {
+  const bool found = ChangeLink(link, [&](SipHllmConCB& cb) {
+    cb.bCarried = true;
+    cb.ullLastUse = ++gLastSerial;
+    StartIdleTimer(cb, cb.stLink.ulAppConnectId);
+  });
+  if (!found) ADPT_LOG_ERROR("Input param is invalid!");
+}
+
+void SipHllmAbandonLink(const TptDLink& link) {
+  ChangeLink(link, [](SipHllmConCB& cb) {
+    if (std::exchange(cb.bAbandoned, true)) return;
+    StartTimer(gIdleTimer, cb.stLink.ulAppConnectId, kFirstMessageMs);
+  });
+}
+
+void SipHllmRegLinkInUseFn(SipHllmLinkInUseFn function) { gLinkInUse = function; }
+
+// Only accepted links are asked about, since only they may give way.
+void SipHllmUpdateLinkUse(uint32_t appConnId, uint32_t linkTimeStamp) {
+  const SipHllmLinkInUseFn inUse = gLinkInUse;
+  const std::optional<SipHllmConCB> cb = sipHllmGetConCB(appConnId);
+  if (inUse == nullptr || !cb || cb->bIsClient || cb->stLink.ulLinkTimeStamp != linkTimeStamp) return;
+  const bool held = inUse(appConnId, linkTimeStamp);
+  ChangeLink(cb->stLink, [held](SipHllmConCB& current) { current.bHeld = held; });
 }
 
 void SipHllmOnLinkReUsed(uint32_t appConnId, uint32_t linkTimeStamp) {

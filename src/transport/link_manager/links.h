@@ -11,6 +11,11 @@ struct TlsContext;
 // Called on the dispatcher's thread, or the host's, when a link goes down that the stack did not delete itself.
 using SipHllmLinkUnEstablishFn = void (*)(uint32_t appConnId, uint32_t linkTimeStamp);
 void SipHllmRegLinkUnEstablishFn(SipHllmLinkUnEstablishFn function);
+// Called on the host's thread: whether a registration or a dialog uses the link.
+using SipHllmLinkInUseFn = bool (*)(uint32_t appConnId, uint32_t linkTimeStamp);
+void SipHllmRegLinkInUseFn(SipHllmLinkInUseFn function);
+// On the host's thread, once the layers above have handled a message that the link brought.
+void SipHllmUpdateLinkUse(uint32_t appConnId, uint32_t linkTimeStamp);
 
 // For the host's thread. The bulk deletes wait until the dispatcher has done each, and report no link as lost.
 void SipHllmDelLinkAll();
@@ -35,6 +40,10 @@ bool SipHllmLacksVerification(const TptDLink& link);
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId);
 void SipHllmLinkUpdateKeepAliveTimer(uint32_t appConnId);
 void SipHllmLinkUpdateConnectPersistentTimer(uint32_t appConnId);
+// The link has brought a whole message. An accepted link that brings none within 32 s of its start is closed.
+void SipHllmLinkCarriedMessage(const TptDLink& link);
+// Its stream can no longer be framed: the link closes in 32 s, which leaves time to answer what it brought.
+void SipHllmAbandonLink(const TptDLink& link);
 void SipHllmOnLinkReUsed(uint32_t appConnId, uint32_t linkTimeStamp);
 
 uint32_t SipHllmGetNumOfAllocConCb();

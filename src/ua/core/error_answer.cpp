@@ -28,6 +28,11 @@ uint32_t SipUaCompleteErrorAnswer(SipUaObj& ua, const ua::ErrorAnswer& answer, S
   if (answer.enWarning < ua::Warning::FirstReason) {
     SipUaUtilAddWarningHdr(ua, answer.enWarning, response, asd, answer.stDiagnostic);
   }
+  // RFC 6665 section 8.3.2: the packages that we do take.
+  if (answer.iStatus == kSipStatusBadEvent && ua.pstAllowEventsCfg != nullptr) {
+    const uint32_t result = SipDsmCloneHdrToMsg(SipHdrId::AllowEvents, response, ua.pstAllowEventsCfg);
+    if (result != kOk) UA_LOG_WARNING(ua, "enRetVal=%u", result);
+  }
   if (answer.enRetryAfter == ua::RetryAfter::Always) {
     UA_TRY(ua, SipUaSsmAddRetryAfterHdr(response));
   } else if (answer.enRetryAfter == ua::RetryAfter::On503 && answer.iStatus == kSipStatusServiceUnavailable) {

@@ -58,15 +58,17 @@ uint32_t MakeClone(SipUaDlgCb& parent, const SipNameAddr& remote, SipUaDlgCb*& o
   return kOk;
 }
 
-// A fork of our own request carries on from where its parent is. Its first state is no change of state.
-uint32_t ContinueAsCaller(const SipUaDlgCb& parent, const SipSdu& sdu, DialogState state, SipUaDlgCb& clone) {
+// A fork of our own request carries on from where its parent is. Its first state is no change of state. A late fork
+// opens no window of its own.
+uint32_t ContinueAsCaller(const SipUaDlgCb& parent, const SipSdu& sdu, DialogState state, SipUaDlgCb& clone,
+                          bool isLate = false) {
   const bool restartsCSeq = SipSoftConfigValue(SIP_SOFT_CONFIG_CLONE_FIELD_SOURCE) != 0;
   clone.ulLocalCSeq = restartsCSeq ? parent.ulInitLocalCSeq : parent.ulLocalCSeq;
   clone.ulInitLocalCSeq = parent.ulInitLocalCSeq;
   clone.hdlAsd = SipSmShareRefString(SipUaDlmAsdOf(parent, sdu));
   clone.enDlgState = state;
-  clone.bCloningAllowed = true;
-  if (clone.IsActive()) SipUaDlmStartTimer(clone);
+  clone.bCloningAllowed = !isLate;
+  if (clone.IsActive() && !isLate) SipUaDlmStartTimer(clone);
   if (!IsSet(parent.stLocalTarget.uri)) return kOk;
   UA_TRY_AS(parent, kDlmCopyContactFailed,
             SipDsmCopyContact(clone.pstBufClone.get(), parent.stLocalTarget, clone.stLocalTarget));
@@ -170,18 +172,19 @@ uint32_t SipUaDlmCloneReqHdl(SipUaDlgCb& parent, DialogUserType user, SipUaTxnId
 uint32_t SipUaDlmCloneRspHdl(SipUaDlgCb& parent, const SipUaDlgTxnInfo* invite, DialogEvent event, SipSdu& sdu) {
   const SipMsg& response = *sdu.pstSipMsg;
   const bool isFinal = SipIsFinal(response.iStatusCode);
+  const bool isLate = !parent.bCloningAllowed && SipIsSuccess(response.iStatusCode);
   SIP_TRY(RequireContact(parent, response));
-  UA_REFUSE_IF(
-      parent,
-      !parent.bCloningAllowed || parent.enCallerType != CallerType::Local || parent.enCreator != DialogCreator::Invite,
-      kDlmInvalidRecord, "AllowClone:%d, CallerType:%u, Creator:%u", parent.bCloningAllowed,
-      Number(parent.enCallerType), Number(parent.enCreator));
+  UA_REFUSE_IF(parent,
+               (!parent.bCloningAllowed && !isLate) || parent.enCallerType != CallerType::Local ||
+                   parent.enCreator != DialogCreator::Invite,
+               kDlmInvalidRecord, "AllowClone:%d, CallerType:%u, Creator:%u", parent.bCloningAllowed,
+               Number(parent.enCallerType), Number(parent.enCreator));
   SipNameAddr remote = parent.stRemote;
   remote.strTag = response.pTo->strTag;
   const auto finish = [&](SipUaDlgCb& clone) {
     clone.bOwnRecordRoute = parent.bOwnRecordRoute;
     SIP_TRY(SipUaDlmUpdateContactAndRouteSetFromRsp(clone, response));
-    SIP_TRY(ContinueAsCaller(parent, sdu, isFinal ? DialogState::Active : DialogState::ClientEarly, clone));
+    SIP_TRY(ContinueAsCaller(parent, sdu, isFinal ? DialogState::Active : DialogState::ClientEarly, clone, isLate));
     return invite != nullptr ? SipUaDlmCopyCloneTxnInfo(*invite, clone) : kOk;
   };
   SipUaDlgCb* made = nullptr;
@@ -198,6 +201,11 @@ uint32_t SipUaDlmCloneRspHdl(SipUaDlgCb& parent, const SipUaDlgTxnInfo* invite, 
   if (result != kOk && clone) SipUaDlmDiscardClone(*clone);
   if (isFinal && invite != nullptr && copies.front()) SipUaDlmFreeDlgTxnInfo(*clone, *copies.front());
   return result;
+}
+
+bool SipUaDlmIsTimelyFork(const SipUaObj& ua, uint32_t clone) {
+  const SipUaDlgCb* dialog = SipUaDlmFindDlgCb(ua, clone);
+  return dialog == nullptr || dialog->bCloningAllowed;
 }
 
 uint32_t SipUaDlmDlgUCloneDlgHdl(SipUaDlgCb& parent, uint32_t inviteTxnInfo, SipUaDlgCb*& out) {

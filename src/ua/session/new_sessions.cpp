@@ -1,5 +1,6 @@
 // Sessions that the dialog layer asks for: for a received INVITE, and for each further fork of a call.
 #include "base/soft_config.h"
+#include "ua/dialog/clones.h"
 #include "ua/dialog/match.h"
 #include "ua/session/dialog_entries.h"
 #include "ua/session/dispatch.h"
@@ -147,6 +148,14 @@ uint32_t EndForeignFork(SipUaSsmData& fork, const Input& input) {
                                              ua::Reason::Cloned2xxStrictCheck);
 }
 
+// A 2xx of a branch that nobody can take any more still leaves the peer with a call until it is acknowledged and
+// ended (RFC 3261 section 13.2.2.4). The application hears of the branch only as a session that ended.
+uint32_t EndLateFork(SipUaSsmData& fork, const Input& input) {
+  fork.ulInviteCseqNo = input.CSeq();
+  return SipUaSsmPrepAndSendAckByeNRelComInd(fork, nullptr, input.InfoWith(Cause::Forked2xxCheckFailed),
+                                             ua::Reason::None);
+}
+
 uint32_t OfferFork(SipUaSsmData& fork, Input& input, SipSpConId source) {
   const ua::Watch alive(fork);
   SipUaSsmProcessAllowForUpdate(fork, input.Msg(), false);
@@ -196,7 +205,9 @@ uint32_t SipUaDlmSsmCloneInd(SipUaObj& ua, uint32_t sourceSession, uint32_t sour
   Input input =
       NetworkInput(provisional ? Event::InviteProvisionalNw : Event::InviteSuccessNw, ind.ulSpTxnId, ind.stSdu);
   input.bForClone = true;
-  return ind.stSdu.bCheckFailed ? EndForeignFork(*fork, input) : OfferFork(*fork, input, source->ulSpConnId);
+  if (ind.stSdu.bCheckFailed) return EndForeignFork(*fork, input);
+  if (!SipUaDlmIsTimelyFork(ua, ind.ulDlgObjId)) return EndLateFork(*fork, input);
+  return OfferFork(*fork, input, source->ulSpConnId);
 }
 
 uint32_t SipUaSsmCloneForApplication(SipUaObj& ua, uint32_t sourceSession, uint32_t dialog, uint32_t spTxnId,

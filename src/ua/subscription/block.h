@@ -37,6 +37,7 @@ constexpr uint32_t kProvisionalResponse = 5629;
 constexpr uint32_t kNoOriginal = 5644;
 constexpr uint32_t kBadSubscribeEvent = 5646;
 constexpr uint32_t kIncompleteNotify = 5647;
+constexpr uint32_t kNoNotifier = 5648;  // Nobody above serves a SUBSCRIBE.
 constexpr uint32_t kWrongConnectionId = 7097;
 
 }  // namespace ua::sum

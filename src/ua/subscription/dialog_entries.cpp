@@ -29,6 +29,7 @@ enum class Location : uint32_t {
   IncompleteNotify,
   NoActiveSubscription,
   Bye,
+  NoNotifier,
 };
 
 constexpr ua::DialogUser kNoSubscription = {ua::DialogUserType::Subscription, kSipNullU32};
@@ -98,6 +99,12 @@ uint32_t SipUaDlmSumCreateNewSubscription(SipUaObj& ua, const SipUaDlgInd& ind, 
     return RefuseNewSubscription(
         ua, ind,
         {kSipStatusForbidden, Warning::ReferEventInSubscribe, {SiteOf(Location::BadEvent), kBadSubscribeEvent}});
+  }
+  // Without a notifier above us no package is served, whatever Allow-Events says we accept (RFC 6665 section
+  // 4.2.1.1).
+  if (MsgOf(ind).MethodType() == SipMethodType::Subscribe && gSipUaHiFns.pfnSipUaSetupSubInd == nullptr) {
+    return RefuseNewSubscription(
+        ua, ind, {kSipStatusBadEvent, Warning::UnsupportedEvent, {SiteOf(Location::NoNotifier), kNoNotifier}});
   }
   SipUaSubsCb* subscription = nullptr;
   uint32_t result = SipUaSumCreateSubsCbByNw(ua, ind.stSdu, subscription);

@@ -35,15 +35,6 @@ class CallTransfer : public CallTest {
     return Dial(SipCallParam{.enAim = aim});
   }
 
-  // "active 180", for example.
-  std::string NextProgress() {
-    const PeerMessage notify = peer.Receive("NOTIFY");
-    if (!notify) return "none";
-    PeerResponds(notify, "200 OK");
-    const std::string state = notify.Header("Subscription-State");
-    return state.substr(0, state.find(';')) + notify.Body().substr(strlen("SIP/2.0"), strlen(" 180"));
-  }
-
   TestCall call;
 };
 
@@ -90,9 +81,9 @@ TEST_F(CallTransfer, TellsTheTransferorHowAnAttendedCallFares) {
       FollowRefer("sip:2000@127.0.0.1?Replaces=other%3Bto-tag%3Da%3Bfrom-tag%3Db", SIP_E_CALLAIM_ATTENDED_TRANSFER);
   EXPECT_EQ(target.invite.RequestUri(), "sip:2000@127.0.0.1");
   PeerAnswers(target, "180 Ringing");
-  EXPECT_EQ(NextProgress(), "active 180");
+  EXPECT_EQ(PeerTakesTransferProgress(), "active 180");
   PeerAnswers(target, "200 OK", {}, PeerSdp());
-  EXPECT_EQ(NextProgress(), "terminated 200");
+  EXPECT_EQ(PeerTakesTransferProgress(), "terminated 200");
   EXPECT_THAT(events, ElementsAre("transfer-request 1 2 2000", "ringing 2 180", "replaced 1 2", "connected 2"));
 }
 
@@ -115,7 +106,7 @@ TEST_F(CallTransfer, TellsTheTransferorWhyABlindCallFailed) {
   for (const auto& row : cases) {
     TestCall target = FollowRefer("sip:2000@127.0.0.1", SIP_E_CALLAIM_BLIND_TRANSFER);
     row.end(target);
-    EXPECT_EQ(NextProgress(), row.progress);
+    EXPECT_EQ(PeerTakesTransferProgress(), row.progress);
   }
 }
 

@@ -14,6 +14,20 @@ std::string Pidf(const std::string& user, const std::string& note) {
          "</note></tuple></presence>";
 }
 
+// Pidf("cy", "online,") and Pidf("dan", "dnd,") one after the other, gzip and base64.
+constexpr char kTwoDocuments[] =
+    "H4sIAAAAAAACA62OQQrDMAwEvxJ8LnF7NbLTr7ixAoJENpZSkt/XTcm1p5xWo4VlYNiWuXtjFcrszaO/myFAqSjII3atZPFmrewIdXIl1riIa2"
+    "/H4gqlyXTISrp7I1TcuD9xi0uZsVcUNQF0bdBR8uZLolFXCfCKQmPIBRns7wZ7dpwVQ+aZGG9gDwJ7zLQ8zQJcK54iX2SeOP3R/gCYgOCVcAEA"
+    "AA==";
+// Pidf("ann", "leave,"), gzip, in base64.
+constexpr char kOneDocument[] =
+    "H4sIAAAAAAACAzWOwQ6DMAxDf6XKeaLbtUrLfqWDIEWCUDUBwd+vY+JkP1uyjP2xzG6nqrxKhFf3hD5hqaQkA7lWikbYqgQmm0LJNS8aWhxEQ+"
+    "FxAkdibGcE5RKyyJuOvJSZOiM1SGhbA8djhB+pZds04ScrD2ktJOj/Hv3dyWqUZso7PdBfgP5aaXo/S18E5wWnuQAAAA==";
+// A hundred thousand zero bytes, gzip, in base64.
+constexpr char kBomb[] =
+    "H4sIAAAAAAACA+3BMQEAAADCoPVPbQ0PoAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAIBXA32VEdSghgEA";
+
 std::string Part(const std::string& type, const std::string& text) {
   return "--cut\r\nContent-Type: " + type + "\r\n\r\n" + text + "\r\n";
 }
@@ -40,10 +54,21 @@ TEST_F(Notifications, BringPresenceInEachOfItsForms) {
          {"Require: eventlist"});
   Notify(list, "active", "application/pidf+xml", Pidf("ann", "busy,"));
   Notify(list, "active", "text/xml", Pidf("ann", "leave,"));
-  Notify(list, "active", "application/x-gzip+base64", "H4sIAAAA");
   Notify(list, "active", "application/tavrel-yeb-online-notify", JOV_BASE64Encode("\0\0\0\0\1\0\1\3\1\2eve"s));
   Notify(list, "active", "application/tavrel-yeb-online-notify", "\0\0\0\0\1\0\1\3\1\2fay"s);  // Not base64.
-  EXPECT_THAT(events, ElementsAre("presence ann 1 bob 4", "presence ann 2", "presence", "online eve", "online fay"));
+  EXPECT_THAT(events, ElementsAre("presence ann 1 bob 4", "presence ann 2", "online eve", "online fay"));
+}
+
+// What would grow past a hundred times its size is refused.
+TEST_F(Notifications, BringPresenceThatCameCompressed) {
+  const PeerMessage list = Establish(SIP_E_EVENT_TYPE_PRESENCE);
+  const HeaderLines gzip = {"Content-Encoding: gzip"};
+  Notify(list, "active", "application/x-gzip+base64", kTwoDocuments);
+  Notify(list, "active", "application/pidf+xml", JOV_BASE64Decode(kOneDocument).value(), gzip);
+  Notify(list, "active", "application/x-gzip+base64", kBomb);
+  Notify(list, "active", "application/pidf+xml", JOV_BASE64Decode(kBomb).value(), gzip);
+  Notify(list, "active", "application/x-gzip+base64", "H4sIAAAA");
+  EXPECT_THAT(events, ElementsAre("presence cy 1 dan 4", "presence ann 3"));
 }
 
 TEST_F(Notifications, BringTheStateOfAMonitoredParty) {

@@ -195,8 +195,8 @@ TEST_F(Refer, AnAcceptedTransferEndsWithItsCall) {
     TestCall call = AcceptCall();
     PeerSends(call, "REFER", {"Refer-To: <sip:3000@127.0.0.1" + fields + ">"});
     EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
-    PeerSends(call, "BYE");
-    EXPECT_EQ(peer.Receive("NOTIFY").Body(), "SIP/2.0 487 Request Terminated\r\n");
+    PeerSends(call, "BYE");  // The REFER's dialog has ended with it.
+    EXPECT_FALSE(peer.Receive("NOTIFY", 0ms));
     ExpectNoReferLeft();
   }
 }

@@ -128,13 +128,16 @@ TEST_F(Subscriber, RefreshesInsideTheDialogAtHalfTime) {
   EXPECT_THAT(again.Header("Proxy-Authorization"), HasSubstr(DigestUri(refresh)));
   Grant(again, 60);
 
-  // Only a NOTIFY that tells the remaining time moves the refresh.
+  // Only a NOTIFY that tells the remaining time moves the refresh, to half that time, but never closer than 5 s.
   clock.Advance(10s);
   Notify(first, "active;expires=45");
   clock.Advance(10s);
   Notify(first, "active");
+  clock.Advance(12s);
+  Grant(peer.Received("SUBSCRIBE").back(), 60);
+  Notify(first, "active;expires=3");
   clock.Advance(5s);
-  EXPECT_THAT(peer.ArrivalTimesMs("SUBSCRIBE"), ElementsAre(0, 30000, 30000, 55000));
+  EXPECT_THAT(peer.ArrivalTimesMs("SUBSCRIBE"), ElementsAre(0, 30000, 30000, 62000, 67000));
 }
 
 TEST_F(Subscriber, StaysOnTheLinkOfItsRegistration) {

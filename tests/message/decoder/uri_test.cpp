@@ -28,6 +28,7 @@ constexpr std::pair<std::string_view, std::string_view> kUris[] = {
      "sip:al:pw@h1:5060;transport=tcp;user=phone;method=INVITE;ttl=5;maddr=1.2.3.4;lr;comp=sigcomp;foo=b%20;x?h=v&a"},
     {"SIPS:+1;npdi=%2F?@h.", "sips:+1;npdi=%2F?@h."},
     {"im:a:@h;tokenized-by=h:1;transports=x;ttl;y=", "im:a:@h;tokenized-by=h:1;transports=x;ttl;y"},
+    {"sip:h:5060;transport=TCP;tokenized-by=a@b", "sip:h:5060;transport=tcp;tokenized-by=a@b"},  // No user here.
     {"sip:h;ttl=300;ttl=99999999999", "sip:h"},
     {"sip:h ; lr = on", "sip:h;lr"},
     {"sip:h:5060 SIP/2.0", "sip:h:5060"},

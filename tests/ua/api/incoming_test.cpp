@@ -160,6 +160,7 @@ TEST_F(Incoming, CancelWithoutTransactionIsMatchedToItsDialog) {
 
 TEST_F(Incoming, CancelAfterTheAnswerLeavesTheCallUp) {
   const Call call = AnswerPeer();
+  clock.Advance(32s);  // Until then the INVITE's transaction absorbs what belongs to it.
   SendStrayCancel(call.invite, ParameterOf(call.invite.Header("Via"), "branch"));
   ExpectAnswer(481, "Cancel request received after dialog active state");
   HangUp(call.spConId);

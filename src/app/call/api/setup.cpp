@@ -10,6 +10,7 @@
 #include "app/call/machine/states.h"
 #include "app/call/media/channels.h"
 #include "app/call/reports/reports.h"
+#include "app/call/transfer/progress.h"
 #include "app/call/transfer/roles.h"
 #include "app/core/global.h"
 #include "app/core/local_address.h"
@@ -198,6 +199,22 @@ uint32_t ResolveAndSendInvite(SipManager& call, const SipHostPortCtx& host) {
   return result;
 }
 
+uint32_t StartTowards(SipManager& call, const SipCallParam& param, const SipManager* registration, Route& route) {
+  if (registration != nullptr && param.enAim != SIP_E_CALLAIM_IP) {
+    RouteThroughServer(call, *registration, param, route);
+  } else {
+    SIP_TRY(RouteWithoutRegistration(call, param, route));
+  }
+
+  SIP_TRY(FillEnds(call, param, route.strTarget));
+  if (param.ulIsSca == 1) {
+    call.stDialogManager.ucIsSCA = true;
+    call.ulAppearanceIndex = param.ulAppearanceIndex;
+  }
+  SIP_TRY(ApplyAim(call, param, registration != nullptr));
+  return route.stHost.enType == SIP_E_HOST_DOMAIN ? ResolveAndSendInvite(call, route.stHost) : SendInvite(call);
+}
+
 uint32_t SipMngStartCall(SipManager& call, const SipCallParam& param) {
   // A call that has ended is idle again until its release comes back.
   const bool isUnused = SipDiaIsIn(call, kSipCallIdle) && !call.stDialogManager.bReleasePosted;
@@ -213,19 +230,13 @@ uint32_t SipMngStartCall(SipManager& call, const SipCallParam& param) {
       return result;
     }
   }
-  if (registration != nullptr && param.enAim != SIP_E_CALLAIM_IP) {
-    RouteThroughServer(call, *registration, param, route);
-  } else {
-    SIP_TRY(RouteWithoutRegistration(call, param, route));
+  const uint32_t result = StartTowards(call, param, registration, route);
+  // The transferor hears at once that the call it asked for cannot be made (RFC 3515 section 2.4.4).
+  if (result != kOk && SipDiaCallsTransferTarget(call)) {
+    SipDiaTellTransferor(call, kSipStatusServiceUnavailable);
+    call.stDialogManager.ulRefId = kSipNoManager;
   }
-
-  SIP_TRY(FillEnds(call, param, route.strTarget));
-  if (param.ulIsSca == 1) {
-    call.stDialogManager.ucIsSCA = true;
-    call.ulAppearanceIndex = param.ulAppearanceIndex;
-  }
-  SIP_TRY(ApplyAim(call, param, registration != nullptr));
-  return route.stHost.enType == SIP_E_HOST_DOMAIN ? ResolveAndSendInvite(call, route.stHost) : SendInvite(call);
+  return result;
 }
 
 uint32_t SipMngSetExtendBody(SipManager& call, const SipExtendBodyParam* given) {

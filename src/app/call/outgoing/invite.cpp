@@ -1,5 +1,7 @@
 #include "app/call/outgoing/invite.h"
 
+#include <algorithm>
+
 #include "app/call/machine/states.h"
 #include "app/call/media/channels.h"
 #include "app/call/media/sdp.h"
@@ -87,6 +89,19 @@ void AddSessionTimer(SipAppMsg& invite, const SipDialogManager& dialog) {
   }
 }
 
+// After a 422 the server insists on a session timer, whether or not this side would ask for one, and must see that
+// its Min-SE was heard (RFC 4028 section 7.3). The refresher is left to it unless this side has a choice of its own.
+void AddInsistedSessionTimer(SipAppMsg& invite, const SipDialogManager& dialog) {
+  const SipInitCfg& config = SipMngConfig();
+  const bool hasRefresher =
+      config.stStackCfg.bSessionTimer && config.ulNetworkingEnvironment != SIP_E_NETWORK_NO_REFRESHER;
+  const uint32_t refresher = hasRefresher ? config.stStackCfg.enRefresher : uint32_t{SIP_E_REFRESHER_NONE};
+  const uint32_t seconds = std::max(dialog.ulSessionExpires, dialog.ulMinSE);
+  uint32_t result = SipAddSessionExpires(invite, seconds, refresher, false);
+  if (result == kOk) result = SipAddPlainHeader<SipHdrId::MinSe>(invite, {dialog.ulMinSE});
+  if (result != kOk) APP_LOG_ERROR("SipAddSessionExpires result = %x", result);
+}
+
 // The answer to a challenge goes on in the same Call-ID (RFC 3261 section 8.1.3.5).
 void AddChallengeAnswer(SipAppMsg& invite, SipManager& call) {
   SipAddAuthInfo(invite, SipMethodType::Invite, call);
@@ -129,7 +144,7 @@ uint32_t CompleteInvite(SipAppMsg& invite, SipManager& call, bool answersChallen
   AddIdentity(invite, call);
   SIP_TRY(AddTransferHeaders(invite, call));
   SipDiaAddInviteSupport(invite, call);
-  AddSessionTimer(invite, dialog);
+  (dialog.ulMinSE != 0 ? AddInsistedSessionTimer : AddSessionTimer)(invite, dialog);
   if (dialog.ucIsSCA) SipDiaAddAppearance(invite, call);
   if (SipDiaGoesThroughServer(call)) {
     APP_LOG_INFO("Add the server addr now!!!");

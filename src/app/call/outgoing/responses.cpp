@@ -1,5 +1,7 @@
 #include "app/call/outgoing/responses.h"
 
+#include <algorithm>
+
 #include "app/call/headers/forwarding.h"
 #include "app/call/headers/parsing.h"
 #include "app/call/machine/states.h"
@@ -165,12 +167,17 @@ EsmPkt OnRedirected(SipManager& call, const SipMsg& response) {
   return Restart(call, SipDiaEvent::RedirectInd, kSipStatusMovedTemporarily);
 }
 
+// The next INVITE asks for no less than any 422 so far (RFC 4028 section 7.3).
 EsmPkt OnIntervalTooSmall(SipManager& call, const SipMsg& response) {
   SipGetCallID(call, response);
-  if (const uint32_t result = SipGetMinSE(response, call.stDialogManager.ulSessionExpires); result != kOk) {
+  SipDialogManager& dialog = call.stDialogManager;
+  uint32_t minimum = 0;
+  if (const uint32_t result = SipGetMinSE(response, minimum); result != kOk) {
     APP_LOG_ERROR("SipGetMinSE fail, Error = %u", result);
     return {SipDiaEvent::FailInd};
   }
+  dialog.ulMinSE = std::max(dialog.ulMinSE, minimum);
+  dialog.ulSessionExpires = dialog.ulMinSE;
   return Restart(call, SipDiaEvent::IntervalTooSmallInd, kSipStatusSessionIntervalTooSmall);
 }
 

@@ -5,6 +5,7 @@
 #include "app/call/transfer/roles.h"
 #include "app/core/engine.h"
 #include "app/core/manager_pool.h"
+#include "app/subscription/events.h"
 #include "app/subscription/feeders.h"
 #include "host/callbacks.h"
 #include "host/log.h"
@@ -47,6 +48,10 @@ void SipDiaEndTransferWithCall(const SipManager& call, uint32_t reason) {
   if (refer == nullptr) return;
   switch (call.stDialogManager.ulTRRole) {
     case SipTransferRole::BlindTransferee:
+    case SipTransferRole::AttendedTransferee:
+      // The REFER came in this call's dialog, and nothing more can go there.
+      EsmStateProc(*refer, {SipSubEvent::Gone});
+      break;
     case SipTransferRole::ToBlindTarget:
     case SipTransferRole::ToAttendedTarget:
       SipSubNotifyProgress(refer->ulId,

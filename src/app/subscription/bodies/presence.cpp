@@ -1,5 +1,7 @@
 #include "app/subscription/bodies/presence.h"
 
+#include <algorithm>
+
 #include "app/core/uri_text.h"
 #include "host/log.h"
 #include "message/multipart/multipart.h"
@@ -138,6 +140,17 @@ uint32_t sipSubProcessPresenceXmlMultiPartBody(std::string_view body, std::strin
     } else {
       sipSubProcessPresenceXmlBody(document, list);
     }
+  }
+  return kOk;
+}
+
+// Each document runs from its "<?" to the next one.
+uint32_t sipSubProcessMultiPidfXmlBody(std::string_view body, SipPresenceList& list) {
+  constexpr std::string_view kDocumentStart = "<?";
+  while (!body.empty()) {
+    const size_t next = body.find(kDocumentStart, 1);
+    sipSubProcessPresenceXmlBody(body.substr(0, next), list);
+    body.remove_prefix(std::min(next, body.size()));
   }
   return kOk;
 }

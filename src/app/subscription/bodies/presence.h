@@ -17,3 +17,6 @@ uint32_t sipSubProcessPresenceXmlBody(std::string_view body, SipPresenceList& li
 
 // Adds each PIDF part that can be read. Returns 1 for what is no multipart body.
 uint32_t sipSubProcessPresenceXmlMultiPartBody(std::string_view body, std::string_view boundary, SipPresenceList& list);
+
+// Adds each of the documents that follow one another in the text and can be read.
+uint32_t sipSubProcessMultiPidfXmlBody(std::string_view body, SipPresenceList& list);

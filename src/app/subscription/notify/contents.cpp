@@ -1,8 +1,11 @@
 #include "app/subscription/notify/contents.h"
 
+#include <algorithm>
+
 #include "app/headers/bodies.h"
 #include "app/registration/directory.h"
 #include "app/subscription/bodies/dialog_info.h"
+#include "app/subscription/bodies/gzip.h"
 #include "app/subscription/bodies/presence.h"
 #include "app/subscription/bodies/text_bodies.h"
 #include "app/subscription/bodies/yeb.h"
@@ -21,11 +24,20 @@ namespace {
 
 constexpr size_t kBase64Quantum = 4;
 
-// The body of a NOTIFY, and its type. The text is wiped afterwards, since it may hold a password.
+bool IsGzipEncoded(const SipMsg& message) {
+  const auto* codings = SipDsmGetHdrFromMsg<SipHdrId::ContentEncoding>(message);
+  return codings != nullptr && std::ranges::any_of(codings->Items(), [](const SipEncoding* coding) {
+           return coding->iEncodingType == SipEncodingType::Gzip;
+         });
+}
+
+// The body of a NOTIFY, inflated when it came compressed, and its type. The text is wiped afterwards, since it may
+// hold a password. A body that cannot be inflated counts as none.
 class Body {
  public:
   explicit Body(const SipMsg& notify)
-      : type_(SipDsmGetHdrFromMsg<SipHdrId::ContentType>(notify)), present_(SipGetBody(notify, text_) == kOk) {}
+      : type_(SipDsmGetHdrFromMsg<SipHdrId::ContentType>(notify)),
+        present_(SipGetBody(notify, text_) == kOk && (!IsGzipEncoded(notify) || Inflate(text_.size()))) {}
   Body(const Body&) = delete;
   Body& operator=(const Body&) = delete;
   ~Body() { Wipe(); }
@@ -44,16 +56,19 @@ class Body {
   }
 
   // Leaves a text that is not base64 as it is, and returns false.
-  bool DecodeBase64() {
-    std::optional<std::string> bytes = JOV_BASE64Decode(text_);
-    if (!bytes || bytes->empty()) return false;
-    Wipe();
-    text_.swap(*bytes);
-    return true;
-  }
+  bool DecodeBase64() { return Replace(JOV_BASE64Decode(text_)); }
+  // `encodedLength` is that of the body as it came. Leaves a text that does not inflate as it is, and returns false.
+  bool Inflate(size_t encodedLength) { return Replace(sipSubDecodeGzip(text_, encodedLength)); }
 
  private:
   void Wipe() { OsWipe(text_.data(), text_.size()); }
+  bool Replace(std::optional<std::string> text) {
+    if (!text || text->empty()) return false;
+    Wipe();
+    text_.swap(*text);
+    OsWipe(text->data(), text->size());
+    return true;
+  }
 
   std::string text_;
   const SipMediaType* type_;
@@ -129,7 +144,11 @@ void SipSubOnPresence(SipManager& subscription, const SipMsg& notify) {
     const std::string_view boundary = SipSmView(type->pstrBoundary);
     if (sipSubProcessPresenceXmlMultiPartBody(body.Text(), boundary, list) == kOk) ReportPresence(id, list);
   } else if (body.Is(SipMediaTypeKind::Application, "x-gzip+base64") && body.Text().size() >= kBase64Quantum) {
-    ReportPresence(id, list);  // Compressed lists are not inflated: the host hears of one without contacts.
+    const size_t encodedLength = body.Text().size();
+    if (body.DecodeBase64() && body.Inflate(encodedLength)) {
+      sipSubProcessMultiPidfXmlBody(body.Text(), list);
+      ReportPresence(id, list);
+    }
   } else if (body.Is(SipMediaTypeKind::Application, "tavrel-yeb-online-notify") &&
              body.Text().size() > kBase64Quantum) {
     ReportYebOnline(id, body);

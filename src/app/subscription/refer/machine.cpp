@@ -17,6 +17,9 @@
 namespace {
 
 constexpr uint32_t kProgressWaitMs = 90000;
+// How long the transferee waits for news of the new call: within the transferor's own wait, so that it hears how the
+// transfer ended from us.
+constexpr uint32_t kNewCallWaitMs = 64000;
 
 // ---- The transferor ----
 
@@ -104,6 +107,13 @@ uint32_t SipSubEsmJudgeRefSuccessNtfy(SipManager& refer, const EsmPkt&) {
   return kEsmTake;
 }
 
+// The new call was never made, or has gone quiet (RFC 3515 section 2.4.4: the transferor must learn the outcome).
+uint32_t SipSubEsmJudgeRefeeSuccessTimeout(SipManager& refer, const EsmPkt& packet) {
+  APP_LOG_WARNING("no news of the new call, refer id:%#08x", refer.ulId);
+  refer.stSubscribeManager.stNotifyReq = {SipSubStateType::Terminated, kSipStatusServiceUnavailable};
+  return SipSubEsmJudgeRefSuccessNtfy(refer, packet);
+}
+
 uint32_t SipSubEsmJudgeRefeeSuccessFinalRsp(SipManager& refer, const EsmPkt&) {
   return EsmTakeIf(refer.stSubscribeManager.stNotifyReq.ulSubState == SipSubStateType::Terminated);
 }
@@ -160,6 +170,7 @@ constexpr EsmTrans kFromRefeeReq[] = {
     {Accept, SipDimEsmJudgeRefeeReqSucc, kNone, &kRefeeSuccess},
     {Reject, SipDimEsmJudgeRefeeReqFail, kNone, &kRefInactive},
     {kTimeOut, SipDimEsmJudgeRefeeReqFail, kNone, &kRefInactive},
+    {Gone, kTake, kNone, &kRefInactive},
 };
 
 constexpr EsmTrans kFromRefeeSuccess[] = {
@@ -169,6 +180,8 @@ constexpr EsmTrans kFromRefeeSuccess[] = {
     {Success, SipSubEsmJudgeRefeeSuccessFinalRsp, kNone, &kRefInactive},
     {Failure, SipSubEsmJudgeRefeeSuccessFinalRsp, kNone, &kRefInactive},
     {kNull, SipSubEsmJudgeRefeeSuccessNull, kNone, &kSipSubIdle},
+    {kTimeOut, SipSubEsmJudgeRefeeSuccessTimeout, kNone, &kRefInactive},
+    {Gone, kTake, kNone, &kRefInactive},
 };
 
 constexpr EsmTrans kFromNtfyerReq[] = {
@@ -178,13 +191,14 @@ constexpr EsmTrans kFromNtfyerReq[] = {
     {NotifyActive, SipSubEsmJudgeRefSuccessNtfy, kNone, &kNtfyerReq},
     {NotifyTerminated, SipSubEsmJudgeRefSuccessNtfy, kNone, &kRefInactive},
     {kTimeOut, kTake, kNone, &kRefInactive},
+    {Gone, kTake, kNone, &kRefInactive},
 };
 
 const EsmState kReferReq = {"refer_req", SipSubEsmEntryReferReq, kNone, kSipSubRequestGuardMs, kFromReferReq};
 const EsmState kReferSuccess = {"refer_success", kNone, kNone, kProgressWaitMs, kFromReferSuccess};
 const EsmState kRefInactive = {"ref_inactive", kNone, kNone, 0, kFromRefInactive};
 const EsmState kRefeeReq = {"refee_req", kNone, kNone, kSipSubRequestGuardMs, kFromRefeeReq};
-const EsmState kRefeeSuccess = {"refee_success", kNone, kNone, 0, kFromRefeeSuccess};
+const EsmState kRefeeSuccess = {"refee_success", kNone, kNone, kNewCallWaitMs, kFromRefeeSuccess};
 const EsmState kNtfyerReq = {"ntfyer_req", kNone, SipSubEsmExitNtfyerReq, kSipSubRequestGuardMs, kFromNtfyerReq};
 
 }  // namespace

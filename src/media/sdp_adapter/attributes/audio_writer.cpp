@@ -17,6 +17,7 @@ using media::WriteRtpmap;
 namespace {
 
 constexpr uint32_t kLastDtmfEvent = 15;
+constexpr uint32_t kOpusChannels = 2;  // RFC 7587 section 7: always written, whatever is sent.
 
 uint32_t WriteCodecRtpmap(MediaOut line, const SipcFmt& format, std::optional<uint32_t> channels = {}) {
   return WriteRtpmap(line, format, media::FindAudioCodec(format.enCapId)->ulClockRate, channels);
@@ -46,7 +47,7 @@ uint32_t sipcSdpAdptSetG729Attr(MediaOut line, const SipcFmt& format, const SIPC
 }
 
 uint32_t sipcSdpAdptSetOpusAttr(MediaOut line, const SipcFmt& format) {
-  SIP_TRY(LOG_IF_FAILED("set rtpmap for opus failed [%u]", WriteCodecRtpmap(line, format)));
+  SIP_TRY(LOG_IF_FAILED("set rtpmap for opus failed [%u]", WriteCodecRtpmap(line, format, kOpusChannels)));
   const auto* known = std::ranges::find(media::kOpusBandwidths, format.ulClockRate, &media::OpusBandwidth::ulRate);
   if (known == std::end(media::kOpusBandwidths)) return kOk;
   return SdpSetMediaDescAttrFmtpStr(line.pdu, line.usIndex, format.usPayloadType, known->fmtp);
@@ -60,7 +61,8 @@ uint32_t sipcSdpAdptSetG719Attr(MediaOut line, const SipcFmt& format, const SIPC
 }
 
 uint32_t sipSdpAdptSetDTMFAttr(MediaOut line, const SipcFmt& format) {
-  SIP_TRY(LOG_IF_FAILED(" set Rtpmap for DTMF failed err[%u] ", WriteRtpmap(line, format, media::kNarrowbandClock)));
+  const uint32_t clockRate = format.ulClockRate != 0 ? format.ulClockRate : media::kNarrowbandClock;
+  SIP_TRY(LOG_IF_FAILED(" set Rtpmap for DTMF failed err[%u] ", WriteRtpmap(line, format, clockRate)));
   return LOG_IF_FAILED(
       "set Fmtp for DTMF failed [%u]",
       WriteFmtp(line, format, sdp::fmtp::kDtmf, SdpSetMediaAttrFmtpDtmfParam, SdpDtmfParam::Range(0, kLastDtmfEvent)));

@@ -34,19 +34,14 @@ SipcSrtpKey ToSipcKey(const SdpSrtpKeyParam& param, uint32_t tag) {
   return key;
 }
 
-void ReadSessionParam(const SdpSrtpSessionParam& param, SipcSrtpSuite& suite) {
-  switch (param.usType) {
-    case sdp::srtp_param::kKdr: suite.ulKeyDerivationRate = param.ulNumber; break;
-    case sdp::srtp_param::kUnencryptedSrtcp: suite.bUnencryptedSrtcp = true; break;
-    case sdp::srtp_param::kUnencryptedSrtp: suite.bUnencryptedSrtp = true; break;
-    case sdp::srtp_param::kUnauthenticatedSrtp: suite.bUnauthenticatedSrtp = true; break;
-    default: break;
-  }
-}
-
 void SipcSdpAdptGetMediaCrypto(const SdpSrtpCrypto& crypto, SipcSrtpInfo& srtp) {
   const auto index = static_cast<uint32_t>(std::ranges::find(kSuiteTokens, crypto.stSuite.usId) - kSuiteTokens);
   if (index == SIP_E_ENCRYPT_SUIT_BUTT) return;
+  // RFC 4568 section 6.3: a session parameter changes how SRTP runs, and the host cannot be told of any.
+  if (crypto.stSessionParams.usCount != 0) {
+    APP_LOG_WARNING("crypto tag[%u] declined for its session parameters", crypto.ulTag);
+    return;
+  }
   SipcSrtpSuite& suite = srtp.astSuite[index];
   if (suite.ulKeyCount != 0) {
     APP_LOG_WARNING("suite is exist already");
@@ -60,16 +55,21 @@ void SipcSdpAdptGetMediaCrypto(const SdpSrtpCrypto& crypto, SipcSrtpInfo& srtp) 
       suite.astKey[suite.ulKeyCount++] = ToSipcKey(key, crypto.ulTag);
     }
   }
-  for (const SdpSrtpSessionParam& param : crypto.stSessionParams) ReadSessionParam(param, suite);
 }
 
+bool IsUnauthenticated(media::AttrIn attr) {
+  return attr.IsParsed() && attr.Id() == media::attr::kCryptoParam && attr.Text() == "UNAUTHENTICATED_SRTP";
+}
+
+// A line that asks for SRTP without authentication has every a=crypto declined, as a session parameter would.
 void sipcsdpAdptGetSrtpDetailInfo(media::MediaIn line, SipcSrtpInfo& srtp) {
-  for (const media::AttrIn attr : line.Attrs()) {
+  const auto attrs = line.Attrs();
+  const bool unauthenticated = std::ranges::any_of(attrs, IsUnauthenticated);
+  if (unauthenticated) APP_LOG_WARNING("crypto declined: UNAUTHENTICATED_SRTP");
+  for (const media::AttrIn attr : attrs) {
     if (const auto* crypto = attr.As<SdpSrtpCrypto>(sdp::attr::kCrypto)) {
-      SipcSdpAdptGetMediaCrypto(*crypto, srtp);
+      if (!unauthenticated) SipcSdpAdptGetMediaCrypto(*crypto, srtp);
       srtp.ucUseEncrypt = true;
-    } else if (attr.IsParsed() && attr.Id() == media::attr::kCryptoParam && attr.Text() == "UNAUTHENTICATED_SRTP") {
-      for (SipcSrtpSuite& suite : srtp.astSuite) suite.bUnauthenticatedSrtp = true;
     }
   }
 }
@@ -94,7 +94,7 @@ void SipcSdpAdptSetMediaCrypto(media::MediaOut line, const SipcSrtpInfo& srtp) {
 
 void SipcSdpAdptGetSRTPDescAttr(media::MediaIn line, const SipcSdpMediaNode& node, SipcSrtpInfo& srtp) {
   if (srtp.enEncryptPolicy == SIP_E_ENCRYPT_OPTIONAL || node.usPort == 0) return;
-  const uint32_t policy = node.ulProto == sdp::protocol::kRtpSavp ? SIP_E_ENCRYPT_MANDATORY : SIP_E_ENCRYPT_NONE;
+  const uint32_t policy = media::IsSecureRtpProfile(node.ulProto) ? SIP_E_ENCRYPT_MANDATORY : SIP_E_ENCRYPT_NONE;
   const bool contradicts = srtp.bProcessed && srtp.enEncryptPolicy != policy;
   sipcsdpAdptGetSrtpDetailInfo(line, srtp);
   const bool bestEffort = policy == SIP_E_ENCRYPT_NONE && srtp.ucUseEncrypt;

@@ -26,7 +26,6 @@ uint32_t AddUnsupported(const SipUaObj& ua, const SipMsg& request, SipMsg& respo
 uint32_t AddStatusHeader(const SipUaObj& ua, const SipMsg& request, SipMsg& response) {
   switch (response.iStatusCode) {
     case kSipStatusMethodNotAllowed: return AddConfigured(response, SipHdrId::Allow, ua.pstAllowCfg);
-    case kSipStatusBadEvent: return AddConfigured(response, SipHdrId::AllowEvents, ua.pstAllowEventsCfg);
     case kSipStatusBadExtension: return AddUnsupported(ua, request, response);
     default: return kOk;
   }

@@ -1,0 +1,38 @@
+// The example host under a bounded flood of requests from SIPp, on loopback.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/phone.h"
+
+namespace {
+
+// More than the whole transaction table, whose blocks a request keeps for half a minute.
+constexpr int kRequests = 850;
+constexpr char kRate[] = "400";  // Requests a second.
+
+// The first figure of a row of SIPp's statistics.
+int Count(const std::string& output, const std::string& row) {
+  const size_t start = output.rfind(row);
+  if (start == std::string::npos) return 0;
+  const size_t figure = output.find_first_of("0123456789", output.find(' ', start));
+  return std::atoi(output.c_str() + figure);
+}
+
+TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
+  Phone phone({.user = "service"});
+  Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
+  ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
+  EXPECT_GT(Count(flood.Output(), "503 <-"), 0) << flood.Output();
+
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Callee(port, false);
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "ringing")) << phone.Output();
+  ASSERT_TRUE(phone.Says("connected")) << phone.Output() << callee.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The example host as the peer of SIPp notifiers and watchers of our own.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/phone.h"
+
+namespace {
+
+class SubscriptionsWithSipp : public testing::TestWithParam<std::string> {
+ protected:
+  static bool IsTcp() { return GetParam() == "tcp"; }
+
+  // SIPp runs the scenario as registrar and notifier, for a REGISTER and a SUBSCRIBE. The phone registers with it and
+  // subscribes to the package; then `check` runs, and both must end well.
+  static void Watch(const std::string& scenario, const std::string& package,
+                    const std::function<void(Phone&, Sipp&)>& check) {
+    const uint16_t port = FreePort();
+    Sipp sipp = Sipp::Server(scenario, port, IsTcp(), 2);
+    Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+    ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+    ASSERT_TRUE(phone.Does("subscribe " + package, "subscribed")) << phone.Output() << sipp.Output();
+    check(phone, sipp);
+    EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+    EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  }
+};
+
+TEST_P(SubscriptionsWithSipp, RefusesSubscriptionsToWhatItOnlyWatches) {
+  Phone phone({.user = "service", .transport = GetParam()});
+  Sipp sipp = Sipp::Client("subscribe_unserved_package", phone.port, IsTcp(), 2,
+                           {"-inf", Sipp::ScenarioPath("unserved_packages.csv")});
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// Before the fault was mended, each NOTIFY that cut the time made the phone refresh within a second, and the 200 to
+// that refresh gave back an hour for the next NOTIFY to cut.
+TEST_P(SubscriptionsWithSipp, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {
+  Watch("shortening_notifier", "presence", [](Phone&, Sipp&) {});
+}
+
+TEST_P(SubscriptionsWithSipp, InflatesACompressedResourceList) {
+  Watch("compressing_notifier", "contacts", [](Phone& phone, Sipp& sipp) {
+    EXPECT_TRUE(phone.Says("presence cy online")) << phone.Output() << sipp.Output();
+    EXPECT_TRUE(phone.Says("presence dan dnd")) << phone.Output();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SubscriptionsWithSipp, testing::Values("udp", "tcp"),
+                         [](const auto& row) { return row.param; });
+
+}  // namespace
