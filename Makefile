@@ -8,7 +8,7 @@ cmake --preset $(1)
 cmake --build --preset $(1) --parallel $(JOBS) $(2)
 endef
 
-.PHONY: help demo test test-threads test-narrow-tls fuzz release bench soak format check-format lint clean
+.PHONY: help demo test test-threads test-narrow-tls fuzz release bench bench-peers soak format check-format lint clean
 
 help: ## Show this list
 	@sed -n 's/^\([a-z-]*\):.*## /\1\t/p' Makefile | expand -t 15
@@ -51,6 +51,11 @@ bench: ## Build and run the benchmarks
 	$(call build,release,--target benchmarks)
 	@for program in build/release/bench/bench_*; do $$program || exit; done
 	@bench/count-instructions
+
+bench-peers: ## Compare the processor time of a call with a baresip's, under the same SIPp load
+	@scripts/install-packages build peers bench
+	$(call build,release,--target phone)
+	@bench/peers
 
 soak: ## Run the library under load and faults for some minutes, on loopback
 	@scripts/install-packages build peers

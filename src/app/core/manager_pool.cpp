@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "app/core/current_server.h"
 #include "app/core/global.h"
@@ -31,6 +32,12 @@ struct ManagerPool {
 };
 
 Immortal<OsPtr<ManagerPool>> pool;
+
+// In place: assigning a fresh temporary would build, copy and destroy a record of this size, not only clear it.
+void Clear(SipManager& manager) {
+  std::destroy_at(&manager);
+  std::construct_at(&manager);
+}
 
 struct ExtraTimer {
   SipMngType enType;
@@ -61,7 +68,7 @@ SipManager* TakeFreeRecord(uint32_t line, SipMngType type) {
     const auto drawn = static_cast<uint8_t>(SipMngRandomOf(SIP_Random()));
     random = drawn != random ? drawn : ~drawn;
 
-    manager = {};
+    Clear(manager);
     manager.ulId = SipMngMakeId(line, type, random, index);
     manager.ullAssignOrder = ++managers.ullAssigned;
     managers.ulNextMngIndex = (index + 1) % kSipManagerCount;
@@ -163,7 +170,7 @@ uint32_t SipMngFreeManager(SipManager& manager) {
   }
   APP_LOG_INFO(" SipMngFreeManager ulId = 0x%x", manager.ulId);
   if (const auto tearDown = SipMngKindOf(manager.Type()).pfnTearDown) tearDown(manager);
-  manager = {};
+  Clear(manager);
   return kOk;
 }
 

@@ -1,6 +1,7 @@
 #include "media/channel/comparison.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "media/bfcp/negotiation.h"
 #include "media/capability/display.h"
@@ -116,6 +117,25 @@ void CompareFloorControl(SipChanSession& session, SipCapCmpRecord& record) {
   sipchanUpdateBfcpParam(session, false);
 }
 
+// A record is so large that the heap would grow for it and give its pages back at every comparison, so the last one
+// is kept for the next. A comparison begun from the host's callback takes one of its own.
+struct KeepForNext {
+  void operator()(SipCapCmpRecord* record) const {
+    OsPtr<SipCapCmpRecord> owned(record);
+    OsPtr<SipCapCmpRecord>& spare = media::Context().pstSpareCmpRecord;
+    if (spare == nullptr && !media::Context().pstSessions.empty()) spare = std::move(owned);
+  }
+};
+using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
+
+// A value-initialised record, or null.
+RecordLoan BorrowRecord() {
+  OsPtr<SipCapCmpRecord> record = std::move(media::Context().pstSpareCmpRecord);
+  if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
+  std::construct_at(record.get());
+  return RecordLoan(record.release());
+}
+
 }  // namespace
 
 uint32_t SipChanReturnDirCmpResult(uint32_t localDir, uint32_t remoteDir) {
@@ -130,7 +150,7 @@ uint32_t SipChanReturnDirCmpResult(uint32_t localDir, uint32_t remoteDir) {
 }
 
 uint32_t SipChanCmpCap(SipChanSession& session) {
-  const auto record = OsNew<SipCapCmpRecord>();
+  const RecordLoan record = BorrowRecord();
   if (!record) {
     APP_LOG_ERROR("ZELM_MemMallocl failed!");
     return SIP_E_ERR_NO_MEMORY;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/os/memory.h"
+
 struct SipChanSession;
 
 namespace media {
@@ -49,6 +51,8 @@ struct SipChanContext {
   char szBfcpTlsStr1[SIP_D_MAX_FINGERPRINT] = {};  // Our fingerprint when we connect,
   char szBfcpTlsStr2[SIP_D_MAX_FINGERPRINT] = {};  // and when we listen.
   SipBfcpLogCfg stBfcpLogCfg{};
+
+  OsPtr<SipCapCmpRecord> pstSpareCmpRecord;  // The last comparison's, kept for the next one.
 };
 
 namespace media {

@@ -89,6 +89,7 @@ void SipChanDeInit() {
     if (media::PeekSession(chanId)) SipChanDestoryChannel(chanId);
   }
   Context().pstSessions = std::vector<media::SessionPtr>();
+  Context().pstSpareCmpRecord.reset();
   if (Context().bBfcpStarted) SipChanStopBFCPService();
   SipUnloadBFCPLib();
   Context().bBfcpStarted = false;

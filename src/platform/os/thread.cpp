@@ -12,6 +12,13 @@
 namespace {
 
 constexpr size_t kThreadNameSize = 16;
+constexpr uint32_t kNotAsked = 0;  // No thread has id 0.
+
+// The socket layer's locks ask for the id at every turn, and a system call each time would cost more than the lock.
+// A child of fork is a new thread with the id still cached from its parent, so the child forgets it.
+thread_local uint32_t tThreadId = kNotAsked;
+
+void ForgetThreadId() { tThreadId = kNotAsked; }
 
 void* RunEntry(void* entry) {
   try {
@@ -59,7 +66,11 @@ uint32_t ZELM_PthreadCreate(OsThread& thread, const char* name, std::function<vo
 
 uint32_t ZELM_GetPID() { return static_cast<uint32_t>(getpid()); }
 
-uint32_t OsThreadId() { return static_cast<uint32_t>(gettid()); }
+uint32_t OsThreadId() {
+  [[maybe_unused]] static const int forgetsInChild = pthread_atfork(nullptr, nullptr, ForgetThreadId);
+  if (tThreadId == kNotAsked) tThreadId = static_cast<uint32_t>(gettid());
+  return tThreadId;
+}
 
 void OsSemaphore::Post() {
   const std::lock_guard lock(mutex_);

@@ -16,6 +16,8 @@ namespace {
 // Timers with one deadline keep the order in which they were started.
 using Schedule = std::multimap<uint64_t, OsTimer*>;
 
+constexpr uint64_t kNoWakeUp = UINT64_MAX;
+
 }  // namespace
 
 struct OsTimer {
@@ -67,7 +69,8 @@ class TimerService {
     timer.ulParameter = parameter;
     Unschedule(timer);
     ScheduleAt(timer, OsMonotonicMs() + milliseconds);
-    if (timer.stPlace == schedule_.begin()) changed_.notify_all();
+    // The thread sees a deadline no sooner than the one that it sleeps towards without being woken for it.
+    if (timer.stPlace->first < wakeUpMs_) changed_.notify_all();
   }
 
   void Stop(OsTimer& timer) {
@@ -116,8 +119,10 @@ class TimerService {
     while (!stopping_) {
       const uint64_t now = OsMonotonicMs();
       if (schedule_.empty() || firing_ != nullptr || OsIsManualClock()) {
+        wakeUpMs_ = kNoWakeUp;
         changed_.wait(lock);
       } else if (const uint64_t deadline = schedule_.begin()->first; deadline > now) {
+        wakeUpMs_ = deadline;
         changed_.wait_for(lock, std::chrono::milliseconds(deadline - now));
       } else {
         FireFirst(lock);
@@ -156,6 +161,7 @@ class TimerService {
   Schedule schedule_;
   const OsTimer* firing_ = nullptr;
   uint32_t firingThread_ = 0;
+  uint64_t wakeUpMs_ = kNoWakeUp;  // When the thread looks at the schedule again by itself.
   size_t users_ = 0;
   bool stopping_ = false;
   OsThread thread_;
