@@ -177,6 +177,8 @@ TEST_F(OfferAnswer, AnswersEachOfferAsAStandardPeerReadsIt) {
     for (const std::string& line : row.present) EXPECT_THAT(answer, HasSubstr(line));
     for (const std::string& line : row.absent) EXPECT_THAT(answer, Not(HasSubstr(line)));
   }
+  // A held stream gives the host nowhere to send to (RFC 3264 section 8.4).
+  EXPECT_THAT(phone.Output(), Not(HasSubstr(" to 0.0.0.0:")));
 }
 
 TEST_F(OfferAnswer, AnswersEachSecureOfferOnItsOwnProfile) {

@@ -119,15 +119,16 @@ TEST_F(Audio, KeepsOnlyAsManyAacFormatsAsFit) {
 TEST_F(Audio, AnswersWithItsOwnCodecsOnTheOfferedPayloadTypesInLocalMode) {
   SIP_SetCompareMode(SIP_E_COMPARE_LOCAL);
   HostCaps caps;
-  caps.AllAudio()->stAudio.stRed = {};
-  caps->stAudio.stG719 = {};
+  caps.AllAudio();
   std::vector<uint32_t> opusTypes;
   host.On<&SipCallFnS::pfnAudioReceiveParams>([&](uint32_t, const SipChanParam* params, uint32_t count) {
     for (const SipChanParam& param : std::span(params, count)) {
       if (param.u.stAudio.enCodec == SIP_E_AUDIO_CODEC_OPUS) opusTypes.push_back(param.u.stAudio.ulPayloadType);
     }
   });
-  const std::string offer = Sdp("m=audio 5000 RTP/AVP 8 96\na=rtpmap:96 opus/48000/2\n");
+  // G.719 offered on a dynamic type, and no RED at all: neither is answered on our own types.
+  const std::string offer =
+      Sdp("m=audio 5000 RTP/AVP 8 96 97\na=rtpmap:96 opus/48000/2\na=rtpmap:97 G719/48000/1\na=fmtp:97 CBR=64000\n");
   EXPECT_THAT(LinesOf(Accept(offer, caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8 96"));
   EXPECT_THAT(opusTypes, ElementsAre(96));
 

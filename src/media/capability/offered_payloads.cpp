@@ -14,7 +14,13 @@ void AdoptOfferedPayloadTypes(const MediaAudioCap& common, MediaAudioCap& local)
   }
   if (common.stIlbc.bPresent) local.stIlbc.usPayloadType = common.stIlbc.usPayloadType;
   if (common.stOpus.bPresent) local.stOpus.usPayloadType = common.stOpus.usPayloadType;
-  if (common.stRed.bPresent) local.stRed.ulPayloadType = common.stRed.ulPayloadType;
+  if (common.stRed.bPresent) {
+    local.stRed.ulPayloadType = common.stRed.ulPayloadType;
+  } else {
+    local.stRed = {};
+  }
+  // RED and G.719 are answered only where the offer has them too.
+  if (!common.stG719.bPresent) local.stG719 = {};
   local.ulDtmfPayloadType = common.ulDtmfPayloadType;
   if (!(common.ulCodecs & SIP_D_AUDIO_DTMF)) local.ulCodecs &= ~SIP_D_AUDIO_DTMF;
   for (MediaAacCap& entry : std::span(local.astAac, AacEntries(local).size())) {
