@@ -23,7 +23,7 @@ TEST_F(Refusals, NameWhatTheyLackIn420) {
     const char* require;
     const char* unsupported;
   } cases[] = {
-      {"INVITE", "foobar, timer", "foobar"},
+      {"INVITE", "foobar, timer", "foobar,timer"},  // Where the host runs no session timer.
       {"INVITE", "replaces, sec-agree", "sec-agree"},
       {"OPTIONS", "nothingSupportedHere", "nothingSupportedHere"},
       {"MESSAGE", "timer", "timer"},
@@ -103,6 +103,25 @@ TEST_F(Refusals, Name100relWhereTheLineLacksIt) {
   EXPECT_EQ(refusal.Header("Unsupported"), "100rel");
   PeerAcknowledgesFailure(invite, refusal);
   EXPECT_THAT(events, IsEmpty());
+}
+
+TEST_F(Refusals, TakeACallThatRequiresTheTimerWhereTheHostRunsIt) {
+  Stop();
+  config->stStackCfg = {.bSessionTimer = 1, .ulSessionExpires = 120};
+  ASSERT_EQ(Start(), SIP_E_OK);
+  TestCall call = PeerInvites({"Require: timer", "Supported: timer", "Session-Expires: 1800;refresher=uac"});
+  ASSERT_THAT(events, ElementsAre("incoming"));
+  ASSERT_EQ(SIP_SetLocalCap(call.id, caps.get(), 0), SIP_E_OK);
+  ASSERT_EQ(SIP_AccpetConnection(call.appId, call.id), SIP_E_OK);
+  call.answer = Sent("200 INVITE");
+  ASSERT_TRUE(call.answer);
+  EXPECT_THAT(call.answer.Header("Session-Expires"), HasSubstr("refresher=uac"));
+  call.libraryEnd = call.answer.Header("To");
+  call.target = UriOf(call.answer.Header("Contact"));
+  PeerSends(call, "ACK", {"CSeq: " + std::to_string(call.invite.Sequence()) + " ACK"});
+  PeerSends(call, "BYE");
+  EXPECT_TRUE(Sent("200 BYE"));
+  ExpectNothingLeft();
 }
 
 TEST_F(Refusals, RingReliablyForACallerThatRequiresIt) {

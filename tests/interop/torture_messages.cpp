@@ -469,6 +469,19 @@ constexpr std::string_view kMismatch02 =
 
 namespace {
 
+// Section 3.2: transaction-layer semantics. The branch is the magic cookie alone.
+constexpr char kBadbranch[] =
+    "OPTIONS sip:user@example.com SIP/2.0\n"
+    "To: sip:user@example.com\n"
+    "From: sip:caller@example.org;tag=33242\n"
+    "Max-Forwards: 3\n"
+    "Via: SIP/2.0/UDP $host;branch=z9hG4bK\n"
+    "Accept: application/sdp\n"
+    "Call-ID: badbranch.sadonfo23i420jv0as0derf3j3n\n"
+    "CSeq: 8 OPTIONS\n"
+    "l: 0\n"
+    "\n";
+
 // Section 3.3: application-layer semantics; section 3.4: backward compatibility.
 
 constexpr char kInsuf[] =
@@ -687,6 +700,7 @@ std::span<const TortureRequest> TortureRequests() {
       {"badvers", Invalid, 505, kBadvers},
       {"mismatch01", Invalid, 400, kMismatch01},
       {"mismatch02", Invalid, 501, WithBody(kMismatch02)},
+      {"badbranch", Either, 0, kBadbranch},  // Refused, or taken as an RFC 2543 transaction.
       {"insuf", Invalid, 400, WithSdp(kInsuf)},
       {"unkscm", Invalid, 416, kUnkscm},
       {"novelsc", Invalid, 416, kNovelsc},

@@ -27,6 +27,7 @@ constexpr Line kNoRepeatedHeader = 637;
 constexpr Line kNoRawEntry = 829;
 constexpr Line kNoRawName = 841;
 constexpr Line kNoRawLine = 917;
+constexpr Line kNulInLine = 931;
 constexpr Line kNoValue = 1009;
 constexpr Line kNoSingleEntry = 1062;
 constexpr Line kNoListEntry = 1127;
@@ -131,20 +132,24 @@ class HeaderReader {
     return true;
   }
 
-  // Moves past the current header's value and its line end, and answers where the value ends.
-  size_t SkipValue() {
-    const size_t end = valueStart_ + MatchFoldedLine(From(text_, valueStart_));
+  // Moves past the current header's value and its line end, and answers where the value ends. A NUL that no backslash
+  // escapes would end the header block there, and everything after it would be lost: it fails the message.
+  bool SkipValue(size_t& end) {
+    end = valueStart_ + MatchSetAsideLine(From(text_, valueStart_));
     position_ = end + MatchLineEnd(From(text_, end));
-    return end;
+    return ByteAt(text_, end) != '\0' || end == text_.size() ||
+           build_.FailWith(kSipParseNulByte, AtPosition(kNulInLine));
   }
 
-  // A copy of the text from `start` to `end` with the padding of a raw text.
-  bool StorePadded(size_t start, size_t end, SipString& out, Line line) {
-    const size_t length = end - start + kSipRawTextPadding;
-    auto* const data = static_cast<char*>(build_.Allocate(length, line));
+  // A copy of the rest of the line from `start` with the padding of a raw text. It holds no NUL.
+  bool StorePadded(size_t start, SipString& out, Line line) {
+    size_t end = 0;
+    if (!SkipValue(end)) return false;
+    auto* const data = static_cast<char*>(build_.Allocate(end - start + kSipRawTextPadding, line));
     if (data == nullptr) return false;
-    std::memcpy(data, text_.data() + start, end - start);
-    out = {static_cast<uint32_t>(length), data};
+    const size_t length = CopyWithoutEscapedNuls(text_.substr(start, end - start), data);
+    std::memset(data + length, 0, kSipRawTextPadding);
+    out = {static_cast<uint32_t>(length + kSipRawTextPadding), data};
     return true;
   }
 
@@ -162,7 +167,7 @@ class HeaderReader {
     if (seen && SipDsmGetHdrSingletonFlag(id)) remarks_.stRepeatedHdrs.Set(id);
     SipRawHdr* const entry = seen ? FindEntry(msg_.NonDecodedHdrs(), id) : AddRawEntry(id);
     SipString value{};
-    if (entry == nullptr || !StorePadded(valueStart_, SkipValue(), value, kNoRawLine)) return false;
+    if (entry == nullptr || !StorePadded(valueStart_, value, kNoRawLine)) return false;
     SipString* const instance = SipParseAppendNewItem(build_, entry->ulNoOfHdrLines, entry->ppHdrLines, kNoRawLine);
     if (instance == nullptr) return false;
     *instance = value;
@@ -172,7 +177,7 @@ class HeaderReader {
 
   bool KeepFailed(SipHdrId id, const SipHdrErrDetail& detail, Line noMemory) {
     SipString* line = nullptr;
-    if (!build_.New(line, noMemory) || !StorePadded(lineStart_, SkipValue(), *line, noMemory)) return false;
+    if (!build_.New(line, noMemory) || !StorePadded(lineStart_, *line, noMemory)) return false;
     SipDecFailHdr* entry = FindEntry(msg_.DecFailHdrs(), id);
     if (entry == nullptr) entry = SipParseAppendNewItem(build_, msg_.iNoOfDecFailHdrs, msg_.ppDecFailHdrs, noMemory);
     if (entry == nullptr) return false;

@@ -86,6 +86,28 @@ TEST_F(MessageDecoding, LeavesEscapedNulsOutOfWhatItStores) {
   EXPECT_EQ(msg->pCallID->strCallId.View(), "x");
 }
 
+// A line that is set aside, repeated or kept raw, is framed again without the decoder's grammar: an escaped NUL does
+// not end it, nor the header block, and its stored copy holds no NUL either. A NUL that nothing escapes refuses it.
+TEST_F(MessageDecoding, SetsAsideLinesWithEscapedNulsWhole) {
+  const std::string headers =
+      "To: <sip:u@h>\r\n"
+      "To: \"a\\\0b\\\\\" <sip:u@h>\r\n"
+      "Subject: \"c\\\0d\"\r\n"
+      "Call-ID: x\r\n"s;
+  SipHdrSet mask = kEveryHeader;
+  mask.Clear(Subject);
+  ASSERT_EQ(DecodeHeaders(headers, mask), kSipOk);
+  ASSERT_NE(msg->pCallID, nullptr);
+  EXPECT_EQ(msg->pCallID->strCallId.View(), "x");
+  const std::string padding(kSipRawTextPadding, '\0');
+  EXPECT_EQ(SipSmView(Failed(To).pstrHdrLine), "To: \"ab\\\\\" <sip:u@h>" + padding);
+  EXPECT_EQ(SipSmView(msg->NonDecodedHdrs()[0]->ppHdrLines[0]), "\"cd\"" + padding);
+
+  for (const std::string& lines : {"To: <sip:u@h>\r\nTo: \"a\\\\\0\" <sip:u@h>\r\n"s, "Subject: a\0b\r\n"s}) {
+    EXPECT_EQ(DecodeHeaders(lines, mask), kSipParseNulByte) << TrimText(lines);
+  }
+}
+
 TEST_F(MessageDecoding, SurvivesEveryTruncationAndEveryFailedAllocation) {
   for (const SipHdrSet& mask : {kEveryHeader, SipHdrSet{}}) {
     for (size_t length = 0; length < kInvite.size(); ++length) {

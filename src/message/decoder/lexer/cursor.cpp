@@ -16,21 +16,6 @@ bool MayHoldEscapedNul(std::string_view text) {
   return (ByteAt(text, 0) == '"' || ByteAt(text, 0) == '(') && text.find('\0') != std::string_view::npos;
 }
 
-// Copies the text without its escaped NULs into `target`, which has room for all of it, and answers the length.
-size_t CopyWithoutEscapedNuls(std::string_view text, char* target) {
-  size_t length = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    const bool escaped = text[at] == '\\' && at + 1 < text.size();
-    if (escaped && text[at + 1] == '\0') {
-      ++at;
-      continue;
-    }
-    target[length++] = text[at];
-    if (escaped) target[length++] = text[++at];
-  }
-  return length;
-}
-
 bool CopyInto(void* block, std::string_view text, SipString& out) {
   out = {static_cast<uint32_t>(text.size()), static_cast<char*>(block)};
   std::memcpy(block, text.data(), text.size());
@@ -46,6 +31,20 @@ bool IsCutByNul(std::string_view rest) {
 }
 
 }  // namespace
+
+size_t CopyWithoutEscapedNuls(std::string_view text, char* target) {
+  size_t length = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const bool escaped = text[at] == '\\' && at + 1 < text.size();
+    if (escaped && text[at + 1] == '\0') {
+      ++at;
+      continue;
+    }
+    target[length++] = text[at];
+    if (escaped) target[length++] = text[++at];
+  }
+  return length;
+}
 
 void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Line line) {
   constexpr unsigned kPositionShift = 16;

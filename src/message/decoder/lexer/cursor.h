@@ -66,6 +66,9 @@ inline constexpr CharSet kSpace = kBlank + kLineBreak;
 
 // Writes the detail unless it already tells of an earlier failure.
 void RecordFailure(SipHdrErrDetail& detail, uint32_t fileId, size_t position, Line line);
+// Copies the text without the NULs that a backslash escapes, and their backslashes, into `target`, which has room for
+// all of it, and answers the length.
+size_t CopyWithoutEscapedNuls(std::string_view text, char* target);
 
 class Cursor {
  public:

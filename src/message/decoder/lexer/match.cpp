@@ -54,6 +54,18 @@ size_t MatchFoldedLine(std::string_view text) {
   return length;
 }
 
+size_t MatchSetAsideLine(std::string_view text) {
+  const auto isEscaped = [text](size_t at) {
+    const size_t backslashes = at - (text.find_last_not_of('\\', at - 1) + 1);
+    return backslashes % 2 == 1;
+  };
+  size_t length = MatchFoldedLine(text);
+  while (length < text.size() && text[length] == '\0' && length != 0 && isEscaped(length)) {
+    length += 1 + MatchFoldedLine(From(text, length + 1));
+  }
+  return length;
+}
+
 size_t MatchQuotedBody(std::string_view text) {
   for (size_t at = 0;;) {
     at += kQuotedText.Span(From(text, at));

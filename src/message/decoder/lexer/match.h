@@ -45,9 +45,10 @@ constexpr size_t MatchBlankLine(std::string_view text) {
   return second != 0 ? first + second : 0;
 }
 
-size_t MatchLinearSpace(std::string_view text);  // Blanks with at most one fold among them.
-size_t MatchSpace(std::string_view text);        // Any number of blanks and folds.
-size_t MatchFoldedLine(std::string_view text);   // Everything before the first NUL or line end that is no fold.
+size_t MatchLinearSpace(std::string_view text);   // Blanks with at most one fold among them.
+size_t MatchSpace(std::string_view text);         // Any number of blanks and folds.
+size_t MatchFoldedLine(std::string_view text);    // Everything before the first NUL or line end that is no fold.
+size_t MatchSetAsideLine(std::string_view text);  // The same, where a NUL that a backslash escapes ends nothing.
 
 // The body of a quoted string or a comment: `text` starts after the opening mark, and the length counts the closing
 // one. Escaped pairs, folds and UTF-8 sequences are checked; comments nest.

@@ -14,7 +14,7 @@ using namespace ua::methods;
 
 constexpr uint32_t kLogFileId = 163;
 
-// The extensions that the stack serves whatever the context advertises: the session timer answers RFC 4028 requests,
+// The extensions that the stack serves whatever the context advertises: its session timer answers RFC 4028 requests,
 // the dialog layer finds the call that an RFC 3891 INVITE replaces, and a subscription takes the RFC 4662 lists that
 // it asks for.
 constexpr struct {
@@ -27,7 +27,9 @@ constexpr struct {
     {SipOptionTagType::Other, "eventlist", kNotify},
 };
 
-bool IsServedByTheStack(SipMethodType method, const SipOptionTag& tag) {
+bool IsServedByTheStack(const SipUaObj& ua, SipMethodType method, const SipOptionTag& tag) {
+  // Without the context's own session timer, nothing would answer Session-Expires.
+  if (tag.iOptionTag == SipOptionTagType::Timer && !ua.Has(SipUaOption::EntityBasedSessionTimer)) return false;
   return std::ranges::any_of(kServedTags, [&](const auto& served) {
     return served.enTag == tag.iOptionTag && served.stMethods.Has(method) &&
            (tag.iOptionTag != SipOptionTagType::Other ||
@@ -87,6 +89,6 @@ bool SipUaMpmIsOptionTagSupported(const SipUaObj& ua, SipMethodType method, cons
                             SipSmIsStrEqualNoCase(tag.pstrOptionTag, SipUaNoReferSubTag().pstrOptionTag);
   const bool mayReferWithoutSubscription =
       method == SipMethodType::Refer && SipSoftConfigValue(SIP_SOFT_CONFIG_NOREFERSUB) != 0;
-  return (isNoReferSub && mayReferWithoutSubscription) || IsServedByTheStack(method, tag) ||
+  return (isNoReferSub && mayReferWithoutSubscription) || IsServedByTheStack(ua, method, tag) ||
          SipUaMpmIsOptionTagConfigured(ua, tag);
 }
