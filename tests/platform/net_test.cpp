@@ -90,6 +90,33 @@ TEST_F(Net, AnIpv6SocketLeavesIpv4AloneAndTakesTheTypeOfServiceAsItsTrafficClass
   EXPECT_EQ(BindAnyPort(socket, net::kFamilyIpv6).usFamily, net::kFamilyIpv6);
 }
 
+uint32_t KernelTypeOfService(net::Socket socket) {
+  uint32_t value = 0;
+  socklen_t length = sizeof value;
+  getsockopt(static_cast<int>(socket), IPPROTO_IP, IP_TOS, &value, &length);
+  return value;
+}
+
+int SetTypeOfService(net::Socket socket, uint32_t value) {
+  return net::SetOption(socket, net::kLevelIp, net::kOptTypeOfService, &value, sizeof value);
+}
+
+TEST_F(Net, TheTypeOfServiceReachesANewSocketOnAReusedDescriptorAndFollowsEachChange) {
+  const uint32_t expedited = 0xB8;
+  const uint32_t plain = 0;
+  net::Socket first = net::kNoSocket;
+  ASSERT_EQ(net::Open(net::kFamilyIpv4, net::kDatagram, 0, first), 0);
+  ASSERT_EQ(SetTypeOfService(first, expedited), 0);
+  net::Close(first);
+
+  const net::Socket second = Open(net::kFamilyIpv4, net::kDatagram);
+  EXPECT_EQ(second, first);  // Else the test proves less than it claims.
+  ASSERT_EQ(SetTypeOfService(second, expedited), 0);
+  EXPECT_EQ(KernelTypeOfService(second), expedited);
+  ASSERT_EQ(SetTypeOfService(second, plain), 0);
+  EXPECT_EQ(KernelTypeOfService(second), plain);
+}
+
 TEST_F(Net, LingerZeroResetsTheConnectionAndSendingThenRaisesNoSignal) {
   const net::Socket listener = Open(net::kFamilyIpv4, net::kStream);
   const net::Socket client = Open(net::kFamilyIpv4, net::kStream);

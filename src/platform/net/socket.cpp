@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace net {
@@ -119,17 +120,73 @@ constexpr std::pair<Option, Option> kNativeOptions[] = {
     {{kLevelSocket, kOptError}, {SOL_SOCKET, SO_ERROR}},
 };
 
-bool IsIpv6(Socket socket) {
-  SockAddr local;
-  return GetLocalAddress(socket, local) == 0 && local.usFamily == kFamilyIpv6;
+constexpr Option kTypeOfService = {kLevelIp, kOptTypeOfService};
+
+// What is known of a socket without asking the kernel: its family, learnt when it was made, and the type of service
+// last set on it. A send sets the type of service each time; these spare it the look-up of the family and a call
+// that would change nothing. Kept per descriptor, for descriptors below kNotedSockets; Close forgets them.
+struct SocketNote {
+  uint16_t usFamily = 0;  // 0 when unknown.
+  bool bServiceKnown = false;
+  uint32_t ulService = 0;
+};
+
+constexpr int kNotedSockets = 4096;
+std::mutex gNotesLock;  // Sockets are made, closed and marked on several threads.
+std::array<SocketNote, kNotedSockets> gNotes;
+
+SocketNote* NoteOf(Socket socket) {
+  const int descriptor = Descriptor(socket);
+  return descriptor >= 0 && descriptor < kNotedSockets ? &gNotes[static_cast<size_t>(descriptor)] : nullptr;
 }
 
+void Remember(Socket socket, uint16_t family) {
+  const std::lock_guard lock(gNotesLock);
+  if (SocketNote* note = NoteOf(socket)) *note = {.usFamily = family};
+}
+
+uint16_t FamilyOf(Socket socket) {
+  {
+    const std::lock_guard lock(gNotesLock);
+    if (const SocketNote* note = NoteOf(socket); note != nullptr && note->usFamily != 0) return note->usFamily;
+  }
+  SockAddr local;
+  return GetLocalAddress(socket, local) == 0 ? local.usFamily : 0;
+}
+
+bool IsIpv6(Socket socket) { return FamilyOf(socket) == kFamilyIpv6; }
+
 std::optional<Option> NativeOption(Socket socket, Option option) {
-  if (option == Option{kLevelIp, kOptTypeOfService} && IsIpv6(socket)) return Option{IPPROTO_IPV6, IPV6_TCLASS};
+  if (option == kTypeOfService && IsIpv6(socket)) return Option{IPPROTO_IPV6, IPV6_TCLASS};
   for (const auto& [portable, native] : kNativeOptions) {
     if (portable == option) return native;
   }
   return std::nullopt;
+}
+
+int SetNativeOption(Socket socket, Option option, const void* value, uint32_t length) {
+  const auto native = NativeOption(socket, option);
+  if (!native) return ENOPROTOOPT;
+  return ErrorOf(setsockopt(Descriptor(socket), native->level, native->name, value, length));
+}
+
+// The lock is held across the call so that the note always tells what the kernel holds.
+int SetTypeOfService(Socket socket, const void* value, uint32_t length) {
+  SocketNote* note = NoteOf(socket);
+  if (note == nullptr) return SetNativeOption(socket, kTypeOfService, value, length);
+  uint32_t service = 0;
+  const bool notable = length == sizeof service;
+  if (notable) std::memcpy(&service, value, sizeof service);
+
+  const std::lock_guard lock(gNotesLock);
+  if (notable && note->bServiceKnown && note->ulService == service) return 0;
+  if (SockAddr local; note->usFamily == 0 && GetLocalAddress(socket, local) == 0) note->usFamily = local.usFamily;
+  const bool isIpv6 = note->usFamily == kFamilyIpv6;
+  const int error = ErrorOf(
+      setsockopt(Descriptor(socket), isIpv6 ? IPPROTO_IPV6 : IPPROTO_IP, isIpv6 ? IPV6_TCLASS : IP_TOS, value, length));
+  note->bServiceKnown = notable && error == 0;
+  note->ulService = service;
+  return error;
 }
 
 int SetLinger(Socket socket, const void* value, uint32_t length) {
@@ -187,10 +244,12 @@ int Open(uint32_t family, uint32_t type, uint32_t protocol, Socket& socket) {
     return error;
   }
   socket = static_cast<Socket>(descriptor);
+  Remember(socket, static_cast<uint16_t>(family));
   return 0;
 }
 
 int Close(Socket socket) {
+  Remember(socket, 0);
   // An interrupted close has released the descriptor; a second one could hit another thread's.
   const int error = ErrorOf(close(Descriptor(socket)));
   return error == EINTR ? 0 : error;
@@ -213,6 +272,7 @@ int Accept(Socket listener, SockAddr& peer, Socket& accepted) {
   if (descriptor < 0) return errno;
   peer = native.Portable();
   accepted = static_cast<Socket>(descriptor);
+  Remember(accepted, peer.usFamily);
   return 0;
 }
 
@@ -241,9 +301,8 @@ int GetPeerAddress(Socket socket, SockAddr& peer) { return QueryAddress(getpeern
 
 int SetOption(Socket socket, int32_t level, int32_t name, const void* value, uint32_t length) {
   if (Option{level, name} == kLinger) return SetLinger(socket, value, length);
-  const auto native = NativeOption(socket, {level, name});
-  if (!native) return ENOPROTOOPT;
-  return ErrorOf(setsockopt(Descriptor(socket), native->level, native->name, value, length));
+  if (Option{level, name} == kTypeOfService) return SetTypeOfService(socket, value, length);
+  return SetNativeOption(socket, {level, name}, value, length);
 }
 
 int GetOption(Socket socket, int32_t level, int32_t name, void* value, uint32_t& length) {
