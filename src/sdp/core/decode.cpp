@@ -72,11 +72,7 @@ inline uint32_t ContinueWith(SdpCursor& in, SdpLine line, bool& continues) {
   return kSdpOk;
 }
 
-SdpCodec CodecOf(SdpLine line) {
-  SdpCodec codec;
-  SdpFindCodec(LevelOf(line), Number(line), codec);
-  return codec;
-}
+const SdpCodec& CodecOf(SdpLine line) { return SdpCodecOf(LevelOf(line), Number(line)); }
 
 bool IsDropped(const SdpCodec& codec) { return codec.pfnDecode == nullptr && codec.bLevelFlag; }
 
@@ -107,7 +103,7 @@ uint32_t DecodeValue(SdpCursor& in, const SdpCodec& codec, SdpElement<Record>& e
 // Creates the storage when there is none.
 template <class Storage>
 uint32_t SdpDecodeLine(SdpCursor& in, SdpLine line, Storage*& storage) {
-  const SdpCodec codec = CodecOf(line);
+  const SdpCodec& codec = CodecOf(line);
   if (IsDropped(codec)) return DropValue(in);
   if (storage == nullptr) SIP_TRY(SdpPoolNew(in.Pool(), storage));
   return DecodeValue(in, codec, *storage);
@@ -144,7 +140,7 @@ bool MakeRoom(const SdpCursor& in, ListBuilder& items) {
 // Decodes a run of lines of one kind.
 template <class Item>
 uint32_t SdpDecodeLineList(SdpCursor& in, SdpLine line, SdpList<Item>& list) {
-  const SdpCodec codec = CodecOf(line);
+  const SdpCodec& codec = CodecOf(line);
   if (IsDropped(codec)) return DropLines(in, line);
   ListBuilder items(list);
   in.stCtx.ppvItems = items.Items();

@@ -7,11 +7,7 @@ using namespace sdp;
 
 namespace {
 
-SdpEncodeFn EncoderOf(SdpLine line) {
-  SdpCodec codec;
-  SdpFindCodec(LevelOf(line), Number(line), codec);
-  return codec.pfnEncode;
-}
+SdpEncodeFn EncoderOf(SdpLine line) { return SdpCodecOf(LevelOf(line), Number(line)).pfnEncode; }
 
 template <class Record>
 uint32_t EncodeElement(SdpLine line, SdpEncodeFn encode, const SdpElement<Record>& element, SdpCursor& out) {

@@ -87,6 +87,16 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
   return kSdpOk;
 }
 
+const SdpCodec& SdpCodecOf(SdpLevel level, uint16_t id) {
+  static constexpr SdpCodec kNone{};
+  static constexpr SdpCodec kNoneOnLevel{.bLevelFlag = true};
+  if (gContext == nullptr) return kNone;
+  const SdpCodecLevel* found = gContext->stLevels.At(Number(level));
+  if (found == nullptr) return kNone;
+  const SdpCodec* entry = found->stCodecs.At(id);
+  return entry != nullptr ? *entry : kNoneOnLevel;
+}
+
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec) {
   if (gContext == nullptr) return kSdpNotInitialised;
   if (const SdpCodec* entry = FindEntry(level, id)) {

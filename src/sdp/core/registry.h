@@ -33,6 +33,9 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
 // Fills `codec` even when it answers kSdpNoCodec. The caller checks the callback that it needs.
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
 
+// The same codec, read in place: what SdpFindCodec would fill in. Valid until the codec is registered again.
+const SdpCodec& SdpCodecOf(SdpLevel level, uint16_t id);
+
 // Setting it for the session's a= sets it for the media's too.
 uint32_t SdpSetCodecLenient(SdpLevel level, uint16_t id, bool lenient);
 uint32_t SdpGetCodecLenient(SdpLevel level, uint16_t id, bool& lenient);

@@ -10,11 +10,7 @@ namespace {
 constexpr uint32_t kDecode = 0x1F00;
 constexpr uint32_t kEncode = 0x2000;
 
-SdpCodec CodecOf(const SdpAttr& attr) {
-  SdpCodec codec;
-  SdpFindCodec(SdpLevel::Attr, attr.stName.usId, codec);
-  return codec;
-}
+const SdpCodec& CodecOf(const SdpAttr& attr) { return SdpCodecOf(SdpLevel::Attr, attr.stName.usId); }
 
 uint32_t DecodeAttribute(SdpCursor& in, SdpAttr& attr) {
   SDP_STEP(in, kDecode,

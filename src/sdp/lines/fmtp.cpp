@@ -13,11 +13,7 @@ namespace {
 constexpr uint32_t kDecode = 0x2700;
 constexpr uint32_t kEncode = 0x2800;
 
-SdpCodec CodecOf(uint16_t id) {
-  SdpCodec codec;
-  SdpFindCodec(SdpLevel::Fmtp, id, codec);
-  return codec;
-}
+const SdpCodec& CodecOf(uint16_t id) { return SdpCodecOf(SdpLevel::Fmtp, id); }
 
 uint32_t DecodeFormat(SdpCursor& in, SdpNumOrToken& format) {
   if (in.AtEnd()) return Fail(in, kDecode + 1, kSdpEndOfText);

@@ -13,11 +13,7 @@ constexpr uint32_t kEncode = 0xD200;
 constexpr uint32_t kParamRefused = 260;
 constexpr uint32_t kNoGpmdRecord = 519;
 
-SdpCodec ParamCodec() {
-  SdpCodec codec;
-  SdpFindCodec(SdpLevel::Gpmd, attr::kGpmd, codec);
-  return codec;
-}
+const SdpCodec& ParamCodec() { return SdpCodecOf(SdpLevel::Gpmd, attr::kGpmd); }
 
 // <format> <parameters>
 uint32_t DecodeGpmd(SdpCursor& in, SdpGpmd& record) {
