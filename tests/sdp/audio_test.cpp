@@ -19,6 +19,7 @@ TEST_F(SdpAudio, KeepsWhatItDoesNotKnow) {
                     {"octet-align", "octet-align=1"},
                     {"crc=0; \\\n int-delay=5;", "crc=0;int-delay=5"},
                     {"crc=0; \\\r int-delay=5;", "crc=0;int-delay=5"},
+                    {"crc=0; \\;", 0xA918},
                     "mode-set=9;foo bar",
                     {"max-red=x", 0xA916}});
   CheckFmtp("G719", {{"interleaving = 0 ;CBR=64000", "interleaving=0;CBR=64000"}, "CBR=64000x; y"});
