@@ -140,7 +140,10 @@ uint32_t SdpCursorExpectChar(SdpCursor& in, char c) {
 
 uint32_t SdpCursorSkipContinuation(SdpCursor& in) {
   if (in.AtEnd()) return kSdpEndOfText;
-  return SdpCursorMatchStr(in, SdpCase::Exact, "\\\r\n") == kSdpOk ? kSdpOk : kSdpMismatch;
+  const uint16_t start = in.usOffset;
+  if (in.Accept('\\') && in.AcceptLineEnd()) return kSdpOk;
+  in.usOffset = start;
+  return kSdpMismatch;
 }
 
 uint32_t SdpCursorReadChar(SdpCursor& in, SdpMove move, char& c) {

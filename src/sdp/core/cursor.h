@@ -146,7 +146,8 @@ inline uint32_t SdpCursorSkipWs(SdpCursor& in) {
 // Blanks may precede the character.
 uint32_t SdpCursorExpectChar(SdpCursor& in, char c);
 
-// Skips a backslash followed by CRLF.
+// Skips a backslash and the line end after it. A lone CR or LF ends a line as CRLF does and is written back as CRLF, so
+// it folds a line as CRLF does.
 uint32_t SdpCursorSkipContinuation(SdpCursor& in);
 
 uint32_t SdpCursorReadChar(SdpCursor& in, SdpMove move, char& c);
