@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ std::vector<Item> TakeAll() {
   eventfd_t count = 0;
   eventfd_read(wakeUp, &count);
   const std::lock_guard lock(mutex);
-  return std::move(items);
+  return std::exchange(items, {});  // Left empty, so that the next item wakes the main thread again.
 }
 
 }  // namespace
