@@ -2,8 +2,10 @@
 // unless its comment says otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "sdp/core/model.h"
 
@@ -94,15 +96,38 @@ enum class SdpMove : uint8_t { Stay, Advance };
 enum class SdpCase : uint8_t { Ignore, Exact };
 using SdpCharTest = bool (*)(char);
 
+namespace sdp {
+
+// The first of the bytes at `run` + kAt... for which `stops` holds, or null. The fold is unrolled at compile time.
+template <class Stops, size_t... kAt>
+const char* FirstStopIn(const char* run, Stops stops, std::index_sequence<kAt...>) {
+  const char* found = nullptr;
+  static_cast<void>(((stops(run[kAt]) && (found = run + kAt)) || ...));
+  return found;
+}
+
+// The first byte from `next` that is one of the ends or outside the class. A run of bytes is looked at for each test
+// of the limit, since most words are longer than a few bytes.
+inline const char* EndOfWord(const char* next, const char* limit, uint32_t charClass, const SdpCharSet& ends) {
+  constexpr size_t kRun = 8;
+  const auto stops = [&](char c) { return ends.Has(c) || !HasClass(c, charClass); };
+  for (; limit - next >= static_cast<ptrdiff_t>(kRun); next += kRun) {
+    if (const char* found = FirstStopIn(next, stops, std::make_index_sequence<kRun>())) return found;
+  }
+  while (next != limit && !stops(*next)) ++next;
+  return next;
+}
+
+}  // namespace sdp
+
 // Reads a word of characters of the class, in place. The word must not be empty (kSdpFailed), and a delimiter must
 // end it before the text does (kSdpEndOfText).
 inline uint32_t SdpCursorReadUntil(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
                                    SdpMove move, std::string_view& word) {
   const char* const start = in.pcText + in.usOffset;
   const char* const limit = in.pcText + in.usOrgLen;
-  const char* next = start;
-  while (next != limit && !ends.Has(*next) && sdp::HasClass(*next, charClass)) ++next;
-  const char* const end = next;
+  const char* const end = sdp::EndOfWord(start, limit, charClass, ends);
+  const char* next = end;
   const uint32_t result = end == limit      ? kSdpEndOfText
                           : !ends.Has(*end) ? kSdpMismatch
                           : end == start    ? kSdpFailed
