@@ -191,8 +191,28 @@ inline uint32_t SdpCursorReadParen(SdpCursor& in, SdpCharTest test, std::string_
 
 namespace sdp {
 
-// SdpCursorReadUlBound for the base that nearly every number has.
-uint32_t ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value);
+// Marks where the number begins and gives the code.
+uint32_t RefuseDecimal(SdpCursor& in, uint32_t code);
+
+// SdpCursorReadUlBound for the base that nearly every number has. Inline, as numbers are short and many.
+inline uint32_t ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value) {
+  constexpr uint64_t kRadix = 10;
+  const char* const start = in.pcText + in.usOffset;
+  const char* const limit = in.pcText + in.usOrgLen;
+  const char* end = start;
+  uint64_t number = 0;
+  for (; end != limit; ++end) {
+    const uint64_t digit = static_cast<uint8_t>(*end) - uint64_t{'0'};
+    if (digit >= kRadix) break;
+    number = number * kRadix + digit;
+    if (number > max) return RefuseDecimal(in, kSdpOutOfRange);
+  }
+  if (end == start) return RefuseDecimal(in, in.AtEnd() ? kSdpEndOfText : kSdpMismatch);
+  if (number < min) return RefuseDecimal(in, kSdpOutOfRange);
+  value = static_cast<uint32_t>(number);
+  in.usOffset = static_cast<uint16_t>(end - in.pcText);
+  return kSdpOk;
+}
 
 }  // namespace sdp
 
