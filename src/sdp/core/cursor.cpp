@@ -79,13 +79,6 @@ uint32_t SdpCursorSetPos(SdpCursor& cursor, uint16_t position) {
   return kSdpOk;
 }
 
-uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
-                          SdpDelimiters delimiters) {
-  std::string_view text;
-  SIP_TRY(SdpCursorReadUntil(in, charClass, ends, delimiters, SdpMove::Advance, text));
-  return SdpPoolStrCopy(in.Pool(), text, word);
-}
-
 uint32_t SdpCursorReadNewStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr*& word,
                              SdpDelimiters delimiters) {
   std::string_view text;

@@ -149,8 +149,12 @@ inline uint32_t SdpCursorReadLine(SdpCursor& in, uint32_t charClass, std::string
 }
 
 // The same, copying the word into the pool of the set being decoded.
-uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
-                          SdpDelimiters delimiters = SdpDelimiters::Keep);
+inline uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
+                                 SdpDelimiters delimiters = SdpDelimiters::Keep) {
+  std::string_view text;
+  SIP_TRY(SdpCursorReadUntil(in, charClass, ends, delimiters, SdpMove::Advance, text));
+  return SdpPoolStrCopy(in.Pool(), text, word);
+}
 uint32_t SdpCursorReadNewStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr*& word,
                              SdpDelimiters delimiters = SdpDelimiters::Keep);
 
