@@ -43,10 +43,6 @@ uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedN
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
 uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) { return SdpEncodeNumOrToken(format, out); }
 
-ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
-  if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);
-}
-
 uint32_t ListBuilder::Store(SdpPool& pool) {
   if (!changed_) return kSdpOk;
   auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));

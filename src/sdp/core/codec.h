@@ -97,7 +97,9 @@ inline uint32_t WriteLineEnd(SdpCursor& out) { return Write(out, '\r', '\n'); }
 // Collects the items of a list being decoded, so that the pool is asked once for an array of the exact size.
 class ListBuilder {
  public:
-  explicit ListBuilder(SdpAnyList& list);
+  explicit ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
+    if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);
+  }
   bool IsFull() const { return count_ >= kSdpMaxListItems; }
   // Only then are all its items at hand.
   bool IsExactlyFull() const { return count_ == kSdpMaxListItems; }
