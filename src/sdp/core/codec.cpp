@@ -52,12 +52,4 @@ uint32_t ListBuilder::Store(SdpPool& pool) {
   return kSdpOk;
 }
 
-bool AcceptSeparator(SdpCursor& in, Separators separators) {
-  if (in.AtLineEnd()) return false;
-  for (const std::string_view separator : separators) {
-    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
-  }
-  return false;
-}
-
 }  // namespace sdp

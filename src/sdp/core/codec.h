@@ -130,7 +130,13 @@ class ListBuilder {
 
 // Tried in order. A leading blank matches any run of blanks.
 using Separators = std::initializer_list<std::string_view>;
-bool AcceptSeparator(SdpCursor& in, Separators separators);
+inline bool AcceptSeparator(SdpCursor& in, Separators separators) {
+  if (in.AtLineEnd()) return false;
+  for (const std::string_view separator : separators) {
+    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
+  }
+  return false;
+}
 
 }  // namespace sdp
 
