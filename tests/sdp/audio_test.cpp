@@ -18,6 +18,8 @@ TEST_F(SdpAudio, KeepsWhatItDoesNotKnow) {
   CheckFmtp("AMR", {{"octet-align=1; mode-set=0,2,5,7", "octet-align=1;mode-set=0,2,5,7"},
                     {"octet-align", "octet-align=1"},
                     {"crc=0; \\\n int-delay=5;", "crc=0;int-delay=5"},
+                    {"crc=0; \\\r int-delay=5;", "crc=0;int-delay=5"},
+                    {"crc=0; \\;", 0xA918},
                     "mode-set=9;foo bar",
                     {"max-red=x", 0xA916}});
   CheckFmtp("G719", {{"interleaving = 0 ;CBR=64000", "interleaving=0;CBR=64000"}, "CBR=64000x; y"});

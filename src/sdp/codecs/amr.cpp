@@ -89,7 +89,10 @@ uint32_t DecodeItem(SdpCursor& in, const ParamCodec& codec, SdpFmtpParam& param)
   SIP_TRY(DecodeParam(in, codec, param));
   if (in.AtEnd()) return Fail(in, codec.ulBadWhole + 1, kSdpEndOfText);
   if (in.stCtx.bKeepUnknown && in.Accept(';') && !in.AtLineEnd()) return SdpCursorBack(in, 1);
-  return kSdpOk;
+  // Written back last on its line, a lone backslash would fold the next line into this one.
+  const bool folds =
+      param.usId == kSdpUnknownToken && param.enKind == SdpValueKind::Text && std::string_view(param.stText) == "\\";
+  return folds && in.AtLineEnd() ? Fail(in, codec.ulBadWhole, kSdpBadSyntax) : kSdpOk;
 }
 
 uint32_t DecodeAmr(SdpCursor& in, SdpFmtp& record) {

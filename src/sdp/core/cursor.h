@@ -9,6 +9,8 @@
 
 #include "sdp/core/model.h"
 
+struct SdpStage;
+
 // What the codecs may know about the body being coded.
 struct SdpCodecCtx {
   SdpPduSet* pstSet = nullptr;
@@ -45,6 +47,7 @@ struct SdpCursor {
   uint32_t ulInnerError = 0;
   SdpCodecCtx stCtx;
   uint16_t usInstance = 0;
+  SdpStage* pstStage = nullptr;  // Of an encode; see sdp/core/staging.h.
 
   SdpPool& Pool() const { return *stCtx.pstSet; }
   bool AtEnd() const { return usOffset >= usOrgLen; }
@@ -175,7 +178,8 @@ inline uint32_t SdpCursorSkipWs(SdpCursor& in) {
 // Blanks may precede the character.
 uint32_t SdpCursorExpectChar(SdpCursor& in, char c);
 
-// Skips a backslash followed by CRLF.
+// Skips a backslash and the line end after it. A lone CR or LF ends a line as CRLF does and is written back as CRLF, so
+// it folds a line as CRLF does.
 uint32_t SdpCursorSkipContinuation(SdpCursor& in);
 
 uint32_t SdpCursorReadChar(SdpCursor& in, SdpMove move, char& c);
