@@ -182,10 +182,16 @@ void SdpFreeTokenTables() {
 }
 
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
+  if (token.IsKnown()) return SdpEncodeWord(table, token.usId, out);
   if (gContext == nullptr) return kSdpNotInitialised;
-  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
+  return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
+}
+
+uint32_t SdpEncodeWord(SdpTable table, uint16_t id, SdpCursor& out) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  if (id == kSdpUnknownToken) return kSdpBadSyntax;
   const SdpTokenTable* found = FindTable(table);
-  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(token.usId) : nullptr;
+  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(id) : nullptr;
   return entry != nullptr ? PutWord(out, entry->stText) : kSdpNoSuchItem;
 }
 
