@@ -125,6 +125,23 @@ TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
   EXPECT_EQ(text, body);
 }
 
+// Numbers on each side of every change in their length, also where the output ends inside one.
+TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
+  std::string lines(kHead);
+  for (const std::string_view number : {"0", "9", "10", "99", "100", "999", "1000", "9999", "10000", "99999", "100000",
+                                        "999999999", "1000000000", "4294967295"}) {
+    lines.append("a=ptime:").append(number).append("\n");
+  }
+  const std::string body = Crlf(lines);
+  ASSERT_OK(library->Decode(body, set));
+  std::string text;
+  for (uint16_t capacity = 1; capacity < body.size(); ++capacity) {
+    ASSERT_EQ(library->Encode(*set, text, capacity), kSdpOutputFull) << capacity;
+  }
+  EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
+  EXPECT_EQ(text, body);
+}
+
 // The host's copy function fails on its nth call in the encode, for each n that the encode reaches.
 TEST_F(SdpEngine, FailsWhenTheHostCannotCopy) {
   static long copiesUntilFailure = -1;
