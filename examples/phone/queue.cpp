@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,10 +19,11 @@ std::mutex mutex;
 std::vector<Item> items;
 const int wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
+// Only the first item wakes the main thread: the rest are taken with it.
 uint32_t Queue(Item item) {
   const std::lock_guard lock(mutex);
+  if (items.empty()) eventfd_write(wakeUp, 1);
   items.push_back(std::move(item));
-  eventfd_write(wakeUp, 1);
   return SIP_E_OK;
 }
 
@@ -40,7 +42,7 @@ std::vector<Item> TakeAll() {
   const std::lock_guard lock(mutex);
   eventfd_t count = 0;
   eventfd_read(wakeUp, &count);
-  return std::move(items);
+  return std::exchange(items, {});  // Left empty, so that the next item wakes the main thread again.
 }
 
 }  // namespace

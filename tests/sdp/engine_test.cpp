@@ -1,4 +1,5 @@
 #include <cstdarg>
+#include <cstring>
 
 #include "fixture.h"
 #include "rich_body.h"
@@ -109,6 +110,47 @@ TEST_F(SdpEngine, NeverWritesPastTheBuffer) {
   }
   EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
   EXPECT_EQ(text, body);
+}
+
+// Longer than what an encode gathers before it hands the text over, with one line that is longer on its own.
+TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
+  const std::string body = Crlf(std::string(kHead) + Repeated("a=rtpmap:97 telephone-event/8000\n", 60) +
+                                "a=x-long:" + std::string(3000, 'z') + "\n" + Repeated("a=ptime:20\n", 30));
+  ASSERT_OK(library->Decode(body, set));
+  std::string text;
+  for (uint16_t capacity = 1; capacity < body.size(); ++capacity) {
+    ASSERT_EQ(library->Encode(*set, text, capacity), kSdpOutputFull) << capacity;
+  }
+  EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
+  EXPECT_EQ(text, body);
+}
+
+// The host's copy function fails on its nth call in the encode, for each n that the encode reaches.
+TEST_F(SdpEngine, FailsWhenTheHostCannotCopy) {
+  static long copiesUntilFailure = -1;
+  SdpCfg cfg = SdpLibrary::Config();
+  cfg.stCallbacks.pfnCopy = [](void* dest, size_t destSize, const void* source, size_t count) {
+    constexpr int kRefused = 7;
+    if (copiesUntilFailure >= 0 && copiesUntilFailure-- == 0) return kRefused;
+    return destSize < count ? kRefused : (std::memcpy(dest, source, count), 0);
+  };
+  library.emplace(SdpLibrary::Modules::OfCalls, cfg);
+  for (const std::string& body :
+       {Crlf(kRichBody), Crlf(std::string(kHead) + Repeated("a=x-long:" + std::string(500, 'z') + "\n", 9))}) {
+    ASSERT_OK(library->Decode(body, set));
+    std::string text;
+    for (long copies = 0;; ++copies) {
+      copiesUntilFailure = copies;
+      const uint32_t result = library->Encode(*set, text);
+      if (std::exchange(copiesUntilFailure, -1) >= 0) {
+        EXPECT_EQ(result, kSdpOk);
+        EXPECT_EQ(text, body);
+        EXPECT_GT(copies, 0);
+        break;
+      }
+      EXPECT_NE(result, kSdpOk) << copies;
+    }
+  }
 }
 
 TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {

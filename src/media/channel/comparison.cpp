@@ -128,11 +128,13 @@ struct KeepForNext {
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A value-initialised record, or null.
+// A record whose two sides are cleared, or null. A kept one is not cleared whole: the comparison clears the common
+// set before it fills it, and the directions and bandwidth are written over before the host sees them.
 RecordLoan BorrowRecord() {
   OsPtr<SipCapCmpRecord> record = std::move(media::Context().pstSpareCmpRecord);
   if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
-  std::construct_at(record.get());
+  record->stRemoteSet = {};
+  record->stLocalSet = {};
   return RecordLoan(record.release());
 }
 

@@ -1,4 +1,6 @@
 // The offer/answer state of a session. A local or a remote step either opens an exchange or settles it.
+#include <algorithm>
+
 #include "media/bfcp/negotiation.h"
 #include "media/capability/offered_payloads.h"
 #include "media/capability/order.h"
@@ -100,9 +102,13 @@ void AnswerWithLocalSets(const SipChanSession& session, SipMediaCaps& answer) {
 }
 
 void GetAnswer(const SipChanSession& session, SipCapBlock& answer) {
+  // Our own keys and channels, and the negotiated session and codecs: each part is copied once, as it is large.
+  const SipCapBlock& local = session.stLocalCap;
   const SipCapBlock& common = session.stCommonCap;
-  answer = session.stLocalCap;
   answer.stSessionInfo = common.stSessionInfo;
+  std::ranges::copy(local.astSrtpInfo, answer.astSrtpInfo);
+  answer.ulReserved = local.ulReserved;
+  std::ranges::copy(local.astChanInfo, answer.astChanInfo);
   answer.stMediaCaps = common.stMediaCaps;
   for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
     answer.astChanInfo[kind].enDir = common.astChanInfo[kind].enDir;

@@ -140,11 +140,13 @@ void SipEncUrnService(Writer& out, const SipUrnService& urn) {
 }  // namespace
 
 void SipEncHost(Writer& out, const SipHost& host, Ipv6Form form) {
-  char text[kSipEncIpv6TextSize];
   switch (host.iHostType) {
     case SipHostType::Name: return out.Required(host.pstrHostName);
-    case SipHostType::Ipv4: return out.Put(std::string_view(text, SipEncIpv4Text(host.aucIpV6Addr, text)));
+    case SipHostType::Ipv4:
+      return out.PutWritten(kSipIpv4TextLength,
+                            [&](std::span<char> room) { return SipEncIpv4Text(host.aucIpV6Addr, room); });
     case SipHostType::Ipv6: {
+      char text[kSipEncIpv6TextSize];
       const std::string_view address(text, SipEncIpv6Text(host.aucIpV6Addr, text));
       return form == Ipv6Form::Bare ? out.Put(address) : out.Put('[', address, ']');
     }
@@ -166,10 +168,6 @@ void SipEncAddrSpec(Writer& out, const SipAddrSpec& uri) {
   out.Required(uri.AsOtherText());
 }
 
-void SipEncMethod(Writer& out, const SipMethod& method) {
-  out.Token(method.iMethodType, method.pstrMethodType, kSipEncBadMethod);
-}
-
 void WriteNameValue(Writer& out, const SipNameValue& param) {
   out.Put(param.strName);
   out.Optional("=", param.strValue);
@@ -180,11 +178,6 @@ void SipEncGenericParams(Writer& out, const SipGenericParamList* params) {
     out.Put(';');
     WriteNameValue(out, *param);
   }
-}
-
-void WriteComp(Writer& out, const SipComp& comp) {
-  if (comp.iCompType == SipCompType::Sigcomp) out.Put(";comp=sigcomp");
-  if (comp.iCompType == SipCompType::Other) out.Optional(";comp=", comp.pstrCompType);
 }
 
 void SipEncFraction(Writer& out, uint16_t value, uint32_t digits) {

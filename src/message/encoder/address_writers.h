@@ -20,13 +20,20 @@ enum class Ipv6Form { InBrackets, Bare };
 void SipEncHost(Writer& out, const SipHost& host, Ipv6Form form = Ipv6Form::InBrackets);
 void SipEncHostPort(Writer& out, const SipHostPort& hostPort, Ipv6Form form = Ipv6Form::InBrackets);
 void SipEncAddrSpec(Writer& out, const SipAddrSpec& uri);
-void SipEncMethod(Writer& out, const SipMethod& method);
+// Inline, as the methods of an Allow are many.
+inline void SipEncMethod(Writer& out, const SipMethod& method) {
+  out.Token(method.iMethodType, method.pstrMethodType, kSipEncBadMethod);
+}
 
 // The name, and "=" and the value when there is one.
 void WriteNameValue(Writer& out, const SipNameValue& param);
 // Each with ";" before it.
 void SipEncGenericParams(Writer& out, const SipGenericParamList* params);
-void WriteComp(Writer& out, const SipComp& comp);
+// Inline, as it is written for nearly every URI and Via and is seldom there.
+inline void WriteComp(Writer& out, const SipComp& comp) {
+  if (comp.iCompType == SipCompType::Sigcomp) out.Put(";comp=sigcomp");
+  if (comp.iCompType == SipCompType::Other) out.Optional(";comp=", comp.pstrCompType);
+}
 // "." and `value` as a decimal fraction of that many digits; nothing when `value` is absent.
 void SipEncFraction(Writer& out, uint16_t value, uint32_t digits);
 void WriteQValue(Writer& out, const SipQValue& q);

@@ -77,7 +77,7 @@ class FoldedParams {
     if (!std::exchange(first_, false)) out_.Put(',');
     length_ += room.allowance;
     if (length_ <= out_.maxLineLength()) return;
-    out_.Put("\r\n ");
+    out_.Fold();
     length_ = room.afterFold;
   }
 

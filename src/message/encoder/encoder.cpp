@@ -28,15 +28,7 @@ bool IsStarContact(SipHdrId id, const void* value) {
 
 // The whole value of any header, as for one line.
 [[gnu::always_inline]] inline void WriteValue(Writer& out, SipHdrId id, const void* value, uint32_t missingItemCode) {
-  const encoder::SipEncHdrValueFn write = encoder::ValueWriterOf(id);
-  if (SipDsmGetHdrSingletonFlag(id)) return write(out, value);
-  if (IsStarContact(id, value)) return out.Put('*');
-  bool first = true;
-  for (const void* item : SipDsmGetHdrItems(id, value)) {
-    if (item == nullptr) return out.Fail(missingItemCode);
-    if (!std::exchange(first, false)) out.Put(',');
-    write(out, item);
-  }
+  encoder::LineWriterOf(id)(out, value, missingItemCode);
 }
 
 // Whole header lines, laid out as the options say.

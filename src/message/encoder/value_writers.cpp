@@ -504,12 +504,32 @@ requires SipHdrTraits<Id>::kIsList struct Written<Id> {
 struct WriterRow {
   SipHdrId id;
   SipEncHdrValueFn write;
+  SipEncHdrLineFn writeLine;
 };
+
+template <SipHdrId Id, void (*Write)(Writer&, const typename Written<Id>::Type&)>
+void WriteLine(Writer& out, const void* value, uint32_t missingItemCode) {
+  const auto& whole = *static_cast<const SipHdrValue<Id>*>(value);
+  if constexpr (!SipHdrTraits<Id>::kIsList) {
+    Write(out, whole);
+  } else {
+    if constexpr (Id == SipHdrId::Contact) {
+      if (whole.bIsStarSet) return out.Put('*');
+    }
+    const auto items = whole.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == nullptr) return out.Fail(missingItemCode);
+      if (i != 0) out.Put(',');
+      Write(out, *items[i]);
+    }
+  }
+}
 
 template <SipHdrId Id, void (*Write)(Writer&, const typename Written<Id>::Type&)>
 constexpr WriterRow Row() {
   return {Id,
-          [](Writer& out, const void* value) { Write(out, *static_cast<const typename Written<Id>::Type*>(value)); }};
+          [](Writer& out, const void* value) { Write(out, *static_cast<const typename Written<Id>::Type*>(value)); },
+          WriteLine<Id, Write>};
 }
 
 using enum SipHdrId;
@@ -615,5 +635,6 @@ static_assert(std::all_of(std::begin(kWriters), std::end(kWriters),
 }  // namespace
 
 SipEncHdrValueFn ValueWriterOf(SipHdrId id) { return kWriters[Number(id) - 1].write; }
+SipEncHdrLineFn LineWriterOf(SipHdrId id) { return kWriters[Number(id) - 1].writeLine; }
 
 }  // namespace encoder

@@ -9,7 +9,12 @@ namespace encoder {
 // `value` is one item of a list header, or the whole value of a single-instance one.
 using SipEncHdrValueFn = void (*)(Writer& out, const void* value);
 
+// The whole value of a header, as for one line: the items of a list with commas between them, and "*" for a Contact
+// that is one. `missingItemCode` is the failure for a list that holds a null item.
+using SipEncHdrLineFn = void (*)(Writer& out, const void* value, uint32_t missingItemCode);
+
 // `id` must be valid.
 SipEncHdrValueFn ValueWriterOf(SipHdrId id);
+SipEncHdrLineFn LineWriterOf(SipHdrId id);
 
 }  // namespace encoder

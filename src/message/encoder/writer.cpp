@@ -21,12 +21,27 @@ bool MayHoldLineEnd(std::string_view line) {
     std::memcpy(&bytes, from, sizeof bytes);
     return bytes;
   };
+  // The least byte in each place is kept, so that one comparison ends the search.
   const char* last = line.data() + line.size() - sizeof(Bytes);
-  auto found = load(last) <= '\r';
-  for (const char* next = line.data(); next < last; next += sizeof(Bytes)) found |= load(next) <= '\r';
-  const auto halves = std::bit_cast<std::array<uint64_t, 2>>(found);
+  Bytes least = load(last);
+  for (const char* next = line.data(); next < last; next += sizeof(Bytes)) {
+    const Bytes bytes = load(next);
+    least = least < bytes ? least : bytes;
+  }
+  const auto halves = std::bit_cast<std::array<uint64_t, 2>>(least <= '\r');
   return (halves[0] | halves[1]) != 0;
 }
+
+constexpr auto kDigitPairs = [] {
+  constexpr size_t kPairs = 100;
+  constexpr char kTen = 10;
+  std::array<char, 2 * kPairs> pairs{};
+  for (size_t i = 0; i < kPairs; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / kTen);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % kTen);
+  }
+  return pairs;
+}();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -44,6 +59,9 @@ bool IsAlwaysFollowed(std::string_view line, char mark, MayFollow mayFollow) {
   return IsAlwaysFollowed(line, '\r', [](char next) { return next == '\n' || IsBlank(next); }) &&
          IsAlwaysFollowed(line, '\n', IsBlank);
 }
+
+// Whether `line` holds only line ends that are folds, and none without `mayFold`.
+bool IsUnbroken(std::string_view line, bool mayFold) { return !MayHoldLineEnd(line) || HasOnlyFolds(line, mayFold); }
 
 }  // namespace
 
@@ -68,7 +86,26 @@ bool Writer::Grow(size_t count) {
   return true;
 }
 
-void Writer::Place(uint32_t number) { next_ = std::to_chars(next_, end_, number).ptr; }
+// Most numbers in a message are ports, lengths and counts of up to four digits, which are written a pair of digits at a
+// time; longer ones go the general way.
+void Writer::Place(uint32_t number) {
+  constexpr uint32_t kTen = 10;
+  constexpr uint32_t kHundred = 100;
+  constexpr uint32_t kTenThousand = 10000;
+  const auto pair = [this](uint32_t twoDigits) {
+    std::memcpy(next_, &kDigitPairs[2 * twoDigits], 2);
+    next_ += 2;
+  };
+  if (number >= kTenThousand) {
+    next_ = std::to_chars(next_, end_, number).ptr;
+  } else if (number >= kHundred) {
+    const uint32_t high = number / kHundred;
+    high >= kTen ? pair(high) : Place(static_cast<char>('0' + high));
+    pair(number % kHundred);
+  } else {
+    number >= kTen ? pair(number) : Place(static_cast<char>('0' + number));
+  }
+}
 
 void Writer::Padded(uint32_t value, uint32_t width) {
   char digits[kSipMaxDecimalDigits];
@@ -77,9 +114,26 @@ void Writer::Padded(uint32_t value, uint32_t width) {
   Put(number);
 }
 
+void Writer::Fold() {
+  if (firstFold_ == kNoFold) {
+    firstFold_ = size();
+  } else {
+    badFold_ = badFold_ || !IsUnbroken({begin_ + afterFold_, next_}, /*mayFold=*/true);
+  }
+  Put("\r\n ");
+  afterFold_ = size();
+}
+
+// The encoder's own folds are left out of the check, so that a line that has them is not searched again for each
+// line end: what stands between them is checked instead, which fails just where the whole line would.
 void Writer::CheckLine(size_t start, bool mayFold) {
-  const std::string_view line(begin_ + start, next_);
-  if (MayHoldLineEnd(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);
+  const bool folded = firstFold_ != kNoFold && firstFold_ >= start;
+  const bool unbroken = folded ? mayFold && !badFold_ && IsUnbroken({begin_ + start, begin_ + firstFold_}, mayFold) &&
+                                     IsUnbroken({begin_ + afterFold_, next_}, mayFold)
+                               : IsUnbroken({begin_ + start, next_}, mayFold);
+  firstFold_ = kNoFold;
+  badFold_ = false;
+  if (!unbroken) Fail(kSipFailure);
 }
 
 }  // namespace encoder

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "message/encoder/result.h"
@@ -38,7 +39,7 @@ class Writer {
 
   // Characters, texts and unsigned numbers, in any mix.
   template <typename... Parts>
-  void Put(const Parts&... parts) {
+  [[gnu::always_inline]] void Put(const Parts&... parts) {
     if (Reserve((RoomFor(parts) + ...))) (Place(parts), ...);
   }
 
@@ -55,6 +56,12 @@ class Writer {
 
   // A text that must be there.
   void Required(const SipString* value) { value != nullptr ? Put(*value) : Fail(kSipFailure); }
+
+  // What `write` puts in place, in at most `most` characters: it is given the room and answers the length.
+  template <typename Write>
+  void PutWritten(size_t most, Write write) {
+    if (Reserve(most)) next_ += write(std::span<char>(next_, most));
+  }
 
   // With leading zeros up to `width`.
   void Padded(uint32_t value, uint32_t width);
@@ -92,7 +99,11 @@ class Writer {
     }
   }
 
-  // Fails when the text from `start` on holds a line end that is not a fold, or any at all without `mayFold`.
+  // Breaks the line where the encoder chooses to: a line end and a blank.
+  void Fold();
+
+  // Fails when the text from `start` on holds a line end that is not a fold, or any at all without `mayFold`. A line
+  // that holds a fold of Fold's ends with this check.
   void CheckLine(size_t start, bool mayFold = true);
 
   void EndLine(size_t start, bool mayFold = true) {
@@ -112,10 +123,33 @@ class Writer {
   static constexpr size_t RoomFor(uint32_t) { return kSipMaxDecimalDigits; }
 
   void Place(char c) { *next_++ = c; }
+  // Most texts are a few bytes long, and a call to copy them costs more than the copy: up to sixteen bytes are
+  // copied in place, as two words that may overlap.
   [[gnu::always_inline]] void Place(std::string_view text) {
-    if (text.empty()) return;
-    std::memcpy(next_, text.data(), text.size());
-    next_ += text.size();
+    const size_t length = text.size();
+    const char* from = text.data();
+    if (length > 2 * sizeof(uint64_t)) {
+      std::memcpy(next_, from, length);
+    } else if (length >= sizeof(uint64_t)) {
+      PlaceTwoWords<uint64_t>(from, length);
+    } else if (length >= sizeof(uint32_t)) {
+      PlaceTwoWords<uint32_t>(from, length);
+    } else if (length != 0) {
+      next_[0] = from[0];
+      next_[length / 2] = from[length / 2];
+      next_[length - 1] = from[length - 1];
+    }
+    next_ += length;
+  }
+  // `length` is from one to two words.
+  template <typename Word>
+  [[gnu::always_inline]] void PlaceTwoWords(const char* from, size_t length) {
+    Word first;
+    Word last;
+    std::memcpy(&first, from, sizeof(Word));
+    std::memcpy(&last, from + length - sizeof(Word), sizeof(Word));
+    std::memcpy(next_, &first, sizeof(Word));
+    std::memcpy(next_ + length - sizeof(Word), &last, sizeof(Word));
   }
   void Place(uint32_t number);
 
@@ -125,6 +159,12 @@ class Writer {
   char* end_ = inline_ + kInlineSize;
   uint32_t result_ = kSipOk;
   uint32_t maxLineLength_;
+  // The folds of Fold in the line being written. The text between them is checked as each is written, and the result
+  // is kept for the line's check, so that a failure is still reported in its turn.
+  static constexpr size_t kNoFold = SIZE_MAX;
+  size_t firstFold_ = kNoFold;
+  size_t afterFold_ = 0;
+  bool badFold_ = false;
 };
 
 }  // namespace encoder

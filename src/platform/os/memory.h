@@ -28,6 +28,14 @@ OsPtr<T> OsNew(const char* file = __builtin_FILE(), int line = __builtin_LINE())
   return OsPtr<T>(block != nullptr ? new (block) T() : nullptr);
 }
 
+// A default-initialised object, for one that is written whole before it is read: a plain record is left unset
+// rather than cleared. Null when memory has run out.
+template <typename T>
+OsPtr<T> OsNewForOverwrite(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  void* block = ZELM_MemMallocD(sizeof(T), file, line);
+  return OsPtr<T>(block != nullptr ? new (block) T : nullptr);
+}
+
 // Sees every request before it is served; false makes it fail.
 using OsAllocationGate = bool (*)(size_t size, const char* file, int line);
 void OsSetAllocationGate(OsAllocationGate gate);

@@ -5,8 +5,6 @@
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr size_t kGroupBytes = 3;
-constexpr size_t kGroupChars = 4;
 constexpr uint32_t kCharBits = 6;
 constexpr uint32_t kByteBits = 8;
 constexpr uint8_t kOutside = 0xFF;
@@ -21,7 +19,7 @@ constexpr std::array<uint8_t, 256> kValues = [] {
 }  // namespace
 
 uint32_t SdpBase64Encode(std::string_view bytes, SdpBuffer& text) {
-  const size_t length = (bytes.size() + kGroupBytes - 1) / kGroupBytes * kGroupChars;
+  const size_t length = SdpBase64Length(bytes.size());
   if (bytes.empty() || text.pcData == nullptr || text.ulLen < length) return kSdpBadArgument;
   char* next = text.pcData;
   uint32_t bits = 0;
@@ -39,8 +37,9 @@ uint32_t SdpBase64Encode(std::string_view bytes, SdpBuffer& text) {
 }
 
 uint32_t SdpBase64Decode(std::string_view text, SdpBuffer& bytes) {
-  if (text.empty() || text.size() % kGroupChars != 0) return kSdpBadArgument;
-  if (bytes.pcData == nullptr || bytes.ulLen < text.size() / kGroupChars * kGroupBytes) return kSdpBadArgument;
+  if (text.empty() || text.size() % kSdpBase64GroupChars != 0) return kSdpBadArgument;
+  if (bytes.pcData == nullptr || bytes.ulLen < text.size() / kSdpBase64GroupChars * kSdpBase64GroupBytes)
+    return kSdpBadArgument;
   text.remove_suffix(text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0);
   uint32_t length = 0;
   uint32_t bits = 0;

@@ -1,6 +1,7 @@
 #include "sdp/core/codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include "platform/util/text.h"
@@ -9,14 +10,57 @@
 namespace sdp {
 namespace {
 
-template <SdpBase base>
-uint32_t PutDigits(SdpCursor& out, uint32_t number) {
+bool TryHex(SdpCursor& out, uint32_t number) {
   char* const start = out.pcOutput + out.usOffset;
-  const auto [end, error] = std::to_chars(start, out.pcOutput + out.usOrgLen, number, Number(base));
-  if (error != std::errc()) return kSdpOutputFull;
-  if (base == SdpBase::Hex) std::transform(start, end, start, AsciiUpper);
+  const auto [end, error] = std::to_chars(start, out.pcOutput + out.usOrgLen, number, Number(SdpBase::Hex));
+  if (error != std::errc()) return false;
+  std::transform(start, end, start, AsciiUpper);
   out.usOffset = static_cast<uint16_t>(end - out.pcOutput);
-  return kSdpOk;
+  return true;
+}
+
+constexpr uint32_t kRadix = Number(SdpBase::Decimal);
+constexpr uint32_t kPairRadix = kRadix * kRadix;
+constexpr size_t kPairLength = 2;
+
+// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, kPairLength* kPairRadix> kDigitPairs = [] {
+  std::array<char, kPairLength * kPairRadix> pairs{};
+  for (uint32_t pair = 0; pair < kPairRadix; ++pair) {
+    pairs[kPairLength * pair] = static_cast<char>('0' + pair / kRadix);
+    pairs[kPairLength * pair + 1] = static_cast<char>('0' + pair % kRadix);
+  }
+  return pairs;
+}();
+
+constexpr std::array<uint32_t, 10> kPowersOfTen = {1,       10,        100,        1'000,       10'000,
+                                                   100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+
+// From the number's bits: log10(2) is close to 1233 / 4096, which gives the length or one less.
+uint16_t DecimalLength(uint32_t number) {
+  constexpr uint32_t kLog10Of2Scaled = 1233;
+  constexpr uint32_t kScaleBits = 12;
+  const auto guess = static_cast<uint32_t>(std::bit_width(number | 1) * kLog10Of2Scaled >> kScaleBits);
+  return static_cast<uint16_t>(guess + ((number | 1) >= kPowersOfTen[guess] ? 1 : 0));
+}
+
+// Ends at `end`; the caller has made room for DecimalLength(number) bytes.
+void WriteDecimalBackwards(char* end, uint32_t number) {
+  for (; number >= kPairRadix; number /= kPairRadix) {
+    end -= kPairLength;
+    std::copy_n(&kDigitPairs[kPairLength * (number % kPairRadix)], kPairLength, end);
+  }
+  if (number >= kRadix) {
+    std::copy_n(&kDigitPairs[kPairLength * number], kPairLength, end - kPairLength);
+  } else {
+    end[-1] = static_cast<char>('0' + number);
+  }
+}
+
+// Apart, so that the common case saves no registers for the call.
+[[gnu::noinline]] uint32_t PutDecimalInNewWindow(SdpCursor& out, uint32_t number) {
+  SIP_TRY(SdpCursorMakeRoom(out));
+  return PutDecimal(out, number);
 }
 
 }  // namespace
@@ -33,15 +77,21 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
   if (in.SkipBlanks() && !in.AtLineEnd()) in.usOffset = start;
 }
 
-uint32_t Put(SdpCursor& out, uint32_t number) {
-  if (number < Number(SdpBase::Decimal)) return Put(out, static_cast<char>('0' + number));
-  return PutDigits<SdpBase::Decimal>(out, number);
+uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
+  const uint16_t count = DecimalLength(number);
+  if (count > SdpCursorGetRemain(out)) return PutDecimalInNewWindow(out, number);
+  out.usOffset += count;
+  WriteDecimalBackwards(out.pcOutput + out.usOffset, number);
+  return kSdpOk;
 }
-
-uint32_t Put(SdpCursor& out, Hex number) { return PutDigits<SdpBase::Hex>(out, number.ulValue); }
+// Rare in a body: a number that the stage's window cannot take is tried again in a new window.
+uint32_t Put(SdpCursor& out, Hex number) {
+  if (TryHex(out, number.ulValue)) return kSdpOk;
+  SIP_TRY(SdpCursorMakeRoom(out));
+  return TryHex(out, number.ulValue) ? kSdpOk : kSdpOutputFull;
+}
 uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedNum(out, number, SdpNumStyle::Decimal); }
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
-uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) { return SdpEncodeNumOrToken(format, out); }
 
 ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
   if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);

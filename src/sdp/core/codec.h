@@ -11,6 +11,7 @@
 
 #include "platform/util/number.h"
 #include "sdp/core/registry.h"
+#include "sdp/core/staging.h"
 #include "sdp/core/tokens.h"
 
 // Leaves the enclosing codec with `code` when the call fails.
@@ -23,6 +24,8 @@
 
 // The same for a condition on a value.
 #define SDP_CHECK(cursor, code, ...) SDP_STEP(cursor, code, (__VA_ARGS__) ? kSdpOk : kSdpBadSyntax)
+
+constexpr uint32_t kSdpBadFormatKind = 0x2100;
 
 namespace sdp {
 
@@ -60,22 +63,30 @@ struct Hex {
 };
 
 inline uint32_t Put(SdpCursor& out, char c) {
-  if (out.AtEnd()) return kSdpOutputFull;
+  if (out.AtEnd()) SIP_TRY(SdpCursorMakeRoom(out));
   out.pcOutput[out.usOffset++] = c;
   return kSdpOk;
 }
 
 inline uint32_t Put(SdpCursor& out, std::string_view text) {
-  return text.size() == 1 ? Put(out, text.front()) : SdpCursorWriteStr(out, text);
+  return text.size() == 1 ? Put(out, text.front()) : SdpCursorPutText(out, text);
 }
 inline uint32_t Put(SdpCursor& out, const Name& name) { return SdpEncodeToken(name.enTable, name.stToken, out); }
-uint32_t Put(SdpCursor& out, uint32_t number);
+uint32_t PutDecimal(SdpCursor& out, uint32_t number);
+inline uint32_t Put(SdpCursor& out, uint32_t number) {
+  constexpr uint32_t kRadix = Number(SdpBase::Decimal);
+  return number < kRadix ? Put(out, static_cast<char>('0' + number)) : PutDecimal(out, number);
+}
 inline uint32_t Put(SdpCursor& out, uint16_t number) { return Put(out, uint32_t{number}); }
 inline uint32_t Put(SdpCursor& out, uint8_t number) { return Put(out, uint32_t{number}); }
 uint32_t Put(SdpCursor& out, Hex number);
 uint32_t Put(SdpCursor& out, const SdpSizedNum& number);
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time);
-uint32_t Put(SdpCursor& out, const SdpNumOrToken& format);
+inline uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) {
+  if (!format.IsValid()) return kSdpBadFormatKind;
+  return format.enKind == SdpFormatKind::Number ? Put(out, format.usValue)
+                                                : Put(out, Name(SdpTable::Format, format.usValue));
+}
 
 template <class... Pieces>
 uint32_t Write(SdpCursor& out, const Pieces&... pieces) {
@@ -92,7 +103,17 @@ uint32_t WriteSteps(SdpCursor& out, uint32_t code, const Pieces&... pieces) {
   return written ? kSdpOk : Fail(out, code, cause);
 }
 
-inline uint32_t WriteLineEnd(SdpCursor& out) { return Write(out, '\r', '\n'); }
+// Write(out, first, second), with one look at the room for both.
+inline uint32_t WritePair(SdpCursor& out, char first, char second) {
+  if (SdpCursorGetRemain(out) < 2) return Write(out, first, second);
+  char* const place = out.pcOutput + out.usOffset;
+  place[0] = first;
+  place[1] = second;
+  out.usOffset += 2;
+  return kSdpOk;
+}
+
+inline uint32_t WriteLineEnd(SdpCursor& out) { return WritePair(out, '\r', '\n'); }
 
 // Collects the items of a list being decoded, so that the pool is asked once for an array of the exact size.
 class ListBuilder {

@@ -5,6 +5,7 @@
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
 #include "sdp/core/print.h"
+#include "sdp/core/staging.h"
 
 namespace {
 
@@ -287,9 +288,17 @@ uint32_t SdpCursorWrite(SdpCursor& out, const char* bytes, size_t count) {
   if (bytes == nullptr || count == 0) return kSdpOk;
   if (out.pcOutput == nullptr) return kSdpBadArgument;
   const uint16_t room = SdpCursorGetRemain(out);
-  if (count > room) return kSdpOutputFull;
+  if (count > room) {
+    return out.pstStage != nullptr && count <= UINT16_MAX
+               ? SdpCursorWriteStaged(out, bytes, static_cast<uint16_t>(count))
+               : kSdpOutputFull;
+  }
   char* const place = out.pcOutput + out.usOffset;
   out.usOffset += static_cast<uint16_t>(count);
+  if (out.pstStage != nullptr) {
+    SdpCopyShort(place, bytes, count);  // The stage goes through the copy function as a whole.
+    return kSdpOk;
+  }
   return sdp::CopyBytes(place, room, bytes, count);
 }
 
@@ -297,8 +306,18 @@ uint32_t SdpCursorPrintf(SdpCursor& out, const char* format, ...) {
   if (out.pcOutput == nullptr) return kSdpBadArgument;
   va_list arguments;
   va_start(arguments, format);
-  const int length = SdpVsnprintf(out.pcOutput + out.usOffset, SdpCursorGetRemain(out), format, arguments);
+  const auto print = [&] {
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = SdpVsnprintf(out.pcOutput + out.usOffset, SdpCursorGetRemain(out), format, copy);
+    va_end(copy);
+    return length;
+  };
+  int length = print();
+  uint32_t result = kSdpOk;
+  if (length < 0 && (result = SdpCursorMakeRoom(out)) == kSdpOk) length = print();
   va_end(arguments);
+  if (result != kSdpOk) return result;
   if (length < 0) return kSdpOutputFull;
   out.usOffset += static_cast<uint16_t>(length);
   return kSdpOk;

@@ -7,6 +7,8 @@
 
 #include "sdp/core/model.h"
 
+struct SdpStage;
+
 // What the codecs may know about the body being coded.
 struct SdpCodecCtx {
   SdpPduSet* pstSet = nullptr;
@@ -43,6 +45,7 @@ struct SdpCursor {
   uint32_t ulInnerError = 0;
   SdpCodecCtx stCtx;
   uint16_t usInstance = 0;
+  SdpStage* pstStage = nullptr;  // Of an encode; see sdp/core/staging.h.
 
   SdpPool& Pool() const { return *stCtx.pstSet; }
   bool AtEnd() const { return usOffset >= usOrgLen; }

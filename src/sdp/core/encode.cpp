@@ -1,6 +1,7 @@
 // Turns the object model into text, with the lines in the order of RFC 4566 and CRLF after each.
 #include "sdp/core/context.h"
 #include "sdp/core/pdu.h"
+#include "sdp/core/staging.h"
 #include "sdp/core/values.h"
 
 using namespace sdp;
@@ -82,14 +83,19 @@ uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
 
 uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
   SdpCursor out;
-  SIP_TRY(SdpCursorInit(out, output));
+  SdpStage stage;  // Left unset: only what the encoders write is read.
+  SIP_TRY(SdpCursorInitStaged(out, output, stage));
   out.usInstance = set.Instance();
   out.stCtx.pstSet = &set;
   const SdpCfg* owner = FindInstance(set.Instance());
   out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
-  SIP_TRY(SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out));
-  length = SdpCursorGetUsed(out);
-  if (!out.AtEnd()) output.pcData[length] = '\0';
+  const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
+  uint16_t written = 0;
+  const uint32_t handedOver = SdpCursorHandOver(out, written);  // Also after a failure, as the text was written so far.
+  SIP_TRY(result);
+  SIP_TRY(handedOver);
+  length = written;
+  if (length < output.ulLen) output.pcData[length] = '\0';
   return kSdpOk;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
+#include "sdp/core/staging.h"
 
 using sdp::gContext;
 
@@ -167,10 +168,10 @@ void SdpFreeTokenTables() {
 
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
   if (gContext == nullptr) return kSdpNotInitialised;
-  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorWriteStr(out, token.stText) : kSdpBadSyntax;
+  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
   const SdpTokenTable* found = FindTable(table);
   const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(token.usId) : nullptr;
-  return entry != nullptr ? SdpCursorWriteStr(out, entry->stText) : kSdpNoSuchItem;
+  return entry != nullptr ? SdpCursorPutText(out, entry->stText) : kSdpNoSuchItem;
 }
 
 namespace sdp {

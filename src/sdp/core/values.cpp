@@ -85,11 +85,7 @@ uint32_t SdpDecodeNumOrToken(SdpCursor& in, SdpNumOrToken& value) {
   return kSdpOk;
 }
 
-uint32_t SdpEncodeNumOrToken(const SdpNumOrToken& value, SdpCursor& out) {
-  if (!value.IsValid()) return kSdpBadFormatKind;
-  return value.enKind == SdpFormatKind::Number ? Put(out, value.usValue)
-                                               : Put(out, Name(SdpTable::Format, value.usValue));
-}
+uint32_t SdpEncodeNumOrToken(const SdpNumOrToken& value, SdpCursor& out) { return Put(out, value); }
 
 uint32_t SdpDecodeAttrNum(SdpCursor& in, SdpAttr& attr) {
   return DecodeNumberValue(in, SdpBase::Decimal, 0, UINT32_MAX, attr);

@@ -19,8 +19,6 @@ uint32_t SdpWriteLinePrefix(SdpLine line, SdpCursor& out);
 uint32_t SdpDecodeVersion(SdpCursor& in, uint32_t& version);
 uint32_t SdpEncodeVersion(uint32_t version, SdpCursor& out);
 
-constexpr uint32_t kSdpBadFormatKind = 0x2100;
-
 uint32_t SdpDecodeNumOrToken(SdpCursor& in, SdpNumOrToken& value);
 uint32_t SdpEncodeNumOrToken(const SdpNumOrToken& value, SdpCursor& out);
 

@@ -66,11 +66,19 @@ uint32_t DecodeKey(SdpCursor& in, SdpSrtpKeyParam& key) {
   return SdpCursorReadStr(in, chars::kByteString, until::kSpaceSemicolonOrLineEnd, key.stKey);
 }
 
+// In pieces of whole groups, which encode as the key would as a whole.
 uint32_t WriteBase64(std::string_view octets, SdpCursor& out) {
+  constexpr size_t kPieceGroups = 16;
+  constexpr size_t kPieceOctets = kPieceGroups * kSdpBase64GroupBytes;
   if (octets.empty()) return kSdpBadArgument;
-  SdpBuffer room = {out.pcOutput + out.usOffset, SdpCursorGetRemain(out)};
-  if (SdpBase64Encode(octets, room) != kSdpOk) return kSdpOutputFull;
-  return SdpCursorSkip(out, static_cast<uint16_t>(room.ulLen));
+  if (SdpBase64Length(octets.size()) > SdpCursorOutputRoom(out)) return kSdpOutputFull;
+  for (size_t start = 0; start < octets.size(); start += kPieceOctets) {
+    char text[SdpBase64Length(kPieceOctets)];
+    SdpBuffer piece = {text, sizeof text};
+    SIP_TRY(SdpBase64Encode(octets.substr(start, kPieceOctets), piece));
+    SIP_TRY(SdpCursorWrite(out, text, piece.ulLen));
+  }
+  return kSdpOk;
 }
 
 uint32_t EncodeKey(const SdpSrtpKeyParam& key, SdpCursor& out) {

@@ -37,7 +37,7 @@ uint32_t EncodeParsedValue(const SdpAttr& attr, SdpCursor& out) {
 }
 
 uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
-  SDP_STEP(out, kEncode, Write(out, 'a', '='));
+  SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
   SDP_STEP(out, kEncode + 1, SdpEncodeToken(SdpTable::AttrName, attr.stName, out));
   if (attr.enKind == SdpValueKind::None) return kSdpOk;
   if (attr.enKind != SdpValueKind::Text) return EncodeParsedValue(attr, out);

@@ -69,12 +69,13 @@ TEST_F(MessageDecoding, AnInviteKeepsItsContentThroughEncoding) {
 TEST_F(MessageDecoding, LeavesEscapedNulsOutOfWhatItStores) {
   const std::string text =
       "OPTIONS sip:u@h SIP/2.0\r\n"
-      "To: \"BEL:\\\x07 NUL:\\\0 DEL:\\\x7F\" <sip:u@h>;p=\"a\\\0b\"\r\n"
+      "To: \"BEL:\\\x07 NUL:\\\0 DEL:\\\x7F\" <sip:u@h>;p=\"a\\\0b\";q=\"abcdefghij\\\0k\"\r\n"
       "Server: a (b\\\0c)\r\n"
       "Call-ID: x\r\n"
       "X-After: 1\r\n"s;
   ASSERT_EQ(Decode(text), kSipOk);
   EXPECT_EQ(SipSmView(msg->pTo->pstrDisplayName), "\"BEL:\\\x07 NUL: DEL:\\\x7F\"");
+  EXPECT_EQ(SipItems(msg->pTo->pParams)[1]->strValue.View(), "\"abcdefghijk\"");
   EXPECT_EQ(SipSmView(SipDsmGetHdrFromMsg<Server>(*msg)->ppServerVal[1]->pstrComment), "(bc)");
 
   SipRefStringPtr encoded;

@@ -116,6 +116,42 @@ TEST_F(Encoder, FoldsCredentialsAtTheLineLength) {
             "Digest " + user + "," + realm + ",nonce=\"n\"");
 }
 
+// The line is checked stretch by stretch between the folds that the encoder makes, and must fail just as a whole.
+TEST_F(Encoder, StoredTextCannotBreakAFoldedLine) {
+  const std::string user = "\"" + std::string(38, 'u') + "\"";
+  const std::string text = "Digest username=" + user + ",realm=\"" + std::string(28, 'r') + "\",nonce=\"n\"";
+  struct Case {
+    std::string_view stored;
+    SipString SipDigestCredentials::*field;
+    uint32_t maxLineLength;
+    const char* result;  // What the encoding fails with, or null.
+  };
+  const Case kCases[] = {
+      {"\"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu\r\nX: y\"", &SipDigestCredentials::strUserName, kSipEncDefaultLineLength,
+       "1"},
+      {"\"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu\r\n d\"", &SipDigestCredentials::strUserName, kSipEncDefaultLineLength,
+       nullptr},
+      {"\"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu\r\nX: y\"", &SipDigestCredentials::strUserName, 77, "1"},
+      {"\"n\nX\"", &SipDigestCredentials::strNonce, kSipEncDefaultLineLength, "1"},
+      {"\"n\r\td\"", &SipDigestCredentials::strNonce, kSipEncDefaultLineLength, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SipCredentialsList& value = Value<Authorization>(text);
+    value.Items()[0]->stDigest.*c.field = SipSmBorrow(c.stored);
+    const std::string encoded = Encoded(Authorization, &value, {.ulMaxLineLen = c.maxLineLength});
+    if (c.result != nullptr) {
+      EXPECT_EQ(encoded, c.result) << c.stored;
+    } else {
+      EXPECT_THAT(encoded, HasSubstr(std::string(c.stored))) << c.stored;
+    }
+  }
+  // A failure that comes later in the line is still the one reported.
+  SipCredentialsList& value = Value<Authorization>(text);
+  value.Items()[0]->stDigest.strUserName = SipSmBorrow(kCases[0].stored);
+  value.Items()[0]->iIntegrityProtected = SipIntegrityProtected{7};
+  EXPECT_EQ(Encoded(Authorization, &value), "2025");
+}
+
 TEST_F(Encoder, StoredTextCannotBeginAHeaderOfItsOwn) {
   const std::pair<std::string_view, bool> kCases[] = {{"c\r\nX: y", false}, {"c\nX: y", false},     {"c\rX: y", false},
                                                       {"c\r\n", false},     {"c\r\n\r\n d", false}, {"c\r\n d", true},

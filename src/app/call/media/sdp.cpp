@@ -18,7 +18,7 @@ struct RemoteCaps {
 };
 
 uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, std::string& sdp) {
-  const OsPtr<SipCapBlock> caps = OsNew<SipCapBlock>();
+  const OsPtr<SipCapBlock> caps = OsNewForOverwrite<SipCapBlock>();  // The channel copies its block in whole.
   if (!caps) return SIP_E_ERR_NO_MEMORY;
   if (const uint32_t result = SipChanGetCurrLocalCap(dialog.ulChanSession, caps.get()); result != kOk) {
     APP_LOG_ERROR("SipChanGetCurrLocalCap failed[%u]", result);
@@ -76,9 +76,7 @@ uint32_t GetSdpText(const SipMsg& message, std::string& sdp) {
   return SIP_E_ERR_NO_SDP;
 }
 
-uint32_t SipDiaParseSdpBody(SipManager& call, const SipMsg& message, SipCapBlock& caps) {
-  std::string sdp;
-  SIP_TRY(GetSdpText(message, sdp));
+uint32_t SipDiaParseSdpBody(SipManager& call, std::string_view sdp, SipCapBlock& caps) {
   SipDialogManager& dialog = call.stDialogManager;
   const uint32_t result = SDP_DecodeSdpMsg(sdp.data(), sdp.size(), SipDiaGetRmtSdpType(call), &dialog.pstSdpMediaList,
                                            &caps, SipChanPrefersSrtp(dialog.ulChanSession));
@@ -118,13 +116,19 @@ void SipDiaSendSdpByState(SipManager& call, SipAppMsg& invite) {
 
 uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
   if (call.stDialogManager.ulChanSession == kSipNoChannel) return SIP_E_ERR_PARAM;  // Freed during a report.
+  // Most requests in a call carry no offer, and the capabilities are too large to clear for nothing.
+  std::string sdp;
+  if (const uint32_t result = GetSdpText(message, sdp); result != kOk) {
+    APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);
+    return result;
+  }
   const OsPtr<RemoteCaps> remote = OsNew<RemoteCaps>();
   if (!remote) {
     APP_LOG_ERROR("malloc failed!!");
     return SIP_E_ERR_NO_MEMORY;
   }
   remote->stBlock.stMediaCaps.pstBfcp = &remote->stBfcp;
-  if (const uint32_t result = SipDiaParseSdpBody(call, message, remote->stBlock); result != kOk) {
+  if (const uint32_t result = SipDiaParseSdpBody(call, sdp, remote->stBlock); result != kOk) {
     APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);
     return result;
   }

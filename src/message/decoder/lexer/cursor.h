@@ -174,7 +174,6 @@ class Cursor {
     return out != nullptr || New(out, line);
   }
   bool Store(std::string_view text, SipString& out, Line line = __builtin_LINE());
-  bool StoreWithoutEscapedNuls(std::string_view text, SipString& out, Line line);
   bool Store(std::string_view text, SipString*& out, Line line = __builtin_LINE()) {
     return New(out, line) && Store(text, *out, line);
   }
@@ -230,6 +229,7 @@ class Cursor {
         detail_(detail) {}
 
   bool SkipSpaceRun();
+  [[gnu::cold]] bool StoreWithoutEscapedNuls(std::string_view text, SipString& out, Line line);
   void* AllocateSlowly(size_t size, Line line);
   [[gnu::noinline]] bool StoreSlowly(std::string_view text, SipString& out, Line line);
   Line TakeOffendingToken();
