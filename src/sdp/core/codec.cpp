@@ -93,10 +93,6 @@ uint32_t Put(SdpCursor& out, Hex number) {
 uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedNum(out, number, SdpNumStyle::Decimal); }
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
 
-ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
-  if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);
-}
-
 uint32_t ListBuilder::Store(SdpPool& pool) {
   if (!changed_) return kSdpOk;
   auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
@@ -104,14 +100,6 @@ uint32_t ListBuilder::Store(SdpPool& pool) {
   std::copy_n(items_, count_, items);
   list_ = {count_, count_, items};
   return kSdpOk;
-}
-
-bool AcceptSeparator(SdpCursor& in, Separators separators) {
-  if (in.AtLineEnd()) return false;
-  for (const std::string_view separator : separators) {
-    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
-  }
-  return false;
 }
 
 }  // namespace sdp

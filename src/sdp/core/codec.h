@@ -118,7 +118,9 @@ inline uint32_t WriteLineEnd(SdpCursor& out) { return WritePair(out, '\r', '\n')
 // Collects the items of a list being decoded, so that the pool is asked once for an array of the exact size.
 class ListBuilder {
  public:
-  explicit ListBuilder(SdpAnyList& list);
+  explicit ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
+    if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);
+  }
   bool IsFull() const { return count_ >= kSdpMaxListItems; }
   // Only then are all its items at hand.
   bool IsExactlyFull() const { return count_ == kSdpMaxListItems; }
@@ -149,7 +151,13 @@ class ListBuilder {
 
 // Tried in order. A leading blank matches any run of blanks.
 using Separators = std::initializer_list<std::string_view>;
-bool AcceptSeparator(SdpCursor& in, Separators separators);
+inline bool AcceptSeparator(SdpCursor& in, Separators separators) {
+  if (in.AtLineEnd()) return false;
+  for (const std::string_view separator : separators) {
+    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
+  }
+  return false;
+}
 
 }  // namespace sdp
 

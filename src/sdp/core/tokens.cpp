@@ -1,5 +1,7 @@
 #include "sdp/core/tokens.h"
 
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -26,6 +28,8 @@ struct TokenEntry {
 namespace {
 
 constexpr uint16_t kBucketCount = 40;
+constexpr size_t kRecentSlots = 64;
+static_assert(std::has_single_bit(kRecentSlots));
 
 // The first four bytes, each with the bit set that makes a letter lower case.
 uint32_t SdpTokenHash(std::string_view word) {
@@ -71,6 +75,22 @@ int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
   return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
 }
 
+// Spreads a word over the slots of the words last found, by its length and its first and last four bytes.
+size_t RecentSlot(std::string_view word) {
+  constexpr uint32_t kSpread = 0x9E3779B1;
+  constexpr int kSlotBits = std::countr_zero(kRecentSlots);
+  uint32_t head = 0;
+  uint32_t tail = 0;
+  if (word.size() >= sizeof head) {
+    std::memcpy(&head, word.data(), sizeof head);
+    std::memcpy(&tail, word.data() + word.size() - sizeof tail, sizeof tail);
+  } else {
+    for (const char c : word) head = head << CHAR_BIT | static_cast<uint8_t>(c);
+  }
+  const uint32_t mixed = (head ^ std::rotl(tail, CHAR_BIT + 3) ^ static_cast<uint32_t>(word.size())) * kSpread;
+  return mixed >> (sizeof mixed * CHAR_BIT - kSlotBits);
+}
+
 }  // namespace
 
 struct SdpTokenTable {
@@ -83,15 +103,28 @@ struct SdpTokenTable {
 
   SdpArr<sdp::TokenEntry> stById;
   SdpHash<Lookup> stByWord;
+  // By RecentSlot, an entry that the tree gave for a word spelled exactly as the entry, so that the usual words skip
+  // the tree. The tree only grows by leaves, so what it gave for a word it gives again. Decoders on several threads
+  // may share a table: a slot is one atomic pointer, and one that another word has taken is only a miss.
+  std::atomic<const sdp::TokenEntry*> apstRecent[kRecentSlots];
 };
 
 namespace {
 
 SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
 
-const sdp::TokenEntry* FindWord(const SdpTokenTable* table, std::string_view word) {
+bool SpelledAs(const sdp::TokenEntry& entry, std::string_view word) {
+  return entry.stText.ulLen == word.size() && SameBytes(entry.stText.pcData, word.data(), word.size());
+}
+
+const sdp::TokenEntry* FindWord(SdpTokenTable* table, std::string_view word) {
+  if (table == nullptr) return nullptr;
+  std::atomic<const sdp::TokenEntry*>& recent = table->apstRecent[RecentSlot(word)];
+  const sdp::TokenEntry* seen = recent.load(std::memory_order_relaxed);
+  if (seen != nullptr && SpelledAs(*seen, word)) return seen;
   sdp::TokenEntry* entry = nullptr;
-  if (table != nullptr) SdpHashFind(table->stByWord, word, entry);
+  SdpHashFind(table->stByWord, word, entry);
+  if (entry != nullptr && SpelledAs(*entry, word)) recent.store(entry, std::memory_order_relaxed);
   return entry;
 }
 
