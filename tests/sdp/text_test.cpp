@@ -57,7 +57,13 @@ TEST_F(SdpText, ReadsAWordOnlyUpToADelimiter) {
                {"abc", kSdpEndOfText, 0},
                {"\r\n", kSdpFailed, 0},
                {"a b\n", kSdpMismatch, 0},
-               {{"a\0b\n", 4}, kSdpOk, 1}};
+               {{"a\0b\n", 4}, kSdpOk, 1},
+               // Long words are looked at eight bytes at a time, then byte by byte.
+               {"abcdefgh\r\n", kSdpOk, 8},
+               {"abcdefghijklmno\r\n", kSdpOk, 15},
+               {"abcdefghijklmnopq\r\n", kSdpOk, 17},
+               {"abcdefghij klmnop\n", kSdpMismatch, 0},
+               {"abcdefghijklmnop", kSdpEndOfText, 0}};
   for (const auto& row : cases) {
     SdpCursor in = Reading(row.text);
     std::string_view word;

@@ -44,6 +44,15 @@ uint16_t DecimalLength(uint32_t number) {
   return static_cast<uint16_t>(guess + ((number | 1) >= kPowersOfTen[guess] ? 1 : 0));
 }
 
+// Most numbers of a body have at most four digits, whose length two or three comparisons give.
+constexpr uint32_t kShortLimit = kPairRadix * kPairRadix;
+
+uint16_t ShortDecimalLength(uint32_t number) {
+  constexpr uint32_t kThreeDigits = kRadix * kRadix;
+  constexpr uint32_t kFourDigits = kThreeDigits * kRadix;
+  return number < kRadix ? 1 : number < kThreeDigits ? 2 : number < kFourDigits ? 3 : 4;
+}
+
 // Ends at `end`; the caller has made room for DecimalLength(number) bytes.
 void WriteDecimalBackwards(char* end, uint32_t number) {
   for (; number >= kPairRadix; number /= kPairRadix) {
@@ -78,7 +87,7 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
 }
 
 uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
-  const uint16_t count = DecimalLength(number);
+  const uint16_t count = number < kShortLimit ? ShortDecimalLength(number) : DecimalLength(number);
   if (count > SdpCursorGetRemain(out)) return PutDecimalInNewWindow(out, number);
   out.usOffset += count;
   WriteDecimalBackwards(out.pcOutput + out.usOffset, number);
@@ -93,10 +102,6 @@ uint32_t Put(SdpCursor& out, Hex number) {
 uint32_t Put(SdpCursor& out, const SdpSizedNum& number) { return SdpEncodeSizedNum(out, number, SdpNumStyle::Decimal); }
 uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTime(time, out); }
 
-ListBuilder::ListBuilder(SdpAnyList& list) : list_(list), count_(list.usCount) {
-  if (count_ <= kSdpMaxListItems) std::copy_n(list.ppvItems, count_, items_);
-}
-
 uint32_t ListBuilder::Store(SdpPool& pool) {
   if (!changed_) return kSdpOk;
   auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
@@ -104,14 +109,6 @@ uint32_t ListBuilder::Store(SdpPool& pool) {
   std::copy_n(items_, count_, items);
   list_ = {count_, count_, items};
   return kSdpOk;
-}
-
-bool AcceptSeparator(SdpCursor& in, Separators separators) {
-  if (in.AtLineEnd()) return false;
-  for (const std::string_view separator : separators) {
-    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
-  }
-  return false;
 }
 
 }  // namespace sdp

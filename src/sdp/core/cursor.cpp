@@ -80,13 +80,6 @@ uint32_t SdpCursorSetPos(SdpCursor& cursor, uint16_t position) {
   return kSdpOk;
 }
 
-uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
-                          SdpDelimiters delimiters) {
-  std::string_view text;
-  SIP_TRY(SdpCursorReadUntil(in, charClass, ends, delimiters, SdpMove::Advance, text));
-  return SdpPoolStrCopy(in.Pool(), text, word);
-}
-
 uint32_t SdpCursorReadNewStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr*& word,
                              SdpDelimiters delimiters) {
   std::string_view text;
@@ -219,22 +212,7 @@ uint32_t SdpCursorReadGroup(SdpCursor& in, char open, char close, SdpCharTest te
   return kSdpOk;
 }
 
-uint32_t sdp::ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value) {
-  const size_t start = in.usOffset;
-  size_t end = start;
-  uint64_t number = 0;
-  for (; end < in.usOrgLen; ++end) {
-    const uint64_t digit = static_cast<uint8_t>(in.pcText[end]) - uint64_t{'0'};
-    if (digit >= kDecimalRadix) break;
-    number = number * kDecimalRadix + digit;
-    if (number > max) return Stopped(in, start, kSdpOutOfRange);
-  }
-  if (end == start) return Stopped(in, start, in.AtEnd() ? kSdpEndOfText : kSdpMismatch);
-  if (number < min) return Stopped(in, start, kSdpOutOfRange);
-  value = static_cast<uint32_t>(number);
-  in.usOffset = static_cast<uint16_t>(end);
-  return kSdpOk;
-}
+uint32_t sdp::RefuseDecimal(SdpCursor& in, uint32_t code) { return Stopped(in, in.usOffset, code); }
 
 uint32_t SdpCursorReadUlBound(SdpCursor& in, SdpBase base, uint32_t min, uint32_t max, uint32_t& value) {
   if (base == SdpBase::Decimal) return sdp::ReadDecimal(in, min, max, value);

@@ -2,8 +2,10 @@
 // unless its comment says otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "sdp/core/model.h"
 
@@ -97,15 +99,38 @@ enum class SdpMove : uint8_t { Stay, Advance };
 enum class SdpCase : uint8_t { Ignore, Exact };
 using SdpCharTest = bool (*)(char);
 
+namespace sdp {
+
+// The first of the bytes at `run` + kAt... for which `stops` holds, or null. The fold is unrolled at compile time.
+template <class Stops, size_t... kAt>
+const char* FirstStopIn(const char* run, Stops stops, std::index_sequence<kAt...>) {
+  const char* found = nullptr;
+  static_cast<void>(((stops(run[kAt]) && (found = run + kAt)) || ...));
+  return found;
+}
+
+// The first byte from `next` that is one of the ends or outside the class. A run of bytes is looked at for each test
+// of the limit, since most words are longer than a few bytes.
+inline const char* EndOfWord(const char* next, const char* limit, uint32_t charClass, const SdpCharSet& ends) {
+  constexpr size_t kRun = 8;
+  const auto stops = [&](char c) { return ends.Has(c) || !HasClass(c, charClass); };
+  for (; limit - next >= static_cast<ptrdiff_t>(kRun); next += kRun) {
+    if (const char* found = FirstStopIn(next, stops, std::make_index_sequence<kRun>())) return found;
+  }
+  while (next != limit && !stops(*next)) ++next;
+  return next;
+}
+
+}  // namespace sdp
+
 // Reads a word of characters of the class, in place. The word must not be empty (kSdpFailed), and a delimiter must
 // end it before the text does (kSdpEndOfText).
 inline uint32_t SdpCursorReadUntil(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
                                    SdpMove move, std::string_view& word) {
   const char* const start = in.pcText + in.usOffset;
   const char* const limit = in.pcText + in.usOrgLen;
-  const char* next = start;
-  while (next != limit && !ends.Has(*next) && sdp::HasClass(*next, charClass)) ++next;
-  const char* const end = next;
+  const char* const end = sdp::EndOfWord(start, limit, charClass, ends);
+  const char* next = end;
   const uint32_t result = end == limit      ? kSdpEndOfText
                           : !ends.Has(*end) ? kSdpMismatch
                           : end == start    ? kSdpFailed
@@ -127,8 +152,12 @@ inline uint32_t SdpCursorReadLine(SdpCursor& in, uint32_t charClass, std::string
 }
 
 // The same, copying the word into the pool of the set being decoded.
-uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
-                          SdpDelimiters delimiters = SdpDelimiters::Keep);
+inline uint32_t SdpCursorReadStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr& word,
+                                 SdpDelimiters delimiters = SdpDelimiters::Keep) {
+  std::string_view text;
+  SIP_TRY(SdpCursorReadUntil(in, charClass, ends, delimiters, SdpMove::Advance, text));
+  return SdpPoolStrCopy(in.Pool(), text, word);
+}
 uint32_t SdpCursorReadNewStr(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpStr*& word,
                              SdpDelimiters delimiters = SdpDelimiters::Keep);
 
@@ -170,8 +199,28 @@ inline uint32_t SdpCursorReadParen(SdpCursor& in, SdpCharTest test, std::string_
 
 namespace sdp {
 
-// SdpCursorReadUlBound for the base that nearly every number has.
-uint32_t ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value);
+// Marks where the number begins and gives the code.
+uint32_t RefuseDecimal(SdpCursor& in, uint32_t code);
+
+// SdpCursorReadUlBound for the base that nearly every number has. Inline, as numbers are short and many.
+inline uint32_t ReadDecimal(SdpCursor& in, uint32_t min, uint32_t max, uint32_t& value) {
+  constexpr uint64_t kRadix = 10;
+  const char* const start = in.pcText + in.usOffset;
+  const char* const limit = in.pcText + in.usOrgLen;
+  const char* end = start;
+  uint64_t number = 0;
+  for (; end != limit; ++end) {
+    const uint64_t digit = static_cast<uint8_t>(*end) - uint64_t{'0'};
+    if (digit >= kRadix) break;
+    number = number * kRadix + digit;
+    if (number > max) return RefuseDecimal(in, kSdpOutOfRange);
+  }
+  if (end == start) return RefuseDecimal(in, in.AtEnd() ? kSdpEndOfText : kSdpMismatch);
+  if (number < min) return RefuseDecimal(in, kSdpOutOfRange);
+  value = static_cast<uint32_t>(number);
+  in.usOffset = static_cast<uint16_t>(end - in.pcText);
+  return kSdpOk;
+}
 
 }  // namespace sdp
 

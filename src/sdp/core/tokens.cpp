@@ -1,5 +1,8 @@
 #include "sdp/core/tokens.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -14,7 +17,8 @@ using sdp::gContext;
 
 namespace sdp {
 
-// The word and a NUL follow the entry in the same allocation.
+// The word and a NUL follow the entry in the same allocation, padded with NULs to at least kPaddedText bytes, so that
+// the encoder can copy a short word in one move of that size.
 struct TokenEntry {
   SdpStr stText;
   uint16_t usId;
@@ -26,6 +30,9 @@ struct TokenEntry {
 namespace {
 
 constexpr uint16_t kBucketCount = 40;
+constexpr size_t kPaddedText = kSdpShortText;
+constexpr size_t kRecentSlots = 64;
+static_assert(std::has_single_bit(kRecentSlots));
 
 // The first four bytes, each with the bit set that makes a letter lower case.
 uint32_t SdpTokenHash(std::string_view word) {
@@ -71,6 +78,22 @@ int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
   return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
 }
 
+// Spreads a word over the slots of the words last found, by its length and its first and last four bytes.
+size_t RecentSlot(std::string_view word) {
+  constexpr uint32_t kSpread = 0x9E3779B1;
+  constexpr int kSlotBits = std::countr_zero(kRecentSlots);
+  uint32_t head = 0;
+  uint32_t tail = 0;
+  if (word.size() >= sizeof head) {
+    std::memcpy(&head, word.data(), sizeof head);
+    std::memcpy(&tail, word.data() + word.size() - sizeof tail, sizeof tail);
+  } else {
+    for (const char c : word) head = head << CHAR_BIT | static_cast<uint8_t>(c);
+  }
+  const uint32_t mixed = (head ^ std::rotl(tail, CHAR_BIT + 3) ^ static_cast<uint32_t>(word.size())) * kSpread;
+  return mixed >> (sizeof mixed * CHAR_BIT - kSlotBits);
+}
+
 }  // namespace
 
 struct SdpTokenTable {
@@ -83,15 +106,39 @@ struct SdpTokenTable {
 
   SdpArr<sdp::TokenEntry> stById;
   SdpHash<Lookup> stByWord;
+  // By RecentSlot, an entry that the tree gave for a word spelled exactly as the entry, so that the usual words skip
+  // the tree. The tree only grows by leaves, so what it gave for a word it gives again. Decoders on several threads
+  // may share a table: a slot is one atomic pointer, and one that another word has taken is only a miss.
+  std::atomic<const sdp::TokenEntry*> apstRecent[kRecentSlots];
 };
 
 namespace {
 
 SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
 
-const sdp::TokenEntry* FindWord(const SdpTokenTable* table, std::string_view word) {
+// A registered word is padded (see TokenEntry), so a short one goes over in one move of kPaddedText bytes where the
+// stage's window has that room; what lands beyond the word is overwritten by what follows or never handed over.
+uint32_t PutWord(SdpCursor& out, std::string_view word) {
+  if (out.pstStage == nullptr || word.size() > kPaddedText || SdpCursorGetRemain(out) < kPaddedText) {
+    return SdpCursorPutText(out, word);
+  }
+  std::memcpy(out.pcOutput + out.usOffset, word.data(), kPaddedText);
+  out.usOffset += static_cast<uint16_t>(word.size());
+  return kSdpOk;
+}
+
+bool SpelledAs(const sdp::TokenEntry& entry, std::string_view word) {
+  return entry.stText.ulLen == word.size() && SameBytes(entry.stText.pcData, word.data(), word.size());
+}
+
+const sdp::TokenEntry* FindWord(SdpTokenTable* table, std::string_view word) {
+  if (table == nullptr) return nullptr;
+  std::atomic<const sdp::TokenEntry*>& recent = table->apstRecent[RecentSlot(word)];
+  const sdp::TokenEntry* seen = recent.load(std::memory_order_relaxed);
+  if (seen != nullptr && SpelledAs(*seen, word)) return seen;
   sdp::TokenEntry* entry = nullptr;
-  if (table != nullptr) SdpHashFind(table->stByWord, word, entry);
+  SdpHashFind(table->stByWord, word, entry);
+  if (entry != nullptr && SpelledAs(*entry, word)) recent.store(entry, std::memory_order_relaxed);
   return entry;
 }
 
@@ -117,7 +164,8 @@ uint32_t CreateTable(SdpTable id, SdpTokenTable*& table) {
 
 uint32_t AddEntry(SdpTokenTable& table, std::string_view word, uint16_t id, SdpCase letterCase) {
   const SdpCallbacks& callbacks = gContext->stCallbacks;
-  auto* entry = callbacks.NewZeroed<sdp::TokenEntry>(sizeof(sdp::TokenEntry) + word.size() + 1);
+  const size_t textSize = std::max(word.size() + 1, kPaddedText);
+  auto* entry = callbacks.NewZeroed<sdp::TokenEntry>(sizeof(sdp::TokenEntry) + textSize);
   if (entry == nullptr) return kSdpNoMemory;
   auto* text = reinterpret_cast<char*>(entry + 1);
   callbacks.pfnCopy(text, word.size() + 1, word.data(), word.size());
@@ -167,11 +215,17 @@ void SdpFreeTokenTables() {
 }
 
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
+  if (token.IsKnown()) return SdpEncodeWord(table, token.usId, out);
   if (gContext == nullptr) return kSdpNotInitialised;
-  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
+  return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
+}
+
+uint32_t SdpEncodeWord(SdpTable table, uint16_t id, SdpCursor& out) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  if (id == kSdpUnknownToken) return kSdpBadSyntax;
   const SdpTokenTable* found = FindTable(table);
-  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(token.usId) : nullptr;
-  return entry != nullptr ? SdpCursorPutText(out, entry->stText) : kSdpNoSuchItem;
+  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(id) : nullptr;
+  return entry != nullptr ? PutWord(out, entry->stText) : kSdpNoSuchItem;
 }
 
 namespace sdp {

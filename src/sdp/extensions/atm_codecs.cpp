@@ -7,6 +7,7 @@ namespace {
 constexpr SdpBase kAuto = SdpBase::Automatic;
 constexpr SdpBase kDec = SdpBase::Decimal;
 constexpr SdpBase kHex = SdpBase::Hex;
+constexpr SdpCharSet kTypeEnds = " :";
 constexpr SdpTable kOnOff = SdpTable::AtmOnOff;
 constexpr SdpTable kDirection = SdpTable::AtmDirection;
 constexpr AtmPlace kLast = AtmPlace::Last;
@@ -270,7 +271,7 @@ uint32_t EncodeProfileElement(const SdpAtmProfileElem& element, SdpCursor& out) 
 
 uint32_t DecodeProfile(SdpCursor& in, SdpAtmProfileDesc& r) {
   SDP_STEP(in, kProfileDecode,
-           SdpDecodeToken(in, chars::kByteString, " :", SdpTable::AtmProfileType, SdpUnknown::Keep, r.stType));
+           SdpDecodeToken(in, chars::kByteString, kTypeEnds, SdpTable::AtmProfileType, SdpUnknown::Keep, r.stType));
   if (r.stType.usId == atm_profile_type::kIeee) {
     SDP_STEP(in, kProfileDecode + 1, in.Expect(':'));
     SDP_STEP(in, kProfileDecode + 2, SdpDecodeSizedNum(in, kHex, 0, kMax24Bits, r.stOrganisation));

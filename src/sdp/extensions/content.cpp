@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kBadLabel = 0xC501;
 constexpr uint32_t kBadContent = 0xD501;
 constexpr uint32_t kEncode = 0xD600;
+constexpr SdpCharSet kValueEnds = " ,\r\n";
 
 // A value that another module has registered is held and written by its text, like an unknown one.
 constexpr bool IsForeign(uint16_t id) { return id > content::kAlt; }
@@ -17,7 +18,7 @@ constexpr bool HasText(uint16_t id) { return id == kSdpUnknownToken || IsForeign
 
 uint32_t DecodeValue(SdpCursor& in, SdpToken& value) {
   const std::string_view text = in.Rest();
-  SDP_STEP(in, kBadContent, SdpDecodeToken(in, chars::kToken, " ,\r\n", SdpTable::Content, SdpUnknown::Keep, value));
+  SDP_STEP(in, kBadContent, SdpDecodeToken(in, chars::kToken, kValueEnds, SdpTable::Content, SdpUnknown::Keep, value));
   if (IsForeign(value.usId)) {
     SDP_CHECK(in, kEncode + 3, in.stCtx.bKeepUnknown);
     SIP_TRY(SdpPoolStrCopy(in.Pool(), text.substr(0, text.size() - in.Rest().size()), value.stText));

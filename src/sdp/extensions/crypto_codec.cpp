@@ -10,6 +10,8 @@ namespace {
 constexpr uint32_t kDecode = 0xED00;
 constexpr uint32_t kEncode = 0xEE00;
 constexpr SdpCharSet kKeyFieldEnds = "| ;\r\n";
+constexpr SdpCharSet kMethodEnds = ": \r\n";
+constexpr SdpCharSet kParamNameEnds = " =\r\n";
 
 uint32_t ExpectFieldEnd(const SdpCursor& in) {
   return in.Peek() == ';' || in.Peek() == ' ' || in.AtLineEnd() ? kSdpOk : kSdpMismatch;
@@ -53,7 +55,8 @@ uint32_t ReadKeyInfo(SdpCursor& in, SdpSrtpKeyParam& key) {
 // <key-method> ":" <key-info>
 uint32_t DecodeKey(SdpCursor& in, SdpSrtpKeyParam& key) {
   in.SkipBlanks();
-  SIP_TRY(SdpDecodeToken(in, chars::kByteString, ": \r\n", SdpTable::CryptoKeyMethod, SdpUnknown::Keep, key.stMethod));
+  SIP_TRY(
+      SdpDecodeToken(in, chars::kByteString, kMethodEnds, SdpTable::CryptoKeyMethod, SdpUnknown::Keep, key.stMethod));
   SIP_TRY(in.Expect(':'));
   const uint16_t start = in.usOffset;
   key.stMki = {kSdpNoMki, kSdpNoMki};
@@ -97,7 +100,7 @@ uint32_t ReadFecOrder(SdpCursor& in, SdpSrtpSessionParam& param) {
 }
 
 uint32_t ReadTypedParam(SdpCursor& in, SdpSrtpSessionParam& param) {
-  SIP_TRY(ReadTokenId(in, chars::kByteString, " =\r\n", SdpTable::CryptoSessionParam, param.usType));
+  SIP_TRY(ReadTokenId(in, chars::kByteString, kParamNameEnds, SdpTable::CryptoSessionParam, param.usType));
   if (param.IsFlag()) {
     param.ulNumber = param.usType;
     return ExpectFieldEnd(in);

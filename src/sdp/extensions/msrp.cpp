@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint32_t kDecode = 0x4900;
 constexpr uint32_t kEncode = 0x4A00;
+constexpr SdpCharSet kTypeEnds = " /\r\n";
 
 constexpr bool IsTypeList(uint16_t id) { return id == attr::kAcceptTypes || id == attr::kAcceptWrappedTypes; }
 
@@ -15,7 +16,7 @@ constexpr bool IsTypeList(uint16_t id) { return id == attr::kAcceptTypes || id =
 uint32_t DecodeType(SdpCursor& in, SdpMsrpType& type) {
   in.SkipBlanks();
   SDP_STEP(in, kDecode,
-           SdpDecodeToken(in, chars::kByteString, " /\r\n", SdpTable::MsrpType, SdpUnknown::Keep, type.stType));
+           SdpDecodeToken(in, chars::kByteString, kTypeEnds, SdpTable::MsrpType, SdpUnknown::Keep, type.stType));
   if (!in.Accept('/')) {
     SDP_CHECK(in, kDecode + 4, type.stType.usId == msrp_type::kAny);
     return kSdpOk;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t kDecode = 0x5D00;
 constexpr uint32_t kEncode = 0x5E00;
+constexpr SdpCharSet kSlash = "/";
 
 uint32_t DecodeCodecs(SdpCursor& in, SdpList<SdpToken>& encodings) {
   const auto decodeName = [](SdpCursor& from, SdpToken& name) {
@@ -42,7 +43,7 @@ uint32_t EncodeSecret(const SdpNcsSecret& secret, SdpCursor& out) {
 // <authentication algorithm> "/" <encryption transform>
 uint32_t DecodeSuite(SdpCursor& in, SdpNcsSuite& suite) {
   constexpr uint32_t kName = chars::kAlphanumeric | chars::kDash;
-  SDP_STEP(in, kDecode + 5, SdpCursorReadStr(in, kName, "/", suite.stAuthentication, SdpDelimiters::Skip));
+  SDP_STEP(in, kDecode + 5, SdpCursorReadStr(in, kName, kSlash, suite.stAuthentication, SdpDelimiters::Skip));
   SDP_STEP(in, kDecode + 6, SdpCursorReadStr(in, kName, until::kSpaceOrLineEnd, suite.stEncryption));
   return kSdpOk;
 }

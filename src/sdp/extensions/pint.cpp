@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint32_t kDecode = 0x5900;
 constexpr uint32_t kEncode = 0x5A00;
+constexpr SdpCharSet kNameEnds = ": \r\n";
 
 uint32_t DecodeClir(SdpCursor& in, SdpAttr& attr) {
   uint16_t token = 0;
@@ -59,7 +60,7 @@ uint32_t EncodeParam(const SdpPintParam& param, SdpCursor& out) {
 uint32_t DecodeAttr(SdpCursor& in, SdpPintAttr& item) {
   in.SkipBlanks();
   SDP_STEP(in, kDecode + 5,
-           SdpDecodeToken(in, chars::kByteString, ": \r\n", SdpTable::AttrName, SdpUnknown::Keep, item.stName));
+           SdpDecodeToken(in, chars::kByteString, kNameEnds, SdpTable::AttrName, SdpUnknown::Keep, item.stName));
   item.enKind = in.Accept(':') ? SdpValueKind::Text : SdpValueKind::None;
   if (item.enKind == SdpValueKind::None) return kSdpOk;
   SDP_STEP(in, kDecode + 6, SdpCursorReadStr(in, chars::kByteString, until::kSpaceOrLineEnd, item.stValue));

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint32_t kDecode = 0x2100;
 constexpr uint32_t kEncode = 0x2200;
+constexpr SdpCharSet kProfileEnds = " :";
 
 constexpr bool HasProfileNumber(uint16_t id) {
   return id == protocol::kAal1Ieee || id == protocol::kAal2Ieee || id == protocol::kAal5Ieee;
@@ -56,7 +57,7 @@ uint32_t DecodeProtocol(SdpCursor& in, SdpTransport& transport) {
   SdpToken& word = transport.stProtocol;
   if (ReadTokenId(in, chars::kByteString, until::kSpaceOrLineEnd, SdpTable::Protocol, word.usId) == kSdpOk)
     return kSdpOk;
-  SIP_TRY(SdpDecodeToken(in, chars::kByteString, " :", SdpTable::AalProfile, SdpUnknown::Keep, word));
+  SIP_TRY(SdpDecodeToken(in, chars::kByteString, kProfileEnds, SdpTable::AalProfile, SdpUnknown::Keep, word));
   if (!HasProfileNumber(word.usId)) return kSdpOk;
   SIP_TRY(in.Expect(':'));
   return SdpDecodeSizedNum(in, SdpBase::Hex, 0, UINT32_MAX, transport.stProfile);
