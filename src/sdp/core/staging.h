@@ -25,13 +25,6 @@ uint32_t SdpCursorMakeRoom(SdpCursor& out);
 // The room left in the output, beyond the window too.
 uint16_t SdpCursorOutputRoom(const SdpCursor& out);
 
-// Makes room for `count` bytes in the window, or fails as SdpCursorMakeRoom does.
-inline uint32_t SdpCursorReserve(SdpCursor& out, size_t count) {
-  if (count <= SdpCursorGetRemain(out)) return kSdpOk;
-  SIP_TRY(SdpCursorMakeRoom(out));
-  return count <= SdpCursorGetRemain(out) ? kSdpOk : kSdpOutputFull;
-}
-
 // Writes what does not fit into the stage's window: kSdpOutputFull when it does not fit into the output either.
 uint32_t SdpCursorWriteStaged(SdpCursor& out, const char* bytes, uint16_t count);
 
