@@ -8,6 +8,7 @@
 
 #include "platform/util/number.h"
 #include "platform/util/scope_guard.h"
+#include "platform/util/short_copy.h"
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
@@ -30,7 +31,7 @@ struct TokenEntry {
 namespace {
 
 constexpr uint16_t kBucketCount = 40;
-constexpr size_t kPaddedText = kSdpShortText;
+constexpr size_t kPaddedText = kShortCopyMost;
 constexpr size_t kRecentSlots = 64;
 static_assert(std::has_single_bit(kRecentSlots));
 
