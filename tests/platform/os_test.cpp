@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +57,20 @@ TEST(Addresses, ConvertBothWaysAndKeepTheTargetOnFailure) {
   EXPECT_FALSE(ZELM_Inet_Pton(OsIpFamily::V6, "1::2::3", bytes));
   EXPECT_EQ(ZELM_Inet_Ntop(OsIpFamily::V6, bytes), "::1");
   EXPECT_EQ(ZELM_InetAddr("127.0.0.256"), kOsNoAddress);
+}
+
+TEST(Addresses, WriteIpv4AsTheSystemDoes) {
+  std::vector<std::array<uint8_t, kIpv4Size>> cases = {{0, 0, 0, 0}, {255, 255, 255, 255}, {127, 0, 0, 1}};
+  for (int byte = 0; byte <= UINT8_MAX; ++byte) {
+    const auto value = static_cast<uint8_t>(byte);
+    cases.push_back({value, static_cast<uint8_t>(UINT8_MAX - value), 0, value});
+  }
+  for (const auto& bytes : cases) {
+    char expected[INET_ADDRSTRLEN];
+    ASSERT_NE(inet_ntop(AF_INET, bytes.data(), expected, sizeof expected), nullptr);
+    EXPECT_EQ(ZELM_Inet_Ntop(OsIpFamily::V4, bytes), expected);
+  }
+  EXPECT_EQ(ZELM_Inet_Ntop(OsIpFamily::V4, std::span(cases[0]).first(kIpv4Size - 1)), "");
 }
 
 TEST(Queue, KeepsOrderAndItsLimitAcrossThreads) {
