@@ -19,11 +19,14 @@ std::mutex mutex;
 std::vector<Item> items;
 const int wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
-// Only the first item wakes the main thread: the rest are taken with it.
+// Only the first item wakes the main thread: it takes all that it finds. The signal goes after the lock, so that the
+// main thread does not wake only to wait for it.
 uint32_t Queue(Item item) {
-  const std::lock_guard lock(mutex);
-  if (items.empty()) eventfd_write(wakeUp, 1);
+  std::unique_lock lock(mutex);
+  const bool wasEmpty = items.empty();
   items.push_back(std::move(item));
+  lock.unlock();
+  if (wasEmpty) eventfd_write(wakeUp, 1);
   return SIP_E_OK;
 }
 
@@ -38,10 +41,11 @@ uint32_t SendStackMessage(uint32_t, uint32_t, uint32_t length, void* message) {
   return Queue({std::nullopt, std::move(bytes)});
 }
 
+// The signal is read before the items are taken: one that comes after is for an item that is still to come.
 std::vector<Item> TakeAll() {
-  const std::lock_guard lock(mutex);
   eventfd_t count = 0;
   eventfd_read(wakeUp, &count);
+  const std::lock_guard lock(mutex);
   return std::exchange(items, {});  // Left empty, so that the next item wakes the main thread again.
 }
 

@@ -167,6 +167,28 @@ TEST_F(Receiving, AMessageLeftFromAnnouncingIsPushedFirstWhateverTheUserSays) {
   EXPECT_EQ(Counter(GlobalStat::CallBackFailNum), 1u);
 }
 
+// The tick walks only the records in use; ids are handed out in turn, so each row takes the ones before its own.
+TEST_F(Receiving, TheTickReadsALinkWhereverItLiesInTheTable) {
+  setup.para.ulMaxSocketNum = 130;
+  Start();
+  for (const uint32_t wanted : {63U, 64U, 129U}) {
+    ZantSockAddr address = Loopback(FreePort());
+    Link link = OpenUdp(address);
+    while (link.ulSocketId < wanted) {
+      ASSERT_EQ(Delete(link), kSuccess);
+      address = Loopback(FreePort());
+      link = OpenUdp(address);
+    }
+    ASSERT_EQ(link.ulSocketId, wanted);
+    messages.clear();
+    const RawSocket sender(Protocol::Udp);
+    sender.SendTo("here", address);
+    ASSERT_TRUE(AwaitMessages(1)) << "link " << wanted;
+    EXPECT_EQ(messages[0].linkId, wanted);
+    ASSERT_EQ(Delete(link), kSuccess);
+  }
+}
+
 TEST_F(Receiving, TheEventStepReadsOnlyTheLinksThatItIsTold) {
   Start();
   auto [link, peer] = ConnectToRawPeer();

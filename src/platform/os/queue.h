@@ -26,18 +26,18 @@ class OsQueue {
     std::unique_lock lock(mutex_);
     const auto hasRoom = [this] { return closed_ || messages_.size() < capacity_; };
     if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), hasRoom)) return kOsQueueFull;
-    return Append(std::move(message));
+    return AppendAndNotify(std::move(message), lock);
   }
 
   // Queues beyond the capacity and never waits. The message is merged into, that is dropped in favour of, a queued one
   // for which `repeats(queued)` holds.
   template <typename Predicate>
   uint32_t WriteBeyondLimit(Message&& message, Predicate repeats) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (const Message& queued : messages_) {
       if (repeats(queued)) return 0;
     }
-    return Append(std::move(message));
+    return AppendAndNotify(std::move(message), lock);
   }
 
   // Waits for the oldest message. Gives nothing once the queue is closed and empty.
@@ -47,6 +47,7 @@ class OsQueue {
     if (messages_.empty()) return std::nullopt;
     std::optional<Message> message(std::move(messages_.front()));
     messages_.pop_front();
+    lock.unlock();
     changed_.notify_all();
     return message;
   }
@@ -59,10 +60,12 @@ class OsQueue {
   }
 
  private:
-  uint32_t Append(Message&& message) {
+  // The lock is given up before the reader is woken, so that it does not wake only to wait for the lock.
+  uint32_t AppendAndNotify(Message&& message, std::unique_lock<std::mutex>& lock) {
     if (closed_) return kOsQueueClosed;
     // The queue's growth is a failure to send like any other, not an exception through the sender's state.
     if (!RunsWithinMemory([&] { messages_.push_back(std::move(message)); })) return kOsQueueNoMemory;
+    lock.unlock();
     changed_.notify_all();
     return 0;
   }

@@ -17,6 +17,7 @@ namespace {
 using Schedule = std::multimap<uint64_t, OsTimer*>;
 
 constexpr uint64_t kNoWakeUp = UINT64_MAX;
+constexpr uint64_t kWokenUp = 0;  // The thread has been told to look at the schedule and has not yet done so.
 
 }  // namespace
 
@@ -64,13 +65,17 @@ class TimerService {
   }
 
   void Start(OsTimer& timer, uint32_t milliseconds, uintptr_t parameter) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     timer.ulLengthMs = milliseconds;
     timer.ulParameter = parameter;
     Unschedule(timer);
     ScheduleAt(timer, OsMonotonicMs() + milliseconds);
-    // The thread sees a deadline no sooner than the one that it sleeps towards without being woken for it.
-    if (timer.stPlace->first < wakeUpMs_) changed_.notify_all();
+    // The thread sees a deadline no sooner than the one that it sleeps towards without being woken for it. Once woken,
+    // it reads the whole schedule before it sleeps again, so the timers started until then need not wake it.
+    if (timer.stPlace->first >= wakeUpMs_) return;
+    wakeUpMs_ = kWokenUp;
+    lock.unlock();  // The thread would wake only to wait for the lock.
+    changed_.notify_all();
   }
 
   void Stop(OsTimer& timer) {

@@ -13,6 +13,7 @@
 #include "socket/link/socket_layer.h"
 #include "socket/table/address_hash.h"
 #include "socket/table/id_list.h"
+#include "socket/table/live_links.h"
 #include "socket/table/socket_table.h"
 #include "socket/tli/sctp_adapter.h"
 #include "socket/tli/tli.h"
@@ -74,6 +75,7 @@ uint32_t AllocateTable(T*& table, uint32_t count, const char* name) {
 
 void ReleaseTables() {
   Release(gpsZantDbSocket);
+  Release(gpsZantLiveLinks);
   ZantDbLstmReleaseListWithArray(gpsZantDbSocketIdList);
   Release(gpsZantDbSocketList);
   Release(gpsZantGlobalStatInfo);
@@ -101,6 +103,7 @@ uint32_t ZantSocketAllocResource() {
       kSuccess) {
     return ZANT_FAIL(Error::Failure, "Mem Alloc error! gpsZantDbSocketList is NULL");
   }
+  SIP_TRY(AllocateTable(gpsZantLiveLinks, LiveWordNum(), "gpsZantLiveLinks"));
   SIP_TRY(AllocateTable(gpsZantDbListenSocket, MaxSocketNum(), "gpsZantDbListenSocket"));
   SIP_TRY(AllocateTable(gpsZantDbSocketList, MaxSocketNum(), "gpsZantDbSocketList"));
   SIP_TRY(AllocateTable(gpsZantGlobalStatInfo, 1, "gpsZantGlobalStatInfo"));
@@ -150,6 +153,7 @@ uint32_t ZantSocketInfoInit() {
     const LinkLock lock(id);
     ZantDbInitSocketInfo(id);
   }
+  ZantForgetLiveLinks();
 
   if (gpsZantDbSocketList == nullptr) return ZANT_FAIL(Error::NoAssocList, "gpsZantDbSocketList == ZANT_NULL");
   const GlobalLock lock;

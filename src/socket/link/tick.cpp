@@ -7,6 +7,7 @@
 #include "socket/link/accept.h"
 #include "socket/link/transitions.h"
 #include "socket/table/link_list.h"
+#include "socket/table/live_links.h"
 #include "socket/tli/tli.h"
 #include "socket/tls/tick.h"
 
@@ -79,11 +80,11 @@ void ZantCheckSocketTickTask() {
   ++gsZantDbSocketGlobal.ulTimeCount;
 
   uint32_t listenerNum = 0;
-  for (uint32_t id = 0; id < MaxSocketNum(); ++id) {
+  ForEachLiveLink([&listenerNum](uint32_t id) {
     ZantSocketInfo& link = LinkAt(id);
-    if (!IsTickCandidate(link)) continue;
+    if (!IsTickCandidate(link)) return;
     const LinkLock lock(id);
-    if (!IsTickCandidate(link)) continue;
+    if (!IsTickCandidate(link)) return;
 
     if (IsPolledListener(link)) {
       gpsZantDbListenSocket[listenerNum++] = id;
@@ -92,7 +93,7 @@ void ZantCheckSocketTickTask() {
     } else if (link.ulState == LinkState::Connected && link.ulTlProtocolType == Protocol::Tcp) {
       CheckHealth(link);
     }
-  }
+  });
 
   for (const uint32_t id : std::span(gpsZantDbListenSocket, listenerNum)) {
     const LinkLock lock(id);
@@ -102,10 +103,10 @@ void ZantCheckSocketTickTask() {
 
 void ZantCheckSendRecvTickTask() {
   if (!IsInitialised()) return;
-  for (uint32_t id = 0; id < MaxSocketNum(); ++id) {
+  ForEachLiveLink([](uint32_t id) {
     if (CarriesData(id)) ZantRecvTask(id, 0);
     if (CarriesData(id)) ZantSendTask(id, 0);
-  }
+  });
 }
 
 void ZantCheckSendRecvEventTask(std::span<const net::EpollEvent> events) {

@@ -8,6 +8,7 @@
 #include "socket/io/link_buffers.h"
 #include "socket/table/address_hash.h"
 #include "socket/table/id_list.h"
+#include "socket/table/live_links.h"
 
 using namespace zant;
 
@@ -79,6 +80,7 @@ uint32_t ZantDbAllocSocket(uint32_t& ulSocketId, ZantSocketInfo*& psSock, Protoc
   psSock->ulSocketId = ulSocketId;
   psSock->ulState = LinkState::Allocated;
   psSock->ucIsValid = 1;
+  ZantMarkLinkLive(ulSocketId);
   ZantStatGlobalInfoInc(GlobalStat::LinkIdDbAllocNum);
   if (ulTlProtocolType == Protocol::Sctp) ZantStatGlobalInfoInc(GlobalStat::SctpAssocNum);
   return kSuccess;
@@ -105,6 +107,7 @@ uint32_t ZantDbFreeSocket(uint32_t ulSocketId) {
   ZantStatisticClear(false, true, ulSocketId);
 
   const GlobalLock lock;
+  ZantMarkLinkFree(ulSocketId);
   --gsZantDbSocketGlobal.ulAllocSocketNum;
   ZantDbLstmFreeElement(*gpsZantDbSocketIdList, ulSocketId);
   return kSuccess;

@@ -10,6 +10,7 @@
 #include "socket/io/receive.h"
 #include "socket/link/transitions.h"
 #include "socket/table/link_list.h"
+#include "socket/table/live_links.h"
 #include "socket/table/socket_table.h"
 #include "socket/tls/object.h"
 
@@ -134,7 +135,7 @@ void ZantHndlTlsTickTask(ZantSocketInfo& link) {
 
 void ZantCheckTlsTickTask() {
   if (!IsInitialised()) return;
-  for (ZantSocketInfo& link : AllLinks()) Serve(link, __func__);
+  ForEachLiveLink([](uint32_t id) { Serve(LinkAt(id), "ZantCheckTlsTickTask"); });
 }
 
 void ZantCheckTlsTickTaskForConnctedSocket() {
