@@ -1,5 +1,6 @@
 // The example host against SIPp scenarios of ours that insist on a session interval, repeat an INVITE late or refer
-// the call elsewhere. Each scenario fails its call when the host leaves it waiting or answers what it must not.
+// the call elsewhere, and keep the REFER's subscription alive. Each scenario fails its call when the host leaves it
+// waiting or answers what it must not.
 
 #include <gmock/gmock.h>
 
@@ -32,6 +33,22 @@ TEST(SippThatRefersItsCallee, HearsThatTheTransferFailed) {
   EXPECT_EQ(sipp.AwaitExit(2 * kPatience), 0) << sipp.Output() << phone.Output();
   EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// The transferor calls through the proxy, and the target rings for as long as the scenario runs, so the REFER's
+// subscription lasts until the scenario ends it.
+TEST(SippThatRefersItsCallee, RefreshesAndEndsTheReferSubscription) {
+  const Kamailio server;
+  Phone phone({.user = "service", .servers = {server.HostPort()}, .more = {"--auto-answer"}});
+  Phone target({.user = "3000", .servers = {server.HostPort()}});
+  ASSERT_TRUE(phone.Says("registered") && target.Says("registered"));
+  Sipp sipp =
+      Sipp::Client("refreshes_its_refer", server.port, false, 1, {"-key", "target", "3000@" + server.HostPort()});
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_TRUE(target.Says("incoming")) << target.Output();
+  EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  EXPECT_EQ(target.Quit(), 0) << target.Output();
 }
 
 }  // namespace

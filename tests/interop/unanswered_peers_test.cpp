@@ -8,6 +8,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing::HasSubstr;
 using testing::StartsWith;
 
 using PeerThatInsists = CallFlow;
@@ -97,13 +98,14 @@ class PeerThatRefers : public CallFlow {
     CallFlow::SetUp();
     ASSERT_TRUE(RegisterLine(*this));
     call = AcceptCall();
-    PeerSends(call, "REFER", {"Refer-To: <" + referTo + ">"});
+    refer = PeerSends(call, "REFER", {"Refer-To: <" + referTo + ">"});
     ASSERT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
     ASSERT_TRUE(peer.Receive("202 REFER"));
   }
 
   std::string referTo = "sip:2000@127.0.0.1";
   TestCall call;
+  PeerMessage refer;
 };
 
 TEST_F(PeerThatRefers, LearnsThatTheNewCallWasNeverMade) {
@@ -112,6 +114,49 @@ TEST_F(PeerThatRefers, LearnsThatTheNewCallWasNeverMade) {
   EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
   const SipCallParam followRefer{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
   EXPECT_EQ(SIP_StartCall(SetUpCall().id, &followRefer), SIP_E_ERR_NO_SUBSCRIPTION);
+}
+
+// The transferor keeps the REFER's subscription with SUBSCRIBE and ends it with Expires 0 (RFC 3515 section 2.4.4, RFC
+// 6665 section 4.2.1.2): each is answered with the time granted, at most what our NOTIFYs give, and followed by a
+// NOTIFY of the transfer's state; a SUBSCRIBE for a REFER that is not there finds nothing.
+TEST_F(PeerThatRefers, KeepsAndEndsItsSubscriptionWithSubscribe) {
+  TestCall target = Dial(SipCallParam{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER});
+  PeerAnswers(target, "180 Ringing");
+  ASSERT_EQ(PeerTakesTransferProgress(), "active 180");
+  const std::string id = ";id=" + std::to_string(refer.Sequence());
+  const struct {
+    std::string event;
+    const char* expires;
+    const char* answer;
+    const char* granted;
+    const char* state;
+  } cases[] = {
+      {"refer", "30", "200 SUBSCRIBE", "30", "active"},
+      {"refer" + id, "3600", "200 SUBSCRIBE", "60", "active"},
+      {"refer" + id + "1", "30", "481 SUBSCRIBE", nullptr, nullptr},
+      {"refer" + id, "0", "200 SUBSCRIBE", "0", "terminated"},
+      {"refer", "30", "481 SUBSCRIBE", nullptr, nullptr},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.event + " " + row.expires);
+    PeerSends(call, "SUBSCRIBE", {"Event: " + row.event, std::string("Expires: ") + row.expires});
+    const PeerMessage answer = peer.Receive(row.answer);
+    ASSERT_TRUE(answer);
+    if (row.granted == nullptr) continue;
+    EXPECT_EQ(answer.Header("Expires"), row.granted);
+    const PeerMessage notify = peer.Receive("NOTIFY");
+    ASSERT_TRUE(notify);
+    PeerResponds(notify, "200 OK");
+    EXPECT_THAT(notify.Header("Subscription-State"), StartsWith(row.state));
+    if (row.state == std::string_view("active")) {
+      EXPECT_THAT(notify.Header("Subscription-State"), HasSubstr(std::string("expires=") + row.granted));
+    }
+    EXPECT_THAT(notify.Body(), StartsWith("SIP/2.0 180"));
+  }
+  EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
+  PeerAnswers(target, "486 Busy Here");
+  Settle();
+  EXPECT_FALSE(peer.Receive("NOTIFY", 0ms));
 }
 
 class PeerThatRefersFarAway : public PeerThatRefers {

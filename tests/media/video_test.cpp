@@ -1,3 +1,7 @@
+#include <functional>
+#include <memory>
+
+#include "media/capability/order.h"
 #include "media/service/media_service.h"
 #include "media_test.h"
 
@@ -188,6 +192,45 @@ TEST(MediaService, RaisesALevelOnlyAsFarAsTheFrameSizeNeeds) {
   EXPECT_EQ(MEDIA_GetH264LevelByParam(13, true, 8191), 32);
   EXPECT_EQ(MEDIA_GetH264LevelByParam(41, true, 99), 41);
   EXPECT_EQ(MEDIA_GetH264LevelByParam(13, false, 8192), 13);
+}
+
+// Whether a block has a channel's codecs must agree with the lists built from it, which decide what is offered.
+TEST(MediaService, FindsACodecInASetExactlyWhenItsListHasOne) {
+  using Fill = std::function<void(SipMediaCaps&)>;
+  const std::pair<const char*, Fill> cases[] = {
+      {"nothing", [](SipMediaCaps&) {}},
+      {"H.264 baseline",
+       [](SipMediaCaps& caps) { caps.stVideo.astH264[3] = {.bUsed = true, .enProfile = SIP_E_H264_PROFILE_BASE}; }},
+      {"H.264 not to use",
+       [](SipMediaCaps& caps) {
+         caps.stVideo.astH264[0] = {.bUsed = true, .enProfile = SIP_E_H264_PROFILE_HIGH, .EntryNumber = SIP_D_NO_ENTRY};
+       }},
+      {"H.264 unused", [](SipMediaCaps& caps) { caps.stVideo.astH264[0].enProfile = SIP_E_H264_PROFILE_MAIN; }},
+      {"H.264 extended",
+       [](SipMediaCaps& caps) { caps.stVideo.astH264[0] = {.bUsed = true, .enProfile = SIP_E_H264_PROFILE_EXTENDED}; }},
+      {"H.263 CIF", [](SipMediaCaps& caps) { caps.stVideo.astH263[SIP_E_H263_CIF].usOptions = SIP_D_H263_PRESENT; }},
+      {"H.263 4CIF not to use",
+       [](SipMediaCaps& caps) {
+         caps.stVideo.astH263[SIP_E_H263_4CIF].usOptions = SIP_D_H263_PRESENT;
+         caps.stVideo.astH263[SIP_E_H263_4CIF].usEntryNumber = SIP_D_NO_ENTRY;
+       }},
+      {"H.263 VGA",
+       [](SipMediaCaps& caps) { caps.stVideo.astH263Custom[7] = {.usMaxWidth = 640, .usMaxHeight = 480}; }},
+      {"H.263 of an unknown size",
+       [](SipMediaCaps& caps) { caps.stVideo.astH263Custom[0] = {.usMaxWidth = 320, .usMaxHeight = 200}; }},
+      {"H.264 EC", [](SipMediaCaps& caps) { caps.stVideo.stH264Ec.bPresent = true; }},
+      {"iLBC", [](SipMediaCaps& caps) { caps.stAudio.stIlbc.bPresent = true; }},
+      {"Opus", [](SipMediaCaps& caps) { caps.stAudio.stOpus.bPresent = true; }},
+  };
+  for (const auto& [name, fill] : cases) {
+    const auto block = std::make_unique<SipCapBlock>();
+    fill(block->stMediaCaps);
+    block->stMediaCaps.stAux = block->stMediaCaps.stVideo;
+    const SipMediaCaps& caps = block->stMediaCaps;
+    EXPECT_EQ(SipChanHasCap(*block, SIP_E_CHAN_AUDIO), !sipchanBuildAudioOrder(caps.stAudio).empty()) << name;
+    EXPECT_EQ(SipChanHasCap(*block, SIP_E_CHAN_VIDEO), !sipchanBuildVideoOrder(caps.stVideo).empty()) << name;
+    EXPECT_EQ(SipChanHasCap(*block, SIP_E_CHAN_AUX), !sipchanBuildVideoOrder(caps.stAux).empty()) << name;
+  }
 }
 
 }  // namespace

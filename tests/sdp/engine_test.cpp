@@ -9,7 +9,19 @@
 
 namespace {
 
-using SdpEngine = SdpTest;
+class SdpEngine : public SdpTest {
+ protected:
+  // The body fails for want of room at every smaller capacity and comes back whole at its own size.
+  void ExpectWrittenBackOnlyWhole(const std::string& body) {
+    ASSERT_OK(library->Decode(body, set));
+    std::string text;
+    for (uint16_t capacity = 1; capacity < body.size(); ++capacity) {
+      ASSERT_EQ(library->Encode(*set, text, capacity), kSdpOutputFull) << capacity;
+    }
+    EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
+    EXPECT_EQ(text, body);
+  }
+};
 
 std::string Repeated(std::string_view line, int count) {
   std::string lines;
@@ -116,13 +128,18 @@ TEST_F(SdpEngine, NeverWritesPastTheBuffer) {
 TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
   const std::string body = Crlf(std::string(kHead) + Repeated("a=rtpmap:97 telephone-event/8000\n", 60) +
                                 "a=x-long:" + std::string(3000, 'z') + "\n" + Repeated("a=ptime:20\n", 30));
-  ASSERT_OK(library->Decode(body, set));
-  std::string text;
-  for (uint16_t capacity = 1; capacity < body.size(); ++capacity) {
-    ASSERT_EQ(library->Encode(*set, text, capacity), kSdpOutputFull) << capacity;
+  ExpectWrittenBackOnlyWhole(body);
+}
+
+// Numbers on each side of every change in their length, also where the output ends inside one.
+TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
+  std::string lines(kHead);
+  for (const std::string_view number : {"0", "9", "10", "99", "100", "999", "1000", "9999", "10000", "99999", "100000",
+                                        "999999999", "1000000000", "4294967295"}) {
+    lines.append("a=ptime:").append(number).append("\n");
   }
-  EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
-  EXPECT_EQ(text, body);
+  const std::string body = Crlf(lines);
+  ExpectWrittenBackOnlyWhole(body);
 }
 
 // The host's copy function fails on its nth call in the encode, for each n that the encode reaches.

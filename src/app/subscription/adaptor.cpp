@@ -9,6 +9,7 @@
 #include "app/subscription/events.h"
 #include "app/subscription/feeders.h"
 #include "app/subscription/indications.h"
+#include "app/subscription/refer/machine.h"
 #include "app/subscription/refer/received.h"
 #include "app/subscription/refer/requests.h"
 #include "host/log.h"
@@ -125,6 +126,16 @@ void SipUaRelComSubInd(uint16_t, SipSuConId suConId, SipSpConId, SipMsg* message
   }
 }
 
+// Only the subscription of a REFER that we took has a notifier here.
+void SipUaRefreshSubInd(uint16_t context, SipSuConId suConId, SipSpConId spConId, uint32_t spTxnId, SipMsg* request,
+                        const SipUaIndInfo& info) {
+  SipManager* refer = Indicated(suConId, info);
+  if (refer != nullptr && SipSubIsNotifier(*refer)) return SipSubRefreshReferInd(*refer, *request, spTxnId);
+  if (const SipAppMsgPtr refusal = SipMngNewResponse(kSipStatusCallDoesNotExist)) {
+    SipUaRefreshSubRsp(context, spConId, suConId, spTxnId, *refusal);
+  }
+}
+
 // OPTIONS, INFO and their like in a subscription's dialog.
 void SipUaSubRequestInd(uint16_t context, SipSuConId suConId, SipSpConId spConId, uint32_t spTxnId, SipMsg* request,
                         const SipUaIndInfo& info) {
@@ -140,6 +151,7 @@ void SipSubFillIndications(SipUaHiFns& indications) {
   indications.pfnSipUaSetupRefInd = SipUaSetupRefInd;
   indications.pfnSipUaSetupRefCfm = SipUaSetupRefCfm;
   indications.pfnSipUaSetupSubCfm = SipUaSetupSubCfm;
+  indications.pfnSipUaRefreshSubInd = SipUaRefreshSubInd;
   indications.pfnSipUaRefreshSubCfm = SipUaSetupSubCfm;
   indications.pfnSipUaSubRequestCfm = SipUaSetupSubCfm;
   indications.pfnSipUaNotifySubInd = SipUaNotifySubInd;

@@ -1,9 +1,12 @@
 #include "app/subscription/feeders.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/core/life_cycle.h"
 #include "app/core/manager_pool.h"
+#include "app/headers/request_headers.h"
+#include "app/subscription/connection.h"
 #include "app/subscription/events.h"
 #include "app/subscription/refer/machine.h"
 #include "app/subscription/subscriber/machine.h"
@@ -11,6 +14,7 @@
 #include "message/model/status.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
+#include "ua/api/subscriptions.h"
 
 namespace {
 
@@ -91,6 +95,20 @@ uint32_t SipSubNotifyRequest(SipManager& refer, const SipNotifyReq& request) {
                              : "SipSubNotifyRequest :SIP_E_SMEVENT_SUB_NTFY_ACTIVE!");
   refer.stSubscribeManager.stNotifyReq = request;
   return EsmStateProc(refer, {isLast ? SipSubEvent::NotifyTerminated : SipSubEvent::NotifyActive});
+}
+
+void SipSubRefreshReferInd(SipManager& refer, const SipMsg& request, uint32_t spTxnId) {
+  const SipDeltaSeconds* asked = SipDsmGetHdrFromMsg<SipHdrId::Expires>(request);
+  const uint32_t granted =
+      asked != nullptr ? std::min(asked->ulDeltaSeconds, kSipReferNotifyExpires) : kSipReferNotifyExpires;
+  const SipAppMsgPtr response = SipSubCreateSsnRsp(refer, kSipStatusOk);
+  if (!response) return;
+  SipAddExpires(*response, granted);
+  const uint32_t id = refer.ulId;
+  SipUaRefreshSubRsp(refer.usUaCxtId, refer.ulSpConId, refer.SuConId(), spTxnId, *response);
+  const SipNotifyReq last = refer.stSubscribeManager.stNotifyReq;
+  const uint32_t status = last.ulStatus != 0 ? last.ulStatus : uint32_t{kSipStatusTrying};
+  SipSubNotifyProgress(id, {granted == 0 ? SipSubStateType::Terminated : SipSubStateType::Active, status, granted});
 }
 
 void SipSubNotifyProgress(uint32_t referId, const SipNotifyReq& request) {

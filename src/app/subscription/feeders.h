@@ -25,6 +25,9 @@ uint32_t SipSubRejectRefer(SipManager& refer);
 
 // Sends a NOTIFY for a REFER that was accepted. Returns EsmStateProc's result.
 uint32_t SipSubNotifyRequest(SipManager& refer, const SipNotifyReq& request);
+// Answers a SUBSCRIBE that refreshes the subscription of a REFER that we took, or ends it with Expires 0, and sends
+// the NOTIFY of the current state that it calls for (RFC 3515 section 2.4.4, RFC 6665 section 4.2.1.2).
+void SipSubRefreshReferInd(SipManager& refer, const SipMsg& request, uint32_t spTxnId);
 // The same by id, logging a failure. Does nothing for a manager that is dead.
 void SipSubNotifyProgress(uint32_t referId, const SipNotifyReq& request);
 

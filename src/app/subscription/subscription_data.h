@@ -13,10 +13,14 @@
 // A forced unsubscription drops the subscription whatever the notifier answers.
 enum class SipSubOpType : uint8_t { Subscribe, Unsubscribe, ForcedUnsubscribe, Refer };
 
+// How long the subscription of a REFER that we took lasts, as its NOTIFYs say, in seconds.
+inline constexpr uint32_t kSipReferNotifyExpires = 60;
+
 // How a transfer is getting on, for the party that asked for it.
 struct SipNotifyReq {
   SipSubStateType ulSubState = SipSubStateType::None;  // Active, or Terminated for the last word.
   uint32_t ulStatus = 0;                               // Goes into the sipfrag.
+  uint32_t ulExpires = kSipReferNotifyExpires;         // Less where a refresh asked for less.
 };
 
 inline constexpr uint32_t kSipSubNoResult = 0x0FFFFFFF;

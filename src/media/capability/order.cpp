@@ -4,6 +4,7 @@
 
 namespace {
 
+// Every kind that MEDIA_GetVideoDetail knows, so a set lists a video codec exactly when MEDIA_HasVideoDetail holds.
 constexpr SipVideoCapType kVideoOrder[] = {
     SIP_E_CAP_H264_HIGH,    SIP_E_CAP_H264_BASE,   SIP_E_CAP_H264_MAIN,    SIP_E_CAP_H264_SVC,    SIP_E_CAP_H26316CIF,
     SIP_E_CAP_H2634CIF,     SIP_E_CAP_H263CIF,     SIP_E_CAP_H263QCIF,     SIP_E_CAP_H263SQCIF,   SIP_E_CAP_H263CUS_XGA,
@@ -31,6 +32,12 @@ struct WordsOf {
   VideoWords operator()(const MediaH264EcCap* entry) const { return {nullptr, &entry->ulBandWidth}; }
   VideoWords operator()(const auto* h263) const { return {&h263->usEntryNumber, &h263->ulMaxBitRate}; }
 };
+
+// Whether sipchanBuildAudioOrder would list anything, without building the list.
+bool HasAudio(const MediaAudioCap& set) {
+  return std::ranges::any_of(media::kChannelAudioCodecs,
+                             [&set](const media::AudioCodec& codec) { return IsEnabled(set, codec); });
+}
 
 uint32_t LargestRate(const SipCapOrder& order) {
   uint32_t largest = 0;
@@ -104,10 +111,10 @@ void sipchanApplyOrder(const SipCapOrder& order, MediaVideoCap& set) {
 bool SipChanHasCap(const SipCapBlock& caps, uint32_t kind) {
   const SipMediaCaps& sets = caps.stMediaCaps;
   switch (kind) {
-    case SIP_E_CHAN_AUDIO: return !sipchanBuildAudioOrder(sets.stAudio).empty();
-    case SIP_E_CHAN_VIDEO: return !sipchanBuildVideoOrder(sets.stVideo).empty();
+    case SIP_E_CHAN_AUDIO: return HasAudio(sets.stAudio);
+    case SIP_E_CHAN_VIDEO: return MEDIA_HasVideoDetail(sets.stVideo);
     case SIP_E_CHAN_APP: return sets.stRdc.ucFlags & SIP_D_RDC_H224;
-    case SIP_E_CHAN_AUX: return !sipchanBuildVideoOrder(sets.stAux).empty();
+    case SIP_E_CHAN_AUX: return MEDIA_HasVideoDetail(sets.stAux);
     default: return false;
   }
 }

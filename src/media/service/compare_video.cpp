@@ -110,6 +110,9 @@ bool CompareVideo(const MediaVideoCap& remote, const MediaVideoCap& local, Media
   SdpInitMediaVideoCap(common);
   common.ulH264UcEntryNumber = SIP_D_NO_ENTRY;
 
+  // Without an entry on each side no kind can match, and most calls carry no video.
+  if (!MEDIA_HasVideoDetail(remote) || !MEDIA_HasVideoDetail(local)) return false;
+
   Sets sets{remote, local, common};
   bool hasCodec = false;
   for (uint8_t kind = SIP_E_CAP_H264_BASE; kind <= SIP_E_CAP_H264EC; ++kind) {

@@ -17,6 +17,8 @@ uint32_t MEDIA_CompareCapSet(uint32_t mode, uint32_t compareMode, const MediaCap
 using MediaVideoDetail = std::variant<std::monostate, const MediaH264Cap*, const MediaH263Cap*,
                                       const MediaH263CustomCap*, const MediaH264EcCap*>;
 MediaVideoDetail MEDIA_GetVideoDetail(const MediaVideoCap& set, SipVideoCapType kind);
+// Whether MEDIA_GetVideoDetail finds an entry for some kind, without asking it of each.
+bool MEDIA_HasVideoDetail(const MediaVideoCap& set);
 
 // The remote orientation when both sides state one, else none.
 uint32_t MEDIA_CompOrientLine(uint32_t local, uint32_t remote);

@@ -93,6 +93,19 @@ MediaVideoDetail MEDIA_GetVideoDetail(const MediaVideoCap& set, SipVideoCapType 
   return {};
 }
 
+bool MEDIA_HasVideoDetail(const MediaVideoCap& set) {
+  const auto knownProfile = [](uint8_t profile) {
+    return std::ranges::find(kH264Profiles, profile, &H264Profile::enProfile) != std::end(kH264Profiles);
+  };
+  const bool h264 = std::ranges::any_of(set.astH264, [&knownProfile](const MediaH264Cap& entry) {
+    return entry.bUsed && entry.EntryNumber != SIP_D_NO_ENTRY && knownProfile(entry.enProfile);
+  });
+  const auto found = [&set](const H263Picture& picture) {
+    return !std::holds_alternative<std::monostate>(FindH263(set, picture));
+  };
+  return h264 || set.stH264Ec.bPresent || std::ranges::any_of(kH263Pictures, found);
+}
+
 uint32_t MEDIA_CompOrientLine(uint32_t local, uint32_t remote) { return local != SIP_E_ORIENT_NONE ? remote : local; }
 
 MediaH264Limits MEDIA_GetH264ParamByLevel(uint32_t level) {

@@ -10,6 +10,7 @@
 
 #include "message/encoder/result.h"
 #include "message/model/keywords.h"
+#include "platform/util/short_copy.h"
 
 namespace encoder {
 
@@ -123,33 +124,14 @@ class Writer {
   static constexpr size_t RoomFor(uint32_t) { return kSipMaxDecimalDigits; }
 
   void Place(char c) { *next_++ = c; }
-  // Most texts are a few bytes long, and a call to copy them costs more than the copy: up to sixteen bytes are
-  // copied in place, as two words that may overlap.
+  // Most texts are a few bytes long and are copied in place (see platform/util/short_copy.h).
   [[gnu::always_inline]] void Place(std::string_view text) {
-    const size_t length = text.size();
-    const char* from = text.data();
-    if (length > 2 * sizeof(uint64_t)) {
-      std::memcpy(next_, from, length);
-    } else if (length >= sizeof(uint64_t)) {
-      PlaceTwoWords<uint64_t>(from, length);
-    } else if (length >= sizeof(uint32_t)) {
-      PlaceTwoWords<uint32_t>(from, length);
-    } else if (length != 0) {
-      next_[0] = from[0];
-      next_[length / 2] = from[length / 2];
-      next_[length - 1] = from[length - 1];
+    if (text.size() > kShortCopyMost) {
+      std::memcpy(next_, text.data(), text.size());
+    } else {
+      CopyShort(next_, text.data(), text.size());
     }
-    next_ += length;
-  }
-  // `length` is from one to two words.
-  template <typename Word>
-  [[gnu::always_inline]] void PlaceTwoWords(const char* from, size_t length) {
-    Word first;
-    Word last;
-    std::memcpy(&first, from, sizeof(Word));
-    std::memcpy(&last, from + length - sizeof(Word), sizeof(Word));
-    std::memcpy(next_, &first, sizeof(Word));
-    std::memcpy(next_ + length - sizeof(Word), &last, sizeof(Word));
+    next_ += text.size();
   }
   void Place(uint32_t number);
 

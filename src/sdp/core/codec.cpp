@@ -44,6 +44,15 @@ uint16_t DecimalLength(uint32_t number) {
   return static_cast<uint16_t>(guess + ((number | 1) >= kPowersOfTen[guess] ? 1 : 0));
 }
 
+// Most numbers of a body have at most four digits, whose length two or three comparisons give.
+constexpr uint32_t kShortLimit = kPairRadix * kPairRadix;
+
+uint16_t ShortDecimalLength(uint32_t number) {
+  constexpr uint32_t kThreeDigits = kRadix * kRadix;
+  constexpr uint32_t kFourDigits = kThreeDigits * kRadix;
+  return number < kRadix ? 1 : number < kThreeDigits ? 2 : number < kFourDigits ? 3 : 4;
+}
+
 // Ends at `end`; the caller has made room for DecimalLength(number) bytes.
 void WriteDecimalBackwards(char* end, uint32_t number) {
   for (; number >= kPairRadix; number /= kPairRadix) {
@@ -78,7 +87,7 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
 }
 
 uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
-  const uint16_t count = DecimalLength(number);
+  const uint16_t count = number < kShortLimit ? ShortDecimalLength(number) : DecimalLength(number);
   if (count > SdpCursorGetRemain(out)) return PutDecimalInNewWindow(out, number);
   out.usOffset += count;
   WriteDecimalBackwards(out.pcOutput + out.usOffset, number);

@@ -50,12 +50,14 @@ inline uint32_t ReadToLineEnd(SdpCursor& in, SdpStr& text) {
 void SkipBlanksBeforeLineEnd(SdpCursor& in);
 
 // The pieces that can be written, besides characters, texts and numbers.
+// A word by its token, which must outlive the piece, or by its id alone.
 struct Name {
-  Name(SdpTable table, const SdpToken& token) : enTable(table), stToken(token) {}
-  Name(SdpTable table, uint16_t id) : Name(table, SdpToken::Of(id)) {}
+  Name(SdpTable table, const SdpToken& token) : enTable(table), pstToken(&token) {}
+  Name(SdpTable table, uint16_t id) : enTable(table), usId(id) {}
 
   SdpTable enTable;
-  SdpToken stToken;
+  const SdpToken* pstToken = nullptr;
+  uint16_t usId = kSdpUnknownToken;
 };
 
 struct Hex {
@@ -71,7 +73,10 @@ inline uint32_t Put(SdpCursor& out, char c) {
 inline uint32_t Put(SdpCursor& out, std::string_view text) {
   return text.size() == 1 ? Put(out, text.front()) : SdpCursorPutText(out, text);
 }
-inline uint32_t Put(SdpCursor& out, const Name& name) { return SdpEncodeToken(name.enTable, name.stToken, out); }
+inline uint32_t Put(SdpCursor& out, const Name& name) {
+  return name.pstToken != nullptr ? SdpEncodeToken(name.enTable, *name.pstToken, out)
+                                  : SdpEncodeWord(name.enTable, name.usId, out);
+}
 uint32_t PutDecimal(SdpCursor& out, uint32_t number);
 inline uint32_t Put(SdpCursor& out, uint32_t number) {
   constexpr uint32_t kRadix = Number(SdpBase::Decimal);

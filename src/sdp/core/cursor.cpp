@@ -1,6 +1,7 @@
 #include "sdp/core/cursor.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
@@ -274,7 +275,12 @@ uint32_t SdpCursorWrite(SdpCursor& out, const char* bytes, size_t count) {
   char* const place = out.pcOutput + out.usOffset;
   out.usOffset += static_cast<uint16_t>(count);
   if (out.pstStage != nullptr) {
-    SdpCopyShort(place, bytes, count);  // The stage goes through the copy function as a whole.
+    // The stage goes through the copy function as a whole.
+    if (count <= kShortCopyMost) {
+      CopyShort(place, bytes, count);
+    } else {
+      std::memcpy(place, bytes, count);
+    }
     return kSdpOk;
   }
   return sdp::CopyBytes(place, room, bytes, count);

@@ -3,8 +3,7 @@
 // length are those of the stage's window, which never reaches past the room left in the output.
 #pragma once
 
-#include <cstring>
-
+#include "platform/util/short_copy.h"
 #include "sdp/core/cursor.h"
 
 struct SdpStage {
@@ -16,30 +15,6 @@ struct SdpStage {
   char acText[kSize];
 };
 
-constexpr size_t kSdpShortText = sizeof(uint64_t) * 2;
-
-// Copies without a call when the text is short, as most words of a body are: two loads of a machine word that
-// overlap cover it.
-inline void SdpCopyShort(char* dest, const char* source, size_t count) {
-  const auto copy = [&]<class Word>(Word) {
-    Word head;
-    Word tail;
-    std::memcpy(&head, source, sizeof(Word));
-    std::memcpy(&tail, source + count - sizeof(Word), sizeof(Word));
-    std::memcpy(dest, &head, sizeof(Word));
-    std::memcpy(dest + count - sizeof(Word), &tail, sizeof(Word));
-  };
-  if (count > kSdpShortText) {
-    std::memcpy(dest, source, count);
-  } else if (count >= sizeof(uint64_t)) {
-    copy(uint64_t{});
-  } else if (count >= sizeof(uint32_t)) {
-    copy(uint32_t{});
-  } else {
-    for (size_t i = 0; i < count; ++i) dest[i] = source[i];
-  }
-}
-
 // Points the cursor at the stage, in front of an output that SdpCursorInit accepts.
 uint32_t SdpCursorInitStaged(SdpCursor& out, SdpBuffer output, SdpStage& stage);
 
@@ -50,22 +25,15 @@ uint32_t SdpCursorMakeRoom(SdpCursor& out);
 // The room left in the output, beyond the window too.
 uint16_t SdpCursorOutputRoom(const SdpCursor& out);
 
-// Makes room for `count` bytes in the window, or fails as SdpCursorMakeRoom does.
-inline uint32_t SdpCursorReserve(SdpCursor& out, size_t count) {
-  if (count <= SdpCursorGetRemain(out)) return kSdpOk;
-  SIP_TRY(SdpCursorMakeRoom(out));
-  return count <= SdpCursorGetRemain(out) ? kSdpOk : kSdpOutputFull;
-}
-
 // Writes what does not fit into the stage's window: kSdpOutputFull when it does not fit into the output either.
 uint32_t SdpCursorWriteStaged(SdpCursor& out, const char* bytes, uint16_t count);
 
 // SdpCursorWriteStr, with the common case of a short staged text that fits the window written in place.
 inline uint32_t SdpCursorPutText(SdpCursor& out, std::string_view text) {
-  if (out.pstStage == nullptr || text.size() > kSdpShortText || text.size() > SdpCursorGetRemain(out)) {
+  if (out.pstStage == nullptr || text.size() > kShortCopyMost || text.size() > SdpCursorGetRemain(out)) {
     return SdpCursorWriteStr(out, text);
   }
-  SdpCopyShort(out.pcOutput + out.usOffset, text.data(), text.size());
+  CopyShort(out.pcOutput + out.usOffset, text.data(), text.size());
   out.usOffset += static_cast<uint16_t>(text.size());
   return kSdpOk;
 }

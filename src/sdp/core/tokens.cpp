@@ -1,5 +1,6 @@
 #include "sdp/core/tokens.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -7,6 +8,7 @@
 
 #include "platform/util/number.h"
 #include "platform/util/scope_guard.h"
+#include "platform/util/short_copy.h"
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
@@ -16,7 +18,8 @@ using sdp::gContext;
 
 namespace sdp {
 
-// The word and a NUL follow the entry in the same allocation.
+// The word and a NUL follow the entry in the same allocation, padded with NULs to at least kPaddedText bytes, so that
+// the encoder can copy a short word in one move of that size.
 struct TokenEntry {
   SdpStr stText;
   uint16_t usId;
@@ -28,6 +31,7 @@ struct TokenEntry {
 namespace {
 
 constexpr uint16_t kBucketCount = 40;
+constexpr size_t kPaddedText = kShortCopyMost;
 constexpr size_t kRecentSlots = 64;
 static_assert(std::has_single_bit(kRecentSlots));
 
@@ -115,6 +119,17 @@ namespace {
 
 SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
 
+// A registered word is padded (see TokenEntry), so a short one goes over in one move of kPaddedText bytes where the
+// stage's window has that room; what lands beyond the word is overwritten by what follows or never handed over.
+uint32_t PutWord(SdpCursor& out, std::string_view word) {
+  if (out.pstStage == nullptr || word.size() > kPaddedText || SdpCursorGetRemain(out) < kPaddedText) {
+    return SdpCursorPutText(out, word);
+  }
+  std::memcpy(out.pcOutput + out.usOffset, word.data(), kPaddedText);
+  out.usOffset += static_cast<uint16_t>(word.size());
+  return kSdpOk;
+}
+
 bool SpelledAs(const sdp::TokenEntry& entry, std::string_view word) {
   return entry.stText.ulLen == word.size() && SameBytes(entry.stText.pcData, word.data(), word.size());
 }
@@ -152,7 +167,8 @@ uint32_t CreateTable(SdpTable id, SdpTokenTable*& table) {
 
 uint32_t AddEntry(SdpTokenTable& table, std::string_view word, uint16_t id, SdpCase letterCase) {
   const SdpCallbacks& callbacks = gContext->stCallbacks;
-  auto* entry = callbacks.NewZeroed<sdp::TokenEntry>(sizeof(sdp::TokenEntry) + word.size() + 1);
+  const size_t textSize = std::max(word.size() + 1, kPaddedText);
+  auto* entry = callbacks.NewZeroed<sdp::TokenEntry>(sizeof(sdp::TokenEntry) + textSize);
   if (entry == nullptr) return kSdpNoMemory;
   auto* text = reinterpret_cast<char*>(entry + 1);
   callbacks.pfnCopy(text, word.size() + 1, word.data(), word.size());
@@ -202,11 +218,17 @@ void SdpFreeTokenTables() {
 }
 
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
+  if (token.IsKnown()) return SdpEncodeWord(table, token.usId, out);
   if (gContext == nullptr) return kSdpNotInitialised;
-  if (!token.IsKnown()) return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
+  return token.stText.ulLen != 0 ? SdpCursorPutText(out, token.stText) : kSdpBadSyntax;
+}
+
+uint32_t SdpEncodeWord(SdpTable table, uint16_t id, SdpCursor& out) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  if (id == kSdpUnknownToken) return kSdpBadSyntax;
   const SdpTokenTable* found = FindTable(table);
-  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(token.usId) : nullptr;
-  return entry != nullptr ? SdpCursorPutText(out, entry->stText) : kSdpNoSuchItem;
+  const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(id) : nullptr;
+  return entry != nullptr ? PutWord(out, entry->stText) : kSdpNoSuchItem;
 }
 
 namespace sdp {

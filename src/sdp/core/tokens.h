@@ -17,6 +17,8 @@ enum class SdpUnknown : uint8_t { Refuse, Keep, ByOption };
 uint32_t SdpDecodeToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpTable table, SdpUnknown unknown,
                         SdpToken& token, SdpDelimiters delimiters = SdpDelimiters::Keep);
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out);
+// The same for a registered word given by its id.
+uint32_t SdpEncodeWord(SdpTable table, uint16_t id, SdpCursor& out);
 
 uint32_t SdpRegBaseTokens();
 

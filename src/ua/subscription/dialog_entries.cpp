@@ -167,6 +167,12 @@ SipUaSubsCb* FirstThat(const SipUaObj& ua, std::span<const uint32_t> subscriptio
 
 bool HeadersAreOptional() { return SipSoftConfigValue(SIP_SOFT_CONFIG_NOTIFY_WITHOUT_SUBSCRIPTION) != 0; }
 
+uint32_t RefuseMissing(SipUaObj& ua, const SipUaDlgInd& ind) {
+  return SipUaDlgUSendFailResponseWithReasonPhrase(
+      ua, kNoSubscription, ind.ulDlgObjId, ind.ulSpTxnId, ua::DialogEvent::ByPassResp_App, kSipStatusCallDoesNotExist,
+      Warning::NoSuchSubscription, *MsgOf(ind).pSipMethod, "Subscription does not exist", ind.stSdu.hdlAsd);
+}
+
 uint32_t HandleNotify(SipUaObj& ua, std::span<const uint32_t> subscriptions, const SipUaDlgInd& ind) {
   const SipMsg& notify = MsgOf(ind);
   const SipEvent* event = EventOf(ind);
@@ -183,9 +189,7 @@ uint32_t HandleNotify(SipUaObj& ua, std::span<const uint32_t> subscriptions, con
   });
   if (subscription == nullptr) {
     UA_LOG_ERROR(ua, "ulDlgObjId = %u, ulNumOfSubId = %zu", ind.ulDlgObjId, subscriptions.size());
-    return SipUaDlgUSendFailResponseWithReasonPhrase(
-        ua, kNoSubscription, ind.ulDlgObjId, ind.ulSpTxnId, ua::DialogEvent::ByPassResp_App, kSipStatusCallDoesNotExist,
-        Warning::NoSuchSubscription, *notify.pSipMethod, "Subscription does not exist", ind.stSdu.hdlAsd);
+    return RefuseMissing(ua, ind);
   }
   // A refresh of a REFER's subscription must quote the id that the notifier uses.
   if (event != nullptr && SipUaSumIsReferEvent(*event)) SIP_TRY(SipUaSumSetEvent(*subscription, *event));
@@ -200,8 +204,11 @@ uint32_t HandleSubscribe(SipUaObj& ua, std::span<const uint32_t> subscriptions, 
     return SipUaSumIsReferEvent(*event) ? SipUaSumMatchEventId(candidate, *event)
                                         : SipUaSumCompareEventHdr(candidate.stEvent, *event);
   });
-  return subscription != nullptr ? Deliver(*subscription, ind, SumEvent::SubsFrmDlg)
-                                 : CreateInDialog(ua, subscriptions, ind);
+  if (subscription != nullptr) return Deliver(*subscription, ind, SumEvent::SubsFrmDlg);
+  // Only a REFER makes a subscription to "refer", so one that is not here has ended or never was (RFC 6665 section
+  // 4.2.1.2).
+  if (event != nullptr && SipUaSumIsReferEvent(*event)) return RefuseMissing(ua, ind);
+  return CreateInDialog(ua, subscriptions, ind);
 }
 
 uint32_t SipUaDlmSumIndependentReqHandler(SipUaObj& ua, std::span<const uint32_t> subscriptions,

@@ -5,6 +5,7 @@
 #include "host/log.h"
 #include "media/capability/order.h"
 #include "media/sdp_adapter/body.h"
+#include "platform/os/bounded.h"
 #include "platform/os/memory.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
@@ -17,9 +18,15 @@ struct RemoteCaps {
   SipBfcpParam stBfcp;
 };
 
+// A block's SRTP keys are wiped before its memory is freed, as the channel's session does with its own.
+auto WipesKeys(SipCapBlock& block) {
+  return ScopeGuard([&block] { OsWipe(block.astSrtpInfo, sizeof block.astSrtpInfo); });
+}
+
 uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, std::string& sdp) {
   const OsPtr<SipCapBlock> caps = OsNewForOverwrite<SipCapBlock>();  // The channel copies its block in whole.
   if (!caps) return SIP_E_ERR_NO_MEMORY;
+  const auto wipeKeys = WipesKeys(*caps);
   if (const uint32_t result = SipChanGetCurrLocalCap(dialog.ulChanSession, caps.get()); result != kOk) {
     APP_LOG_ERROR("SipChanGetCurrLocalCap failed[%u]", result);
     return SIP_E_ERR_NO_CAPABILITY;
@@ -127,6 +134,7 @@ uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
     APP_LOG_ERROR("malloc failed!!");
     return SIP_E_ERR_NO_MEMORY;
   }
+  const auto wipeKeys = WipesKeys(remote->stBlock);
   remote->stBlock.stMediaCaps.pstBfcp = &remote->stBfcp;
   if (const uint32_t result = SipDiaParseSdpBody(call, sdp, remote->stBlock); result != kOk) {
     APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kProgressExpires = 60;
 constexpr SipContentType kSipfrag = {SipMediaTypeKind::Message, SipMediaSubType::Sipfrag};
 
 SipAppMsgPtr SipSubAddContactReq(const SipManager& refer, SipMethodType method) {
@@ -118,7 +117,7 @@ uint32_t SipSubSendProgress(SipManager& refer) {
 
   const SipAppMsgPtr request = SipSubAddContactReq(refer, SipMethodType::Notify);
   if (!request) return SIP_E_ERR_NO_MEMORY;
-  SipAddSubscriptionState(*request, progress.ulSubState, SipSubReasonType::Noresource, kProgressExpires, kSipNullU32);
+  SipAddSubscriptionState(*request, progress.ulSubState, SipSubReasonType::Noresource, progress.ulExpires, kSipNullU32);
   if (!refer.stDialogManager.bWithoutReg) SipAddServerAddr(*request, refer);
   SipAddEvent(*request, SIP_E_EVENT_TYPE_REFER);
   SipAddBody(*request, kSipfrag, StatusLine(progress.ulStatus));

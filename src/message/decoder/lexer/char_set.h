@@ -1,7 +1,11 @@
 // Sets of bytes, built at compile time, and the character classes that several grammars share.
 #pragma once
 
+#include <bit>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace decoder {
@@ -68,5 +72,36 @@ inline constexpr CharSet kLabel = kAlphanumeric + "-";
 // Tokens widened so that an address fits in them.
 inline constexpr CharSet kPathToken = kToken + "/:@";
 inline constexpr CharSet kHostToken = kToken + ":#[]";
+
+// Long runs of a set's commonest members, such as quoted strings and bracketed addresses, are passed over sixteen
+// bytes at a time. `outside` marks with all ones each byte of a block that it does not vouch for as a member,
+// and the set decides from the first of those on.
+inline constexpr ptrdiff_t kByteBlock = 16;
+using ByteBlock = uint8_t __attribute__((vector_size(kByteBlock)));
+
+// Which byte in memory order is the first that is all ones in `marks`, a word that is not 0.
+constexpr size_t FirstMarkedByte(uint64_t marks) {
+  const int bits = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
+  return static_cast<size_t>(bits) / CHAR_BIT;
+}
+
+template <typename Outside>
+size_t SpanByBlocks(const CharSet& set, std::string_view text, Outside outside) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (; end - at >= kByteBlock; at += kByteBlock) {
+    ByteBlock bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const auto marks = outside(bytes);
+    uint64_t halves[2];
+    std::memcpy(halves, &marks, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) {
+      at += halves[0] != 0 ? FirstMarkedByte(halves[0]) : sizeof(uint64_t) + FirstMarkedByte(halves[1]);
+      break;
+    }
+  }
+  if (at != end && !set.Has(*at)) return static_cast<size_t>(at - text.data());
+  return static_cast<size_t>(set.Skip(at, end) - text.data());
+}
 
 }  // namespace decoder

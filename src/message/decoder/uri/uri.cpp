@@ -38,6 +38,7 @@ constexpr Sites kEnclosedSites = SitesEndingAt(kMisplacedBracket);  // The end o
 constexpr CharSet kUnreserved = kAlphanumeric + "-_.!~*'()";
 constexpr CharSet kPassword = kUnreserved + "&=+$,";
 constexpr CharSet kUser = kPassword + ";?/#";
+static_assert(!kUser.Has(':') && !kUser.Has('@'));  // TakeUserInfo relies on it.
 constexpr CharSet kParamText = kUnreserved + "[]/:&+$";
 constexpr CharSet kHeaderText = kUnreserved + "[]/?:+$";
 constexpr CharSet kOpaqueText = kInLine - ">";
@@ -67,27 +68,28 @@ bool ReadEnd(Cursor& in) {
   return in.AtEnd() || kSpace.Has(in.Peek()) || in.Peek() == '>' || in.Unexpected();
 }
 
-// user [":" password] "@", with its "@"; empty when there is none.
-inline std::string_view TakeUserInfo(Cursor& in) {
+// user [":" password] "@", with its "@"; empty when there is none. Neither part holds a bare ":" or "@", so the user
+// is the first `userLength` bytes, and a colon follows it when it is shorter.
+inline std::string_view TakeUserInfo(Cursor& in, size_t& userLength) {
   const std::string_view rest = in.Rest();
   const size_t at = rest.find('@');
   if (at == std::string_view::npos) return {};
-  size_t length = MatchEscaped(rest, kUser);
+  size_t length = userLength = MatchEscaped(rest, kUser);
   if (length != 0 && rest[length] == ':') length += 1 + MatchEscaped(From(rest, length + 1), kPassword);
   return length != 0 && length == at ? in.Take(at + 1) : std::string_view();
 }
 
 bool ReadUserInfo(Cursor& in, SipUserInfo& out) {
   SkipGap(in);
-  std::string_view text = TakeUserInfo(in);
+  size_t user = 0;
+  std::string_view text = TakeUserInfo(in, user);
   if (text.empty()) return true;
   text.remove_suffix(1);
-  const size_t colon = text.find(':');
-  if (!in.Store(text.substr(0, colon), out.strUser)) return false;
-  if (colon != std::string_view::npos && !in.Store(text.substr(colon + 1), out.pstrPassword)) return false;
+  if (!in.Store(text.substr(0, user), out.strUser)) return false;
+  if (user != text.size() && !in.Store(text.substr(user + 1), out.pstrPassword)) return false;
 
   SkipGap(in);
-  const std::string_view second = TakeUserInfo(in);
+  const std::string_view second = TakeUserInfo(in, user);
   return second.empty() ||
          in.FailWith(kSipParseSecondUserInfo, ContainsText(second, ":") ? kSecondUserAndPassword : kSecondUser);
 }
