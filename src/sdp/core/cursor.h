@@ -113,7 +113,7 @@ const char* FirstStopIn(const char* run, Stops stops, std::index_sequence<kAt...
 // of the limit, since most words are longer than a few bytes.
 inline const char* EndOfWord(const char* next, const char* limit, uint32_t charClass, const SdpCharSet& ends) {
   constexpr size_t kRun = 8;
-  const auto stops = [&](char c) { return ends.Has(c) || !HasClass(c, charClass); };
+  const auto stops = [&](char c) { return !ends.Continues(c, charClass); };
   for (; limit - next >= static_cast<ptrdiff_t>(kRun); next += kRun) {
     if (const char* found = FirstStopIn(next, stops, std::make_index_sequence<kRun>())) return found;
   }

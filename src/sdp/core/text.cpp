@@ -10,26 +10,9 @@ namespace {
 
 using namespace sdp::chars;
 
-constexpr uint32_t ClassOf(uint8_t byte) {
-  const char c = static_cast<char>(byte);
-  const auto among = [c](std::string_view set) { return set.find(c) != set.npos; };
-  const auto bits = [](bool holds, uint32_t mask) { return holds ? mask : 0; };
-  constexpr uint8_t kDelete = 0x7F;
-  const bool control = byte < ' ' || byte == kDelete;
-  const bool printable = byte > ' ' && byte < kDelete;
-  return bits(IsAsciiUpper(c), kUpper) | bits(IsAsciiLower(c), kLower) | bits(IsAsciiDigit(c), kDigit | kDecimalDigit) |
-         bits(among("\t\n\v\f\r "), kWhiteSpace) | bits(printable && !IsAsciiAlnum(c), kPunctuation) |
-         bits(control, kControl) | bits(c == ' ', kSpace) | bits(printable && !among(",<>\\"), kValue) |
-         bits(among("01"), kBinaryDigit) | bits(among("01234567"), kOctalDigit) |
-         bits(HexDigitValue(c) >= 0, kHexDigit) | bits(c != '\0' && !among("\r\n"), kByteString) |
-         bits(among("-_"), kDash) | bits(c == '"', kQuote) |
-         bits(IsAsciiAlnum(c) || among("!#$%&'*+-.^_`{|}~"), kToken) | bits(!control && c != ' ', kVisible) |
-         bits(IsAsciiAlnum(c) || among("-."), kHostName);
-}
-
 constexpr std::array<uint32_t, 256> MakeClassTable() {
   std::array<uint32_t, 256> table{};
-  for (size_t byte = 0; byte < table.size(); ++byte) table[byte] = ClassOf(static_cast<uint8_t>(byte));
+  for (size_t byte = 0; byte < table.size(); ++byte) table[byte] = sdp::chars::ClassOf(static_cast<uint8_t>(byte));
   return table;
 }
 

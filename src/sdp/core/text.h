@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/util/text.h"
 #include "sdp/core/result.h"
 
 struct SdpPool;
@@ -43,6 +44,24 @@ constexpr uint32_t kHostName = 0x80000;
 constexpr uint32_t kLetter = kUpper | kLower;
 constexpr uint32_t kAlphanumeric = kLetter | kDigit;
 constexpr uint32_t kAny = UINT32_MAX;
+
+// The classes of a byte, for SdpCharClass and for the delimiter sets built at compile time.
+constexpr uint32_t ClassOf(uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  const auto among = [c](std::string_view set) { return set.find(c) != set.npos; };
+  const auto bits = [](bool holds, uint32_t mask) { return holds ? mask : 0; };
+  constexpr uint8_t kDelete = 0x7F;
+  const bool control = byte < ' ' || byte == kDelete;
+  const bool printable = byte > ' ' && byte < kDelete;
+  return bits(IsAsciiUpper(c), kUpper) | bits(IsAsciiLower(c), kLower) | bits(IsAsciiDigit(c), kDigit | kDecimalDigit) |
+         bits(among("\t\n\v\f\r "), kWhiteSpace) | bits(printable && !IsAsciiAlnum(c), kPunctuation) |
+         bits(control, kControl) | bits(c == ' ', kSpace) | bits(printable && !among(",<>\\"), kValue) |
+         bits(among("01"), kBinaryDigit) | bits(among("01234567"), kOctalDigit) |
+         bits(HexDigitValue(c) >= 0, kHexDigit) | bits(c != '\0' && !among("\r\n"), kByteString) |
+         bits(among("-_"), kDash) | bits(c == '"', kQuote) |
+         bits(IsAsciiAlnum(c) || among("!#$%&'*+-.^_`{|}~"), kToken) | bits(!control && c != ' ', kVisible) |
+         bits(IsAsciiAlnum(c) || among("-."), kHostName);
+}
 
 }  // namespace sdp::chars
 
@@ -88,11 +107,21 @@ constexpr uint32_t SdpBuildCharSet(std::string_view text, uint16_t max, std::arr
 // The bytes that end a word. NUL is in every set.
 class SdpCharSet {
  public:
-  constexpr SdpCharSet(const char* members) { SdpBuildCharSet(members, UINT8_MAX, members_); }
+  constexpr SdpCharSet(const char* members) {
+    SdpBuildCharSet(members, UINT8_MAX, members_);
+    for (size_t byte = 0; byte < members_.size(); ++byte) {
+      classesOutside_[byte] = members_[byte] ? 0 : sdp::chars::ClassOf(static_cast<uint8_t>(byte));
+    }
+  }
   constexpr bool Has(char c) const { return members_[static_cast<uint8_t>(c)]; }
+  // Whether the byte is outside the set and of one of the classes: one test for each byte of a word.
+  constexpr bool Continues(char c, uint32_t charClass) const {
+    return (classesOutside_[static_cast<uint8_t>(c)] & charClass) != 0;
+  }
 
  private:
   std::array<bool, 256> members_{};
+  std::array<uint32_t, 256> classesOutside_{};
 };
 
 // The sets on the main paths, built at compile time.

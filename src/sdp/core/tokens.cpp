@@ -89,7 +89,9 @@ size_t RecentSlot(std::string_view word) {
     std::memcpy(&head, word.data(), sizeof head);
     std::memcpy(&tail, word.data() + word.size() - sizeof tail, sizeof tail);
   } else {
-    for (const char c : word) head = head << CHAR_BIT | static_cast<uint8_t>(c);
+    // The first, middle and last bytes are all the bytes of a word this short.
+    const auto byte = [&](size_t at) { return uint32_t{static_cast<uint8_t>(word[at])}; };
+    head = byte(0) | byte(word.size() / 2) << CHAR_BIT | byte(word.size() - 1) << CHAR_BIT * 2;
   }
   const uint32_t mixed = (head ^ std::rotl(tail, CHAR_BIT + 3) ^ static_cast<uint32_t>(word.size())) * kSpread;
   return mixed >> (sizeof mixed * CHAR_BIT - kSlotBits);
