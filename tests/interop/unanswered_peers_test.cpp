@@ -159,6 +159,25 @@ TEST_F(PeerThatRefers, KeepsAndEndsItsSubscriptionWithSubscribe) {
   EXPECT_FALSE(peer.Receive("NOTIFY", 0ms));
 }
 
+// A second REFER in the dialog has a subscription of its own, which a SUBSCRIBE names by that REFER's sequence
+// number; the NOTIFYs name it the same way, so that the transferor can tell the two apart (RFC 3515 section 2.4.6).
+TEST_F(PeerThatRefers, EndsEachOfTwoReferSubscriptionsByItsId) {
+  const PeerMessage second = PeerSends(call, "REFER", {"Refer-To: <sip:3000@127.0.0.1>"});
+  ASSERT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
+  for (const uint32_t sequence : {second.Sequence(), refer.Sequence()}) {
+    const std::string event = "refer;id=" + std::to_string(sequence);
+    SCOPED_TRACE(event);
+    PeerSends(call, "SUBSCRIBE", {"Event: " + event, "Expires: 0"});
+    EXPECT_TRUE(peer.Receive("200 SUBSCRIBE"));
+    const PeerMessage notify = peer.Receive("NOTIFY");
+    ASSERT_TRUE(notify);
+    PeerResponds(notify, "200 OK");
+    EXPECT_EQ(notify.Header("Event"), event);
+    EXPECT_THAT(notify.Header("Subscription-State"), StartsWith("terminated"));
+  }
+  EXPECT_THAT(SipMngIds(SipMngType::Subscription), IsEmpty());
+}
+
 class PeerThatRefersFarAway : public PeerThatRefers {
  protected:
   PeerThatRefersFarAway() { referTo = "sip:" + std::string(480, '2') + "@127.0.0.1"; }

@@ -105,9 +105,9 @@ void SipSubRefreshReferInd(SipManager& refer, const SipMsg& request, uint32_t sp
   if (!response) return;
   SipAddExpires(*response, granted);
   const uint32_t id = refer.ulId;
+  const uint32_t last = refer.stSubscribeManager.stNotifyReq.ulStatus;
+  const uint32_t status = last != 0 ? last : uint32_t{kSipStatusTrying};
   SipUaRefreshSubRsp(refer.usUaCxtId, refer.ulSpConId, refer.SuConId(), spTxnId, *response);
-  const SipNotifyReq last = refer.stSubscribeManager.stNotifyReq;
-  const uint32_t status = last.ulStatus != 0 ? last.ulStatus : uint32_t{kSipStatusTrying};
   SipSubNotifyProgress(id, {granted == 0 ? SipSubStateType::Terminated : SipSubStateType::Active, status, granted});
 }
 

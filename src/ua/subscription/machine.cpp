@@ -6,6 +6,7 @@
 #include "ua/dialog/records.h"
 #include "ua/dialog/user.h"
 #include "ua/subscription/indications.h"
+#include "ua/subscription/matching.h"
 
 using namespace ua::sum;
 using ua::DialogEvent;
@@ -28,8 +29,15 @@ uint32_t SipUaSumAddRspOptionHeaders(const SipUaObj& ua, SipMsg& response) {
                                             : SipUaUtilAddAllowHdr(ua, response);
 }
 
+// Only the subscription knows the id that tells one REFER's from another's in the dialog, so a "refer" without one
+// takes ours (RFC 3515 section 2.4.6).
 uint32_t AddOwnEvent(const SipUaSubsCb& subscription, SipMsg& request) {
-  if (SipDsmGetHdrFromMsg<SipHdrId::Event>(request) != nullptr) return kOk;
+  if (const SipEvent* given = SipDsmGetHdrFromMsg<SipHdrId::Event>(request)) {
+    const bool lacksOurId = subscription.IsRefer() && SipUaSumIsReferEvent(*given) && given->pstrId == nullptr &&
+                            subscription.stEvent.pstrId != nullptr;
+    if (!lacksOurId) return kOk;
+    SipDsmRmvHdrFromMsg(SipHdrId::Event, request);
+  }
   UA_TRY_AS(subscription, kEventNotCopied, SipDsmCloneHdrToMsg<SipHdrId::Event>(request, subscription.stEvent));
   return kOk;
 }
