@@ -81,6 +81,22 @@ TEST_F(SdpRegistry, RefusesAWordOrIdThatIsTaken) {
               testing::ElementsAre(1023, 900, sdp::attr::kCrypto, kSdpUnknownToken));
 }
 
+TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncode) {
+  constexpr uint16_t kLate = 200;
+  ASSERT_OK(DecodeMedia("a=ptime:20\n"));
+  Pdu().stMedia[0].stAttrs[0].stValue.stName.usId = kLate;
+  const std::string unnamed = EncodedMedia();
+  ASSERT_OK(SdpRegToken(SdpTable::AttrName, "late", kLate));
+  const std::string uncoded = EncodedMedia();
+  const auto writer = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "first"); };
+  ASSERT_OK(SdpRegCodec(SdpLevel::Attr, kLate, nullptr, writer));
+  const std::string coded = EncodedMedia();
+  const auto rewriter = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "second"); };
+  ASSERT_OK(SdpRegCodec(SdpLevel::Attr, kLate, nullptr, rewriter));
+  EXPECT_THAT((std::vector{unnamed, uncoded, coded, EncodedMedia()}),
+              testing::ElementsAre(Failure(0x2001), Failure(kSdpNoCodec), "a=late:first\n", "a=late:second\n"));
+}
+
 struct OneBucket {
   using Value = int;
   using Key = int;

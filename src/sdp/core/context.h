@@ -1,12 +1,14 @@
 // The library's one context: instances, token tables, codecs and format maps. For sdp/core only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "sdp/core/library.h"
 #include "sdp/core/sparse_array.h"
 
 struct SdpCodec;
+struct SdpStr;
 struct SdpTokenTable;
 
 struct SdpCodecLevel {
@@ -25,6 +27,17 @@ struct SdpFormatMap {
   Entry* pstEntries;
 };
 
+// The registered name and codec of an attribute, kept by its id once found, so that the head of an a= line is written
+// without looking either up. Neither a word nor a codec is removed while the context lives, and registering a codec
+// again changes it in place, so what a slot keeps stays right. Encoders on several threads may fill a slot at once,
+// each with the same pointer.
+struct SdpKeptAttr {
+  static constexpr uint16_t kSlots = 256;  // Beyond the ids of the usual attributes.
+
+  std::atomic<const SdpStr*> pstName;
+  std::atomic<const SdpCodec*> pstCodec;
+};
+
 struct SdpGlobalCtx {
   SdpCallbacks stCallbacks;  // Of the configuration that created the context.
   SdpArr<SdpTokenTable> stTokenTables;
@@ -33,6 +46,7 @@ struct SdpGlobalCtx {
   uint8_t* pucEncodingMap;  // The a=fmtp codec by encoding id.
   SdpArr<SdpCodecLevel> stLevels;
   SdpArr<SdpCfg> stInstances;
+  SdpKeptAttr astKeptAttrs[SdpKeptAttr::kSlots];
 };
 
 namespace sdp {

@@ -5,6 +5,7 @@
 #include "platform/util/number.h"
 #include "platform/util/scope_guard.h"
 #include "sdp/core/context.h"
+#include "sdp/core/tokens.h"
 
 using sdp::gContext;
 
@@ -23,6 +24,23 @@ uint32_t FindLenientEntry(SdpLevel level, uint16_t id, SdpCodec*& codec) {
   if (plain || level > SdpLevel::Media) return kSdpBadArgument;
   codec = FindEntry(level, id);
   return codec != nullptr && codec->pfnDecode != nullptr && codec->pfnEncode != nullptr ? kSdpOk : kSdpNoCodec;
+}
+
+// What a slot keeps, or what `find` gives, which the slot keeps from then on when it is there.
+template <class Item, class Find>
+const Item* Kept(std::atomic<const Item*>& slot, Find find) {
+  const Item* item = slot.load(std::memory_order_relaxed);
+  if (item == nullptr && (item = find()) != nullptr) slot.store(item, std::memory_order_relaxed);
+  return item;
+}
+
+// Out of line, so that reading what the slots keep saves no registers.
+[[gnu::noinline]] SdpAttrHead FindAttrHead(uint16_t id) {
+  const auto nameOf = [id] { return SdpFindWordText(SdpTable::AttrName, id); };
+  const auto codecOf = [id] { return FindEntry(SdpLevel::Attr, id); };
+  if (id >= SdpKeptAttr::kSlots) return {nameOf(), codecOf()};
+  SdpKeptAttr& kept = gContext->astKeptAttrs[id];
+  return {Kept(kept.pstName, nameOf), Kept(kept.pstCodec, codecOf)};
 }
 
 uint32_t AddToMap(SdpFormatMap& map, uint16_t format, uint8_t codec) {
@@ -95,6 +113,17 @@ const SdpCodec& SdpCodecOf(SdpLevel level, uint16_t id) {
   if (found == nullptr) return kNone;
   const SdpCodec* entry = found->stCodecs.At(id);
   return entry != nullptr ? *entry : kNoneOnLevel;
+}
+
+SdpAttrHead SdpAttrHeadOf(uint16_t id) {
+  if (gContext == nullptr) return {};
+  if (id < SdpKeptAttr::kSlots) {
+    const SdpKeptAttr& kept = gContext->astKeptAttrs[id];
+    const SdpAttrHead head = {kept.pstName.load(std::memory_order_relaxed),
+                              kept.pstCodec.load(std::memory_order_relaxed)};
+    if (head.pstName != nullptr && head.pstCodec != nullptr) return head;
+  }
+  return FindAttrHead(id);
 }
 
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec) {

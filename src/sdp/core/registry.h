@@ -36,6 +36,14 @@ uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
 // The same codec, read in place: what SdpFindCodec would fill in. Valid until the codec is registered again.
 const SdpCodec& SdpCodecOf(SdpLevel level, uint16_t id);
 
+// What the encoder of an a= line needs of an attribute given by its id: its registered name, as SdpFindWordText gives
+// it, and its codec. Either is null while the registry has none.
+struct SdpAttrHead {
+  const SdpStr* pstName;
+  const SdpCodec* pstCodec;
+};
+SdpAttrHead SdpAttrHeadOf(uint16_t id);
+
 // Setting it for the session's a= sets it for the media's too.
 uint32_t SdpSetCodecLenient(SdpLevel level, uint16_t id, bool lenient);
 uint32_t SdpGetCodecLenient(SdpLevel level, uint16_t id, bool& lenient);

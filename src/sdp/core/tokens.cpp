@@ -226,9 +226,14 @@ uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out) {
 uint32_t SdpEncodeWord(SdpTable table, uint16_t id, SdpCursor& out) {
   if (gContext == nullptr) return kSdpNotInitialised;
   if (id == kSdpUnknownToken) return kSdpBadSyntax;
-  const SdpTokenTable* found = FindTable(table);
+  const SdpStr* text = SdpFindWordText(table, id);
+  return text != nullptr ? PutWord(out, *text) : kSdpNoSuchItem;
+}
+
+const SdpStr* SdpFindWordText(SdpTable table, uint16_t id) {
+  const SdpTokenTable* found = gContext != nullptr ? FindTable(table) : nullptr;
   const sdp::TokenEntry* entry = found != nullptr ? found->stById.At(id) : nullptr;
-  return entry != nullptr ? PutWord(out, entry->stText) : kSdpNoSuchItem;
+  return entry != nullptr ? &entry->stText : nullptr;
 }
 
 namespace sdp {

@@ -19,6 +19,9 @@ uint32_t SdpDecodeToken(SdpCursor& in, uint32_t charClass, const SdpCharSet& end
 uint32_t SdpEncodeToken(SdpTable table, const SdpToken& token, SdpCursor& out);
 // The same for a registered word given by its id.
 uint32_t SdpEncodeWord(SdpTable table, uint16_t id, SdpCursor& out);
+// The text of a registered word, NUL-padded to kShortCopyMost bytes at least; null when the id has none. It stays in
+// place while the library is initialised.
+const SdpStr* SdpFindWordText(SdpTable table, uint16_t id);
 
 uint32_t SdpRegBaseTokens();
 

@@ -1,4 +1,7 @@
 // a=<name>[:<value>]. The value is left to the codec registered for the name; without one it is kept as text.
+#include <cstring>
+
+#include "platform/util/short_copy.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/line_codecs.h"
 #include "sdp/lines/registration.h"
@@ -27,20 +30,40 @@ uint32_t DecodeAttribute(SdpCursor& in, SdpAttr& attr) {
   return kSdpOk;
 }
 
-uint32_t EncodeParsedValue(const SdpAttr& attr, SdpCursor& out) {
+uint32_t EncodeParsedValue(const SdpAttr& attr, const SdpCodec& codec, SdpCursor& out) {
   const bool isRecord = attr.enKind == SdpValueKind::Record;
-  const SdpEncodeFn encode = CodecOf(attr).pfnEncode;
+  const SdpEncodeFn encode = codec.pfnEncode;
   if (encode == nullptr) return isRecord && attr.pvRecord != nullptr ? kSdpNoCodec : kSdpWrongKind;
   if (isRecord && attr.pvRecord == nullptr) return kSdpNoSuchItem;
   SIP_TRY(Put(out, ':'));
   return encode(&attr, out);
 }
 
+// "a=" and a registered name in one move, where the stage's window has room for the name's padding: the bytes past
+// the name are overwritten by what follows or never handed over.
+bool PutHead(const SdpStr* name, SdpCursor& out) {
+  constexpr std::string_view kHead = "a=";
+  if (name == nullptr || name->ulLen > kShortCopyMost || out.pstStage == nullptr ||
+      SdpCursorGetRemain(out) < kHead.size() + kShortCopyMost) {
+    return false;
+  }
+  char* const place = out.pcOutput + out.usOffset;
+  std::memcpy(place, kHead.data(), kHead.size());
+  std::memcpy(place + kHead.size(), name->pcData, kShortCopyMost);
+  out.usOffset += static_cast<uint16_t>(kHead.size() + name->ulLen);
+  return true;
+}
+
 uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
-  SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
-  SDP_STEP(out, kEncode + 1, SdpEncodeToken(SdpTable::AttrName, attr.stName, out));
+  const SdpAttrHead head = attr.stName.IsKnown() ? SdpAttrHeadOf(attr.stName.usId) : SdpAttrHead{};
+  if (!PutHead(head.pstName, out)) {
+    SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
+    SDP_STEP(out, kEncode + 1, SdpEncodeToken(SdpTable::AttrName, attr.stName, out));
+  }
   if (attr.enKind == SdpValueKind::None) return kSdpOk;
-  if (attr.enKind != SdpValueKind::Text) return EncodeParsedValue(attr, out);
+  if (attr.enKind != SdpValueKind::Text) {
+    return EncodeParsedValue(attr, head.pstCodec != nullptr ? *head.pstCodec : CodecOf(attr), out);
+  }
   SDP_STEP(out, kEncode + 2, SdpEncodeTextLine(SdpLevel::Attr, SdpLine::Attr, attr.stText, out));
   return kSdpOk;
 }
