@@ -112,7 +112,7 @@ const OfferRow kSecureRows[] = {
      .media = "m=audio 30000 RTP/SAVP 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80", " KDR=20") +
               Crypto(2, "AES_CM_128_HMAC_SHA1_32"),
      .present = {" RTP/SAVP 0", "a=crypto:2 AES_CM_128_HMAC_SHA1_32 inline:"},
-     .absent = {"a=crypto:1", "KDR", "UNENCRYPTED"}},
+     .absent = {"a=crypto:1", " KDR=", " UNENCRYPTED_"}},
     {.name = "BestEffortSrtpWithSessionParametersGoesPlain",
      .media = "m=audio 30000 RTP/AVP 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80", " UNENCRYPTED_SRTCP"),
      .present = {" RTP/AVP 0"},

@@ -79,7 +79,8 @@ int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
   return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
 }
 
-// Spreads a word over the slots of the words last found, by its length and its first and last four bytes.
+// Spreads a word over the slots of the words last found, by its length and its first and last four bytes. The word is
+// never empty: the word readers and SdpRegToken refuse an empty one before it is looked up.
 size_t RecentSlot(std::string_view word) {
   constexpr uint32_t kSpread = 0x9E3779B1;
   constexpr int kSlotBits = std::countr_zero(kRecentSlots);

@@ -12,7 +12,8 @@ const char* CharSet::Skip(const char* at, const char* end) const {
       if (!Has(at[i])) return at + i;
     }
   }
-  // Counted back from `end`, each case falls through to the next byte.
+  // Counted back from `end`, each case falls through to the next byte: a case for each byte short of a stride.
+  static_assert(kStride == 8);
   switch (end - at) {
     case 7:
       if (!Has(end[-7])) return end - 7;

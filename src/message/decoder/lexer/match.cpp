@@ -14,23 +14,23 @@ constexpr CharSet kUtf8Lead = CharSet::Range(0xC0, 0xFD);
 constexpr CharSet kUtf8Continuation = CharSet::Range(0x80, 0xBF);
 constexpr CharSet kInBrackets = kInLine - " >";
 
-// For a set that has every byte from `lowest` to '~' but the two marks.
-template <char lowest, char mark, char otherMark>
-size_t SpanPrintable(const CharSet& set, std::string_view text) {
-  constexpr auto kLast = static_cast<uint8_t>('~');
-  return SpanByBlocks(set, text, [](const ByteBlock& bytes) {
-    return (bytes < static_cast<uint8_t>(lowest)) | (bytes > kLast) | (bytes == static_cast<uint8_t>(mark)) |
-           (bytes == static_cast<uint8_t>(otherMark));
-  });
-}
-
 constexpr bool HasPrintable(const CharSet& set, char lowest, char mark, char otherMark) {
   for (char byte = lowest; byte <= '~'; ++byte) {
     if (byte != mark && byte != otherMark && !set.Has(byte)) return false;
   }
   return true;
 }
-static_assert(HasPrintable(kQuotedText, ' ', '"', '\\') && HasPrintable(kInBrackets, '!', '>', '>'));
+
+// For a set that has every byte from `lowest` to '~' but the two marks; the block test vouches for no other byte.
+template <const CharSet& set, char lowest, char mark, char otherMark>
+size_t SpanPrintable(std::string_view text) {
+  static_assert(HasPrintable(set, lowest, mark, otherMark));
+  constexpr auto kLast = static_cast<uint8_t>('~');
+  return SpanByBlocks(set, text, [](const ByteBlock& bytes) {
+    return (bytes < static_cast<uint8_t>(lowest)) | (bytes > kLast) | (bytes == static_cast<uint8_t>(mark)) |
+           (bytes == static_cast<uint8_t>(otherMark));
+  });
+}
 
 size_t MatchUtf8Sequence(std::string_view text) {
   if (!kUtf8Lead.Has(ByteAt(text, 0))) return 0;
@@ -87,7 +87,7 @@ size_t MatchSetAsideLine(std::string_view text) {
 
 size_t MatchQuotedBody(std::string_view text) {
   for (size_t at = 0;;) {
-    at += SpanPrintable<' ', '"', '\\'>(kQuotedText, From(text, at));
+    at += SpanPrintable<kQuotedText, ' ', '"', '\\'>(From(text, at));
     if (ByteAt(text, at) == '"') return at + 1;
     const size_t special = MatchSpecial(From(text, at));
     if (special == 0) return 0;
@@ -122,7 +122,7 @@ size_t MatchQuotedHex(std::string_view text) {
 
 size_t MatchBracketed(std::string_view text) {
   return MatchEnclosed(text, '<', [](std::string_view body) -> size_t {
-    const size_t inside = SpanPrintable<'!', '>', '>'>(kInBrackets, body);
+    const size_t inside = SpanPrintable<kInBrackets, '!', '>', '>'>(body);
     return inside != 0 && ByteAt(body, inside) == '>' ? inside + 1 : 0;
   });
 }
