@@ -51,7 +51,8 @@ class LibraryTime {
 void LogNothing(const char*, uint32_t, const char*, const char*, uint32_t, const char*, ...) {}
 
 void ProcessorTimeOfACall() {
-  constexpr size_t kCalls = 1000;
+  // Each call leaves two transactions for 32 s of the clock, and a peer may hold three quarters of the 800.
+  constexpr size_t kCalls = 250;
   constexpr uint64_t kSpacingMs = 100;
   LibraryRig library;
   AutomaticHost host(library);
