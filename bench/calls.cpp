@@ -175,7 +175,7 @@ void PrintRate(const char* transport, int rate, int failedRate, const std::strin
 
 // A run must outlast the 32 seconds that a transaction lingers, so all rates are tried side by side.
 void HighestRateOverUdp() {
-  constexpr int kRates[] = {20, 24, 26, 30};
+  constexpr int kRates[] = {6, 8, 9, 10};
   constexpr int kSeconds = 40;
   constexpr int kUsualTickMs = 10;
   std::vector<std::future<std::string>> runs;
@@ -184,7 +184,8 @@ void HighestRateOverUdp() {
   std::string failure;
   while (passed < runs.size() && (failure = runs[passed].get()).empty()) ++passed;
   PrintRate("UDP", passed > 0 ? kRates[passed - 1] : 0, passed < runs.size() ? kRates[passed] : 0, failure, kSeconds,
-            "each BYE keeps one of the 800 transactions for 32 s, which allows 25");
+            "each call keeps its INVITE and its BYE for 32 s, and requests from peers may hold 600 of the 800 "
+            "transactions, which allows 9");
 }
 
 void HighestRateOverTcp() {
