@@ -19,12 +19,49 @@ uint64_t lastGeneration = 0;
 
 // A quarter of the table is kept for the TU's own requests, so that no flood of requests can take a line off its
 // server or stop a call; a table of fewer than four keeps nothing back. Either side still meets a full table at its own
-// limit: the TU at the whole table, peers at three quarters of it.
+// limit: the TU at the whole table, peers at three quarters of it. A block that only lingers counts against the whole
+// table alone, or one peer's answered calls would fill the peers' share while nothing in it still works.
 constexpr uint32_t kPartsPerUserShare = 4;
 
-bool HasRoomFor(const Context& context, Source source, bool mayUseKeptShare) {
-  return source == Source::User || mayUseKeptShare ||
-         context.stBlocks.FreeCount() > context.ulMaxObjs / kPartsPerUserShare;
+bool PeersMayTakeOne(const Context& context) {
+  const uint32_t working = context.ulMaxObjs - context.stBlocks.FreeCount() - context.ulLingering;
+  return working < context.ulMaxObjs - context.ulMaxObjs / kPartsPerUserShare;
+}
+
+bool Lingers(const Block& block) {
+  if (!IsServer(block.enTransType)) return false;
+  switch (block.iCurrState) {
+    case State::Accepted:
+    case State::Confirmed: return true;
+    case State::Completed: return !IsInviteServer(block.enTransType);
+    default: return false;
+  }
+}
+
+// Ending a lingering transaction early risks that a late repeat of its request is taken for a new one (RFC 3261
+// section 17.2.2, RFC 6026 section 7.1), so only a request that would otherwise be refused for room does it. The end
+// is the one that its timer would have brought.
+void EndLongestLingering(Context& context) {
+  if (context.stBlocks.FreeCount() != 0 || context.ulLingering == 0) return;
+  Block* longest = nullptr;
+  context.stBlocks.ForEachUsed([&](uint32_t, Block& block) {
+    if (block.ulLingerOrder != 0 && (longest == nullptr || block.ulLingerOrder < longest->ulLingerOrder))
+      longest = &block;
+  });
+  if (longest == nullptr) return;
+  TXN_LOG(longest->usTxnCxtId, Info, "ulTxnObjId = %u, enTxnType = %u", longest->ulTxnObjId,
+          Number(longest->enTransType));
+  SipTxnDestroyTxnBlock(*longest);
+}
+
+Block* TakeBlock(Context& context, Source source, bool mayUseKeptShare, uint32_t& txnObjId) {
+  const bool mayEndALingerer = source == Source::User || mayUseKeptShare;
+  if (mayEndALingerer) {
+    EndLongestLingering(context);
+  } else if (!PeersMayTakeOne(context)) {
+    return nullptr;
+  }
+  return context.stBlocks.Take(txnObjId);
 }
 
 SipHmTable* TableOf(const Block& block) { return ContextOf(block).apstTables[Number(block.enTransType)]; }
@@ -62,7 +99,9 @@ void SipTxnRemoveTransElementFromHash(const Block& block) {
 
 // Gives the block back to the pool, and its contents to the caller.
 Block SipTxnFreeTransaction(Block& block) {
-  ContextOf(block).stBlocks.Free(block.ulTxnObjId);
+  Context& context = ContextOf(block);
+  if (block.ulLingerOrder != 0) --context.ulLingering;
+  context.stBlocks.Free(block.ulTxnObjId);
   return std::exchange(block, Block{});
 }
 
@@ -114,7 +153,7 @@ uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg&
   TXN_TRY(txnCxtId, SipTxnGetTxnType(request, source, type));
   uint32_t txnObjId = kSipNullU32;
   Context& context = *FindContext(txnCxtId);
-  Block* block = HasRoomFor(context, source, mayUseKeptShare) ? context.stBlocks.Take(txnObjId) : nullptr;
+  Block* block = TakeBlock(context, source, mayUseKeptShare, txnObjId);
   if (block == nullptr) {
     TXN_LOG(txnCxtId, Exhausted, "ulRetVal%u", kTxnPoolEmpty);
     SipLmRaisePoolAlarm(SipComponent::Transaction, SipControlBlockKind::Transaction);
@@ -153,6 +192,19 @@ void SipTxnDestroyTxnBlock(Block& block) {
   if (ended.enTransType == Type::InviteClient) SipTxnTerminateCancelAndSendResp(ended.InviteClient(), kSipStatusOk);
   if (const auto notify = Hooks().fnTxnNotify)
     notify(ended.usTxnCxtId, ended.ulTxnObjId, nullptr, ended.iUserOpaqueData);
+}
+
+void NoteLingering(Block& block) {
+  const bool lingers = Lingers(block);
+  if (lingers == (block.ulLingerOrder != 0)) return;
+  Context& context = ContextOf(block);
+  if (lingers) {
+    block.ulLingerOrder = ++context.ulLingerSequence;
+    ++context.ulLingering;
+  } else {
+    block.ulLingerOrder = 0;
+    --context.ulLingering;
+  }
 }
 
 uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out) {

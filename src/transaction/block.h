@@ -129,6 +129,7 @@ struct Block {
   SipRefStringPtr hdlAsd;
   uint32_t ulCurrTimerVal = 0;  // The retransmission interval.
   int32_t iUserOpaqueData = 0;
+  uint64_t ulLingerOrder = 0;  // When it began to linger, in its context's order; 0 while it does more.
   std::variant<InviteClientPart, NonInviteClientPart, InviteServerPart, NonInviteServerPart> part;
 
   bool InUse() const { return ulGeneration != 0; }
@@ -162,12 +163,18 @@ struct Block {
 };
 
 // Makes the transaction for a request, in state Idle and with `network` as the caller saw it. kTxnPoolEmpty when the
-// table is full, which for a peer's request it is before the share that is kept for the TU is reached, unless
-// `mayUseKeptShare`.
+// table is full, which for a peer's request it is once the transactions that still work fill all but the share that is
+// kept for the TU, unless `mayUseKeptShare`. A request that may use the kept share finds no table full while a block
+// lingers: the one that has lingered longest ends.
 uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg& request, Source source,
                             SipRefString* asd, Block*& out, bool mayUseKeptShare = false);
 // A CANCEL that still waits on the transaction is told to its TU as done.
 void SipTxnDestroyTxnBlock(Block& block);
+
+// Keeps the context's count of lingering blocks up to date after the block's state changed. A block lingers when it is
+// a server transaction that has done its work and stays only to absorb repeats of its request (RFC 3261 section 17.2,
+// RFC 6026 section 7.1).
+void NoteLingering(Block& block);
 
 // The transaction of that type that the message belongs to by its branch, or by the rules of RFC 2543.
 uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out);

@@ -45,6 +45,7 @@ Handler SipTxnGetFsmFuncByType(Type type, State state, Event event) {
 
 void SetState(Block& block, State state) {
   block.iCurrState = state;
+  NoteLingering(block);
   SipTxnTraceFsmState(block);
 }
 

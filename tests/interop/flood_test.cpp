@@ -35,14 +35,24 @@ TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
-// The flood fills what peers may take of the transaction table while the call rings.
+// Each answered call leaves two transactions lingering for 32 s, so these calls leave 720 at once: more than the
+// three quarters of the table that peers' working transactions may take, which they must not be held to.
+TEST(PhoneUnderFlood, AnswersEveryCallOfAPeerThatHangsUpAtOnce) {
+  constexpr int kCalls = 360;
+  constexpr char kCallRate[] = "24";  // Calls a second, so that all of them fall within 32 s.
+  Phone phone({.user = "service", .more = {"--auto-answer"}});
+  Sipp caller = Sipp::Client("hangs_up_at_once", phone.port, false, kCalls, {"-r", kCallRate});
+  EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();  // Only when every call succeeded.
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// The flood fills the whole transaction table while the call rings.
 TEST(PhoneUnderFlood, LetsACallThatRingsBeCancelled) {
-  constexpr int kFloodRequests = 650;
   constexpr char kRingMs[] = "15000";  // Longer than the flood takes, shorter than its transactions linger.
   Phone phone({.user = "service"});
   Sipp caller = Sipp::Client("cancelling_caller", phone.port, false, 1, {"-d", kRingMs});
   ASSERT_TRUE(phone.Says("incoming")) << phone.Output() << caller.Output();
-  Sipp flood = Sipp::Client("options_flood", phone.port, false, kFloodRequests, {"-r", kRate});
+  Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
   ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
   EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();
   EXPECT_TRUE(phone.Says("ended")) << phone.Output();

@@ -14,6 +14,20 @@ using Mode = SipTxnTerminateMode;
 
 class Server : public TransactionTest {
  protected:
+  static constexpr int kTableSize = 800;
+
+  // The peer's requests `first` to `last`, each on a branch of its number, until the table holds `last` blocks.
+  void FillTable(int first, int last, const std::string& method) {
+    constexpr int kBatch = 10;
+    for (int sent = first; sent <= last; ++sent) {
+      peer.SendUdp(port, PeerRequest(method, {"z9hG4bK" + std::to_string(sent)}));
+      if (sent % kBatch != 0 && sent != last) continue;
+      ASSERT_TRUE(host.PumpUntil([&] { return InUse() == sent; }));
+      Settle();
+      peer.Forget();
+    }
+  }
+
   // All that the peer has got since the last call, as "status method".
   std::vector<std::string> Answers() {
     Settle();
@@ -217,22 +231,14 @@ TEST_F(Server, OverTcpAFailureLeavesOnceAndItsAckEndsTheInvite) {
 }
 
 // A quarter of the table is kept for our own requests, and for a CANCEL of a call that still rings (RFC 3261 section
-// 9.2).
+// 9.2), from peers' requests that still wait for their answers.
 TEST_F(Server, FullTableAnswers503AndKeepsRoomForOurOwnRequests) {
-  constexpr int kBatch = 10;
   constexpr int kOpenToPeers = 600;
   Deliver(PeerRequest("INVITE", {"z9hG4bKcall"}));
   ASSERT_EQ(Take(), kSipOk);
   const uint32_t inviteTxn = serverTxn;
   MsgRef inviteRequest = std::move(lastRequest);
-  onRequest = [&] { return Answer(200); };
-  for (int sent = 2; sent <= kOpenToPeers; ++sent) {
-    peer.SendUdp(port, PeerRequest("BYE", {"z9hG4bK" + std::to_string(sent)}));
-    if (sent % kBatch != 0) continue;
-    ASSERT_TRUE(host.PumpUntil([&] { return InUse() == sent; }));
-    Settle();
-    peer.Forget();
-  }
+  FillTable(2, kOpenToPeers, "BYE");
   Deliver(PeerRequest("BYE", {"z9hG4bKmore"}));
   const PeerMessage refusal = peer.Receive("503");
   EXPECT_THAT(refusal.Header("Warning"), HasSubstr("[00061]"));
@@ -248,10 +254,48 @@ TEST_F(Server, FullTableAnswers503AndKeepsRoomForOurOwnRequests) {
   ASSERT_EQ(Answer(487), kSipOk);
   EXPECT_EQ(peer.Receive("487 INVITE").Method(), "INVITE");
 
-  for (int own = kOpenToPeers + 1; own < 800; ++own) Send("OPTIONS", {"z9hG4bKown" + std::to_string(own)});
+  for (int own = kOpenToPeers + 1; own < kTableSize; ++own) Send("OPTIONS", {"z9hG4bKown" + std::to_string(own)});
+  EXPECT_EQ(InUse(), kTableSize);
   uint32_t txn = kSipNullU32;
-  EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKlast"}), PathToPeer(), txn), kTxnCreateFailed);
-  EXPECT_EQ(InUse(), 800);
+  // Of all the blocks, only the answered CANCEL's lingers.
+  EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKlast"}), PathToPeer(), txn), kSipOk);
+  EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKnone"}), PathToPeer(), txn), kTxnCreateFailed);
+  EXPECT_EQ(InUse(), kTableSize);
+  clock.Advance(100h);  // The BYEs' wait for their answers.
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
+// Answered requests that only absorb their repeats may fill the whole table (RFC 6026 section 7.1), yet neither our own
+// request nor the CANCEL of a call that rings is refused for them: the one that has lingered longest ends first.
+TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
+  Deliver(PeerRequest("INVITE", {"z9hG4bKcall"}));
+  ASSERT_EQ(Take(), kSipOk);
+  const uint32_t inviteTxn = serverTxn;
+  MsgRef inviteRequest = std::move(lastRequest);
+  onRequest = [&] { return Answer(200); };
+  FillTable(2, kTableSize, "BYE");
+  onRequest = nullptr;
+  Deliver(PeerRequest("BYE", {"z9hG4bKmore"}));
+  EXPECT_EQ(peer.Receive("503").Header("Retry-After"), "32");
+
+  Deliver(PeerRequest("CANCEL", {"z9hG4bKcall"}));
+  EXPECT_EQ(peer.Receive("200 CANCEL").Method(), "CANCEL");
+  EXPECT_EQ(heard.back(), "matched CANCEL");
+  uint32_t txn = kSipNullU32;
+  EXPECT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKown"}), PathToPeer(), txn), kSipOk);
+  EXPECT_EQ(peer.Receive("OPTIONS").Method(), "OPTIONS");
+  EXPECT_EQ(InUse(), kTableSize);
+
+  // The first two BYEs have ended; the third still answers its repeat itself.
+  peer.Forget();
+  for (const char* branch : {"z9hG4bK3", "z9hG4bK4"}) Deliver(PeerRequest("BYE", {branch}));
+  EXPECT_THAT(Answers(), ElementsAre("503 BYE", "200 BYE"));
+  EXPECT_EQ(heard.back(), "matched CANCEL");
+
+  serverTxn = inviteTxn;
+  lastRequest = std::move(inviteRequest);
+  ASSERT_EQ(Answer(487), kSipOk);
   clock.Advance(32s);
   EXPECT_EQ(InUse(), 0);
 }
