@@ -51,8 +51,8 @@ class LibraryTime {
 void LogNothing(const char*, uint32_t, const char*, const char*, uint32_t, const char*, ...) {}
 
 void ProcessorTimeOfACall() {
-  // Each call leaves two transactions for 32 s of the clock, and a peer may hold three quarters of the 800.
-  constexpr size_t kCalls = 250;
+  // Each call leaves two transactions for 32 s of the clock, 640 of the 800 at this spacing.
+  constexpr size_t kCalls = 1000;
   constexpr uint64_t kSpacingMs = 100;
   LibraryRig library;
   AutomaticHost host(library);
@@ -175,7 +175,7 @@ void PrintRate(const char* transport, int rate, int failedRate, const std::strin
 
 // A run must outlast the 32 seconds that a transaction lingers, so all rates are tried side by side.
 void HighestRateOverUdp() {
-  constexpr int kRates[] = {6, 8, 9, 10};
+  constexpr int kRates[] = {10, 11, 12, 13};
   constexpr int kSeconds = 40;
   constexpr int kUsualTickMs = 10;
   std::vector<std::future<std::string>> runs;
@@ -184,8 +184,8 @@ void HighestRateOverUdp() {
   std::string failure;
   while (passed < runs.size() && (failure = runs[passed].get()).empty()) ++passed;
   PrintRate("UDP", passed > 0 ? kRates[passed - 1] : 0, passed < runs.size() ? kRates[passed] : 0, failure, kSeconds,
-            "each call keeps its INVITE and its BYE for 32 s, and requests from peers may hold 600 of the 800 "
-            "transactions, which allows 9");
+            "each call keeps its INVITE and its BYE for 32 s, and such lingering transactions may fill all 800, "
+            "which allows 12");
 }
 
 void HighestRateOverTcp() {
