@@ -300,6 +300,44 @@ TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
   EXPECT_EQ(InUse(), 0);
 }
 
+// Only a server transaction that has sent its final answer and stays to absorb repeats counts as lingering (RFC 3261
+// section 17.2, RFC 6026 section 7.1); over TCP none stays for that. The count follows each block to its end.
+TEST_F(Server, OnlyAnsweredServersThatAbsorbRepeatsLinger) {
+  const struct {
+    const char* method;
+    bool overTcp;
+    int32_t status;
+    bool acknowledged;
+    uint32_t lingeringWhenAnswered;
+    uint32_t lingeringAfterAck;
+  } kCases[] = {
+      {"INVITE", false, 200, true, 1, 1},  // Accepted, whose ACK goes past it.
+      {"INVITE", false, 486, true, 0, 1},  // Completed, repeating its failure until the ACK; then Confirmed.
+      {"INVITE", true, 486, true, 0, 0},   // Its ACK ends it.
+      {"INVITE", true, 200, false, 0, 0},  // Ended once its 2xx has left.
+      {"BYE", false, 200, false, 1, 1},    // Completed until timer J.
+      {"BYE", false, 180, false, 0, 0},    // Still waits for its final answer.
+      {"BYE", true, 200, false, 0, 0},     // Waits for the transport's report alone.
+  };
+  const auto lingering = [] { return txn::FindContext(kContext)->ulLingering; };
+  int row = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.method << (c.overTcp ? " over TCP " : " over UDP ") << c.status);
+    const Ids ids = {.branch = "z9hG4bK" + std::to_string(++row), .overTcp = c.overTcp, .toTag = "us"};
+    const int connection = c.overTcp ? peer.Connect(port) : -1;
+    Deliver(PeerRequest(c.method, {ids.branch, c.overTcp}), connection);
+    ASSERT_EQ(Answer(c.status), kSipOk);
+    Settle();
+    EXPECT_EQ(lingering(), c.lingeringWhenAnswered);
+    if (c.acknowledged) Deliver(PeerRequest("ACK", ids), connection);
+    EXPECT_EQ(lingering(), c.lingeringAfterAck);
+    Terminate(serverTxn, Mode::Destroy);
+    EXPECT_TRUE(host.PumpUntil([] { return InUse() == 0; }));
+    EXPECT_EQ(lingering(), 0u);
+    peer.Forget();
+  }
+}
+
 TEST_F(Server, RequestThatTheUserRefusesGets500) {
   const struct {
     std::function<void()> beforeRefusing;
