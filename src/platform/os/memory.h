@@ -42,3 +42,8 @@ void OsSetAllocationGate(OsAllocationGate gate);
 
 // The number of blocks allocated and not yet freed.
 size_t OsLiveBlockCount();
+
+// For a store that serves blocks from memory of its own: the gate sees the request, and the block counts as live until
+// it is retired, as one of ZELM_MemMallocD's does. False when the gate refuses it.
+bool OsAdmitBlock(size_t size, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void OsRetireBlock();
