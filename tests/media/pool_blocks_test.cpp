@@ -72,6 +72,16 @@ TEST(SdpPoolBlocks, RefusedUnderAnAllocationLimit) {
   for (void* block : blocks) media::SdpMemFree(block);
 }
 
+// As on the heap, a block may not be touched once given back, nor past its end while taken.
+TEST(SdpPoolBlocksDeathTest, TouchingAGivenBackBlockOrPastATakenOneIsCaught) {
+  if (kOsBlockGuardSize == 0) GTEST_SKIP() << "needs the address sanitizer, which this build lacks";
+  auto* block = static_cast<volatile char*>(media::SdpMemAlloc(kSdpPoolInitialSize));
+  block[kSdpPoolInitialSize - 1] = 1;
+  EXPECT_DEATH(block[kSdpPoolInitialSize] = 1, "use-after-poison");
+  media::SdpMemFree(const_cast<char*>(block));
+  EXPECT_DEATH(block[0] = 1, "use-after-poison");
+}
+
 // Decoders on several threads share the store.
 TEST(SdpPoolBlocks, ThreadsTakeDistinctBlocks) {
   constexpr int kThreads = 4;

@@ -11,7 +11,7 @@
 namespace {
 
 struct alignas(std::max_align_t) StoredBlock {
-  std::byte abData[media::kSdpPoolInitialSize];
+  std::byte abData[media::kSdpPoolInitialSize + kOsBlockGuardSize];
 };
 
 using SlotBits = uint64_t;  // A set bit is a free block.
@@ -48,14 +48,18 @@ size_t SlotOf(const void* memory) {
 void* media::SdpMemAlloc(size_t size) {
   void* block = size == kSdpPoolInitialSize ? TakeStored() : nullptr;
   if (block == nullptr) return ZELM_MemMallocD(size);
-  if (OsAdmitBlock(size)) return block;
-  GiveBack(SlotOf(block));
-  return nullptr;
+  if (!OsAdmitBlock(size)) {
+    GiveBack(SlotOf(block));
+    return nullptr;
+  }
+  OsShowBlock(block, size);
+  return block;
 }
 
 void media::SdpMemFree(void* memory) {
   const size_t slot = SlotOf(memory);
   if (slot == kStoredBlocks) return ZELM_MemFreeD(memory);
+  OsHideBlock(memory, kSdpPoolInitialSize);  // Before another thread may take it.
   OsRetireBlock();
   GiveBack(slot);
 }
