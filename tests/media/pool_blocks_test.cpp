@@ -58,6 +58,8 @@ TEST(SdpPoolBlocks, GivenBackBlocksAreTakenAgain) {
 
 TEST(SdpPoolBlocks, RefusedUnderAnAllocationLimit) {
   const size_t liveAtStart = OsLiveBlockCount();
+  void* first = media::SdpMemAlloc(kSdpPoolInitialSize);
+  media::SdpMemFree(first);
   {
     const AllocationLimit limit(0);
     for (const size_t size : {size_t{kSdpPoolInitialSize}, size_t{kSdpPoolInitialSize + 1}}) {
@@ -65,7 +67,10 @@ TEST(SdpPoolBlocks, RefusedUnderAnAllocationLimit) {
     }
   }
   EXPECT_EQ(OsLiveBlockCount(), liveAtStart);
-  // A refused block went back to the store: all of them can still be taken.
+  // A refused block went back to the store: it is the first to be taken again, and all of them can still be taken.
+  void* again = media::SdpMemAlloc(kSdpPoolInitialSize);
+  EXPECT_EQ(again, first);
+  media::SdpMemFree(again);
   std::vector<void*> blocks;
   for (size_t i = 0; i < kManyBlocks; ++i) blocks.push_back(media::SdpMemAlloc(kSdpPoolInitialSize));
   EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), kManyBlocks);
