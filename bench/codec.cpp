@@ -13,9 +13,9 @@
 #include "app/bringup/porting_table.h"
 #include "media/sdp_adapter/body.h"
 #include "media/sdp_adapter/library.h"
+#include "media/sdp_adapter/pool_blocks.h"
 #include "message/decoder/decoder.h"
 #include "message/encoder/encoder.h"
-#include "platform/os/memory.h"
 #include "sdp/core/pdu.h"
 #include "support/decoder_input.h"
 
@@ -84,7 +84,7 @@ void EncodeSdp(SdpPduSet& set, std::string_view expected) {
   Require(
       SdpEncodePduSet(media::SdpInstance(), set, text, length) == kSdpOk && std::string_view(text, length) == expected,
       "the body does not encode to the same");
-  ZELM_MemFreeD(text);
+  media::SdpMemFree(text);  // The library took it through its configuration.
 }
 
 Step SdpDecodeStep(const std::string& file) {

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "rich_body.h"
 #include "sdp/lines/attributes.h"
+#include "sdp/lines/editing.h"
 #include "sdp/lines/media.h"
 #include "sdp/lines/registration.h"
 
@@ -41,6 +42,24 @@ TEST_F(SdpEngine, WritesARichBodyBackWithCrlfWhateverItsLineEnds) {
     ASSERT_OK(library->Encode(*set, text));
     EXPECT_EQ(text, Crlf(kRichBody));
   }
+}
+
+// A list decoded with one item keeps its slot behind that item; appending moves the list to slots of its own, while
+// an item that takes the place of a removed one keeps to that slot.
+TEST_F(SdpEngine, ListsOfOneItemGrowWhenAppendedTo) {
+  ASSERT_OK(Decode("v=0\nb=AS:1\nt=0 0\na=x\nm=audio 9 RTP/AVP 0\nb=AS:2\na=y\n"));
+  const SdpAnyList& attrs = Pdu().stAttrs;
+  EXPECT_EQ(attrs.usCapacity, 1);
+  const void* first = attrs.ppvItems[0];
+  ASSERT_OK(SdpSetSessionBandwidthManual(Pdu(), "CT:3"));
+  ASSERT_OK(SdpSetSessionAttrManual(Pdu(), "z"));
+  EXPECT_EQ(attrs.usCapacity, 6);  // Five slots more, as for any list that is full.
+  EXPECT_EQ(attrs.ppvItems[0], first);
+  ASSERT_OK(SdpSetMediaDescBandwidthManual(Pdu(), 0, "TIAS:4"));
+  ASSERT_OK(SdpDelMediaDescLine(Pdu(), 0, SdpLine::MediaAttr, 0));
+  ASSERT_OK(SdpSetMediaDescAttrManual(Pdu(), 0, "w"));
+  EXPECT_EQ(Pdu().stMedia[0].stAttrs.usCapacity, 1);
+  EXPECT_EQ(Encoded(), "v=0\nb=AS:1\nb=CT:3\nt=0 0\na=x\na=z\nm=audio 9 RTP/AVP 0\nb=AS:2\nb=TIAS:4\na=w\n");
 }
 
 TEST_F(SdpEngine, EnforcesOrderRepetitionAndLimits) {

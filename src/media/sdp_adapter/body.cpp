@@ -4,7 +4,7 @@
 #include "media/capability/sipc_print.h"
 #include "media/log_failure.h"
 #include "media/sdp_adapter/offer_answer.h"
-#include "platform/os/memory.h"
+#include "media/sdp_adapter/pool_blocks.h"
 
 uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaList** list, char** body,
                           uint16_t* bodyLength) {
@@ -47,6 +47,6 @@ uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, 
 }
 
 uint32_t SDP_FreeSdpBody(char* body) {
-  if (body) ZELM_MemFreeD(body);
+  media::SdpMemFree(body);
   return kOk;
 }

@@ -6,8 +6,8 @@
 #include "media/log_failure.h"
 #include "media/sdp_adapter/attributes/audio.h"
 #include "media/sdp_adapter/body.h"
+#include "media/sdp_adapter/pool_blocks.h"
 #include "platform/os/bounded.h"
-#include "platform/os/memory.h"
 #include "platform/util/number.h"
 #include "platform/util/text.h"
 #include "sdp/codecs/audio.h"
@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kPoolInitialSize = 256;
 constexpr uint32_t kPoolMaxSize = 16384;
 constexpr uint16_t kH264Sar = 26;
 constexpr uint16_t kH264MstMode = 27;
@@ -38,8 +37,8 @@ uint16_t instance = kSdpNoInstance;
 
 // A failed decode is logged by its caller.
 void SipSdpNullProc(const char*, ...) {}
-void* SipSdpMemAlloc(size_t size) { return ZELM_MemMallocD(size); }
-constexpr SdpFreeFn SipSdpMemFree = ZELM_MemFreeD;
+constexpr SdpAllocFn SipSdpMemAlloc = media::SdpMemAlloc;
+constexpr SdpFreeFn SipSdpMemFree = media::SdpMemFree;
 constexpr SdpCopyFn SipSdpMemCpy = kiv_memcpy_s;
 constexpr SdpFillFn SipSdpMemSet = kiv_memset_s;
 
@@ -99,7 +98,7 @@ SdpCfg media::SdpConfig() {
   return {
       .stCallbacks = {SipSdpNullProc, SipSdpMemAlloc, SipSdpMemFree, SipSdpMemAlloc, SipSdpMemFree, SipSdpMemCpy,
                       SipSdpMemSet},
-      .ulPoolInitialSize = kPoolInitialSize,
+      .ulPoolInitialSize = media::kSdpPoolInitialSize,
       .ulPoolMaxSize = kPoolMaxSize,
       .usEncodeBufferSize = kMaxBodyLength,
       .bStrictOrder = true,

@@ -11,6 +11,15 @@ std::atomic<size_t> liveBlocks{0};
 
 }  // namespace
 
+bool OsAdmitBlock(size_t size, const char* file, int line) {
+  const OsAllocationGate gate = allocationGate.load(std::memory_order_acquire);
+  if (gate != nullptr && !gate(size, file, line)) return false;
+  liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+void OsRetireBlock() { liveBlocks.fetch_sub(1, std::memory_order_relaxed); }
+
 void* ZELM_MemMallocD(size_t size, const char* file, int line) {
   const OsAllocationGate gate = allocationGate.load(std::memory_order_acquire);
   if (gate != nullptr && !gate(size, file, line)) return nullptr;

@@ -104,9 +104,14 @@ uint32_t Put(SdpCursor& out, const SdpTypedTime& time) { return SdpEncodeTypedTi
 
 uint32_t ListBuilder::Store(SdpPool& pool) {
   if (!changed_) return kSdpOk;
-  auto** items = static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
+  auto** items =
+      count_ == 1 && oneSlot_ != nullptr ? oneSlot_ : static_cast<void**>(SdpPoolAlloc(pool, count_ * sizeof(void*)));
   if (items == nullptr) return kSdpNoMemory;
-  std::copy_n(items_, count_, items);
+  if (count_ == 1) {
+    items[0] = items_[0];  // Most lists; a call to copy one pointer would cost more than the rest of this.
+  } else {
+    std::copy_n(items_, count_, items);
+  }
   list_ = {count_, count_, items};
   return kSdpOk;
 }

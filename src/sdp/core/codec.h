@@ -145,12 +145,25 @@ class ListBuilder {
     changed_ = true;
     return true;
   }
+  // A zero-filled item. The first of a new list comes with room for the list's one slot behind it, as most lists
+  // that a body holds have one item.
+  template <class Item>
+  uint32_t NewItem(SdpPool& pool, Item*& item) {
+    constexpr size_t kSlotOffset = (sizeof(Item) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    if (count_ != 0 || list_.Exists()) return SdpPoolNew(pool, item);
+    void* memory = SdpPoolAlloc(pool, kSlotOffset + sizeof(void*));
+    if (memory == nullptr) return kSdpNoMemory;
+    item = static_cast<Item*>(memory);
+    oneSlot_ = reinterpret_cast<void**>(static_cast<char*>(memory) + kSlotOffset);
+    return kSdpOk;
+  }
   uint32_t Store(SdpPool& pool);
 
  private:
   SdpAnyList& list_;
   uint16_t count_;
   bool changed_ = false;
+  void** oneSlot_ = nullptr;  // Of the first item, while the list has no items array.
   void* items_[kSdpMaxListItems];
 };
 
@@ -177,7 +190,7 @@ uint32_t SdpDecodeList(SdpCursor& in, SdpList<Item>& list, sdp::Separators separ
   while (!items.IsFull()) {
     const uint16_t start = in.usOffset;
     Item* item = nullptr;
-    SIP_TRY(SdpPoolNew(in.Pool(), item));
+    SIP_TRY(items.NewItem(in.Pool(), item));
     const uint32_t result = decode(in, *item);
     if (result != kSdpOk && result != kSdpNoMoreLines) {
       if (badItem == SdpBadItem::FailsList || result == kSdpNoMemory) return result;

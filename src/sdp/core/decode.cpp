@@ -149,7 +149,7 @@ uint32_t SdpDecodeLineList(SdpCursor& in, SdpLine line, SdpList<Item>& list) {
     const bool wasFull = items.IsFull();
     SDP_CHECK(in, kSdpBadSyntax, !wasFull || (in.stCtx.pfnIsSpareAttr != nullptr && items.IsExactlyFull()));
     Item* item = nullptr;
-    SIP_TRY(SdpPoolNew(in.Pool(), item));
+    SIP_TRY(items.NewItem(in.Pool(), item));
     in.stCtx.usItemIndex = items.Count();
     if (const uint32_t result = DecodeValue(in, codec, *item); result != kSdpNoMoreLines) SIP_TRY(result);
     // Past the limit a spare line is dropped, and another line takes the place of the first spare one.
