@@ -89,8 +89,6 @@ void SipUtilGenRandomStr(std::span<char> text) {
   }
 }
 
-uint32_t SipUtilGenRandomWord() { return NextWord(); }
-
 uint32_t SipUtilGenTag(SipMemCp* memCp, SipString& tag) {
   if (memCp == nullptr) {
     SIP_BASE_LOG(Error, kSipLogBadArgument, "pMemCp = %p, pTag = %p", nullptr, static_cast<void*>(&tag));

@@ -27,5 +27,3 @@ uint32_t SipUtilGenCallId(SipMemCp* memCp, std::string_view host, SipString& cal
 
 // Fills all of `text`; writes no terminator.
 void SipUtilGenRandomStr(std::span<char> text);
-// A word from the same generator, for a number that must differ from the ones before it and on other hosts.
-uint32_t SipUtilGenRandomWord();

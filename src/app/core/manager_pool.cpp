@@ -12,7 +12,6 @@
 #include "app/core/manager_kind.h"
 #include "app/registration/contact.h"
 #include "app/registration/instances.h"
-#include "base/identifiers.h"
 #include "host/log.h"
 #include "host/post.h"
 #include "media/app_services.h"
@@ -77,11 +76,9 @@ SipManager* TakeFreeRecord(uint32_t line, SipMngType type) {
     if (managers.aulIds[index] != kSipNoManager) continue;
     SipManager& manager = managers.astRecords[index];
 
-    // A slot never gets the same id twice in a row, even when the pool is full and it is reused at once. The byte
-    // comes from the identifiers' generator: the system's source is cold by the time a call arrives, and asking it
-    // cost more than the rest of the assignment.
+    // A slot never gets the same id twice in a row, even when the pool is full and it is reused at once.
     uint8_t& random = managers.aucLastRandom[index];
-    const auto drawn = static_cast<uint8_t>(SipMngRandomOf(SipUtilGenRandomWord()));
+    const auto drawn = static_cast<uint8_t>(SipMngRandomOf(SIP_Random()));
     random = drawn != random ? drawn : ~drawn;
 
     Clear(manager);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
-#include "base/identifiers.h"
 #include "media/bfcp/floor.h"
 #include "media/bfcp/module.h"
 #include "media/bfcp/service.h"
 #include "media/channel/settings.h"
+#include "platform/crypto/random.h"
 #include "platform/os/bounded.h"
 #include "platform/os/memory.h"
 #include "platform/util/text.h"
@@ -98,13 +98,14 @@ void SipChanDeInit() {
 namespace {
 
 // RFC 4566 section 5.2: unique for each session and host. Kept within 63 bits for peers that read it as signed.
-// Drawn like the tags, from the generator that the system's random source seeded: that source, asked afresh for
-// each call, cost more than the rest of the call's SDP work, with its code and tables cold by then.
-uint64_t DrawOriginId() {
+uint64_t DrawOriginId(uint32_t userId) {
   constexpr uint64_t kLargestId = INT64_MAX;
-  constexpr uint32_t kWordBits = 32;
-  const uint64_t high = SipUtilGenRandomWord();
-  return (high << kWordBits | SipUtilGenRandomWord()) & kLargestId;
+  uint64_t id = 0;
+  if (CRYPT_random(&id, sizeof(id)) != kOk) {
+    APP_LOG_ERROR("CRYPT_random failed, session id %u", userId);
+    return userId;
+  }
+  return id & kLargestId;
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ uint32_t SipChanCreateChannel(uint32_t userId, uint32_t* chanId) {
   }
   session->ulChanId = FreeChanId();
   session->ulUserId = userId;
-  session->ulOriginId = DrawOriginId();
+  session->ulOriginId = DrawOriginId(userId);
   session->ulSerial = ++latestSerial;
   session->ucUsed = true;
   media::SetSdpState(*session, SIPCHAN_E_SDPOASTATE_IDLE);
