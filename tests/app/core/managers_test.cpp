@@ -118,8 +118,11 @@ TEST_F(Managers, OfOtherLinesOutliveAShutdown) {
 
 TEST_F(Managers, AFullPoolListsItsLiveOnesNewestFirstAndReusesAFreedSlot) {
   std::vector<uint32_t> assigned;
-  while (SipManager* manager = SipMngAssignManager(0, SipMngType::OutOfDialog)) assigned.push_back(manager->ulId);
-  ASSERT_EQ(assigned.size(), SipMngLiveCount());
+  for (uint32_t attempt = 0; attempt <= kSipManagerCount; ++attempt) {
+    if (SipManager* manager = SipMngAssignManager(0, SipMngType::OutOfDialog)) assigned.push_back(manager->ulId);
+  }
+  ASSERT_EQ(assigned.size(), kSipManagerCount);
+  ASSERT_EQ(SipMngLiveCount(), kSipManagerCount);
   for (const size_t middle : {assigned.size() / 3, assigned.size() / 2}) {
     SipMngFreeManager(*SipMngFind(assigned[middle]));
     assigned.erase(assigned.begin() + static_cast<std::ptrdiff_t>(middle));
