@@ -1,9 +1,19 @@
+#include <algorithm>
 #include <span>
+
 #include "media_test.h"
 
 namespace {
 
 using Audio = MediaTest;
+
+// The host is told that these are zero in every record it is shown.
+bool ReservedAreZero(const SipChanParam& param) {
+  const auto zero = [](const auto& bytes) { return std::ranges::all_of(bytes, [](auto byte) { return byte == 0; }); };
+  const SipChanAudioParam& audio = param.u.stAudio;
+  return param.ulReserved == 0 && zero(param.aulReserved) && audio.ulReserved == 0 && zero(audio.aucReserved1) &&
+         zero(audio.aucReserved2) && zero(audio.aucReserved3) && zero(audio.aucReserved4);
+}
 
 TEST_F(Audio, AnswersWithTheCommonCodecOnThePeersPayloadTypes) {
   const std::string answer =
@@ -44,13 +54,18 @@ TEST_F(Audio, OffersEveryCodecInTheHostsOrder) {
 
 TEST_F(Audio, UnderstandsItsOwnOfferAndListsAllThatMayArrive) {
   std::vector<uint32_t> codecs;
+  std::vector<bool> cleared;
   host.On<&SipCallFnS::pfnAudioReceiveParams>([&](uint32_t, const SipChanParam* params, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) codecs.push_back(params[i].u.stAudio.enCodec);
+    for (const SipChanParam& param : std::span(params, count)) {
+      codecs.push_back(param.u.stAudio.enCodec);
+      cleared.push_back(ReservedAreZero(param));
+    }
   });
   MediaCall caller(1);
   const std::string answer = Accept(caller.Offer(HostCaps().AllAudio()), HostCaps().AllAudio());
   EXPECT_THAT(LinesOf(answer, "m="), ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 8 0 18 15 4 98 101 120"));
   EXPECT_THAT(codecs, ElementsAre(14, 12, 4, 4, 4, 3, 1, 0, 9, 7, 6, 13));
+  EXPECT_THAT(cleared, testing::Each(true));
   const SipChanAudioParam& opus = Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_RX).u.stAudio;
   EXPECT_EQ(opus.ulRate, 40u);
   EXPECT_TRUE(opus.bNetAdaptation && opus.bRed);

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "media/channel/comparison.h"
 #include "media/sdp_adapter/media_list.h"
 #include "media_test.h"
@@ -65,6 +67,19 @@ TEST_F(OfferAnswer, AReofferKeepsTheLinesAndCountsTheVersionUp) {
   ASSERT_THAT(origin, testing::MatchesRegex("o=tavrel [0-9]+ 0 IN IP4 127\\.0\\.0\\.1"));
   const std::string reorigin = origin.substr(0, origin.find(" 0 IN ")) + " 1 IN IP4 127.0.0.1";
   EXPECT_THAT(LinesOf(reoffer), testing::IsSupersetOf(std::vector<std::string>{reorigin, "a=content:slides"}));
+}
+
+TEST_F(OfferAnswer, EachCallHasAnOriginIdOfItsOwnThatReadsAsSigned) {
+  std::set<uint64_t> ids;
+  for (int round = 0; round < 8; ++round) {
+    MediaCall other(kUserId + 1);
+    const std::string origin = LinesOf(other.Offer(HostCaps().Pcma()), "o=").at(0);
+    const std::string id = origin.substr(origin.find(' ') + 1, origin.find(" 0 IN ") - origin.find(' ') - 1);
+    ASSERT_THAT(id, testing::MatchesRegex("[0-9]+"));
+    EXPECT_LE(std::stoull(id), uint64_t{INT64_MAX});
+    ids.insert(std::stoull(id));
+  }
+  EXPECT_EQ(ids.size(), 8U);
 }
 
 TEST_F(OfferAnswer, ReadsEachOfSeveralAnswersToOneOffer) {

@@ -24,8 +24,16 @@
 
 namespace {
 
+constexpr std::array<uint32_t, kSipManagerCount> NoIds() {
+  std::array<uint32_t, kSipManagerCount> ids{};
+  ids.fill(kSipNoManager);
+  return ids;
+}
+
 struct ManagerPool {
   std::array<SipManager, kSipManagerCount> astRecords;
+  // The id of each record, kept beside them: a search over the live managers reads these and not a page a record.
+  std::array<uint32_t, kSipManagerCount> aulIds = NoIds();
   std::array<uint8_t, kSipManagerCount> aucLastRandom{};
   uint32_t ulNextMngIndex = 0;
   uint64_t ullAssigned = 0;
@@ -33,10 +41,15 @@ struct ManagerPool {
 
 Immortal<OsPtr<ManagerPool>> pool;
 
+ManagerPool& Managers() { return **pool; }
+
+uint32_t IndexOf(const SipManager& manager) { return static_cast<uint32_t>(&manager - Managers().astRecords.data()); }
+
 // In place: assigning a fresh temporary would build, copy and destroy a record of this size, not only clear it.
 void Clear(SipManager& manager) {
   std::destroy_at(&manager);
   std::construct_at(&manager);
+  Managers().aulIds[IndexOf(manager)] = kSipNoManager;
 }
 
 struct ExtraTimer {
@@ -57,11 +70,11 @@ constexpr ExtraTimer kExtraTimers[] = {
 
 // The search goes round, so that a slot rests as long as possible before it is used again.
 SipManager* TakeFreeRecord(uint32_t line, SipMngType type) {
-  ManagerPool& managers = **pool;
+  ManagerPool& managers = Managers();
   for (uint32_t step = 0; step < kSipManagerCount; ++step) {
     const uint32_t index = (managers.ulNextMngIndex + step) % kSipManagerCount;
+    if (managers.aulIds[index] != kSipNoManager) continue;
     SipManager& manager = managers.astRecords[index];
-    if (manager.ulId != kSipNoManager) continue;
 
     // A slot never gets the same id twice in a row, even when the pool is full and it is reused at once.
     uint8_t& random = managers.aucLastRandom[index];
@@ -69,7 +82,7 @@ SipManager* TakeFreeRecord(uint32_t line, SipMngType type) {
     random = drawn != random ? drawn : ~drawn;
 
     Clear(manager);
-    manager.ulId = SipMngMakeId(line, type, random, index);
+    manager.ulId = managers.aulIds[index] = SipMngMakeId(line, type, random, index);
     manager.ullAssignOrder = ++managers.ullAssigned;
     managers.ulNextMngIndex = (index + 1) % kSipManagerCount;
     return &manager;
@@ -196,8 +209,8 @@ SipManager* SipMngFind(uint32_t id, SipMngType type) { return SipMngTypeOf(id) =
 
 std::vector<uint32_t> SipMngIds(SipMngType type) {
   std::vector<uint32_t> ids;
-  for (const SipManager& manager : (*pool)->astRecords) {
-    if (manager.Type() == type) ids.push_back(manager.ulId);
+  for (const uint32_t id : Managers().aulIds) {
+    if (SipMngTypeOf(id) == type) ids.push_back(id);
   }
   std::sort(ids.begin(), ids.end(),
             [](uint32_t a, uint32_t b) { return SipMngFind(a)->ullAssignOrder > SipMngFind(b)->ullAssignOrder; });
@@ -205,8 +218,8 @@ std::vector<uint32_t> SipMngIds(SipMngType type) {
 }
 
 size_t SipMngLiveCount() {
-  const auto& records = (*pool)->astRecords;
-  return std::count_if(records.begin(), records.end(), [](const SipManager& one) { return one.ulId != kSipNoManager; });
+  const auto& ids = Managers().aulIds;
+  return std::count_if(ids.begin(), ids.end(), [](uint32_t id) { return id != kSipNoManager; });
 }
 
 void SipMngForEach(SipMngType type, const std::function<void(SipManager&)>& visit) {

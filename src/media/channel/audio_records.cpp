@@ -91,7 +91,7 @@ uint32_t sipchanGetAudioRxChanParam(SipChanSession& session, SipChanParam& param
   const MediaAudioCap& common = session.stCommonCap.stMediaCaps.stAudio;
   OsPtr<MediaAudioCap> local;
   if (answersWithLocal) {
-    local = OsNew<MediaAudioCap>();
+    local = OsNewForOverwrite<MediaAudioCap>();
     if (!local) {
       APP_LOG_ERROR("malloc failed!!");
       return SIP_E_ERR_NO_MEMORY;
@@ -108,12 +108,14 @@ uint32_t sipchanGetAudioRxChanParam(SipChanSession& session, SipChanParam& param
     return SIP_E_ERR_NO_LOCAL_CAP;
   }
 
-  const auto records = OsNew<std::array<SipChanParam, media::kChannelAudioCodecs.size()>>();
+  // Only the entries of the order are shown to the host, so only they are cleared.
+  const auto records = OsNewForOverwrite<std::array<SipChanParam, media::kChannelAudioCodecs.size()>>();
   if (!records) {
     APP_LOG_ERROR("malloc failed!!");
     return SIP_E_ERR_NO_MEMORY;
   }
   for (size_t i = 0; i < order.size(); ++i) {
+    (*records)[i] = {};
     sipchanGetAudioChanParm(session, order[i], set, SIP_E_CHAN_DIR_RX, (*records)[i]);
   }
   param = records->front();

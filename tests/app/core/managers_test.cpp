@@ -3,6 +3,7 @@
 #include <ucsip/ucsip.h>
 
 #include "app/call/call_flow.h"
+#include "app/core/manager_pool.h"
 #include "platform/os/clock.h"
 #include "platform/os/timer.h"
 
@@ -113,6 +114,29 @@ TEST_F(Managers, OfOtherLinesOutliveAShutdown) {
   EXPECT_EQ(reports, 0);
   EXPECT_EQ(SipMngLiveCount(), 1U);
   EXPECT_EQ(SIP_ConnectionIsExist(other), 1U);
+}
+
+TEST_F(Managers, AFullPoolListsItsLiveOnesNewestFirstAndReusesAFreedSlot) {
+  std::vector<uint32_t> assigned;
+  for (uint32_t attempt = 0; attempt <= kSipManagerCount; ++attempt) {
+    if (SipManager* manager = SipMngAssignManager(0, SipMngType::OutOfDialog)) assigned.push_back(manager->ulId);
+  }
+  ASSERT_EQ(assigned.size(), kSipManagerCount);
+  ASSERT_EQ(SipMngLiveCount(), kSipManagerCount);
+  for (const size_t middle : {assigned.size() / 3, assigned.size() / 2}) {
+    SipMngFreeManager(*SipMngFind(assigned[middle]));
+    assigned.erase(assigned.begin() + static_cast<std::ptrdiff_t>(middle));
+  }
+  std::vector<uint32_t> newestFirst(assigned.rbegin(), assigned.rend());
+  EXPECT_EQ(SipMngIds(SipMngType::OutOfDialog), newestFirst);
+  EXPECT_TRUE(SipMngIds(SipMngType::Subscription).empty());
+
+  const SipManager* again = SipMngAssignManager(0, SipMngType::OutOfDialog);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(SipMngIds(SipMngType::OutOfDialog).front(), again->ulId);
+  EXPECT_EQ(SipMngLiveCount(), assigned.size() + 1);
+  for (const uint32_t id : SipMngIds(SipMngType::OutOfDialog)) SipMngFreeManager(*SipMngFind(id));
+  EXPECT_EQ(SipMngLiveCount(), 0U);
 }
 
 }  // namespace
