@@ -9,8 +9,8 @@
 uint32_t TptDThreadInit();
 
 // From any thread. A send waits up to 200 ms for one of 40 places; a datagram that finds the dispatcher idle is sent
-// before the call returns, on the caller's thread. A link event never waits and is never refused for want of room; one
-// that repeats a queued event is merged into it.
+// before the call returns. A link event never waits and is never refused for
+// want of room; one that repeats a queued event is merged into it.
 uint32_t TptDSendMsg(TptDQueMsg request);
 uint32_t TptDSendMsg(TptDLinkEventMsg event);
 
