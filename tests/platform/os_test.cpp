@@ -92,18 +92,6 @@ TEST(Queue, KeepsOrderAndItsLimitAcrossThreads) {
   EXPECT_EQ(queue.Write(5, 0), kOsQueueClosed);
 }
 
-TEST(Queue, IsIdleOnlyOnceWhatWasReadIsDone) {
-  OsQueue<int> queue(2);
-  EXPECT_TRUE(queue.IsIdle());
-  queue.Write(1, 0);
-  queue.WriteBeyondLimit(1, [](int queued) { return queued == 1; });  // Merged: nothing more to be done.
-  EXPECT_FALSE(queue.IsIdle());
-  EXPECT_EQ(queue.Read(), 1);
-  EXPECT_FALSE(queue.IsIdle());  // Read, and still in the reader's hands.
-  queue.Done();
-  EXPECT_TRUE(queue.IsIdle());
-}
-
 TEST(Directory, ListsOnlyFilesInOrder) {
   const std::string folder = testing::TempDir() + "ucsip-listing-" + std::to_string(ZELM_GetPID());
   std::filesystem::create_directories(folder + "/inner");

@@ -40,8 +40,7 @@ class OsQueue {
     return AppendAndNotify(std::move(message), lock);
   }
 
-  // Waits for the oldest message. Gives nothing once the queue is closed and empty. The reader calls Done() once it
-  // has handled what it read.
+  // Waits for the oldest message. Gives nothing once the queue is closed and empty.
   std::optional<Message> Read() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return closed_ || !messages_.empty(); });
@@ -51,17 +50,6 @@ class OsQueue {
     lock.unlock();
     changed_.notify_all();
     return message;
-  }
-
-  void Done() {
-    const std::lock_guard lock(mutex_);
-    --unfinished_;
-  }
-
-  // True when every message written has been read and handled: nothing is queued or in the reader's hands.
-  bool IsIdle() {
-    const std::lock_guard lock(mutex_);
-    return unfinished_ == 0;
   }
 
   // Refuses further messages and wakes everyone who waits.
@@ -77,7 +65,6 @@ class OsQueue {
     if (closed_) return kOsQueueClosed;
     // The queue's growth is a failure to send like any other, not an exception through the sender's state.
     if (!RunsWithinMemory([&] { messages_.push_back(std::move(message)); })) return kOsQueueNoMemory;
-    ++unfinished_;
     lock.unlock();
     changed_.notify_all();
     return 0;
@@ -87,6 +74,5 @@ class OsQueue {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Message> messages_;
-  size_t unfinished_ = 0;  // Written and not yet done with.
   bool closed_ = false;
 };

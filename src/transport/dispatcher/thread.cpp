@@ -1,19 +1,16 @@
 #include "transport/dispatcher/thread.h"
 
 #include <atomic>
-#include <utility>
 #include <variant>
 
 #include "platform/os/queue.h"
 #include "platform/os/thread.h"
 #include "platform/util/immortal.h"
 #include "platform/util/out_of_memory.h"
-#include "platform/util/scope_guard.h"
 #include "transport/dispatcher/dispatcher.h"
 #include "transport/dispatcher/event_handling.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/sending.h"
-#include "transport/dispatcher/traversal.h"
 
 namespace {
 
@@ -33,7 +30,6 @@ struct TptDThreadCb {
 // Set before the socket component knows our callbacks, and cleared after its thread has ended.
 Immortal<std::unique_ptr<TptDThreadCb>> gThreadCb;
 thread_local bool tIsDispatcherThread;
-thread_local uint32_t tHolds;  // Of the dispatcher's lock, taken through a DispatcherHold.
 
 void Handle(Message& message) {
   if (const auto* request = std::get_if<TptDQueMsg>(&message)) {
@@ -52,7 +48,6 @@ void TptDMsgSendThread(TptDThreadCb& cb) {
   while (std::optional<Message> message = cb.stQueue.Read()) {
     const std::lock_guard lock(cb.stMutex);
     if (cb.bRunning) RunsWithinMemory([&message] { Handle(*message); });
-    cb.stQueue.Done();
   }
   TPTD_LOG_INFO("TPTD thread exit");
 }
@@ -73,27 +68,6 @@ uint32_t WriteQueue(Write write) {
   return result;
 }
 
-// A datagram that finds the dispatcher idle goes out on the sender's own thread: waking the dispatcher only to send it
-// costs a switch to it and back. It keeps its place, since nothing is queued or in hand before it, and nothing written
-// later is handled before the lock is given up. The sender stands in for the dispatcher meanwhile, so that nothing it
-// does waits for the dispatcher's thread.
-bool SentAtOnce(const TptDQueMsg& request) {
-  const bool isPlainDatagram =
-      request.stNwInfo.stSrcAddr.enProtocol == SipTransportType::Udp && !SipTransferIsFirewallMode();
-  if (*gThreadCb == nullptr || !isPlainDatagram || tHolds > 0) return false;
-  TptDThreadCb& cb = **gThreadCb;
-  const std::unique_lock lock(cb.stMutex, std::try_to_lock);
-  if (!lock || !cb.bRunning || !cb.stQueue.IsIdle()) return false;
-  ++tHolds;  // What the send itself sends waits its turn.
-  const bool wasDispatcher = std::exchange(tIsDispatcherThread, true);
-  const ScopeGuard restore([wasDispatcher] {
-    tIsDispatcherThread = wasDispatcher;
-    --tHolds;
-  });
-  RunsWithinMemory([&request] { SipStackTptToTptDProc(request); });
-  return true;
-}
-
 }  // namespace
 
 uint32_t TptDThreadInit() {
@@ -110,7 +84,6 @@ uint32_t TptDThreadInit() {
 }
 
 uint32_t TptDSendMsg(TptDQueMsg request) {
-  if (SentAtOnce(request)) return kSipOk;
   return WriteQueue([&](OsQueue<Message>& queue) { return queue.Write(std::move(request), kQueueTimeOutMs); });
 }
 
@@ -146,15 +119,9 @@ void AwaitQueuedWork() {
   if ((*gThreadCb)->stQueue.WriteBeyondLimit(marker, [](const Message&) { return false; }) == kSipOk) marker->Wait();
 }
 
-DispatcherHold::DispatcherHold(std::recursive_mutex& mutex) : lock_(mutex) { ++tHolds; }
-
-DispatcherHold::~DispatcherHold() {
-  if (lock_) --tHolds;
-}
-
-DispatcherHold LockDispatcher() {
+std::unique_lock<std::recursive_mutex> LockDispatcher() {
   if (*gThreadCb == nullptr) return {};
-  return DispatcherHold((*gThreadCb)->stMutex);
+  return std::unique_lock((*gThreadCb)->stMutex);
 }
 
 }  // namespace tptd

@@ -8,8 +8,7 @@
 
 uint32_t TptDThreadInit();
 
-// From any thread. A send waits up to 200 ms for one of 40 places; a datagram that finds the dispatcher idle is sent
-// before the call returns. A link event never waits and is never refused for
+// From any thread. A send waits up to 200 ms for one of 40 places. A link event never waits and is never refused for
 // want of room; one that repeats a queued event is merged into it.
 uint32_t TptDSendMsg(TptDQueMsg request);
 uint32_t TptDSendMsg(TptDLinkEventMsg event);
@@ -24,22 +23,8 @@ bool IsDispatcherThread();
 // Returns once everything that was queued before has been handled. Not for the dispatcher's own thread.
 void AwaitQueuedWork();
 
-// Keeps the dispatcher from handling a message, on its thread or at once on the holder's. It comes before every other
-// lock, so the socket component's callbacks must not take it. The guard holds nothing when there is no dispatcher.
-class DispatcherHold {
- public:
-  DispatcherHold() = default;
-  explicit DispatcherHold(std::recursive_mutex& mutex);
-  DispatcherHold(const DispatcherHold&) = delete;
-  DispatcherHold& operator=(const DispatcherHold&) = delete;
-  ~DispatcherHold();
-
-  explicit operator bool() const { return lock_.owns_lock(); }
-
- private:
-  std::unique_lock<std::recursive_mutex> lock_;
-};
-
-DispatcherHold LockDispatcher();
+// Keeps the thread from handling a message. It comes before every other lock, so the socket component's callbacks must
+// not take it. The guard holds nothing when there is no dispatcher.
+std::unique_lock<std::recursive_mutex> LockDispatcher();
 
 }  // namespace tptd
