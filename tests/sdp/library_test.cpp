@@ -1,6 +1,7 @@
 #include <span>
 
 #include "fixture.h"
+#include "platform/util/number.h"
 #include "sdp/core/hash_table.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
@@ -79,6 +80,28 @@ TEST_F(SdpRegistry, RefusesAWordOrIdThatIsTaken) {
   ASSERT_OK(DecodeMedia("a=LATE\na=CRYPTO\na=crypto\na=Crypto\n"));
   EXPECT_THAT((std::vector{Attr(0).stName.usId, Attr(1).stName.usId, Attr(2).stName.usId, Attr(3).stName.usId}),
               testing::ElementsAre(1023, 900, sdp::attr::kCrypto, kSdpUnknownToken));
+}
+
+// Each line level's decoder, registered again once a body has been decoded: a later decode takes the new one.
+TEST_F(SdpRegistry, ALineTakesTheDecoderRegisteredAgainAfterAnEarlierDecode) {
+  constexpr std::string_view kBody = "v=0\no=a 1 1 IN IP4 h\ns=-\nm=audio 9 RTP/AVP 0\na=ptime:20\n";
+  struct Row {
+    SdpLevel enLevel;
+    SdpLine enLine;
+    SdpDecodeFn pfnDecode;
+  };
+  const Row rows[] = {
+      {SdpLevel::Media, SdpLine::MediaAttr, [](SdpCursor&, void*) { return uint32_t{0x7003}; }},
+      {SdpLevel::Media, SdpLine::Media, [](SdpCursor&, void*) { return uint32_t{0x7002}; }},
+      {SdpLevel::Session, SdpLine::Origin, [](SdpCursor&, void*) { return uint32_t{0x7001}; }},
+  };
+  std::vector<uint32_t> results{Decode(kBody)};
+  for (const Row& row : rows) {
+    set.reset();
+    ASSERT_OK(SdpRegCodec(row.enLevel, Number(row.enLine), row.pfnDecode, nullptr));
+    results.push_back(Decode(kBody));
+  }
+  EXPECT_THAT(results, testing::ElementsAre(kSdpOk, 0x7003, 0x7002, 0x7001));
 }
 
 TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncode) {
