@@ -147,6 +147,31 @@ TEST_F(SdpLines, DeletesLines) {
   EXPECT_EQ(Encoded(), "v=0\ne=b\nt=1 2\nm=video 9 udp 0\na=x\n");
 }
 
+// Each field is a text of its own, ended where the field ends, however many blanks part it from the next.
+TEST_F(SdpLines, OriginFieldsEndAtTheirOwnLength) {
+  struct Row {
+    std::string_view line;
+    std::vector<std::string> fields;
+  };
+  const Row rows[] = {
+      {"o=ada 3970381204 3970381205 IN IP4 h", {"ada", "3970381204", "3970381205", "h"}},
+      {"o=-  1\t\t2 IN IP4 h", {"-", "1", "2", "h"}},
+      {"o=a b 7  IN IP4 10.0.0.1", {"a", "b", "7", "10.0.0.1"}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_OK(Decode(std::string("v=0\n").append(row.line).append("\n"))) << row.line;
+    const SdpOrigin& origin = Pdu().pstOrigin->stValue;
+    std::vector<std::string> terminated;
+    std::vector<std::string> sized;
+    for (const SdpStr& field : {origin.stUser, origin.stSessionId, origin.stVersion, origin.stAddress}) {
+      terminated.emplace_back(field.pcData);
+      sized.emplace_back(field.View());
+    }
+    EXPECT_EQ(terminated, row.fields) << row.line;
+    EXPECT_EQ(sized, row.fields) << row.line;
+  }
+}
+
 TEST_F(SdpLines, ChecksOriginsAndConnections) {
   const std::pair<const char*, uint32_t> cases[] = {
       {"o=- 1 1 IN IP4 a.example\nc=IN IP4 224.2.1.1/5\nm=audio 9 udp 0\nc=IN IP4 host.example", kSdpOk},
