@@ -151,6 +151,11 @@ TEST_F(SdpMemory, ThePoolGrowsByBlocksUpToItsLimit) {
   ASSERT_OK(SdpPoolCreate(callbacks, 256, 16384, sizeof(SdpPool), pool));
   EXPECT_EQ(SdpPoolAlloc(*pool, 16384), nullptr);
   EXPECT_EQ(SdpPoolAlloc(*pool, SIZE_MAX), nullptr);
+  EXPECT_FALSE(SdpPoolCanHold(*pool, SIZE_MAX));
+  size_t largest = 16384;
+  while (!SdpPoolCanHold(*pool, largest)) --largest;
+  EXPECT_GT(largest, 16000u);
+  EXPECT_EQ(SdpPoolAlloc(*pool, largest + 1), nullptr) << "beyond what it can hold";
   auto* large = static_cast<char*>(SdpPoolAlloc(*pool, 257));
   void* small = SdpPoolAlloc(*pool, 1);
   EXPECT_EQ(small, large + 264) << "taken, aligned, from the block with the most room";
@@ -158,7 +163,7 @@ TEST_F(SdpMemory, ThePoolGrowsByBlocksUpToItsLimit) {
   EXPECT_GE(SdpPoolUsed(*pool), 272u);
   ASSERT_OK(SdpPoolAddRef(*pool));
   SdpPoolRelease(*pool);
-  EXPECT_NE(SdpPoolAlloc(*pool, 16000), nullptr);
+  EXPECT_NE(SdpPoolAlloc(*pool, largest), nullptr);
   SdpPoolRelease(*pool);
 }
 

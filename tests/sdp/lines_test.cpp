@@ -147,19 +147,23 @@ TEST_F(SdpLines, DeletesLines) {
   EXPECT_EQ(Encoded(), "v=0\ne=b\nt=1 2\nm=video 9 udp 0\na=x\n");
 }
 
-// Each field is a text of its own, ended where the field ends, however many blanks part it from the next.
+// Each field is a text of its own, ended where the field ends, however many blanks part it from the next, and a line
+// longer than a pool block decodes as its fields do.
 TEST_F(SdpLines, OriginFieldsEndAtTheirOwnLength) {
   struct Row {
-    std::string_view line;
+    std::string line;
     std::vector<std::string> fields;
   };
+  const std::string user(9000, 'u');
   const Row rows[] = {
       {"o=ada 3970381204 3970381205 IN IP4 h", {"ada", "3970381204", "3970381205", "h"}},
       {"o=-  1\t\t2 IN IP4 h", {"-", "1", "2", "h"}},
       {"o=a b 7  IN IP4 10.0.0.1", {"a", "b", "7", "10.0.0.1"}},
+      {"o=" + user + " 1" + std::string(9000, ' ') + "2 IN IP4 h", {user, "1", "2", "h"}},
   };
   for (const Row& row : rows) {
-    ASSERT_OK(Decode(std::string("v=0\n").append(row.line).append("\n"))) << row.line;
+    SCOPED_TRACE(row.line.substr(0, 40));
+    ASSERT_OK(Decode(std::string("v=0\n").append(row.line).append("\n")));
     const SdpOrigin& origin = Pdu().pstOrigin->stValue;
     std::vector<std::string> terminated;
     std::vector<std::string> sized;
@@ -167,8 +171,8 @@ TEST_F(SdpLines, OriginFieldsEndAtTheirOwnLength) {
       terminated.emplace_back(field.pcData);
       sized.emplace_back(field.View());
     }
-    EXPECT_EQ(terminated, row.fields) << row.line;
-    EXPECT_EQ(sized, row.fields) << row.line;
+    EXPECT_EQ(terminated, row.fields);
+    EXPECT_EQ(sized, row.fields);
   }
 }
 

@@ -40,13 +40,24 @@ struct OriginTexts {
   std::string_view address;
 };
 
+// Each text as a copy of its own.
+uint32_t OwnEachText(SdpPool& pool, const OriginTexts& texts, SdpOrigin& origin) {
+  SIP_TRY(SdpPoolStrCopy(pool, texts.user, origin.stUser));
+  SIP_TRY(SdpPoolStrCopy(pool, texts.sessionId, origin.stSessionId));
+  SIP_TRY(SdpPoolStrCopy(pool, texts.version, origin.stVersion));
+  return SdpPoolStrCopy(pool, texts.address, origin.stAddress);
+}
+
 // The texts go into the pool as one copy of the line from the first to the last, in which the byte behind each becomes
-// its terminator.
+// its terminator. Where that stretch is more than the pool can ever give at once, as long runs of blanks can make it,
+// each text is copied on its own, so that a line decodes whenever its texts do.
 uint32_t OwnTexts(SdpPool& pool, const OriginTexts& texts, SdpOrigin& origin) {
   const char* const first = texts.user.data();
-  const char* const end = texts.address.data() + texts.address.size();
+  const size_t size = texts.address.data() + texts.address.size() - first;
   SdpStr copy{};
-  SIP_TRY(SdpPoolStrCopy(pool, {first, static_cast<size_t>(end - first)}, copy));
+  if (const uint32_t result = SdpPoolStrCopy(pool, {first, size}, copy); result != kSdpOk) {
+    return SdpPoolCanHold(pool, size + 1) ? result : OwnEachText(pool, texts, origin);
+  }
   auto* const text = const_cast<char*>(copy.pcData);  // Just made, and the pool's.
   const auto place = [&](std::string_view field) {
     const size_t offset = field.data() - first;
