@@ -214,12 +214,15 @@ TEST_F(SdpEngine, SurvivesEveryPrefix) {
   }
 }
 
+// The o= line of the second body needs a block of its own.
 TEST_F(SdpEngine, ReportsAnyFailedAllocation) {
-  for (long allowed = 0;; ++allowed) {
-    SdpLibrary::allocationsUntilFailure = allowed;
-    const uint32_t result = Decode(kRichBody);
-    if (std::exchange(SdpLibrary::allocationsUntilFailure, -1) >= 0) break;
-    EXPECT_EQ(result, kSdpNoMemory) << allowed;
+  for (const std::string& body : {std::string(kRichBody), "v=0\no=" + std::string(300, 'u') + " 1 1 IN IP4 h\n"}) {
+    for (long allowed = 0;; ++allowed) {
+      SdpLibrary::allocationsUntilFailure = allowed;
+      const uint32_t result = Decode(body);
+      if (std::exchange(SdpLibrary::allocationsUntilFailure, -1) >= 0) break;
+      EXPECT_EQ(result, kSdpNoMemory) << allowed;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <span>
 
 #include "fixture.h"
+#include "platform/util/number.h"
 #include "sdp/core/hash_table.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
@@ -81,6 +82,28 @@ TEST_F(SdpRegistry, RefusesAWordOrIdThatIsTaken) {
               testing::ElementsAre(1023, 900, sdp::attr::kCrypto, kSdpUnknownToken));
 }
 
+// Each line level's decoder, registered again once a body has been decoded: a later decode takes the new one.
+TEST_F(SdpRegistry, ALineTakesTheDecoderRegisteredAgainAfterAnEarlierDecode) {
+  constexpr std::string_view kBody = "v=0\no=a 1 1 IN IP4 h\ns=-\nm=audio 9 RTP/AVP 0\na=ptime:20\n";
+  struct Row {
+    SdpLevel enLevel;
+    SdpLine enLine;
+    SdpDecodeFn pfnDecode;
+  };
+  const Row rows[] = {
+      {SdpLevel::Media, SdpLine::MediaAttr, [](SdpCursor&, void*) { return uint32_t{0x7003}; }},
+      {SdpLevel::Media, SdpLine::Media, [](SdpCursor&, void*) { return uint32_t{0x7002}; }},
+      {SdpLevel::Session, SdpLine::Origin, [](SdpCursor&, void*) { return uint32_t{0x7001}; }},
+  };
+  std::vector<uint32_t> results{Decode(kBody)};
+  for (const Row& row : rows) {
+    set.reset();
+    ASSERT_OK(SdpRegCodec(row.enLevel, Number(row.enLine), row.pfnDecode, nullptr));
+    results.push_back(Decode(kBody));
+  }
+  EXPECT_THAT(results, testing::ElementsAre(kSdpOk, 0x7003, 0x7002, 0x7001));
+}
+
 TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncode) {
   constexpr uint16_t kLate = 200;
   ASSERT_OK(DecodeMedia("a=ptime:20\n"));
@@ -128,6 +151,11 @@ TEST_F(SdpMemory, ThePoolGrowsByBlocksUpToItsLimit) {
   ASSERT_OK(SdpPoolCreate(callbacks, 256, 16384, sizeof(SdpPool), pool));
   EXPECT_EQ(SdpPoolAlloc(*pool, 16384), nullptr);
   EXPECT_EQ(SdpPoolAlloc(*pool, SIZE_MAX), nullptr);
+  EXPECT_FALSE(SdpPoolCanHold(*pool, SIZE_MAX));
+  size_t largest = 16384;
+  while (!SdpPoolCanHold(*pool, largest)) --largest;
+  EXPECT_GT(largest, 16000u);
+  EXPECT_EQ(SdpPoolAlloc(*pool, largest + 1), nullptr) << "beyond what it can hold";
   auto* large = static_cast<char*>(SdpPoolAlloc(*pool, 257));
   void* small = SdpPoolAlloc(*pool, 1);
   EXPECT_EQ(small, large + 264) << "taken, aligned, from the block with the most room";
@@ -135,7 +163,7 @@ TEST_F(SdpMemory, ThePoolGrowsByBlocksUpToItsLimit) {
   EXPECT_GE(SdpPoolUsed(*pool), 272u);
   ASSERT_OK(SdpPoolAddRef(*pool));
   SdpPoolRelease(*pool);
-  EXPECT_NE(SdpPoolAlloc(*pool, 16000), nullptr);
+  EXPECT_NE(SdpPoolAlloc(*pool, largest), nullptr);
   SdpPoolRelease(*pool);
 }
 

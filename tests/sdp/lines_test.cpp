@@ -147,6 +147,35 @@ TEST_F(SdpLines, DeletesLines) {
   EXPECT_EQ(Encoded(), "v=0\ne=b\nt=1 2\nm=video 9 udp 0\na=x\n");
 }
 
+// Each field is a text of its own, ended where the field ends, however many blanks part it from the next, and a line
+// longer than a pool block decodes as its fields do.
+TEST_F(SdpLines, OriginFieldsEndAtTheirOwnLength) {
+  struct Row {
+    std::string line;
+    std::vector<std::string> fields;
+  };
+  const std::string user(9000, 'u');
+  const Row rows[] = {
+      {"o=ada 3970381204 3970381205 IN IP4 h", {"ada", "3970381204", "3970381205", "h"}},
+      {"o=-  1\t\t2 IN IP4 h", {"-", "1", "2", "h"}},
+      {"o=a b 7  IN IP4 10.0.0.1", {"a", "b", "7", "10.0.0.1"}},
+      {"o=" + user + " 1" + std::string(9000, ' ') + "2 IN IP4 h", {user, "1", "2", "h"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line.substr(0, 40));
+    ASSERT_OK(Decode(std::string("v=0\n").append(row.line).append("\n")));
+    const SdpOrigin& origin = Pdu().pstOrigin->stValue;
+    std::vector<std::string> terminated;
+    std::vector<std::string> sized;
+    for (const SdpStr& field : {origin.stUser, origin.stSessionId, origin.stVersion, origin.stAddress}) {
+      terminated.emplace_back(field.pcData);
+      sized.emplace_back(field.View());
+    }
+    EXPECT_EQ(terminated, row.fields);
+    EXPECT_EQ(sized, row.fields);
+  }
+}
+
 TEST_F(SdpLines, ChecksOriginsAndConnections) {
   const std::pair<const char*, uint32_t> cases[] = {
       {"o=- 1 1 IN IP4 a.example\nc=IN IP4 224.2.1.1/5\nm=audio 9 udp 0\nc=IN IP4 host.example", kSdpOk},

@@ -72,7 +72,11 @@ inline uint32_t ContinueWith(SdpCursor& in, SdpLine line, bool& continues) {
   return kSdpOk;
 }
 
-const SdpCodec& CodecOf(SdpLine line) { return SdpCodecOf(LevelOf(line), Number(line)); }
+// A decode runs in an initialised library, whose context keeps the codec of each line that has one.
+const SdpCodec& CodecOf(SdpLine line) {
+  const SdpCodec* kept = gContext->stLineCodecs.apstByLine[Number(line)];
+  return kept != nullptr ? *kept : SdpCodecOf(LevelOf(line), Number(line));
+}
 
 bool IsDropped(const SdpCodec& codec) { return codec.pfnDecode == nullptr && codec.bLevelFlag; }
 

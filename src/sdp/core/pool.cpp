@@ -28,11 +28,14 @@ constexpr size_t kItemAlignment = alignof(void*);
 
 constexpr size_t Aligned(size_t size) { return (size + kItemAlignment - 1) / kItemAlignment * kItemAlignment; }
 
+// Whether an aligned request fits a block of the maximum size, with the block's header.
+constexpr bool FitsABlock(uint32_t maxSize, size_t request) { return request + sizeof(SdpPoolBlock) <= maxSize; }
+
 // Every block is sized from the initial size again, so one large request does not inflate those after it. No byte of a
 // block is handed out twice, so it is cleared once, whole.
 SdpPoolBlock* NewBlock(SdpAllocFn allocate, SdpFillFn fill, uint32_t initialSize, uint32_t maxSize, size_t request) {
+  if (!FitsABlock(maxSize, request)) return nullptr;
   const size_t needed = request + sizeof(SdpPoolBlock);
-  if (needed > maxSize) return nullptr;
   size_t size = initialSize;
   while (size < needed) size *= 2;
   size = Aligned(size);
@@ -105,6 +108,10 @@ uint32_t SdpPoolUsed(const SdpPool& pool) {
     used += block->ulUsable - block->ulFree;
   }
   return used - static_cast<uint32_t>(sizeof(SdpPool));
+}
+
+bool SdpPoolCanHold(const SdpPool& pool, size_t size) {
+  return size <= pool.ulMaxBlockSize && FitsABlock(pool.ulMaxBlockSize, Aligned(size));
 }
 
 void* SdpPoolAlloc(SdpPool& pool, size_t size) {

@@ -34,6 +34,8 @@ uint32_t SdpPoolUsed(const SdpPool& pool);
 
 // Zero-filled. Null when memory is out or the request does not fit a block of the maximum size.
 void* SdpPoolAlloc(SdpPool& pool, size_t size);
+// Whether a request of `size` bytes fits a block of the maximum size, so that only a lack of memory can refuse it.
+bool SdpPoolCanHold(const SdpPool& pool, size_t size);
 void* SdpPoolRealloc(SdpPool& pool, void* old, size_t oldSize, size_t newSize);
 
 // Creates a zero-filled record.

@@ -24,22 +24,63 @@ constexpr uint32_t kAdjustmentEncode = 0x1C0A;
 constexpr uint32_t kKeyDecode = 0x1D00;
 constexpr uint32_t kKeyEncode = 0x1E00;
 
-uint32_t ReadField(SdpCursor& in, uint32_t charClass, SdpStr& field) {
-  return SdpCursorReadStr(in, charClass, until::kBlank, field, SdpDelimiters::Skip);
-}
-
 uint32_t ReadType(SdpCursor& in, SdpTable table, SdpToken& type) {
   return SdpDecodeToken(in, chars::kByteString, until::kBlank, table, SdpUnknown::Keep, type, SdpDelimiters::Skip);
 }
 
+uint32_t ReadFieldInPlace(SdpCursor& in, uint32_t charClass, std::string_view& field) {
+  return SdpCursorReadUntil(in, charClass, until::kBlank, SdpDelimiters::Skip, SdpMove::Advance, field);
+}
+
+// The texts of an o= line, in the order in which they stand in it.
+struct OriginTexts {
+  std::string_view user;
+  std::string_view sessionId;
+  std::string_view version;
+  std::string_view address;
+};
+
+// Each text as a copy of its own.
+uint32_t OwnEachText(SdpPool& pool, const OriginTexts& texts, SdpOrigin& origin) {
+  SIP_TRY(SdpPoolStrCopy(pool, texts.user, origin.stUser));
+  SIP_TRY(SdpPoolStrCopy(pool, texts.sessionId, origin.stSessionId));
+  SIP_TRY(SdpPoolStrCopy(pool, texts.version, origin.stVersion));
+  return SdpPoolStrCopy(pool, texts.address, origin.stAddress);
+}
+
+// The texts go into the pool as one copy of the line from the first to the last, in which the byte behind each becomes
+// its terminator. Where that stretch is more than the pool can ever give at once, as long runs of blanks can make it,
+// each text is copied on its own, so that a line decodes whenever its texts do.
+uint32_t OwnTexts(SdpPool& pool, const OriginTexts& texts, SdpOrigin& origin) {
+  const char* const first = texts.user.data();
+  const size_t size = texts.address.data() + texts.address.size() - first;
+  SdpStr copy{};
+  if (const uint32_t result = SdpPoolStrCopy(pool, {first, size}, copy); result != kSdpOk) {
+    return SdpPoolCanHold(pool, size + 1) ? result : OwnEachText(pool, texts, origin);
+  }
+  auto* const text = const_cast<char*>(copy.pcData);  // Just made, and the pool's.
+  const auto place = [&](std::string_view field) {
+    const size_t offset = field.data() - first;
+    text[offset + field.size()] = '\0';
+    return SdpStr::Of({text + offset, field.size()});
+  };
+  origin.stUser = place(texts.user);
+  origin.stSessionId = place(texts.sessionId);
+  origin.stVersion = place(texts.version);
+  origin.stAddress = place(texts.address);
+  return kSdpOk;
+}
+
 // o=<username> <sess-id> <sess-version> <nettype> <addrtype> <unicast-address>
 uint32_t DecodeOrigin(SdpCursor& in, SdpOrigin& origin) {
-  SDP_STEP(in, kOriginDecode, ReadField(in, chars::kVisible, origin.stUser));
-  SDP_STEP(in, kOriginDecode + 1, ReadField(in, chars::kByteString, origin.stSessionId));
-  SDP_STEP(in, kOriginDecode + 2, ReadField(in, chars::kDigit, origin.stVersion));
+  OriginTexts texts;
+  SDP_STEP(in, kOriginDecode, ReadFieldInPlace(in, chars::kVisible, texts.user));
+  SDP_STEP(in, kOriginDecode + 1, ReadFieldInPlace(in, chars::kByteString, texts.sessionId));
+  SDP_STEP(in, kOriginDecode + 2, ReadFieldInPlace(in, chars::kDigit, texts.version));
   SDP_STEP(in, kOriginDecode + 3, ReadType(in, SdpTable::NetType, origin.stNetType));
   SDP_STEP(in, kOriginDecode + 4, ReadType(in, SdpTable::AddrType, origin.stAddrType));
-  SDP_STEP(in, kOriginDecode + 5, ReadToLineEnd(in, origin.stAddress));
+  SDP_STEP(in, kOriginDecode + 5, SdpCursorReadLine(in, chars::kByteString, texts.address));
+  SDP_STEP(in, kOriginDecode + 5, OwnTexts(in.Pool(), texts, origin));
   return kSdpOk;
 }
 
