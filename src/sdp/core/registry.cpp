@@ -34,10 +34,17 @@ const Item* Kept(std::atomic<const Item*>& slot, Find find) {
   return item;
 }
 
+// What a slot keeps for an attribute that has no codec, such as a=sendrecv, so that its line does not look for one
+// every time. Registering a codec for the attribute puts the slot back.
+constexpr SdpCodec kNoAttrCodec{.bLevelFlag = true};
+
 // Out of line, so that reading what the slots keep saves no registers.
 [[gnu::noinline]] SdpAttrHead FindAttrHead(uint16_t id) {
   const auto nameOf = [id] { return SdpFindWordText(SdpTable::AttrName, id); };
-  const auto codecOf = [id] { return FindEntry(SdpLevel::Attr, id); };
+  const auto codecOf = [id]() -> const SdpCodec* {
+    const SdpCodec* entry = FindEntry(SdpLevel::Attr, id);
+    return entry != nullptr || gContext->stLevels.At(Number(SdpLevel::Attr)) == nullptr ? entry : &kNoAttrCodec;
+  };
   if (id >= SdpKeptAttr::kSlots) return {nameOf(), codecOf()};
   SdpKeptAttr& kept = gContext->astKeptAttrs[id];
   return {Kept(kept.pstName, nameOf), Kept(kept.pstCodec, codecOf)};
@@ -100,6 +107,9 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
     ScopeGuard undo([codec] { gContext->stCallbacks.Release(codec); });
     SIP_TRY(SdpArrInsert(found->stCodecs, id, *codec));
     undo.Dismiss();
+    if (level == SdpLevel::Attr && id < SdpKeptAttr::kSlots) {
+      gContext->astKeptAttrs[id].pstCodec.store(nullptr, std::memory_order_relaxed);
+    }
   }
   *codec = {decode, encode, codec->bLenient, found->bFlag};
   return kSdpOk;

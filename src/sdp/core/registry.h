@@ -37,7 +37,8 @@ uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
 const SdpCodec& SdpCodecOf(SdpLevel level, uint16_t id);
 
 // What the encoder of an a= line needs of an attribute given by its id: its registered name, as SdpFindWordText gives
-// it, and its codec. Either is null while the registry has none.
+// it, and its codec, which has no callbacks for an attribute that the registry has none for. Either is null while the
+// registry has no name, or no attribute level.
 struct SdpAttrHead {
   const SdpStr* pstName;
   const SdpCodec* pstCodec;
