@@ -170,17 +170,49 @@ TEST_F(SdpEngine, FailsWhenTheHostCannotCopy) {
   }
 }
 
+// A body that goes over whole at the end takes a block of its own length and a terminator; a longer one, or one that
+// fills the configured size, takes the whole size. Any failure, also that of the block, leaves no buffer behind.
 TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {
-  ASSERT_OK(Decode(kRichBody));
-  char* buffer = nullptr;
-  uint16_t length = 0;
-  ASSERT_OK(SdpEncodePduSet(library->Instance(), *set, buffer, length));
-  EXPECT_EQ(buffer, Crlf(kRichBody));
-  SdpLibrary::Config().stCallbacks.Release(std::exchange(buffer, nullptr));
-
-  ASSERT_OK(SdpSetInstanceCfgParam(library->Instance(), SdpCfgField::EncodeBufferSize, {.usEncodeBufferSize = 64}));
-  EXPECT_EQ(SdpEncodePduSet(library->Instance(), *set, buffer, length), kSdpOutputFull);
-  EXPECT_EQ(buffer, nullptr);
+  const std::string longBody = Crlf(std::string(kHead) + Repeated("a=x-long:" + std::string(500, 'z') + "\n", 9));
+  const std::string shortBody = Crlf(kRichBody);
+  struct Case {
+    const std::string& body;
+    uint16_t usBufferSize;
+    long allocationsUntilFailure;
+    uint32_t ulResult;
+  } cases[] = {
+      {shortBody, 16384, -1, kSdpOk},
+      {shortBody, static_cast<uint16_t>(shortBody.size()), -1, kSdpOk},
+      {shortBody, 64, -1, kSdpOutputFull},
+      {shortBody, 16384, 0, kSdpNoMemory},
+      {longBody, 16384, -1, kSdpOk},
+      {longBody, 16384, 0, kSdpNoMemory},
+      {longBody, static_cast<uint16_t>(longBody.size() - 1), -1, kSdpOutputFull},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(testing::Message() << row.body.size() << " bytes into " << row.usBufferSize);
+    ASSERT_OK(library->Decode(row.body, set));
+    ASSERT_OK(SdpSetInstanceCfgParam(library->Instance(), SdpCfgField::EncodeBufferSize,
+                                     {.usEncodeBufferSize = row.usBufferSize}));
+    const long liveBefore = SdpLibrary::liveAllocations;
+    char* buffer = nullptr;
+    uint16_t length = 0;
+    SdpLibrary::allocationsUntilFailure = row.allocationsUntilFailure;
+    const uint32_t result = SdpEncodePduSet(library->Instance(), *set, buffer, length);
+    SdpLibrary::allocationsUntilFailure = -1;
+    EXPECT_EQ(result, row.ulResult);
+    if (result != kSdpOk) {
+      EXPECT_EQ(buffer, nullptr);
+      EXPECT_EQ(SdpLibrary::liveAllocations, liveBefore);
+      continue;
+    }
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string_view(buffer, length), row.body);
+    if (length < row.usBufferSize) {
+      EXPECT_EQ(buffer[length], '\0');
+    }
+    SdpLibrary::Config().stCallbacks.Release(std::exchange(buffer, nullptr));
+  }
 }
 
 TEST_F(SdpEngine, SurvivesEveryPrefix) {
