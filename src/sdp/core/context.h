@@ -38,6 +38,14 @@ struct SdpKeptAttr {
   std::atomic<const SdpCodec*> pstCodec;
 };
 
+// The codec of each line by its number, for the engine to take its encoder without looking in the registry. A slot is
+// filled when the line's codec is registered, which changes it in place from then on; it is null until then.
+struct SdpLineCodecs {
+  static constexpr uint16_t kSlots = 21;  // Beyond the numbers of the lines.
+
+  const SdpCodec* apstByLine[kSlots];
+};
+
 struct SdpGlobalCtx {
   SdpCallbacks stCallbacks;  // Of the configuration that created the context.
   SdpArr<SdpTokenTable> stTokenTables;
@@ -47,6 +55,7 @@ struct SdpGlobalCtx {
   SdpArr<SdpCodecLevel> stLevels;
   SdpArr<SdpCfg> stInstances;
   SdpKeptAttr astKeptAttrs[SdpKeptAttr::kSlots];
+  SdpLineCodecs stLineCodecs;
 };
 
 namespace sdp {

@@ -8,7 +8,11 @@ using namespace sdp;
 
 namespace {
 
-SdpEncodeFn EncoderOf(SdpLine line) { return SdpCodecOf(LevelOf(line), Number(line)).pfnEncode; }
+// An encode runs in an initialised library, whose context knows the codec of each line that has one.
+SdpEncodeFn EncoderOf(SdpLine line) {
+  const SdpCodec* codec = gContext->stLineCodecs.apstByLine[Number(line)];
+  return codec != nullptr ? codec->pfnEncode : nullptr;
+}
 
 template <class Record>
 uint32_t EncodeElement(SdpLine line, SdpEncodeFn encode, const SdpElement<Record>& element, SdpCursor& out) {

@@ -4,6 +4,7 @@
 
 #include "platform/util/number.h"
 #include "platform/util/scope_guard.h"
+#include "sdp/core/codec.h"
 #include "sdp/core/context.h"
 #include "sdp/core/tokens.h"
 
@@ -48,6 +49,12 @@ constexpr SdpCodec kNoAttrCodec{.bLevelFlag = true};
   if (id >= SdpKeptAttr::kSlots) return {nameOf(), codecOf()};
   SdpKeptAttr& kept = gContext->astKeptAttrs[id];
   return {Kept(kept.pstName, nameOf), Kept(kept.pstCodec, codecOf)};
+}
+
+// The level on which the engine looks for the codec of line `id`.
+bool IsLineLevel(SdpLevel level, uint16_t id) {
+  static_assert(Number(SdpLine::MediaAttr) < SdpLineCodecs::kSlots);
+  return id <= Number(SdpLine::MediaAttr) && level == sdp::LevelOf(SdpLine{id});
 }
 
 uint32_t AddToMap(SdpFormatMap& map, uint16_t format, uint8_t codec) {
@@ -110,6 +117,7 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
     if (level == SdpLevel::Attr && id < SdpKeptAttr::kSlots) {
       gContext->astKeptAttrs[id].pstCodec.store(nullptr, std::memory_order_relaxed);
     }
+    if (IsLineLevel(level, id)) gContext->stLineCodecs.apstByLine[id] = codec;
   }
   *codec = {decode, encode, codec->bLenient, found->bFlag};
   return kSdpOk;
