@@ -1,44 +1,39 @@
 // Turns the object model into text, with the lines in the order of RFC 4566 and CRLF after each.
 #include "sdp/core/context.h"
+#include "sdp/core/line_lists.h"
 #include "sdp/core/pdu.h"
 #include "sdp/core/staging.h"
-#include "sdp/core/values.h"
 
 using namespace sdp;
 
 namespace {
 
 // An encode runs in an initialised library, whose context knows the codec of each line that has one.
-SdpEncodeFn EncoderOf(SdpLine line) {
-  const SdpCodec* codec = gContext->stLineCodecs.apstByLine[Number(line)];
-  return codec != nullptr ? codec->pfnEncode : nullptr;
-}
+const SdpCodec* LineCodecOf(SdpLine line) { return gContext->stLineCodecs.apstByLine[Number(line)]; }
 
-template <class Record>
-uint32_t EncodeElement(SdpLine line, SdpEncodeFn encode, const SdpElement<Record>& element, SdpCursor& out) {
-  switch (element.enKind) {
-    case SdpElementKind::Unparsed: SIP_TRY(SdpEncodeTextLine(LevelOf(line), line, element.stText, out)); break;
-    case SdpElementKind::Parsed: SIP_TRY(encode != nullptr ? encode(&element.stValue, out) : kSdpNoCodec); break;
-    default: return kSdpWrongKind;
+// The registered encoder of the line, which may be missing.
+struct LineEncoder {
+  SdpEncodeFn pfnEncode;
+
+  template <class Record>
+  uint32_t operator()(const Record& record, SdpCursor& out) const {
+    return pfnEncode != nullptr ? pfnEncode(&record, out) : kSdpNoCodec;
   }
-  return WriteLineEnd(out);
-}
+};
+
+LineEncoder EncoderOf(const SdpCodec* codec) { return {codec != nullptr ? codec->pfnEncode : nullptr}; }
 
 template <class Record>
 uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, SdpCursor& out) {
-  return element != nullptr ? EncodeElement(line, EncoderOf(line), *element, out) : kSdpOk;
+  return element != nullptr ? EncodeLine(line, EncoderOf(LineCodecOf(line)), *element, out) : kSdpOk;
 }
 
 template <class Record>
 uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
   if (list.usCount == 0) return kSdpOk;
-  const SdpEncodeFn encode = EncoderOf(line);
-  out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = 0; i < list.usCount; ++i) {
-    out.stCtx.usItemIndex = i;
-    SIP_TRY(EncodeElement(line, encode, list[i], out));
-  }
-  return kSdpOk;
+  const SdpCodec* codec = LineCodecOf(line);
+  if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(line, list, out);
+  return EncodeLines(line, EncoderOf(codec), list, out);
 }
 
 uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {

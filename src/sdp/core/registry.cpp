@@ -144,6 +144,14 @@ SdpAttrHead SdpAttrHeadOf(uint16_t id) {
   return FindAttrHead(id);
 }
 
+uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  SdpCodec* codec = FindEntry(sdp::LevelOf(line), Number(line));
+  if (codec == nullptr || codec->pfnEncode == nullptr) return kSdpNoCodec;
+  codec->pfnEncodeLines = encode;
+  return kSdpOk;
+}
+
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec) {
   if (gContext == nullptr) return kSdpNotInitialised;
   if (const SdpCodec* entry = FindEntry(level, id)) {

@@ -18,17 +18,24 @@ enum class SdpLevel : uint16_t {
 using SdpDecodeFn = uint32_t (*)(SdpCursor& in, void* record);
 using SdpEncodeFn = uint32_t (*)(const void* record, SdpCursor& out);
 
+// Writes the lines of a list, each with its line end, as pfnEncode and the engine would write them one by one.
+using SdpEncodeLinesFn = uint32_t (*)(SdpLine line, const SdpAnyList& lines, SdpCursor& out);
+
 struct SdpCodec {
   SdpDecodeFn pfnDecode = nullptr;
   SdpEncodeFn pfnEncode = nullptr;
   bool bLenient = false;
-  bool bLevelFlag = false;  // A line without a decoder is dropped when set, else kept as text.
+  bool bLevelFlag = false;                    // A line without a decoder is dropped when set, else kept as text.
+  SdpEncodeLinesFn pfnEncodeLines = nullptr;  // Optional, for a line that comes in lists.
 };
 
 uint32_t SdpCreateCodecLevel(SdpLevel level, bool flag);
 
 // Replaces the callbacks of an existing codec. One of the two may be null.
 uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeFn encode);
+
+// Gives the codec of a line an encoder of its lists, which a later SdpRegCodec for the line drops.
+uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode);
 
 // Fills `codec` even when it answers kSdpNoCodec. The caller checks the callback that it needs.
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);

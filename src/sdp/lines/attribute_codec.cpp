@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/util/short_copy.h"
-#include "sdp/core/values.h"
+#include "sdp/core/line_lists.h"
 #include "sdp/lines/line_codecs.h"
 #include "sdp/lines/registration.h"
 
@@ -73,6 +73,7 @@ uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
 uint32_t SdpRegParmLineA() {
   for (const SdpLine line : {SdpLine::Attr, SdpLine::MediaAttr}) {
     SIP_TRY(RegisterLine(line, Decoder<DecodeAttribute>, Encoder<EncodeAttribute>));
+    SIP_TRY(SdpRegLinesEncoder(line, LinesEncoder<SdpAttr, EncodeAttribute>));
   }
   SIP_TRY(RegisterCoreAttributes());
   return RegisterFmtpAttribute();
