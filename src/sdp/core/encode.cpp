@@ -36,6 +36,11 @@ uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& l
   return EncodeLines(line, EncoderOf(codec), list, out);
 }
 
+// Most bodies lack most text lines, which this skips without a call.
+uint32_t EncodeTextLine(std::string_view prefix, const SdpStr* text, SdpCursor& out) {
+  return text != nullptr ? SdpEncodePrefixedText(prefix, text, out) : kSdpOk;
+}
+
 uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
   return SdpEncodeList(lines, {.separator = prefix, .bBeforeFirst = true, .bLineEnds = true}, SdpEncodeStr, out);
 }
@@ -56,7 +61,7 @@ uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
   if (IsBlankLine(media)) return kSdpOk;
   out.stCtx.bInMedia = true;
   SIP_TRY(SdpEncodeElementLine(SdpLine::Media, &media, out));
-  SIP_TRY(SdpEncodePrefixedText("i=", media.pstInfo, out));
+  SIP_TRY(EncodeTextLine("i=", media.pstInfo, out));
   SIP_TRY(SdpEncodeElementList(SdpLine::MediaConnection, media.stConnections, out));
   SIP_TRY(SdpEncodeElementList(SdpLine::MediaBandwidth, media.stBandwidths, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::MediaKey, media.pstKey, out));
@@ -66,9 +71,9 @@ uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
 uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
   SIP_TRY(SdpEncodeVersion(pdu.ulVersion, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Origin, pdu.pstOrigin, out));
-  SIP_TRY(SdpEncodePrefixedText("s=", pdu.pstName, out));
-  SIP_TRY(SdpEncodePrefixedText("i=", pdu.pstInfo, out));
-  SIP_TRY(SdpEncodePrefixedText("u=", pdu.pstUri, out));
+  SIP_TRY(EncodeTextLine("s=", pdu.pstName, out));
+  SIP_TRY(EncodeTextLine("i=", pdu.pstInfo, out));
+  SIP_TRY(EncodeTextLine("u=", pdu.pstUri, out));
   SIP_TRY(EncodeTextLines("e=", pdu.stEmails, out));
   SIP_TRY(EncodeTextLines("p=", pdu.stPhones, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Connection, pdu.pstConnection, out));
