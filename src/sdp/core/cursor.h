@@ -9,6 +9,7 @@
 
 #include "sdp/core/model.h"
 
+struct SdpKeptAttr;
 struct SdpStage;
 
 // What the codecs may know about the body being coded.
@@ -21,6 +22,7 @@ struct SdpCodecCtx {
   bool bStrictOrder = false;
   bool bKeepUnknown = false;
   bool (*pfnIsSpareAttr)(const SdpAttr& attr) = nullptr;  // Of the instance's configuration.
+  const SdpKeptAttr* pstKeptAttrs = nullptr;              // Of the library, while encoding; see sdp/core/registry.h.
 };
 
 // Where a check failed. As a default argument it names the caller.

@@ -1,6 +1,7 @@
 // The registry of codecs by level and id, and the maps from a media format to its a=fmtp codec.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
@@ -51,6 +52,27 @@ struct SdpAttrHead {
   const SdpCodec* pstCodec;
 };
 SdpAttrHead SdpAttrHeadOf(uint16_t id);
+
+// The registered name and codec of an attribute, kept by its id once found, so that the head of an a= line is written
+// without looking either up. Neither a word nor a codec is removed while the context lives, and registering a codec
+// again changes it in place, so what a slot keeps stays right. Encoders on several threads may fill a slot at once,
+// each with the same pointer.
+struct SdpKeptAttr {
+  static constexpr uint16_t kSlots = 256;  // Beyond the ids of the usual attributes.
+
+  std::atomic<const SdpStr*> pstName;
+  std::atomic<const SdpCodec*> pstCodec;
+};
+
+// SdpAttrHeadOf, without a call for an attribute whose slot among `kept` has both.
+inline SdpAttrHead SdpAttrHeadOf(const SdpKeptAttr* kept, uint16_t id) {
+  if (kept != nullptr && id < SdpKeptAttr::kSlots) {
+    const SdpAttrHead head = {kept[id].pstName.load(std::memory_order_relaxed),
+                              kept[id].pstCodec.load(std::memory_order_relaxed)};
+    if (head.pstName != nullptr && head.pstCodec != nullptr) return head;
+  }
+  return SdpAttrHeadOf(id);
+}
 
 // Setting it for the session's a= sets it for the media's too.
 uint32_t SdpSetCodecLenient(SdpLevel level, uint16_t id, bool lenient);

@@ -54,8 +54,10 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
   return true;
 }
 
-uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
-  const SdpAttrHead head = attr.stName.IsKnown() ? SdpAttrHeadOf(attr.stName.usId) : SdpAttrHead{};
+// Inlined into the writer of a= lists, where nearly every attribute line is written.
+[[gnu::always_inline]] inline uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
+  const SdpAttrHead head =
+      attr.stName.IsKnown() ? SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId) : SdpAttrHead{};
   if (!PutHead(head.pstName, out)) {
     SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
     SDP_STEP(out, kEncode + 1, SdpEncodeToken(SdpTable::AttrName, attr.stName, out));
