@@ -7,6 +7,7 @@
 #include "sdp/core/library.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/sparse_array.h"
+#include "sdp/core/tokens.h"
 
 struct SdpCodec;
 struct SdpStr;
@@ -46,6 +47,7 @@ struct SdpGlobalCtx {
   SdpArr<SdpCfg> stInstances;
   SdpKeptAttr astKeptAttrs[SdpKeptAttr::kSlots];
   SdpLineCodecs stLineCodecs;
+  SdpWordIndex stWordIndex;
 };
 
 namespace sdp {

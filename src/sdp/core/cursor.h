@@ -11,6 +11,7 @@
 
 struct SdpKeptAttr;
 struct SdpStage;
+struct SdpWordIndex;
 
 // What the codecs may know about the body being coded.
 struct SdpCodecCtx {
@@ -23,6 +24,7 @@ struct SdpCodecCtx {
   bool bKeepUnknown = false;
   bool (*pfnIsSpareAttr)(const SdpAttr& attr) = nullptr;  // Of the instance's configuration.
   const SdpKeptAttr* pstKeptAttrs = nullptr;              // Of the library, while encoding; see sdp/core/registry.h.
+  const SdpWordIndex* pstWords = nullptr;                 // The same, for a staged encode only; see sdp/core/tokens.h.
 };
 
 // Where a check failed. As a default argument it names the caller.

@@ -96,6 +96,7 @@ uint32_t Encode(SdpPduSet& set, SdpBuffer& output, SdpAllocFn obtain, uint16_t& 
   const SdpCfg* owner = FindInstance(set.Instance());
   out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
   out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
+  out.stCtx.pstWords = &gContext->stWordIndex;
   const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
   uint16_t written = 0;
   const uint32_t handedOver = SdpCursorHandOver(out, written);  // Also after a failure, as the text was written so far.
