@@ -113,6 +113,18 @@ TEST_F(SdpRegistry, ALineTakesTheCodecRegisteredAgainAfterAnEarlierEncode) {
               testing::ElementsAre(kBody, "v=0\no=written\ns=-\nm=written\na=written\na=written\n"));
 }
 
+// Also where the table had to grow for the word, which moves the entries that an encode writes words from.
+TEST_F(SdpRegistry, AWordRegisteredAfterAnEarlierEncodeIsWritten) {
+  constexpr uint16_t kLate = 1000;
+  ASSERT_OK(DecodeMedia("a=rtpmap:96 PCMU/8000\n"));
+  const std::string known = EncodedMedia();
+  static_cast<SdpRtpmap*>(Attr(0).pvRecord)->stEncoding = SdpToken::Of(kLate);
+  const std::string unknown = EncodedMedia();
+  ASSERT_OK(SdpRegToken(SdpTable::Encoding, "x-late", kLate));
+  EXPECT_THAT((std::vector{known, unknown, EncodedMedia()}),
+              testing::ElementsAre("a=rtpmap:96 PCMU/8000\n", Failure(0x2602), "a=rtpmap:96 x-late/8000\n"));
+}
+
 struct OneBucket {
   using Value = int;
   using Key = int;

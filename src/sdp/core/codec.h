@@ -74,6 +74,8 @@ inline uint32_t Put(SdpCursor& out, std::string_view text) {
   return text.size() == 1 ? Put(out, text.front()) : SdpCursorPutText(out, text);
 }
 inline uint32_t Put(SdpCursor& out, const Name& name) {
+  const uint16_t id = name.pstToken != nullptr ? name.pstToken->usId : name.usId;
+  if (PutIndexedWord(name.enTable, id, out)) return kSdpOk;
   return name.pstToken != nullptr ? SdpEncodeToken(name.enTable, *name.pstToken, out)
                                   : SdpEncodeWord(name.enTable, name.usId, out);
 }
@@ -226,7 +228,7 @@ inline constexpr auto kPutItem = [](const auto& item, SdpCursor& out) { return P
 
 template <SdpTable table>
 uint32_t PutName(const SdpToken& token, SdpCursor& out) {
-  return SdpEncodeToken(table, token, out);
+  return Put(out, Name(table, token));
 }
 
 template <class Record>
