@@ -131,11 +131,12 @@ TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
   ExpectWrittenBackOnlyWhole(body);
 }
 
-// Numbers on each side of every change in their length, also where the output ends inside one.
+// Numbers on each side of every change in their length and of the small ones that are written in one move, also where
+// the output ends inside one.
 TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
   std::string lines(kHead);
-  for (const std::string_view number : {"0", "9", "10", "99", "100", "999", "1000", "9999", "10000", "99999", "100000",
-                                        "999999999", "1000000000", "4294967295"}) {
+  for (const std::string_view number : {"0", "9", "10", "99", "100", "127", "128", "999", "1000", "9999", "10000",
+                                        "99999", "100000", "999999999", "1000000000", "4294967295"}) {
     lines.append("a=ptime:").append(number).append("\n");
   }
   const std::string body = Crlf(lines);
