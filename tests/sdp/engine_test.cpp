@@ -171,8 +171,8 @@ TEST_F(SdpEngine, FailsWhenTheHostCannotCopy) {
   }
 }
 
-// A body that goes over whole at the end takes a block of its own length and a terminator; a longer one, or one that
-// fills the configured size, takes the whole size. Any failure, also that of the block, leaves no buffer behind.
+// The buffer has the configured size whatever the body, and is obtained before the body is written, so that a block
+// that cannot be had is the failure even for a body that would not fit. Any failure leaves no buffer behind.
 TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {
   const std::string longBody = Crlf(std::string(kHead) + Repeated("a=x-long:" + std::string(500, 'z') + "\n", 9));
   const std::string shortBody = Crlf(kRichBody);
@@ -186,6 +186,7 @@ TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {
       {shortBody, static_cast<uint16_t>(shortBody.size()), -1, kSdpOk},
       {shortBody, 64, -1, kSdpOutputFull},
       {shortBody, 16384, 0, kSdpNoMemory},
+      {shortBody, 64, 0, kSdpNoMemory},  // Not the body's failure.
       {longBody, 16384, -1, kSdpOk},
       {longBody, 16384, 0, kSdpNoMemory},
       {longBody, static_cast<uint16_t>(longBody.size() - 1), -1, kSdpOutputFull},
@@ -212,6 +213,7 @@ TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {
     if (length < row.usBufferSize) {
       EXPECT_EQ(buffer[length], '\0');
     }
+    std::memset(buffer, 0, row.usBufferSize);  // The caller may use the whole of it.
     SdpLibrary::Config().stCallbacks.Release(std::exchange(buffer, nullptr));
   }
 }

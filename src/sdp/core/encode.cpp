@@ -85,12 +85,10 @@ uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
   return SdpEncodeList(pdu.stMedia, {}, SdpEncodeMediaDesc, out);
 }
 
-// Into `output`, or, when it is null, into one that the stage obtains from `obtain`, which `output` becomes.
-uint32_t Encode(SdpPduSet& set, SdpBuffer& output, SdpAllocFn obtain, uint16_t& length) {
+uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
   SdpCursor out;
   SdpStage stage;  // Left unset: only what the encoders write is read.
-  SIP_TRY(output.pcData != nullptr ? SdpCursorInitStaged(out, output, stage)
-                                   : SdpCursorInitObtaining(out, static_cast<uint16_t>(output.ulLen), obtain, stage));
+  SIP_TRY(SdpCursorInitStaged(out, output, stage));
   out.usInstance = set.Instance();
   out.stCtx.pstSet = &set;
   const SdpCfg* owner = FindInstance(set.Instance());
@@ -100,7 +98,6 @@ uint32_t Encode(SdpPduSet& set, SdpBuffer& output, SdpAllocFn obtain, uint16_t& 
   const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
   uint16_t written = 0;
   const uint32_t handedOver = SdpCursorHandOver(out, written);  // Also after a failure, as the text was written so far.
-  output = SdpStageOutput(stage);
   SIP_TRY(result);
   SIP_TRY(handedOver);
   length = written;
@@ -113,13 +110,16 @@ uint32_t Encode(SdpPduSet& set, SdpBuffer& output, SdpAllocFn obtain, uint16_t& 
 uint32_t SdpEncodePduSet(uint16_t instance, SdpPduSet& set, char*& buffer, uint16_t& length) {
   const SdpCfg* cfg = FindInstance(instance);
   if (cfg == nullptr) return kSdpBadArgument;
-  const bool obtained = buffer == nullptr;
-  SdpBuffer output = {buffer, obtained ? cfg->usEncodeBufferSize : length};
+  SdpBuffer output = {buffer, length};
   length = 0;
-  const uint32_t result = Encode(set, output, cfg->stCallbacks.pfnAlloc, length);
+  if (buffer == nullptr) {
+    output = {static_cast<char*>(cfg->stCallbacks.pfnAlloc(cfg->usEncodeBufferSize)), cfg->usEncodeBufferSize};
+    if (output.pcData == nullptr) return kSdpNoMemory;
+  }
+  const uint32_t result = Encode(set, output, length);
   if (result == kSdpOk) {
     buffer = output.pcData;
-  } else if (obtained) {
+  } else if (buffer == nullptr) {
     cfg->stCallbacks.Release(output.pcData);
   }
   return result;

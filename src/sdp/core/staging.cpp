@@ -15,15 +15,7 @@ void OpenWindow(SdpCursor& out, SdpStage& stage) {
   out.usOrgLen = std::min(SdpStage::kSize, OutputRoom(stage));
 }
 
-uint32_t ObtainOutput(SdpStage& stage, uint16_t size) {
-  stage.pcOutput = static_cast<char*>(stage.pfnObtain(size));
-  if (stage.pcOutput == nullptr) return kSdpNoMemory;
-  stage.usCapacity = size;
-  return kSdpOk;
-}
-
 uint32_t CopyToOutput(SdpStage& stage, const char* bytes, uint16_t count) {
-  if (stage.pcOutput == nullptr) SIP_TRY(ObtainOutput(stage, stage.usCapacity));
   char* const place = stage.pcOutput + stage.usHandedOver;
   const uint16_t room = OutputRoom(stage);
   stage.usHandedOver += count;
@@ -43,19 +35,7 @@ uint32_t SdpCursorInitStaged(SdpCursor& out, SdpBuffer output, SdpStage& stage) 
   stage.pcOutput = output.pcData;
   stage.usCapacity = out.usOrgLen;
   stage.usHandedOver = 0;
-  stage.pfnObtain = nullptr;
   out.pstStage = &stage;
-  OpenWindow(out, stage);
-  return kSdpOk;
-}
-
-uint32_t SdpCursorInitObtaining(SdpCursor& out, uint16_t capacity, SdpAllocFn obtain, SdpStage& stage) {
-  if (capacity == 0 || obtain == nullptr) return kSdpBadArgument;
-  stage.pcOutput = nullptr;
-  stage.usCapacity = capacity;
-  stage.usHandedOver = 0;
-  stage.pfnObtain = obtain;
-  out = {.enMode = SdpCursorMode::Write, .pstStage = &stage};
   OpenWindow(out, stage);
   return kSdpOk;
 }
@@ -87,9 +67,6 @@ uint32_t SdpCursorWriteStaged(SdpCursor& out, const char* bytes, uint16_t count)
 
 uint32_t SdpCursorHandOver(SdpCursor& out, uint16_t& length) {
   SdpStage& stage = *out.pstStage;
-  if (stage.pcOutput == nullptr) {
-    SIP_TRY(ObtainOutput(stage, std::min<uint16_t>(stage.usCapacity, out.usOffset + 1)));
-  }
   SIP_TRY(HandOverStaged(out, stage));
   length = stage.usHandedOver;
   return kSdpOk;

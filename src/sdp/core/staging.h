@@ -4,29 +4,19 @@
 #pragma once
 
 #include "platform/util/short_copy.h"
-#include "sdp/core/callbacks.h"
 #include "sdp/core/cursor.h"
 
 struct SdpStage {
   static constexpr uint16_t kSize = 2048;  // More than a body of a call usually takes.
 
-  char* pcOutput;  // Null until the first hand-over, where the stage obtains its output.
+  char* pcOutput;
   uint16_t usCapacity;
   uint16_t usHandedOver;  // The bytes that are in the output already.
-  SdpAllocFn pfnObtain;   // Null when the output was given.
   char acText[kSize];
 };
 
 // Points the cursor at the stage, in front of an output that SdpCursorInit accepts.
 uint32_t SdpCursorInitStaged(SdpCursor& out, SdpBuffer output, SdpStage& stage);
-
-// The same for an output of `capacity` bytes that the stage obtains from `obtain` when it first hands text over. A
-// text that goes over whole at the end gets an output of its own length and a byte for the terminator, where the
-// capacity has that room, so that a short body takes a short block.
-uint32_t SdpCursorInitObtaining(SdpCursor& out, uint16_t capacity, SdpAllocFn obtain, SdpStage& stage);
-
-// The output and its capacity: null before the stage has obtained one.
-inline SdpBuffer SdpStageOutput(const SdpStage& stage) { return {stage.pcOutput, stage.usCapacity}; }
 
 // Hands the staged text to the output. Gives the copy function's result, or kSdpOutputFull when that would make no
 // more room, as for a cursor that is not staged.
