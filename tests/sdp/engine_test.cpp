@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "rich_body.h"
+#include "sdp/core/staging.h"
 #include "sdp/lines/attributes.h"
 #include "sdp/lines/media.h"
 #include "sdp/lines/registration.h"
@@ -129,6 +130,21 @@ TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
   const std::string body = Crlf(std::string(kHead) + Repeated("a=rtpmap:97 telephone-event/8000\n", 60) +
                                 "a=x-long:" + std::string(3000, 'z') + "\n" + Repeated("a=ptime:20\n", 30));
   ExpectWrittenBackOnlyWhole(body);
+}
+
+// Registered words and small numbers go into the stage in moves wider than they are, which must stay inside it also
+// where its window ends within such a move: each shift of the lines puts another of their bytes at the window's end.
+TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
+  const std::string line = Crlf("a=rtpmap:0 PCMU/8000\n");
+  const std::string lines = Repeated(line, SdpStage::kSize / line.size() + 2);
+  for (size_t shift = 1; shift <= line.size(); ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string body = Crlf(std::string(kHead) + "a=x-pad:" + std::string(shift, 'z') + "\n") + lines;
+    ASSERT_OK(library->Decode(body, set));
+    std::string text;
+    ASSERT_OK(library->Encode(*set, text));
+    EXPECT_EQ(text, body);
+  }
 }
 
 // Numbers on each side of every change in their length and of the small ones that are written in one move, also where
