@@ -92,6 +92,7 @@ struct SmallDecimal {
   char acDigits[kMove - 1];
   uint8_t ucLength;
 };
+static_assert(sizeof(SmallDecimal) == SmallDecimal::kMove, "the move reads one whole row and no more");
 
 inline constexpr auto kSmallDecimals = [] {
   constexpr uint32_t kRadix = Number(SdpBase::Decimal);

@@ -108,15 +108,8 @@ namespace {
 
 SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
 
-// A registered word is padded (see TokenEntry), so a short one goes over in one move of kPaddedText bytes where the
-// stage's window has that room; what lands beyond the word is overwritten by what follows or never handed over.
-uint32_t PutWord(SdpCursor& out, std::string_view word) {
-  if (out.pstStage == nullptr || word.size() > kPaddedText || SdpCursorGetRemain(out) < kPaddedText) {
-    return SdpCursorPutText(out, word);
-  }
-  std::memcpy(out.pcOutput + out.usOffset, word.data(), kPaddedText);
-  out.usOffset += static_cast<uint16_t>(word.size());
-  return kSdpOk;
+uint32_t PutWord(SdpCursor& out, const SdpStr& word) {
+  return out.pstStage != nullptr && sdp::PutPaddedWord(word, out) ? kSdpOk : SdpCursorPutText(out, word);
 }
 
 bool SpelledAs(const sdp::TokenEntry& entry, std::string_view word) {

@@ -29,7 +29,7 @@ struct SdpWordIndex {
 
   struct Table {
     sdp::TokenEntry* const* ppEntries;
-    uint16_t usCount;
+    uint16_t usCapacity;  // Of the table's slots, which may hold no entry.
   };
   Table astTables[kTables];
 };
@@ -54,19 +54,23 @@ uint32_t SdpRegBaseTokens();
 
 namespace sdp {
 
-// Writes a registered word in one move where the encode's index has it and the stage's window has room for its
-// padding, and answers whether it did.
+// Writes a registered word, which is padded (see TokenEntry), in one move where the stage's window has room for the
+// padding, and answers whether it did. What lands beyond the word is overwritten by what follows or never handed
+// over. Only for a staged cursor.
+inline bool PutPaddedWord(const SdpStr& word, SdpCursor& out) {
+  if (word.ulLen > kShortCopyMost || SdpCursorGetRemain(out) < kShortCopyMost) return false;
+  std::memcpy(out.pcOutput + out.usOffset, word.pcData, kShortCopyMost);
+  out.usOffset += static_cast<uint16_t>(word.ulLen);
+  return true;
+}
+
+// The same for a word that the encode's index has.
 inline bool PutIndexedWord(SdpTable table, uint16_t id, SdpCursor& out) {
   const SdpWordIndex* index = out.stCtx.pstWords;
   if (index == nullptr || Number(table) >= SdpWordIndex::kTables) return false;
   const SdpWordIndex::Table& words = index->astTables[Number(table)];
-  const TokenEntry* entry = id < words.usCount ? words.ppEntries[id] : nullptr;
-  if (entry == nullptr || entry->stText.ulLen > kShortCopyMost || SdpCursorGetRemain(out) < kShortCopyMost) {
-    return false;
-  }
-  std::memcpy(out.pcOutput + out.usOffset, entry->stText.pcData, kShortCopyMost);
-  out.usOffset += static_cast<uint16_t>(entry->stText.ulLen);
-  return true;
+  const TokenEntry* entry = id < words.usCapacity ? words.ppEntries[id] : nullptr;
+  return entry != nullptr && PutPaddedWord(entry->stText, out);
 }
 
 }  // namespace sdp
