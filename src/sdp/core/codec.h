@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -74,11 +76,46 @@ inline uint32_t Put(SdpCursor& out, std::string_view text) {
   return text.size() == 1 ? Put(out, text.front()) : SdpCursorPutText(out, text);
 }
 inline uint32_t Put(SdpCursor& out, const Name& name) {
+  const uint16_t id = name.pstToken != nullptr ? name.pstToken->usId : name.usId;
+  if (PutIndexedWord(name.enTable, id, out)) return kSdpOk;
   return name.pstToken != nullptr ? SdpEncodeToken(name.enTable, *name.pstToken, out)
                                   : SdpEncodeWord(name.enTable, name.usId, out);
 }
 uint32_t PutDecimal(SdpCursor& out, uint32_t number);
+
+// The numbers of payload types and most other small fields, each as its digits and their count, so that one is
+// written in one move of four bytes.
+struct SmallDecimal {
+  static constexpr uint32_t kLimit = 128;
+  static constexpr size_t kMove = 4;
+
+  char acDigits[kMove - 1];
+  uint8_t ucLength;
+};
+static_assert(sizeof(SmallDecimal) == SmallDecimal::kMove, "the move reads one whole row and no more");
+
+inline constexpr auto kSmallDecimals = [] {
+  constexpr uint32_t kRadix = Number(SdpBase::Decimal);
+  std::array<SmallDecimal, SmallDecimal::kLimit> decimals{};
+  for (uint32_t number = 0; number < SmallDecimal::kLimit; ++number) {
+    SmallDecimal& decimal = decimals[number];
+    decimal.ucLength = number < kRadix ? 1 : number < kRadix * kRadix ? 2 : 3;
+    for (uint32_t rest = number, at = decimal.ucLength; at-- > 0; rest /= kRadix) {
+      decimal.acDigits[at] = static_cast<char>('0' + rest % kRadix);
+    }
+  }
+  return decimals;
+}();
+
+// Where the stage's window has room for the move: what lands beyond the digits is overwritten by what follows or
+// never handed over.
 inline uint32_t Put(SdpCursor& out, uint32_t number) {
+  if (number < SmallDecimal::kLimit && out.pstStage != nullptr && SdpCursorGetRemain(out) >= SmallDecimal::kMove) {
+    const SmallDecimal& decimal = kSmallDecimals[number];
+    std::memcpy(out.pcOutput + out.usOffset, &decimal, SmallDecimal::kMove);
+    out.usOffset += decimal.ucLength;
+    return kSdpOk;
+  }
   constexpr uint32_t kRadix = Number(SdpBase::Decimal);
   return number < kRadix ? Put(out, static_cast<char>('0' + number)) : PutDecimal(out, number);
 }
@@ -239,7 +276,7 @@ inline constexpr auto kPutItem = [](const auto& item, SdpCursor& out) { return P
 
 template <SdpTable table>
 uint32_t PutName(const SdpToken& token, SdpCursor& out) {
-  return SdpEncodeToken(table, token, out);
+  return Put(out, Name(table, token));
 }
 
 template <class Record>

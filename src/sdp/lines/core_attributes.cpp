@@ -57,7 +57,7 @@ uint32_t EncodeRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {
     const bool numeric = rtpmap.stFormat.enKind == SdpFormatKind::Number;
     SDP_STEP(out, numeric ? kRtpmapEncode : kRtpmapEncode + 1, Write(out, rtpmap.stFormat, ' '));
   }
-  SDP_STEP(out, kRtpmapEncode + 2, SdpEncodeToken(SdpTable::Encoding, rtpmap.stEncoding, out));
+  SDP_STEP(out, kRtpmapEncode + 2, Put(out, Name(SdpTable::Encoding, rtpmap.stEncoding)));
   if (!rtpmap.bHasClockRate) return kSdpOk;
   SDP_STEP(out, kRtpmapEncode + 3, Write(out, '/', rtpmap.ulClockRate));
   if (rtpmap.bHasEncodingParam) SDP_STEP(out, kRtpmapEncode + 4, Write(out, '/', rtpmap.ulEncodingParam));

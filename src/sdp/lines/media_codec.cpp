@@ -97,8 +97,7 @@ uint32_t DecodeTransport(SdpCursor& in, SdpTransport& transport) {
 
 uint32_t EncodeTransport(const SdpTransport& transport, SdpCursor& out) {
   const uint16_t id = transport.stProtocol.usId;
-  SIP_TRY(
-      SdpEncodeToken(id < protocol::kRtpAvp ? SdpTable::AalProfile : SdpTable::Protocol, transport.stProtocol, out));
+  SIP_TRY(Put(out, Name(id < protocol::kRtpAvp ? SdpTable::AalProfile : SdpTable::Protocol, transport.stProtocol)));
   if (HasProfileNumber(id)) {
     SIP_TRY(Put(out, ':'));
     SIP_TRY(SdpEncodeSizedNum(out, transport.stProfile, SdpNumStyle::Hex));
