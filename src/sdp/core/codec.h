@@ -129,6 +129,55 @@ inline uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) {
                                                 : Put(out, Name(SdpTable::Format, format.usValue));
 }
 
+// The most bytes that a 32-bit number takes in decimal.
+constexpr size_t kMostDecimalDigits = 10;
+
+// Writes the digits of `number` at `place`, where they have room, and gives their end.
+char* PutDecimalAt(char* place, uint32_t number);
+
+// Writes the pieces of a usual line with one look at the room that they can take at most, through a pointer of its
+// own, so that no piece checks the room or reloads the cursor. The cursor moves past the pieces when the writer goes.
+class LineInRoom {
+ public:
+  // Only a staged cursor is written so: its window goes to the output whole.
+  static bool Fits(const SdpCursor& out, size_t most) {
+    return out.pstStage != nullptr && SdpCursorGetRemain(out) >= most;
+  }
+
+  explicit LineInRoom(SdpCursor& out) : out_(out), at_(out.pcOutput + out.usOffset) {}
+  LineInRoom(const LineInRoom&) = delete;
+  LineInRoom& operator=(const LineInRoom&) = delete;
+  ~LineInRoom() { out_.usOffset = static_cast<uint16_t>(at_ - out_.pcOutput); }
+
+  void Put(char c) { *at_++ = c; }
+  // Takes kMostDecimalDigits of the room.
+  void Put(uint32_t number) {
+    if (number >= SmallDecimal::kLimit) {
+      at_ = PutDecimalAt(at_, number);
+      return;
+    }
+    const SmallDecimal& decimal = kSmallDecimals[number];
+    std::memcpy(at_, &decimal, SmallDecimal::kMove);
+    at_ += decimal.ucLength;
+  }
+  void Put(uint16_t number) { Put(uint32_t{number}); }
+  // Takes kShortCopyMost of the room.
+  void Put(const TokenEntry& word) { at_ = PutShortWord(at_, word); }
+  // Takes its own length.
+  void Put(std::string_view text) {
+    if (text.size() <= kShortCopyMost) {
+      CopyShort(at_, text.data(), text.size());
+    } else {
+      std::memcpy(at_, text.data(), text.size());
+    }
+    at_ += text.size();
+  }
+
+ private:
+  SdpCursor& out_;
+  char* at_;
+};
+
 template <class... Pieces>
 uint32_t Write(SdpCursor& out, const Pieces&... pieces) {
   uint32_t result = kSdpOk;
