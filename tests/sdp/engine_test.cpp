@@ -155,6 +155,9 @@ TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
            "a=rtpmap:97 H264/90000\na=fmtp:97 profile-level-id=42e01f;packetization-mode=1;max-mbps=4294967295\n",
            "a=rtpmap:97 H264/90000\na=fmtp:97 sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-fs=0\n",
            "a=rtpmap:97 mpeg4-generic/48000/2\na=fmtp:97 mode=AAC-hbr;config=1190;ptime=20\n",
+           "m=video 9 RTP/AVP 0 9 10 99 100 127 128 65535\n",
+           "m=application 9 udp 96 wb 97\n",
+           "m=application 9 udp wb 96\n",
        }) {
     SCOPED_TRACE(lines);
     ExpectWrittenBackOnlyWhole(Crlf(std::string(kHead).append(lines)));
