@@ -158,6 +158,7 @@ TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
            "m=video 9 RTP/AVP 0 9 10 99 100 127 128 65535\n",
            "m=application 9 udp 96 wb 97\n",
            "m=application 9 udp wb 96\n",
+           "c=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\nb=X-unregistered:0\na=rtcp-fb:97 nack pli\n",
        }) {
     SCOPED_TRACE(lines);
     ExpectWrittenBackOnlyWhole(Crlf(std::string(kHead).append(lines)));
