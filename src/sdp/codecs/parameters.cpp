@@ -83,7 +83,13 @@ uint32_t WriteValue(const Param& row, const SdpFmtpParam& param, SdpCursor& out)
   }
 }
 
+// Most tables list their parameters in the order of their ids, so the row at the id's distance from the first is
+// looked at before the others.
 const Param& ParamCodec::RowOf(uint16_t id) const {
+  if (!params.empty()) {
+    const size_t guess = static_cast<uint16_t>(id - params.front().usId);
+    if (guess < params.size() && params[guess].usId == id) return params[guess];
+  }
   for (const Param& row : params) {
     if (row.usId == id) return row;
   }
