@@ -178,6 +178,28 @@ TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
   ExpectWrittenBackOnlyWhole(body);
 }
 
+// Lines that are written with one look at the room, beside the forms that are not, each also where the output ends
+// inside it.
+TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
+  for (const std::string_view lines : {
+           "a=rtpmap:97 AMR/8000/1\n",
+           "a=rtpmap:97 telephone-event/8000\n",
+           "a=rtpmap:97 G722\n",
+           "a=rtpmap:65535 PCMU/4294967295/4294967295\n",
+           "a=rtpmap:97 x-not-registered-anywhere/90000\n",
+           "a=rtpmap:97 H264/90000\na=fmtp:97 profile-level-id=42e01f;packetization-mode=1;max-mbps=4294967295\n",
+           "a=rtpmap:97 H264/90000\na=fmtp:97 sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-fs=0\n",
+           "a=rtpmap:97 mpeg4-generic/48000/2\na=fmtp:97 mode=AAC-hbr;config=1190;ptime=20\n",
+           "m=video 9 RTP/AVP 0 9 10 99 100 127 128 65535\n",
+           "m=application 9 udp 96 wb 97\n",
+           "m=application 9 udp wb 96\n",
+           "c=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\nb=X-unregistered:0\na=rtcp-fb:97 nack pli\n",
+       }) {
+    SCOPED_TRACE(lines);
+    ExpectWrittenBackOnlyWhole(Crlf(std::string(kHead).append(lines)));
+  }
+}
+
 // The host's copy function fails on its nth call in the encode, for each n that the encode reaches.
 TEST_F(SdpEngine, FailsWhenTheHostCannotCopy) {
   static long copiesUntilFailure = -1;

@@ -64,12 +64,26 @@ inline bool PutPaddedWord(const SdpStr& word, SdpCursor& out) {
   return true;
 }
 
-// The same for a word that the encode's index has.
-inline bool PutIndexedWord(SdpTable table, uint16_t id, SdpCursor& out) {
+// The entry of a registered word that the encode's index has and that one move of kShortCopyMost bytes writes, or
+// null.
+inline const TokenEntry* ShortIndexedWord(SdpTable table, uint16_t id, const SdpCursor& out) {
   const SdpWordIndex* index = out.stCtx.pstWords;
-  if (index == nullptr || Number(table) >= SdpWordIndex::kTables) return false;
+  if (index == nullptr || Number(table) >= SdpWordIndex::kTables) return nullptr;
   const SdpWordIndex::Table& words = index->astTables[Number(table)];
   const TokenEntry* entry = id < words.usCapacity ? words.ppEntries[id] : nullptr;
+  return entry != nullptr && entry->stText.ulLen <= kShortCopyMost ? entry : nullptr;
+}
+
+// Writes the word of such an entry at `place`, where kShortCopyMost bytes are free, and gives the end of the word.
+inline char* PutShortWord(char* place, const TokenEntry& entry) {
+  std::memcpy(place, entry.stText.pcData, kShortCopyMost);
+  return place + entry.stText.ulLen;
+}
+
+// Writes a registered word in one move where the encode's index has it and the stage's window has room for its
+// padding, and answers whether it did.
+inline bool PutIndexedWord(SdpTable table, uint16_t id, SdpCursor& out) {
+  const TokenEntry* entry = ShortIndexedWord(table, id, out);
   return entry != nullptr && PutPaddedWord(entry->stText, out);
 }
 
