@@ -93,6 +93,12 @@ uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
   WriteDecimalBackwards(out.pcOutput + out.usOffset, number);
   return kSdpOk;
 }
+
+char* PutDecimalAt(char* place, uint32_t number) {
+  char* const end = place + (number < kShortLimit ? ShortDecimalLength(number) : DecimalLength(number));
+  WriteDecimalBackwards(end, number);
+  return end;
+}
 // Rare in a body: a number that the stage's window cannot take is tried again in a new window.
 uint32_t Put(SdpCursor& out, Hex number) {
   if (TryHex(out, number.ulValue)) return kSdpOk;
