@@ -195,6 +195,7 @@ TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
            "a=rtpmap:97 telephone-event/8000\n",
            "a=rtpmap:97 G722\n",
            "a=rtpmap:65535 PCMU/4294967295/4294967295\n",
+           "a=rtpmap:65535 telephone-event/4294967295/4294967295\n",
            "a=rtpmap:97 x-not-registered-anywhere/90000\n",
            "a=rtpmap:97 H264/90000\na=fmtp:97 profile-level-id=42e01f;packetization-mode=1;max-mbps=4294967295\n",
            "a=rtpmap:97 H264/90000\na=fmtp:97 sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-fs=0\n",
