@@ -151,18 +151,27 @@ TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
   ExpectWrittenBackOnlyWhole(body);
 }
 
-// Registered words and small numbers go into the stage in moves wider than they are, which must stay inside it also
-// where its window ends within such a move: each shift of the lines puts another of their bytes at the window's end.
+// Registered words and small numbers go into the stage in moves wider than they are, and the usual lines are written
+// with one look at the room that they can take at most; all must stay inside the stage also where its window ends
+// within such a move or line: each shift of the lines puts another of their bytes at the window's end.
 TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
-  const std::string line = Crlf("a=rtpmap:0 PCMU/8000\n");
-  const std::string lines = Repeated(line, SdpStage::kSize / line.size() + 2);
-  for (size_t shift = 1; shift <= line.size(); ++shift) {
-    SCOPED_TRACE(shift);
-    const std::string body = Crlf(std::string(kHead) + "a=x-pad:" + std::string(shift, 'z') + "\n") + lines;
-    ASSERT_OK(library->Decode(body, set));
-    std::string text;
-    ASSERT_OK(library->Encode(*set, text));
-    EXPECT_EQ(text, body);
+  for (const std::string_view unit : {
+           "a=rtpmap:0 PCMU/8000\n",
+           "m=video 41002 RTP/AVP 106 0 127 128 65535\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\n"
+           "a=rtpmap:106 H264/90000\na=fmtp:106 profile-level-id=42801f;packetization-mode=1;max-mbps=108000;"
+           "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-recv-level=1F\na=rtcp-fb:106 nack pli\na=ptime:20\n"
+           "a=sendrecv\n",
+       }) {
+    const std::string line = Crlf(std::string(unit));
+    const std::string lines = Repeated(line, SdpStage::kSize / line.size() + 2);
+    for (size_t shift = 1; shift <= line.size(); ++shift) {
+      SCOPED_TRACE(testing::Message() << unit << shift);
+      const std::string body = Crlf(std::string(kHead) + "a=x-pad:" + std::string(shift, 'z') + "\n") + lines;
+      ASSERT_OK(library->Decode(body, set));
+      std::string text;
+      ASSERT_OK(library->Encode(*set, text));
+      EXPECT_EQ(text, body);
+    }
   }
 }
 
@@ -186,6 +195,7 @@ TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
            "a=rtpmap:97 telephone-event/8000\n",
            "a=rtpmap:97 G722\n",
            "a=rtpmap:65535 PCMU/4294967295/4294967295\n",
+           "a=rtpmap:65535 telephone-event/4294967295/4294967295\n",
            "a=rtpmap:97 x-not-registered-anywhere/90000\n",
            "a=rtpmap:97 H264/90000\na=fmtp:97 profile-level-id=42e01f;packetization-mode=1;max-mbps=4294967295\n",
            "a=rtpmap:97 H264/90000\na=fmtp:97 sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-fs=0\n",

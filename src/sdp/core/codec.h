@@ -108,13 +108,18 @@ inline constexpr auto kSmallDecimals = [] {
   return decimals;
 }();
 
-// Where the stage's window has room for the move: what lands beyond the digits is overwritten by what follows or
-// never handed over.
+// Writes a number below SmallDecimal::kLimit in one move at `place`, where SmallDecimal::kMove bytes are free, and
+// gives the count of its digits: what lands beyond them is overwritten by what follows or never handed over.
+inline uint8_t PutSmallDecimal(char* place, uint32_t number) {
+  const SmallDecimal& decimal = kSmallDecimals[number];
+  std::memcpy(place, &decimal, SmallDecimal::kMove);
+  return decimal.ucLength;
+}
+
+// A small number goes over in one move where the stage's window has room for it.
 inline uint32_t Put(SdpCursor& out, uint32_t number) {
   if (number < SmallDecimal::kLimit && out.pstStage != nullptr && SdpCursorGetRemain(out) >= SmallDecimal::kMove) {
-    const SmallDecimal& decimal = kSmallDecimals[number];
-    std::memcpy(out.pcOutput + out.usOffset, &decimal, SmallDecimal::kMove);
-    out.usOffset += decimal.ucLength;
+    out.usOffset += PutSmallDecimal(out.pcOutput + out.usOffset, number);
     return kSdpOk;
   }
   constexpr uint32_t kRadix = Number(SdpBase::Decimal);
@@ -158,13 +163,11 @@ class LineInRoom {
       at_ = PutDecimalAt(at_, number);
       return;
     }
-    const SmallDecimal& decimal = kSmallDecimals[number];
-    std::memcpy(at_, &decimal, SmallDecimal::kMove);
-    at_ += decimal.ucLength;
+    at_ += PutSmallDecimal(at_, number);
   }
   void Put(uint16_t number) { Put(uint32_t{number}); }
   // Takes kShortCopyMost of the room.
-  void Put(const TokenEntry& word) { at_ = PutShortWord(at_, word); }
+  void Put(const TokenEntry& word) { at_ += PutShortWord(at_, word.stText); }
   void Put(const TokenEntry* word) { Put(*word); }
   // Takes its own length.
   void Put(std::string_view text) {

@@ -54,13 +54,18 @@ uint32_t SdpRegBaseTokens();
 
 namespace sdp {
 
-// Writes a registered word, which is padded (see TokenEntry), in one move where the stage's window has room for the
-// padding, and answers whether it did. What lands beyond the word is overwritten by what follows or never handed
-// over. Only for a staged cursor.
+// Writes a registered word of at most kShortCopyMost bytes, which is padded (see TokenEntry), in one move at `place`,
+// where that many bytes are free, and gives the length of the word. What lands beyond the word is overwritten by what
+// follows or never handed over.
+inline uint16_t PutShortWord(char* place, const SdpStr& word) {
+  std::memcpy(place, word.pcData, kShortCopyMost);
+  return static_cast<uint16_t>(word.ulLen);
+}
+
+// The same where the stage's window has room for the padding, and answers whether it did. Only for a staged cursor.
 inline bool PutPaddedWord(const SdpStr& word, SdpCursor& out) {
   if (word.ulLen > kShortCopyMost || SdpCursorGetRemain(out) < kShortCopyMost) return false;
-  std::memcpy(out.pcOutput + out.usOffset, word.pcData, kShortCopyMost);
-  out.usOffset += static_cast<uint16_t>(word.ulLen);
+  out.usOffset += PutShortWord(out.pcOutput + out.usOffset, word);
   return true;
 }
 
@@ -72,12 +77,6 @@ inline const TokenEntry* ShortIndexedWord(SdpTable table, uint16_t id, const Sdp
   const SdpWordIndex::Table& words = index->astTables[Number(table)];
   const TokenEntry* entry = id < words.usCapacity ? words.ppEntries[id] : nullptr;
   return entry != nullptr && entry->stText.ulLen <= kShortCopyMost ? entry : nullptr;
-}
-
-// Writes the word of such an entry at `place`, where kShortCopyMost bytes are free, and gives the end of the word.
-inline char* PutShortWord(char* place, const TokenEntry& entry) {
-  std::memcpy(place, entry.stText.pcData, kShortCopyMost);
-  return place + entry.stText.ulLen;
 }
 
 // Writes a registered word in one move where the encode's index has it and the stage's window has room for its
