@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "rich_body.h"
+#include "sdp/core/staging.h"
 #include "sdp/lines/attributes.h"
 #include "sdp/lines/editing.h"
 #include "sdp/lines/media.h"
@@ -150,15 +151,63 @@ TEST_F(SdpEngine, WritesALongBodyAsItWritesAShortOne) {
   ExpectWrittenBackOnlyWhole(body);
 }
 
-// Numbers on each side of every change in their length, also where the output ends inside one.
+// Registered words and small numbers go into the stage in moves wider than they are, and the usual lines are written
+// with one look at the room that they can take at most; all must stay inside the stage also where its window ends
+// within such a move or line: each shift of the lines puts another of their bytes at the window's end.
+TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
+  for (const std::string_view unit : {
+           "a=rtpmap:0 PCMU/8000\n",
+           "m=video 41002 RTP/AVP 106 0 127 128 65535\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\n"
+           "a=rtpmap:106 H264/90000\na=fmtp:106 profile-level-id=42801f;packetization-mode=1;max-mbps=108000;"
+           "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-recv-level=1F\na=rtcp-fb:106 nack pli\na=ptime:20\n"
+           "a=sendrecv\n",
+       }) {
+    const std::string line = Crlf(std::string(unit));
+    const std::string lines = Repeated(line, SdpStage::kSize / line.size() + 2);
+    for (size_t shift = 1; shift <= line.size(); ++shift) {
+      SCOPED_TRACE(testing::Message() << unit << shift);
+      const std::string body = Crlf(std::string(kHead) + "a=x-pad:" + std::string(shift, 'z') + "\n") + lines;
+      ASSERT_OK(library->Decode(body, set));
+      std::string text;
+      ASSERT_OK(library->Encode(*set, text));
+      EXPECT_EQ(text, body);
+    }
+  }
+}
+
+// Numbers on each side of every change in their length and of the small ones that are written in one move, also where
+// the output ends inside one.
 TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
   std::string lines(kHead);
-  for (const std::string_view number : {"0", "9", "10", "99", "100", "999", "1000", "9999", "10000", "99999", "100000",
-                                        "999999999", "1000000000", "4294967295"}) {
+  for (const std::string_view number : {"0", "9", "10", "99", "100", "127", "128", "999", "1000", "9999", "10000",
+                                        "99999", "100000", "999999999", "1000000000", "4294967295"}) {
     lines.append("a=ptime:").append(number).append("\n");
   }
   const std::string body = Crlf(lines);
   ExpectWrittenBackOnlyWhole(body);
+}
+
+// Lines that are written with one look at the room, beside the forms that are not, each also where the output ends
+// inside it.
+TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
+  for (const std::string_view lines : {
+           "a=rtpmap:97 AMR/8000/1\n",
+           "a=rtpmap:97 telephone-event/8000\n",
+           "a=rtpmap:97 G722\n",
+           "a=rtpmap:65535 PCMU/4294967295/4294967295\n",
+           "a=rtpmap:65535 telephone-event/4294967295/4294967295\n",
+           "a=rtpmap:97 x-not-registered-anywhere/90000\n",
+           "a=rtpmap:97 H264/90000\na=fmtp:97 profile-level-id=42e01f;packetization-mode=1;max-mbps=4294967295\n",
+           "a=rtpmap:97 H264/90000\na=fmtp:97 sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-fs=0\n",
+           "a=rtpmap:97 mpeg4-generic/48000/2\na=fmtp:97 mode=AAC-hbr;config=1190;ptime=20\n",
+           "m=video 9 RTP/AVP 0 9 10 99 100 127 128 65535\n",
+           "m=application 9 udp 96 wb 97\n",
+           "m=application 9 udp wb 96\n",
+           "c=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\nb=X-unregistered:0\na=rtcp-fb:97 nack pli\n",
+       }) {
+    SCOPED_TRACE(lines);
+    ExpectWrittenBackOnlyWhole(Crlf(std::string(kHead).append(lines)));
+  }
 }
 
 // The host's copy function fails on its nth call in the encode, for each n that the encode reaches.
@@ -189,17 +238,51 @@ TEST_F(SdpEngine, FailsWhenTheHostCannotCopy) {
   }
 }
 
+// The buffer has the configured size whatever the body, and is obtained before the body is written, so that a block
+// that cannot be had is the failure even for a body that would not fit. Any failure leaves no buffer behind.
 TEST_F(SdpEngine, ObtainsABufferAndTakesItBackOnFailure) {
-  ASSERT_OK(Decode(kRichBody));
-  char* buffer = nullptr;
-  uint16_t length = 0;
-  ASSERT_OK(SdpEncodePduSet(library->Instance(), *set, buffer, length));
-  EXPECT_EQ(buffer, Crlf(kRichBody));
-  SdpLibrary::Config().stCallbacks.Release(std::exchange(buffer, nullptr));
-
-  ASSERT_OK(SdpSetInstanceCfgParam(library->Instance(), SdpCfgField::EncodeBufferSize, {.usEncodeBufferSize = 64}));
-  EXPECT_EQ(SdpEncodePduSet(library->Instance(), *set, buffer, length), kSdpOutputFull);
-  EXPECT_EQ(buffer, nullptr);
+  const std::string longBody = Crlf(std::string(kHead) + Repeated("a=x-long:" + std::string(500, 'z') + "\n", 9));
+  const std::string shortBody = Crlf(kRichBody);
+  struct Case {
+    const std::string& body;
+    uint16_t usBufferSize;
+    long allocationsUntilFailure;
+    uint32_t ulResult;
+  } cases[] = {
+      {shortBody, 16384, -1, kSdpOk},
+      {shortBody, static_cast<uint16_t>(shortBody.size()), -1, kSdpOk},
+      {shortBody, 64, -1, kSdpOutputFull},
+      {shortBody, 16384, 0, kSdpNoMemory},
+      {shortBody, 64, 0, kSdpNoMemory},  // Not the body's failure.
+      {longBody, 16384, -1, kSdpOk},
+      {longBody, 16384, 0, kSdpNoMemory},
+      {longBody, static_cast<uint16_t>(longBody.size() - 1), -1, kSdpOutputFull},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(testing::Message() << row.body.size() << " bytes into " << row.usBufferSize);
+    ASSERT_OK(library->Decode(row.body, set));
+    ASSERT_OK(SdpSetInstanceCfgParam(library->Instance(), SdpCfgField::EncodeBufferSize,
+                                     {.usEncodeBufferSize = row.usBufferSize}));
+    const long liveBefore = SdpLibrary::liveAllocations;
+    char* buffer = nullptr;
+    uint16_t length = 0;
+    SdpLibrary::allocationsUntilFailure = row.allocationsUntilFailure;
+    const uint32_t result = SdpEncodePduSet(library->Instance(), *set, buffer, length);
+    SdpLibrary::allocationsUntilFailure = -1;
+    EXPECT_EQ(result, row.ulResult);
+    if (result != kSdpOk) {
+      EXPECT_EQ(buffer, nullptr);
+      EXPECT_EQ(SdpLibrary::liveAllocations, liveBefore);
+      continue;
+    }
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string_view(buffer, length), row.body);
+    if (length < row.usBufferSize) {
+      EXPECT_EQ(buffer[length], '\0');
+    }
+    std::memset(buffer, 0, row.usBufferSize);  // The caller may use the whole of it.
+    SdpLibrary::Config().stCallbacks.Release(std::exchange(buffer, nullptr));
+  }
 }
 
 TEST_F(SdpEngine, SurvivesEveryPrefix) {

@@ -120,6 +120,33 @@ TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncod
               testing::ElementsAre(Failure(0x2001), Failure(kSdpNoCodec), "a=late:first\n", "a=late:second\n"));
 }
 
+// Also the a= lines, which the engine writes through an encoder of their whole list until that is replaced.
+TEST_F(SdpRegistry, ALineTakesTheCodecRegisteredAgainAfterAnEarlierEncode) {
+  constexpr std::string_view kBody = "v=0\no=a 1 1 IN IP4 h\ns=-\nm=audio 9 RTP/AVP 0\na=ptime:20\na=sendrecv\n";
+  ASSERT_OK(Decode(kBody));
+  const std::string first = Encoded();
+  const auto origin = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "o=written"); };
+  ASSERT_OK(SdpRegCodec(SdpLevel::Session, Number(SdpLine::Origin), nullptr, origin));
+  const auto media = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "m=written"); };
+  ASSERT_OK(SdpRegCodec(SdpLevel::Media, Number(SdpLine::Media), nullptr, media));
+  const auto attribute = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "a=written"); };
+  ASSERT_OK(SdpRegCodec(SdpLevel::Media, Number(SdpLine::MediaAttr), nullptr, attribute));
+  EXPECT_THAT((std::vector{first, Encoded()}),
+              testing::ElementsAre(kBody, "v=0\no=written\ns=-\nm=written\na=written\na=written\n"));
+}
+
+// Also where the table had to grow for the word, which moves the entries that an encode writes words from.
+TEST_F(SdpRegistry, AWordRegisteredAfterAnEarlierEncodeIsWritten) {
+  constexpr uint16_t kLate = 1000;
+  ASSERT_OK(DecodeMedia("a=rtpmap:96 PCMU/8000\n"));
+  const std::string known = EncodedMedia();
+  static_cast<SdpRtpmap*>(Attr(0).pvRecord)->stEncoding = SdpToken::Of(kLate);
+  const std::string unknown = EncodedMedia();
+  ASSERT_OK(SdpRegToken(SdpTable::Encoding, "x-late", kLate));
+  EXPECT_THAT((std::vector{known, unknown, EncodedMedia()}),
+              testing::ElementsAre("a=rtpmap:96 PCMU/8000\n", Failure(0x2602), "a=rtpmap:96 x-late/8000\n"));
+}
+
 struct OneBucket {
   using Value = int;
   using Key = int;

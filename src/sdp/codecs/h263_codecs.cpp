@@ -297,6 +297,8 @@ uint32_t EncodePlus(const SdpFmtp& record, SdpCursor& out) {
   return kSdpOk;
 }
 
+static_assert(HasUniqueIds(kParams) && HasUniqueIds(kPlusParams));
+
 // Both versions are coded with the names of the later one, which adds INTERLACE.
 uint32_t RegisterNames() {
   SIP_TRY(RegisterParamNames(kH263Codec));

@@ -19,6 +19,20 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
   return kSdpOk;
 }
 
+// A named parameter with a decimal number or a text, as most are, with one look at the room.
+bool PutUsualParam(const Param& row, const SdpFmtpParam& param, SdpCursor& out) {
+  if (row.name.empty() || row.stForm.pfnWrite != WriteValue) return false;
+  const bool decimal = param.enKind == SdpValueKind::Number && row.stForm.enBase != SdpBase::Hex;
+  if (!decimal && param.enKind != SdpValueKind::Text) return false;
+  const size_t value = decimal ? kMostDecimalDigits : param.stText.ulLen;
+  if (!LineInRoom::Fits(out, row.name.size() + sizeof('=') + value)) return false;
+  LineInRoom line(out);
+  line.Put(row.name);
+  line.Put('=');
+  decimal ? line.Put(param.ulNumber) : line.Put(param.stText.View());
+  return true;
+}
+
 }  // namespace
 
 uint32_t ReadNumberValue(SdpCursor& in, const ParamCodec&, const Param& row, SdpFmtpParam& param) {
@@ -69,7 +83,13 @@ uint32_t WriteValue(const Param& row, const SdpFmtpParam& param, SdpCursor& out)
   }
 }
 
+// Most tables list their parameters in the order of their ids, so the row at the id's distance from the first is
+// looked at before the others.
 const Param& ParamCodec::RowOf(uint16_t id) const {
+  if (!params.empty()) {
+    const size_t guess = static_cast<uint16_t>(id - params.front().usId);
+    if (guess < params.size() && params[guess].usId == id) return params[guess];
+  }
   for (const Param& row : params) {
     if (row.usId == id) return row;
   }
@@ -101,6 +121,7 @@ uint32_t EncodeParam(const ParamCodec& codec, const SdpFmtpParam& param, SdpCurs
     return WriteSteps(out, codec.ulWholeNotWritten, param.stText);
   }
   const Param& row = codec.RowOf(param.usId);
+  if (PutUsualParam(row, param, out)) return kSdpOk;
   SDP_STEP(out, codec.ulNameNotWritten,
            row.name.empty() ? Put(out, Name(codec.enNames, param.usId)) : Put(out, row.name));
   SDP_STEP(out, row.ulEncodeCode, row.stForm.pfnWrite(row, param, out));

@@ -2,6 +2,7 @@
 // row for each parameter with the form of its value and its failure codes.
 #pragma once
 
+#include <algorithm>
 #include <span>
 
 #include "sdp/lines/fmtp_list.h"
@@ -125,8 +126,17 @@ uint32_t EncodeParamsOf(const SdpFmtp& record, SdpCursor& out) {
 
 uint32_t RegisterParamNames(const ParamCodec& codec, SdpCase letterCase = SdpCase::Ignore);
 
+// No two rows of a table share an id, so that RowOf may take the row at an id's place without looking further.
+constexpr bool HasUniqueIds(std::span<const Param> rows) {
+  for (auto row = rows.begin(); row != rows.end(); ++row) {
+    if (std::any_of(row + 1, rows.end(), [&](const Param& later) { return later.usId == row->usId; })) return false;
+  }
+  return true;
+}
+
 template <const ParamCodec& codec, auto decode = DecodeParamsOf<codec>, auto encode = EncodeParamsOf<codec>>
 uint32_t RegisterParamCodec(SdpCase letterCase, std::initializer_list<uint8_t> encodings) {
+  static_assert(HasUniqueIds(codec.params));
   SIP_TRY(RegisterParamNames(codec, letterCase));
   return RegisterFmtpCodec(Codec<decode, encode>(codec.usCodec), encodings);
 }

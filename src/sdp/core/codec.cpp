@@ -53,6 +53,8 @@ uint16_t ShortDecimalLength(uint32_t number) {
   return number < kRadix ? 1 : number < kThreeDigits ? 2 : number < kFourDigits ? 3 : 4;
 }
 
+uint16_t DigitsOf(uint32_t number) { return number < kShortLimit ? ShortDecimalLength(number) : DecimalLength(number); }
+
 // Ends at `end`; the caller has made room for DecimalLength(number) bytes.
 void WriteDecimalBackwards(char* end, uint32_t number) {
   for (; number >= kPairRadix; number /= kPairRadix) {
@@ -87,12 +89,19 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
 }
 
 uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
-  const uint16_t count = number < kShortLimit ? ShortDecimalLength(number) : DecimalLength(number);
+  const uint16_t count = DigitsOf(number);
   if (count > SdpCursorGetRemain(out)) return PutDecimalInNewWindow(out, number);
   out.usOffset += count;
   WriteDecimalBackwards(out.pcOutput + out.usOffset, number);
   return kSdpOk;
 }
+
+char* PutDecimalAt(char* place, uint32_t number) {
+  char* const end = place + DigitsOf(number);
+  WriteDecimalBackwards(end, number);
+  return end;
+}
+
 // Rare in a body: a number that the stage's window cannot take is tried again in a new window.
 uint32_t Put(SdpCursor& out, Hex number) {
   if (TryHex(out, number.ulValue)) return kSdpOk;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <tuple>
 
 #include "platform/util/number.h"
 #include "sdp/core/registry.h"
@@ -74,11 +77,51 @@ inline uint32_t Put(SdpCursor& out, std::string_view text) {
   return text.size() == 1 ? Put(out, text.front()) : SdpCursorPutText(out, text);
 }
 inline uint32_t Put(SdpCursor& out, const Name& name) {
+  const uint16_t id = name.pstToken != nullptr ? name.pstToken->usId : name.usId;
+  if (PutIndexedWord(name.enTable, id, out)) return kSdpOk;
   return name.pstToken != nullptr ? SdpEncodeToken(name.enTable, *name.pstToken, out)
                                   : SdpEncodeWord(name.enTable, name.usId, out);
 }
 uint32_t PutDecimal(SdpCursor& out, uint32_t number);
+
+// The numbers of payload types and most other small fields, each as its digits and their count, so that one is
+// written in one move of four bytes.
+struct SmallDecimal {
+  static constexpr uint32_t kLimit = 128;
+  static constexpr size_t kMove = 4;
+
+  char acDigits[kMove - 1];
+  uint8_t ucLength;
+};
+static_assert(sizeof(SmallDecimal) == SmallDecimal::kMove, "the move reads one whole row and no more");
+
+inline constexpr auto kSmallDecimals = [] {
+  constexpr uint32_t kRadix = Number(SdpBase::Decimal);
+  std::array<SmallDecimal, SmallDecimal::kLimit> decimals{};
+  for (uint32_t number = 0; number < SmallDecimal::kLimit; ++number) {
+    SmallDecimal& decimal = decimals[number];
+    decimal.ucLength = number < kRadix ? 1 : number < kRadix * kRadix ? 2 : 3;
+    for (uint32_t rest = number, at = decimal.ucLength; at-- > 0; rest /= kRadix) {
+      decimal.acDigits[at] = static_cast<char>('0' + rest % kRadix);
+    }
+  }
+  return decimals;
+}();
+
+// Writes a number below SmallDecimal::kLimit in one move at `place`, where SmallDecimal::kMove bytes are free, and
+// gives the count of its digits: what lands beyond them is overwritten by what follows or never handed over.
+inline uint8_t PutSmallDecimal(char* place, uint32_t number) {
+  const SmallDecimal& decimal = kSmallDecimals[number];
+  std::memcpy(place, &decimal, SmallDecimal::kMove);
+  return decimal.ucLength;
+}
+
+// A small number goes over in one move where the stage's window has room for it.
 inline uint32_t Put(SdpCursor& out, uint32_t number) {
+  if (number < SmallDecimal::kLimit && out.pstStage != nullptr && SdpCursorGetRemain(out) >= SmallDecimal::kMove) {
+    out.usOffset += PutSmallDecimal(out.pcOutput + out.usOffset, number);
+    return kSdpOk;
+  }
   constexpr uint32_t kRadix = Number(SdpBase::Decimal);
   return number < kRadix ? Put(out, static_cast<char>('0' + number)) : PutDecimal(out, number);
 }
@@ -93,8 +136,103 @@ inline uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) {
                                                 : Put(out, Name(SdpTable::Format, format.usValue));
 }
 
+// The most bytes that a 32-bit number takes in decimal.
+constexpr size_t kMostDecimalDigits = 10;
+
+// Writes the digits of `number` at `place`, where they have room, and gives their end.
+char* PutDecimalAt(char* place, uint32_t number);
+
+// Writes the pieces of a usual line with one look at the room that they can take at most, through a pointer of its
+// own, so that no piece checks the room or reloads the cursor. The cursor moves past the pieces when the writer goes.
+class LineInRoom {
+ public:
+  // Only a staged cursor is written so: its window goes to the output whole.
+  static bool Fits(const SdpCursor& out, size_t most) {
+    return out.pstStage != nullptr && SdpCursorGetRemain(out) >= most;
+  }
+
+  explicit LineInRoom(SdpCursor& out) : out_(out), at_(out.pcOutput + out.usOffset) {}
+  LineInRoom(const LineInRoom&) = delete;
+  LineInRoom& operator=(const LineInRoom&) = delete;
+  ~LineInRoom() { out_.usOffset = static_cast<uint16_t>(at_ - out_.pcOutput); }
+
+  void Put(char c) { *at_++ = c; }
+  // Takes kMostDecimalDigits of the room.
+  void Put(uint32_t number) {
+    if (number >= SmallDecimal::kLimit) {
+      at_ = PutDecimalAt(at_, number);
+      return;
+    }
+    at_ += PutSmallDecimal(at_, number);
+  }
+  void Put(uint16_t number) { Put(uint32_t{number}); }
+  // Takes kShortCopyMost of the room.
+  void Put(const TokenEntry& word) { at_ += PutShortWord(at_, word.stText); }
+  void Put(const TokenEntry* word) { Put(*word); }
+  // Takes its own length.
+  void Put(std::string_view text) {
+    if (text.size() <= kShortCopyMost) {
+      CopyShort(at_, text.data(), text.size());
+    } else {
+      std::memcpy(at_, text.data(), text.size());
+    }
+    at_ += text.size();
+  }
+
+ private:
+  SdpCursor& out_;
+  char* at_;
+};
+
+// The pieces of Write as LineInRoom writes them, each with the most room that it takes. A word that the encode's index
+// lacks, or whose text is too long for one move, takes more room than any window has, so that its line goes through
+// the checked writers.
+namespace in_room {
+
+constexpr size_t kUnbounded = size_t{UINT16_MAX} + 1;
+
+inline char Of(const SdpCursor&, char c) { return c; }
+inline uint32_t Of(const SdpCursor&, uint32_t number) { return number; }
+inline uint32_t Of(const SdpCursor&, uint16_t number) { return number; }
+inline uint32_t Of(const SdpCursor&, uint8_t number) { return number; }
+inline std::string_view Of(const SdpCursor&, std::string_view text) { return text; }
+inline const TokenEntry* Of(const SdpCursor& out, const Name& name) {
+  return ShortIndexedWord(name.enTable, name.pstToken != nullptr ? name.pstToken->usId : name.usId, out);
+}
+
+constexpr size_t Most(char) { return 1; }
+constexpr size_t Most(uint32_t) { return kMostDecimalDigits; }
+constexpr size_t Most(std::string_view text) { return text.size(); }
+constexpr size_t Most(const TokenEntry* word) { return word != nullptr ? kShortCopyMost : kUnbounded; }
+
+template <class Piece>
+concept Writable = requires(const SdpCursor& out, const Piece& piece) {
+  Of(out, piece);
+};
+
+}  // namespace in_room
+
+// Writes the pieces with one look at the room and answers whether it did; it does not where the window is short of
+// the most that they take, or where one of them is of a kind that only the checked writers write.
+template <class... Pieces>
+bool PutInRoom(SdpCursor& out, const Pieces&... pieces) {
+  if constexpr ((in_room::Writable<Pieces> && ...)) {
+    const auto resolved = std::make_tuple(in_room::Of(out, pieces)...);
+    const size_t most = std::apply([](const auto&... piece) { return (in_room::Most(piece) + ...); }, resolved);
+    if (!LineInRoom::Fits(out, most)) return false;
+    LineInRoom line(out);
+    std::apply([&line](const auto&... piece) { (line.Put(piece), ...); }, resolved);
+    return true;
+  } else {
+    return false;
+  }
+}
+
 template <class... Pieces>
 uint32_t Write(SdpCursor& out, const Pieces&... pieces) {
+  if (PutInRoom(out, pieces...)) [[likely]] {
+    return kSdpOk;
+  }
   uint32_t result = kSdpOk;
   static_cast<void>((((result = Put(out, pieces)) == kSdpOk) && ...));
   return result;
@@ -103,6 +241,9 @@ uint32_t Write(SdpCursor& out, const Pieces&... pieces) {
 // Each piece is a step of its own, the first with `code`.
 template <class... Pieces>
 uint32_t WriteSteps(SdpCursor& out, uint32_t code, const Pieces&... pieces) {
+  if (PutInRoom(out, pieces...)) [[likely]] {
+    return kSdpOk;
+  }
   uint32_t cause = kSdpOk;
   const bool written = (((cause = Put(out, pieces)) == kSdpOk && ++code) && ...);
   return written ? kSdpOk : Fail(out, code, cause);
@@ -239,7 +380,7 @@ inline constexpr auto kPutItem = [](const auto& item, SdpCursor& out) { return P
 
 template <SdpTable table>
 uint32_t PutName(const SdpToken& token, SdpCursor& out) {
-  return SdpEncodeToken(table, token, out);
+  return Put(out, Name(table, token));
 }
 
 template <class Record>

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "sdp/core/library.h"
+#include "sdp/core/registry.h"
 #include "sdp/core/sparse_array.h"
+#include "sdp/core/tokens.h"
 
 struct SdpCodec;
 struct SdpStr;
@@ -27,17 +29,6 @@ struct SdpFormatMap {
   Entry* pstEntries;
 };
 
-// The registered name and codec of an attribute, kept by its id once found, so that the head of an a= line is written
-// without looking either up. Neither a word nor a codec is removed while the context lives, and registering a codec
-// again changes it in place, so what a slot keeps stays right. Encoders on several threads may fill a slot at once,
-// each with the same pointer.
-struct SdpKeptAttr {
-  static constexpr uint16_t kSlots = 256;  // Beyond the ids of the usual attributes.
-
-  std::atomic<const SdpStr*> pstName;
-  std::atomic<const SdpCodec*> pstCodec;
-};
-
 // The codec of each line by its number, for the engine to take its encoder without looking in the registry. A slot is
 // filled when the line's codec is registered, which changes it in place from then on; it is null until then.
 struct SdpLineCodecs {
@@ -56,6 +47,7 @@ struct SdpGlobalCtx {
   SdpArr<SdpCfg> stInstances;
   SdpKeptAttr astKeptAttrs[SdpKeptAttr::kSlots];
   SdpLineCodecs stLineCodecs;
+  SdpWordIndex stWordIndex;
 };
 
 namespace sdp {

@@ -9,7 +9,9 @@
 
 #include "sdp/core/model.h"
 
+struct SdpKeptAttr;
 struct SdpStage;
+struct SdpWordIndex;
 
 // What the codecs may know about the body being coded.
 struct SdpCodecCtx {
@@ -21,6 +23,8 @@ struct SdpCodecCtx {
   bool bStrictOrder = false;
   bool bKeepUnknown = false;
   bool (*pfnIsSpareAttr)(const SdpAttr& attr) = nullptr;  // Of the instance's configuration.
+  const SdpKeptAttr* pstKeptAttrs = nullptr;              // Of the library, while encoding; see sdp/core/registry.h.
+  const SdpWordIndex* pstWords = nullptr;                 // The same, for a staged encode only; see sdp/core/tokens.h.
 };
 
 // Where a check failed. As a default argument it names the caller.

@@ -1,44 +1,44 @@
 // Turns the object model into text, with the lines in the order of RFC 4566 and CRLF after each.
 #include "sdp/core/context.h"
+#include "sdp/core/line_lists.h"
 #include "sdp/core/pdu.h"
 #include "sdp/core/staging.h"
-#include "sdp/core/values.h"
 
 using namespace sdp;
 
 namespace {
 
 // An encode runs in an initialised library, whose context knows the codec of each line that has one.
-SdpEncodeFn EncoderOf(SdpLine line) {
-  const SdpCodec* codec = gContext->stLineCodecs.apstByLine[Number(line)];
-  return codec != nullptr ? codec->pfnEncode : nullptr;
-}
+const SdpCodec* LineCodecOf(SdpLine line) { return gContext->stLineCodecs.apstByLine[Number(line)]; }
 
-template <class Record>
-uint32_t EncodeElement(SdpLine line, SdpEncodeFn encode, const SdpElement<Record>& element, SdpCursor& out) {
-  switch (element.enKind) {
-    case SdpElementKind::Unparsed: SIP_TRY(SdpEncodeTextLine(LevelOf(line), line, element.stText, out)); break;
-    case SdpElementKind::Parsed: SIP_TRY(encode != nullptr ? encode(&element.stValue, out) : kSdpNoCodec); break;
-    default: return kSdpWrongKind;
+// The registered encoder of the line, which may be missing.
+struct LineEncoder {
+  SdpEncodeFn pfnEncode;
+
+  template <class Record>
+  uint32_t operator()(const Record& record, SdpCursor& out) const {
+    return pfnEncode != nullptr ? pfnEncode(&record, out) : kSdpNoCodec;
   }
-  return WriteLineEnd(out);
-}
+};
+
+LineEncoder EncoderOf(const SdpCodec* codec) { return {codec != nullptr ? codec->pfnEncode : nullptr}; }
 
 template <class Record>
 uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, SdpCursor& out) {
-  return element != nullptr ? EncodeElement(line, EncoderOf(line), *element, out) : kSdpOk;
+  return element != nullptr ? EncodeLine(line, EncoderOf(LineCodecOf(line)), *element, out) : kSdpOk;
 }
 
 template <class Record>
 uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
   if (list.usCount == 0) return kSdpOk;
-  const SdpEncodeFn encode = EncoderOf(line);
-  out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = 0; i < list.usCount; ++i) {
-    out.stCtx.usItemIndex = i;
-    SIP_TRY(EncodeElement(line, encode, list[i], out));
-  }
-  return kSdpOk;
+  const SdpCodec* codec = LineCodecOf(line);
+  if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(line, list, out);
+  return EncodeLines(line, EncoderOf(codec), list, out);
+}
+
+// Most bodies lack most text lines, which this skips without a call.
+uint32_t EncodeTextLine(std::string_view prefix, const SdpStr* text, SdpCursor& out) {
+  return text != nullptr ? SdpEncodePrefixedText(prefix, text, out) : kSdpOk;
 }
 
 uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
@@ -61,7 +61,7 @@ uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
   if (IsBlankLine(media)) return kSdpOk;
   out.stCtx.bInMedia = true;
   SIP_TRY(SdpEncodeElementLine(SdpLine::Media, &media, out));
-  SIP_TRY(SdpEncodePrefixedText("i=", media.pstInfo, out));
+  SIP_TRY(EncodeTextLine("i=", media.pstInfo, out));
   SIP_TRY(SdpEncodeElementList(SdpLine::MediaConnection, media.stConnections, out));
   SIP_TRY(SdpEncodeElementList(SdpLine::MediaBandwidth, media.stBandwidths, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::MediaKey, media.pstKey, out));
@@ -71,9 +71,9 @@ uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
 uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
   SIP_TRY(SdpEncodeVersion(pdu.ulVersion, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Origin, pdu.pstOrigin, out));
-  SIP_TRY(SdpEncodePrefixedText("s=", pdu.pstName, out));
-  SIP_TRY(SdpEncodePrefixedText("i=", pdu.pstInfo, out));
-  SIP_TRY(SdpEncodePrefixedText("u=", pdu.pstUri, out));
+  SIP_TRY(EncodeTextLine("s=", pdu.pstName, out));
+  SIP_TRY(EncodeTextLine("i=", pdu.pstInfo, out));
+  SIP_TRY(EncodeTextLine("u=", pdu.pstUri, out));
   SIP_TRY(EncodeTextLines("e=", pdu.stEmails, out));
   SIP_TRY(EncodeTextLines("p=", pdu.stPhones, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Connection, pdu.pstConnection, out));
@@ -93,6 +93,8 @@ uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
   out.stCtx.pstSet = &set;
   const SdpCfg* owner = FindInstance(set.Instance());
   out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
+  out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
+  out.stCtx.pstWords = &gContext->stWordIndex;
   const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
   uint16_t written = 0;
   const uint32_t handedOver = SdpCursorHandOver(out, written);  // Also after a failure, as the text was written so far.

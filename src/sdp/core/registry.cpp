@@ -35,10 +35,17 @@ const Item* Kept(std::atomic<const Item*>& slot, Find find) {
   return item;
 }
 
+// What a slot keeps for an attribute that has no codec, such as a=sendrecv, so that its line does not look for one
+// every time. Registering a codec for the attribute puts the slot back.
+constexpr SdpCodec kNoAttrCodec{.bLevelFlag = true};
+
 // Out of line, so that reading what the slots keep saves no registers.
 [[gnu::noinline]] SdpAttrHead FindAttrHead(uint16_t id) {
   const auto nameOf = [id] { return SdpFindWordText(SdpTable::AttrName, id); };
-  const auto codecOf = [id] { return FindEntry(SdpLevel::Attr, id); };
+  const auto codecOf = [id]() -> const SdpCodec* {
+    const SdpCodec* entry = FindEntry(SdpLevel::Attr, id);
+    return entry != nullptr || gContext->stLevels.At(Number(SdpLevel::Attr)) == nullptr ? entry : &kNoAttrCodec;
+  };
   if (id >= SdpKeptAttr::kSlots) return {nameOf(), codecOf()};
   SdpKeptAttr& kept = gContext->astKeptAttrs[id];
   return {Kept(kept.pstName, nameOf), Kept(kept.pstCodec, codecOf)};
@@ -107,6 +114,9 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
     ScopeGuard undo([codec] { gContext->stCallbacks.Release(codec); });
     SIP_TRY(SdpArrInsert(found->stCodecs, id, *codec));
     undo.Dismiss();
+    if (level == SdpLevel::Attr && id < SdpKeptAttr::kSlots) {
+      gContext->astKeptAttrs[id].pstCodec.store(nullptr, std::memory_order_relaxed);
+    }
     if (IsLineLevel(level, id)) gContext->stLineCodecs.apstByLine[id] = codec;
   }
   *codec = {decode, encode, codec->bLenient, found->bFlag};
@@ -132,6 +142,14 @@ SdpAttrHead SdpAttrHeadOf(uint16_t id) {
     if (head.pstName != nullptr && head.pstCodec != nullptr) return head;
   }
   return FindAttrHead(id);
+}
+
+uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  SdpCodec* codec = FindEntry(sdp::LevelOf(line), Number(line));
+  if (codec == nullptr || codec->pfnEncode == nullptr) return kSdpNoCodec;
+  codec->pfnEncodeLines = encode;
+  return kSdpOk;
 }
 
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec) {

@@ -1,6 +1,7 @@
 // The registry of codecs by level and id, and the maps from a media format to its a=fmtp codec.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
@@ -18,17 +19,24 @@ enum class SdpLevel : uint16_t {
 using SdpDecodeFn = uint32_t (*)(SdpCursor& in, void* record);
 using SdpEncodeFn = uint32_t (*)(const void* record, SdpCursor& out);
 
+// Writes the lines of a list, each with its line end, as pfnEncode and the engine would write them one by one.
+using SdpEncodeLinesFn = uint32_t (*)(SdpLine line, const SdpAnyList& lines, SdpCursor& out);
+
 struct SdpCodec {
   SdpDecodeFn pfnDecode = nullptr;
   SdpEncodeFn pfnEncode = nullptr;
   bool bLenient = false;
-  bool bLevelFlag = false;  // A line without a decoder is dropped when set, else kept as text.
+  bool bLevelFlag = false;                    // A line without a decoder is dropped when set, else kept as text.
+  SdpEncodeLinesFn pfnEncodeLines = nullptr;  // Optional, for a line that comes in lists.
 };
 
 uint32_t SdpCreateCodecLevel(SdpLevel level, bool flag);
 
 // Replaces the callbacks of an existing codec. One of the two may be null.
 uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeFn encode);
+
+// Gives the codec of a line an encoder of its lists, which a later SdpRegCodec for the line drops.
+uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode);
 
 // Fills `codec` even when it answers kSdpNoCodec. The caller checks the callback that it needs.
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
@@ -37,12 +45,34 @@ uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
 const SdpCodec& SdpCodecOf(SdpLevel level, uint16_t id);
 
 // What the encoder of an a= line needs of an attribute given by its id: its registered name, as SdpFindWordText gives
-// it, and its codec. Either is null while the registry has none.
+// it, and its codec, which has no callbacks for an attribute that the registry has none for. Either is null while the
+// registry has no name, or no attribute level.
 struct SdpAttrHead {
   const SdpStr* pstName;
   const SdpCodec* pstCodec;
 };
 SdpAttrHead SdpAttrHeadOf(uint16_t id);
+
+// The registered name and codec of an attribute, kept by its id once found, so that the head of an a= line is written
+// without looking either up. Neither a word nor a codec is removed while the context lives, and registering a codec
+// again changes it in place, so what a slot keeps stays right. Encoders on several threads may fill a slot at once,
+// each with the same pointer.
+struct SdpKeptAttr {
+  static constexpr uint16_t kSlots = 256;  // Beyond the ids of the usual attributes.
+
+  std::atomic<const SdpStr*> pstName;
+  std::atomic<const SdpCodec*> pstCodec;
+};
+
+// SdpAttrHeadOf, without a call for an attribute whose slot among `kept` has both.
+inline SdpAttrHead SdpAttrHeadOf(const SdpKeptAttr* kept, uint16_t id) {
+  if (kept != nullptr && id < SdpKeptAttr::kSlots) {
+    const SdpAttrHead head = {kept[id].pstName.load(std::memory_order_relaxed),
+                              kept[id].pstCodec.load(std::memory_order_relaxed)};
+    if (head.pstName != nullptr && head.pstCodec != nullptr) return head;
+  }
+  return SdpAttrHeadOf(id);
+}
 
 // Setting it for the session's a= sets it for the media's too.
 uint32_t SdpSetCodecLenient(SdpLevel level, uint16_t id, bool lenient);

@@ -16,18 +16,6 @@
 
 using sdp::gContext;
 
-namespace sdp {
-
-// The word and a NUL follow the entry in the same allocation, padded with NULs to at least kPaddedText bytes, so that
-// the encoder can copy a short word in one move of that size.
-struct TokenEntry {
-  SdpStr stText;
-  uint16_t usId;
-  SdpCase enCase;
-};
-
-}  // namespace sdp
-
 namespace {
 
 constexpr uint16_t kBucketCount = 40;
@@ -120,15 +108,8 @@ namespace {
 
 SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
 
-// A registered word is padded (see TokenEntry), so a short one goes over in one move of kPaddedText bytes where the
-// stage's window has that room; what lands beyond the word is overwritten by what follows or never handed over.
-uint32_t PutWord(SdpCursor& out, std::string_view word) {
-  if (out.pstStage == nullptr || word.size() > kPaddedText || SdpCursorGetRemain(out) < kPaddedText) {
-    return SdpCursorPutText(out, word);
-  }
-  std::memcpy(out.pcOutput + out.usOffset, word.data(), kPaddedText);
-  out.usOffset += static_cast<uint16_t>(word.size());
-  return kSdpOk;
+uint32_t PutWord(SdpCursor& out, const SdpStr& word) {
+  return out.pstStage != nullptr && sdp::PutPaddedWord(word, out) ? kSdpOk : SdpCursorPutText(out, word);
 }
 
 bool SpelledAs(const sdp::TokenEntry& entry, std::string_view word) {
@@ -166,7 +147,14 @@ uint32_t CreateTable(SdpTable id, SdpTokenTable*& table) {
   return kSdpOk;
 }
 
-uint32_t AddEntry(SdpTokenTable& table, std::string_view word, uint16_t id, SdpCase letterCase) {
+// Points the table's row of the word index at its slots, which may have moved.
+void IndexWords(SdpTable id, const SdpTokenTable& table) {
+  if (Number(id) < SdpWordIndex::kTables) {
+    gContext->stWordIndex.astTables[Number(id)] = {table.stById.ppSlots, table.stById.usCapacity};
+  }
+}
+
+uint32_t AddEntry(SdpTable tableId, SdpTokenTable& table, std::string_view word, uint16_t id, SdpCase letterCase) {
   const SdpCallbacks& callbacks = gContext->stCallbacks;
   const size_t textSize = std::max(word.size() + 1, kPaddedText);
   auto* entry = callbacks.NewZeroed<sdp::TokenEntry>(sizeof(sdp::TokenEntry) + textSize);
@@ -176,7 +164,9 @@ uint32_t AddEntry(SdpTokenTable& table, std::string_view word, uint16_t id, SdpC
   *entry = {SdpStr::Of({text, word.size()}), id, letterCase};
 
   ScopeGuard release([&callbacks, entry] { callbacks.Release(entry); });
-  SIP_TRY(SdpArrInsert(table.stById, id, *entry));
+  const uint32_t inserted = SdpArrInsert(table.stById, id, *entry);
+  IndexWords(tableId, table);  // Also after a failure: the slots may have grown all the same.
+  SIP_TRY(inserted);
   ScopeGuard remove([&] { SdpArrRemove(table.stById, id, entry); });
   SIP_TRY(SdpHashInsert(table.stByWord, word, *entry));
   remove.Dismiss();
@@ -192,11 +182,13 @@ uint32_t SdpRegToken(SdpTable table, std::string_view word, uint16_t id, SdpCase
   SdpTokenTable* found = FindTable(table);
   if (found == nullptr) SIP_TRY(CreateTable(table, found));
   if (found->stById.At(id) != nullptr || FindWord(found, word) != nullptr) return kSdpAlreadyPresent;
-  return AddEntry(*found, word, id, letterCase);
+  return AddEntry(table, *found, word, id, letterCase);
 }
 
 void SdpFreeTokenTables() {
-  if (gContext != nullptr) sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
+  if (gContext == nullptr) return;
+  sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
+  gContext->stWordIndex = {};
 }
 
 // Flattened, as it is the decoder's hottest path.

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/util/short_copy.h"
-#include "sdp/core/values.h"
+#include "sdp/core/line_lists.h"
 #include "sdp/lines/line_codecs.h"
 #include "sdp/lines/registration.h"
 
@@ -54,8 +54,10 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
   return true;
 }
 
-uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
-  const SdpAttrHead head = attr.stName.IsKnown() ? SdpAttrHeadOf(attr.stName.usId) : SdpAttrHead{};
+// Inlined into the writer of a= lists, where nearly every attribute line is written.
+[[gnu::always_inline]] inline uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
+  const SdpAttrHead head =
+      attr.stName.IsKnown() ? SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId) : SdpAttrHead{};
   if (!PutHead(head.pstName, out)) {
     SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
     SDP_STEP(out, kEncode + 1, SdpEncodeToken(SdpTable::AttrName, attr.stName, out));
@@ -73,6 +75,7 @@ uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
 uint32_t SdpRegParmLineA() {
   for (const SdpLine line : {SdpLine::Attr, SdpLine::MediaAttr}) {
     SIP_TRY(RegisterLine(line, Decoder<DecodeAttribute>, Encoder<EncodeAttribute>));
+    SIP_TRY(SdpRegLinesEncoder(line, LinesEncoder<SdpAttr, EncodeAttribute>));
   }
   SIP_TRY(RegisterCoreAttributes());
   return RegisterFmtpAttribute();

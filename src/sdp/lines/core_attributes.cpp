@@ -52,12 +52,32 @@ uint32_t DecodeRtpmap(SdpCursor& in, SdpRtpmap& rtpmap) {
   return kSdpOk;
 }
 
+// A numbered format with a registered encoding, as nearly every rtpmap has, with one look at the room.
+bool PutUsualRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {
+  constexpr size_t kMost = 3 * kMostDecimalDigits + kShortCopyMost + std::string_view(" //").size();
+  const bool numbered = rtpmap.stFormat.enKind == SdpFormatKind::Number;
+  const TokenEntry* encoding = numbered ? ShortIndexedWord(SdpTable::Encoding, rtpmap.stEncoding.usId, out) : nullptr;
+  if (encoding == nullptr || !LineInRoom::Fits(out, kMost)) return false;
+  LineInRoom line(out);
+  line.Put(rtpmap.stFormat.usValue);
+  line.Put(' ');
+  line.Put(*encoding);
+  if (!rtpmap.bHasClockRate) return true;
+  line.Put('/');
+  line.Put(rtpmap.ulClockRate);
+  if (!rtpmap.bHasEncodingParam) return true;
+  line.Put('/');
+  line.Put(rtpmap.ulEncodingParam);
+  return true;
+}
+
 uint32_t EncodeRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {
+  if (PutUsualRtpmap(rtpmap, out)) return kSdpOk;
   if (rtpmap.stFormat.IsValid()) {
     const bool numeric = rtpmap.stFormat.enKind == SdpFormatKind::Number;
     SDP_STEP(out, numeric ? kRtpmapEncode : kRtpmapEncode + 1, Write(out, rtpmap.stFormat, ' '));
   }
-  SDP_STEP(out, kRtpmapEncode + 2, SdpEncodeToken(SdpTable::Encoding, rtpmap.stEncoding, out));
+  SDP_STEP(out, kRtpmapEncode + 2, Put(out, Name(SdpTable::Encoding, rtpmap.stEncoding)));
   if (!rtpmap.bHasClockRate) return kSdpOk;
   SDP_STEP(out, kRtpmapEncode + 3, Write(out, '/', rtpmap.ulClockRate));
   if (rtpmap.bHasEncodingParam) SDP_STEP(out, kRtpmapEncode + 4, Write(out, '/', rtpmap.ulEncodingParam));

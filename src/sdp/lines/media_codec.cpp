@@ -52,6 +52,29 @@ uint32_t EncodeFormat(const SdpFormat& format, SdpCursor& out) {
   return Put(out, SdpNumOrToken{format.enKind, format.usValue});
 }
 
+// The run of numbered formats that leads the list, as in RTP's, with one look at the room for the whole list; gives the
+// count written.
+uint16_t PutNumberedFormats(const SdpList<SdpFormat>& formats, SdpCursor& out) {
+  constexpr size_t kMostEach = sizeof(' ') + kMostDecimalDigits;
+  if (!LineInRoom::Fits(out, size_t{formats.usCount} * kMostEach)) return 0;
+  LineInRoom line(out);
+  uint16_t written = 0;
+  for (; written < formats.usCount && formats[written].enKind == SdpFormatKind::Number; ++written) {
+    line.Put(' ');
+    line.Put(formats[written].usValue);
+  }
+  return written;
+}
+
+// Each behind a space.
+uint32_t EncodeFormats(const SdpList<SdpFormat>& formats, SdpCursor& out) {
+  for (uint16_t i = PutNumberedFormats(formats, out); i < formats.usCount; ++i) {
+    SIP_TRY(Put(out, ' '));
+    SIP_TRY(EncodeFormat(formats[i], out));
+  }
+  return kSdpOk;
+}
+
 // A word that is no transport protocol may be an AAL profile; failing that it is kept as text.
 uint32_t DecodeProtocol(SdpCursor& in, SdpTransport& transport) {
   SdpToken& word = transport.stProtocol;
@@ -97,13 +120,12 @@ uint32_t DecodeTransport(SdpCursor& in, SdpTransport& transport) {
 
 uint32_t EncodeTransport(const SdpTransport& transport, SdpCursor& out) {
   const uint16_t id = transport.stProtocol.usId;
-  SIP_TRY(
-      SdpEncodeToken(id < protocol::kRtpAvp ? SdpTable::AalProfile : SdpTable::Protocol, transport.stProtocol, out));
+  SIP_TRY(Put(out, Name(id < protocol::kRtpAvp ? SdpTable::AalProfile : SdpTable::Protocol, transport.stProtocol)));
   if (HasProfileNumber(id)) {
     SIP_TRY(Put(out, ':'));
     SIP_TRY(SdpEncodeSizedNum(out, transport.stProfile, SdpNumStyle::Hex));
   }
-  return SdpEncodeList(transport.stFormats, kEachAfterSpace, EncodeFormat, out);
+  return EncodeFormats(transport.stFormats, out);
 }
 
 }  // namespace sdp
