@@ -1,4 +1,5 @@
 // The words and codec levels that every user of the library starts with.
+#include "sdp/core/base_words.h"
 #include "sdp/core/codec.h"
 #include "sdp/core/values.h"
 
@@ -6,20 +7,8 @@ namespace sdp {
 namespace {
 
 uint32_t RegisterLineWords() {
-  SIP_TRY(
-      RegisterWords(SdpTable::NetType, {{"IN", net_type::kIn}, {"H221", net_type::kH221}, {"H223", net_type::kH223}}));
-  SIP_TRY(RegisterSeries(SdpTable::AddrType, {"IP4", "IP6"}));
-  SIP_TRY(RegisterSeries(SdpTable::Bandwidth, {"CT", "AS"}));
+  for (const BaseWords& vocabulary : base_words::kAll) SIP_TRY(RegisterWords(vocabulary.enTable, vocabulary.words));
   SIP_TRY(RegisterSeries(SdpTable::KeyMethod, {"clear", "base64", "uri", "prompt"}));
-  SIP_TRY(RegisterSeries(SdpTable::Media,
-                         {"audio", "video", "application", "data", "control", "image", "text", "message"}));
-  SIP_TRY(RegisterWords(SdpTable::Protocol, {{"RTP/AVP", protocol::kRtpAvp},
-                                             {"udp", protocol::kUdp},
-                                             {"H221", protocol::kH221},
-                                             {"H223", protocol::kH223},
-                                             {"LOCAL", protocol::kLocal},
-                                             {"RTP/SAVP", protocol::kRtpSavp},
-                                             {"RTP/SAVPF", protocol::kRtpSavpf}}));
   return RegisterWords(SdpTable::Format,
                        {{"wb", format::kWb}, {"mc", format::kMc}, {"*", format::kAny}, {"$", format::kChoose}});
 }
@@ -103,5 +92,7 @@ uint32_t SdpRegBaseTokens() {
   SIP_TRY(sdp::RegisterLineWords());
   SIP_TRY(sdp::RegisterAttributeWords());
   SIP_TRY(sdp::RegisterEncodings());
-  return sdp::CreateLevels();
+  SIP_TRY(sdp::CreateLevels());
+  sdp::gShortWordsHold = sdp::TablesGiveIds(sdp::base_words::kAll);
+  return kSdpOk;
 }

@@ -12,6 +12,7 @@
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
+#include "sdp/core/short_words.h"
 #include "sdp/core/staging.h"
 
 using sdp::gContext;
@@ -127,6 +128,18 @@ const sdp::TokenEntry* FindWord(SdpTokenTable* table, std::string_view word) {
   return entry;
 }
 
+// Whether the table holds the word under its id with its case ignored, and no other word that differs from it only in
+// case, so that every spelling of it finds that entry.
+bool GivesIdInAnyCase(const SdpTokenTable& table, sdp::Word word) {
+  const sdp::TokenEntry* const held = table.stById.At(word.usId);
+  if (held == nullptr || held->enCase != SdpCase::Ignore || !SpelledAs(*held, word.text)) return false;
+  for (uint16_t id = 0; id < table.stById.usCapacity; ++id) {
+    const sdp::TokenEntry* const entry = table.stById.At(id);
+    if (entry != nullptr && entry != held && SdpStrCaseCmp(entry->stText, word.text) == 0) return false;
+  }
+  return true;
+}
+
 void EmptyTable(SdpTokenTable& table) {
   SdpHashDestroy(table.stByWord);
   sdp::DestroyWithItems(table.stById);
@@ -187,6 +200,7 @@ uint32_t SdpRegToken(SdpTable table, std::string_view word, uint16_t id, SdpCase
 
 void SdpFreeTokenTables() {
   if (gContext == nullptr) return;
+  sdp::gShortWordsHold = false;
   sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
   gContext->stWordIndex = {};
 }
@@ -239,12 +253,21 @@ namespace sdp {
   return kSdpOk;
 }
 
+bool TablesGiveIds(std::span<const BaseWords> vocabularies) {
+  if (gContext == nullptr) return false;
+  return std::all_of(vocabularies.begin(), vocabularies.end(), [](const BaseWords& vocabulary) {
+    const SdpTokenTable* table = FindTable(vocabulary.enTable);
+    return table != nullptr && std::all_of(vocabulary.words.begin(), vocabulary.words.end(),
+                                           [table](Word word) { return GivesIdInAnyCase(*table, word); });
+  });
+}
+
 uint32_t RegisterWord(SdpTable table, Word word, SdpCase letterCase) {
   const uint32_t result = SdpRegToken(table, word.text, word.usId, letterCase);
   return result == kSdpAlreadyPresent ? kSdpOk : result;
 }
 
-uint32_t RegisterWords(SdpTable table, std::initializer_list<Word> words, SdpCase letterCase) {
+uint32_t RegisterWords(SdpTable table, std::span<const Word> words, SdpCase letterCase) {
   for (const Word& word : words) SIP_TRY(RegisterWord(table, word, letterCase));
   return kSdpOk;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/util/number.h"
@@ -101,7 +102,10 @@ struct Word {
 
 // Modules share some words, so these count one that is already registered as success.
 uint32_t RegisterWord(SdpTable table, Word word, SdpCase letterCase = SdpCase::Ignore);
-uint32_t RegisterWords(SdpTable table, std::initializer_list<Word> words, SdpCase letterCase = SdpCase::Ignore);
+uint32_t RegisterWords(SdpTable table, std::span<const Word> words, SdpCase letterCase = SdpCase::Ignore);
+inline uint32_t RegisterWords(SdpTable table, std::initializer_list<Word> words, SdpCase letterCase = SdpCase::Ignore) {
+  return RegisterWords(table, std::span(words.begin(), words.size()), letterCase);
+}
 
 // Gives the words consecutive ids.
 uint32_t RegisterSeries(SdpTable table, std::initializer_list<std::string_view> words,

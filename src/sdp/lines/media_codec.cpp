@@ -1,4 +1,5 @@
 // m=<media> <port>[/<number of ports>] <proto> <fmt> ...
+#include "sdp/core/base_words.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/line_codecs.h"
 #include "sdp/lines/registration.h"
@@ -78,8 +79,9 @@ uint32_t EncodeFormats(const SdpList<SdpFormat>& formats, SdpCursor& out) {
 // A word that is no transport protocol may be an AAL profile; failing that it is kept as text.
 uint32_t DecodeProtocol(SdpCursor& in, SdpTransport& transport) {
   SdpToken& word = transport.stProtocol;
-  if (ReadTokenId(in, chars::kByteString, until::kSpaceOrLineEnd, SdpTable::Protocol, word.usId) == kSdpOk)
+  if (ReadBaseWordId<base_words::kProtocols, chars::kByteString, until::kSpaceOrLineEnd>(in, word.usId) == kSdpOk) {
     return kSdpOk;
+  }
   SIP_TRY(SdpDecodeToken(in, chars::kByteString, kProfileEnds, SdpTable::AalProfile, SdpUnknown::Keep, word));
   if (!HasProfileNumber(word.usId)) return kSdpOk;
   SIP_TRY(in.Expect(':'));
@@ -89,8 +91,8 @@ uint32_t DecodeProtocol(SdpCursor& in, SdpTransport& transport) {
 uint32_t DecodeMedia(SdpCursor& in, SdpMediaLine& line) {
   in.Accept(' ');
   SDP_STEP(in, kDecode,
-           SdpDecodeToken(in, chars::kByteString, until::kSpace, SdpTable::Media, SdpUnknown::Keep, line.stMedia,
-                          SdpDelimiters::Skip));
+           DecodeBaseWord<base_words::kMedia, chars::kByteString, until::kSpace, SdpDelimiters::Skip>(
+               in, SdpUnknown::Keep, line.stMedia));
   SDP_STEP(in, kDecode + 1, DecodePort(in, line.stPort));
   SDP_STEP(in, kDecode + 2, SdpCursorSkipWs(in));
   SDP_STEP(in, kDecode + 3, SdpDecodeList(in, line.stTransports, {" "}, DecodeTransport, SdpBadItem::EndsList));

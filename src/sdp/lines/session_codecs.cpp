@@ -1,4 +1,5 @@
 // The syntax of every line but m= and a= (RFC 4566, section 9).
+#include "sdp/core/base_words.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/line_codecs.h"
 #include "sdp/lines/registration.h"
@@ -24,8 +25,9 @@ constexpr uint32_t kAdjustmentEncode = 0x1C0A;
 constexpr uint32_t kKeyDecode = 0x1D00;
 constexpr uint32_t kKeyEncode = 0x1E00;
 
-uint32_t ReadType(SdpCursor& in, SdpTable table, SdpToken& type) {
-  return SdpDecodeToken(in, chars::kByteString, until::kBlank, table, SdpUnknown::Keep, type, SdpDelimiters::Skip);
+template <const BaseWords& kWords>
+uint32_t ReadType(SdpCursor& in, SdpToken& type) {
+  return DecodeBaseWord<kWords, chars::kByteString, until::kBlank, SdpDelimiters::Skip>(in, SdpUnknown::Keep, type);
 }
 
 uint32_t ReadFieldInPlace(SdpCursor& in, uint32_t charClass, std::string_view& field) {
@@ -77,8 +79,8 @@ uint32_t DecodeOrigin(SdpCursor& in, SdpOrigin& origin) {
   SDP_STEP(in, kOriginDecode, ReadFieldInPlace(in, chars::kVisible, texts.user));
   SDP_STEP(in, kOriginDecode + 1, ReadFieldInPlace(in, chars::kByteString, texts.sessionId));
   SDP_STEP(in, kOriginDecode + 2, ReadFieldInPlace(in, chars::kDigit, texts.version));
-  SDP_STEP(in, kOriginDecode + 3, ReadType(in, SdpTable::NetType, origin.stNetType));
-  SDP_STEP(in, kOriginDecode + 4, ReadType(in, SdpTable::AddrType, origin.stAddrType));
+  SDP_STEP(in, kOriginDecode + 3, ReadType<base_words::kNetTypes>(in, origin.stNetType));
+  SDP_STEP(in, kOriginDecode + 4, ReadType<base_words::kAddrTypes>(in, origin.stAddrType));
   SDP_STEP(in, kOriginDecode + 5, SdpCursorReadLine(in, chars::kByteString, texts.address));
   SDP_STEP(in, kOriginDecode + 5, OwnTexts(in.Pool(), texts, origin));
   return kSdpOk;
@@ -92,8 +94,8 @@ uint32_t EncodeOrigin(const SdpOrigin& origin, SdpCursor& out) {
 
 // c=<nettype> <addrtype> <address>[/<ttl>][/<number of addresses>], without the TTL for IP6
 uint32_t DecodeConnection(SdpCursor& in, SdpConnection& connection) {
-  SDP_STEP(in, kConnectionDecode, ReadType(in, SdpTable::NetType, connection.stNetType));
-  SDP_STEP(in, kConnectionDecode + 2, ReadType(in, SdpTable::AddrType, connection.stAddrType));
+  SDP_STEP(in, kConnectionDecode, ReadType<base_words::kNetTypes>(in, connection.stNetType));
+  SDP_STEP(in, kConnectionDecode + 2, ReadType<base_words::kAddrTypes>(in, connection.stAddrType));
   SDP_STEP(in, kConnectionAddressDecode,
            SdpCursorReadStr(in, chars::kByteString, until::kSlashOrLineEnd, connection.stAddress));
   if (!in.Accept('/')) return kSdpOk;
@@ -126,8 +128,8 @@ uint32_t EncodeConnection(const SdpConnection& connection, SdpCursor& out) {
 // b=<bwtype>:<bandwidth>
 uint32_t DecodeBandwidth(SdpCursor& in, SdpBandwidth& bandwidth) {
   SDP_STEP(in, kBandwidthDecode,
-           SdpDecodeToken(in, chars::kValue, until::kColon, SdpTable::Bandwidth, SdpUnknown::Keep, bandwidth.stType,
-                          SdpDelimiters::Skip));
+           DecodeBaseWord<base_words::kBandwidths, chars::kValue, until::kColon, SdpDelimiters::Skip>(
+               in, SdpUnknown::Keep, bandwidth.stType));
   SDP_STEP(in, kBandwidthDecode + 1, ReadNumber(in, bandwidth.ulValue));
   return kSdpOk;
 }
