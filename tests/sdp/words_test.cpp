@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "sdp/core/base_words.h"
 #include "sdp/core/cursor.h"
+#include "sdp/core/recent_words.h"
 
 namespace {
 
@@ -152,6 +153,60 @@ TEST_F(SdpWords, AreReadAtOnceOnlyWhereTheTablesGiveTheirIds) {
   EXPECT_FALSE(Gives(kTable, shadowed));
   EXPECT_FALSE(Gives(kTable, exact));
   EXPECT_TRUE(Gives(kTable, alone));
+}
+
+// A word read in line, as a line codec reads it, against the table's reader with the same class, ends and delimiters.
+template <uint32_t kClass, const SdpCharSet& kEnds, SdpDelimiters kDelimiters>
+struct InLine {
+  static Outcome Run(std::string_view text, SdpTable table, bool inLine) {
+    const std::vector<char> exact(text.begin(), text.end());
+    SdpCursor in;
+    SdpCursorInit(in, {exact.data(), exact.size()});
+    SdpToken token{};
+    const uint32_t result = inLine ? DecodeWord<kClass, kEnds, kDelimiters>(in, table, SdpUnknown::Refuse, token)
+                                   : SdpDecodeToken(in, kClass, kEnds, table, SdpUnknown::Refuse, token, kDelimiters);
+    return {result, token.usId, in.usOffset, in.usErrPos};
+  }
+
+  static bool TakesRecent(std::string_view text, SdpTable table) {
+    SdpCursor in;
+    SdpCursorInit(in, text);
+    uint16_t id = kSdpUnknownToken;
+    return ReadRecentWord(in, kClass, kEnds, kDelimiters, table, id);
+  }
+
+  // Each text is read by the table's reader first, which makes a registered word that is spelled as registered one of
+  // the table's recent words, and then in line.
+  static void Check(SdpTable table, std::initializer_list<std::string_view> words, std::string_view endBytes) {
+    for (const std::string_view word : words) {
+      for (const std::string& variant : Variants(word)) {
+        // Bytes outside some classes end a word without being a delimiter.
+        std::vector<std::string> texts = {variant, variant + "\r\n", variant + "\x01\r\n", variant + "\"\r\n"};
+        for (const char end : endBytes) {
+          texts.push_back(variant + end + "value\r\n");
+          texts.push_back(variant + end + end + "\r\n");
+        }
+        for (const std::string& text : texts) {
+          const Outcome byTable = Run(text, table, false);
+          EXPECT_EQ(Run(text, table, true), byTable) << '"' << text << '"';
+          if (variant == word && text.size() > word.size()) {
+            EXPECT_EQ(TakesRecent(text, table), byTable.ulResult == kSdpOk) << '"' << text << '"';
+          }
+        }
+      }
+    }
+  }
+};
+
+TEST_F(SdpWords, RecentWordsReadInLineAsTheTableReadsThem) {
+  using enum SdpDelimiters;
+  InLine<chars::kByteString, until::kColonOrLineEnd, Keep>::Check(
+      SdpTable::AttrName, {"rtpmap", "fmtp", "sendrecv", "ptime", "MGW_Identifier", "3gOoBTC", "rtcp-fb", "unknown"},
+      ":\r");
+  InLine<chars::kValue, until::kSlashOrLineEnd, Keep>::Check(
+      SdpTable::Encoding, {"PCMU", "G722", "telephone-event", "H264", "X-G7231-H", "L8", "x-nothing"}, "/\r");
+  InLine<chars::kToken, until::kSpaceOrLineEnd, Keep>::Check(SdpTable::FeedbackType, {"nack", "ccm", "trr-int"}, " \r");
+  InLine<chars::kByteString, until::kBlank, Skip>::Check(SdpTable::NetType, {"IN", "H221", "TN"}, " \t");
 }
 
 }  // namespace

@@ -12,17 +12,19 @@
 #include "platform/util/text.h"
 #include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
+#include "sdp/core/recent_words.h"
 #include "sdp/core/short_words.h"
 #include "sdp/core/staging.h"
 
 using sdp::gContext;
+using sdp::RecentSlot;
+using sdp::SameBytes;
+using sdp::SpelledAs;
 
 namespace {
 
 constexpr uint16_t kBucketCount = 40;
 constexpr size_t kPaddedText = kShortCopyMost;
-constexpr size_t kRecentSlots = 64;
-static_assert(std::has_single_bit(kRecentSlots));
 
 // The first four bytes, each with the bit set that makes a letter lower case.
 uint32_t SdpTokenHash(std::string_view word) {
@@ -36,29 +38,6 @@ uint32_t SdpTokenHash(std::string_view word) {
   return hash | kLowerCaseBits;
 }
 
-// Whether two texts of `count` bytes are the same. Words are short, and two overlapping loads of a machine word
-// compare one without a call.
-bool SameBytes(const char* a, const char* b, size_t count) {
-  const auto same = [&]<class Word>(Word) {
-    Word headA;
-    Word headB;
-    Word tailA;
-    Word tailB;
-    std::memcpy(&headA, a, sizeof(Word));
-    std::memcpy(&headB, b, sizeof(Word));
-    std::memcpy(&tailA, a + count - sizeof(Word), sizeof(Word));
-    std::memcpy(&tailB, b + count - sizeof(Word), sizeof(Word));
-    return ((headA ^ headB) | (tailA ^ tailB)) == 0;
-  };
-  if (count > sizeof(uint64_t) * 2) return std::memcmp(a, b, count) == 0;
-  if (count >= sizeof(uint64_t)) return same(uint64_t{});
-  if (count >= sizeof(uint32_t)) return same(uint32_t{});
-  for (size_t i = 0; i < count; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // Orders by length, which settles most comparisons at once, and then without regard to case, so that entries of both
 // kinds can share a tree.
 int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
@@ -66,25 +45,6 @@ int SdpTokenCompare(const sdp::TokenEntry& entry, std::string_view word) {
   if (SameBytes(entry.stText.pcData, word.data(), word.size())) return 0;
   const int order = SdpStrCaseCmp(entry.stText, word);
   return order == 0 && entry.enCase == SdpCase::Exact ? SdpStrCmp(entry.stText, word) : order;
-}
-
-// Spreads a word over the slots of the words last found, by its length and its first and last four bytes. The word is
-// never empty: the word readers and SdpRegToken refuse an empty one before it is looked up.
-size_t RecentSlot(std::string_view word) {
-  constexpr uint32_t kSpread = 0x9E3779B1;
-  constexpr int kSlotBits = std::countr_zero(kRecentSlots);
-  uint32_t head = 0;
-  uint32_t tail = 0;
-  if (word.size() >= sizeof head) {
-    std::memcpy(&head, word.data(), sizeof head);
-    std::memcpy(&tail, word.data() + word.size() - sizeof tail, sizeof tail);
-  } else {
-    // The first, middle and last bytes are all the bytes of a word this short.
-    const auto byte = [&](size_t at) { return uint32_t{static_cast<uint8_t>(word[at])}; };
-    head = byte(0) | byte(word.size() / 2) << CHAR_BIT | byte(word.size() - 1) << CHAR_BIT * 2;
-  }
-  const uint32_t mixed = (head ^ std::rotl(tail, CHAR_BIT + 3) ^ static_cast<uint32_t>(word.size())) * kSpread;
-  return mixed >> (sizeof mixed * CHAR_BIT - kSlotBits);
 }
 
 }  // namespace
@@ -99,10 +59,7 @@ struct SdpTokenTable {
 
   SdpArr<sdp::TokenEntry> stById;
   SdpHash<Lookup> stByWord;
-  // By RecentSlot, an entry that the tree gave for a word spelled exactly as the entry, so that the usual words skip
-  // the tree. The tree only grows by leaves, so what it gave for a word it gives again. Decoders on several threads
-  // may share a table: a slot is one atomic pointer, and one that another word has taken is only a miss.
-  std::atomic<const sdp::TokenEntry*> apstRecent[kRecentSlots];
+  sdp::RecentWords stRecent;  // So that the usual words skip the tree.
 };
 
 namespace {
@@ -113,13 +70,9 @@ uint32_t PutWord(SdpCursor& out, const SdpStr& word) {
   return out.pstStage != nullptr && sdp::PutPaddedWord(word, out) ? kSdpOk : SdpCursorPutText(out, word);
 }
 
-bool SpelledAs(const sdp::TokenEntry& entry, std::string_view word) {
-  return entry.stText.ulLen == word.size() && SameBytes(entry.stText.pcData, word.data(), word.size());
-}
-
 const sdp::TokenEntry* FindWord(SdpTokenTable* table, std::string_view word) {
   if (table == nullptr) return nullptr;
-  std::atomic<const sdp::TokenEntry*>& recent = table->apstRecent[RecentSlot(word)];
+  std::atomic<const sdp::TokenEntry*>& recent = table->stRecent.apstSlots[RecentSlot(word)];
   const sdp::TokenEntry* seen = recent.load(std::memory_order_relaxed);
   if (seen != nullptr && SpelledAs(*seen, word)) return seen;
   sdp::TokenEntry* entry = nullptr;
@@ -157,6 +110,7 @@ uint32_t CreateTable(SdpTable id, SdpTokenTable*& table) {
   SIP_TRY(SdpHashCreate(callbacks, kBucketCount, table->stByWord));
   SIP_TRY(SdpArrInsert(gContext->stTokenTables, Number(id), *table));
   undo.Dismiss();
+  if (Number(id) < SdpWordIndex::kTables) sdp::gRecentWords[Number(id)] = &table->stRecent;
   return kSdpOk;
 }
 
@@ -201,6 +155,7 @@ uint32_t SdpRegToken(SdpTable table, std::string_view word, uint16_t id, SdpCase
 void SdpFreeTokenTables() {
   if (gContext == nullptr) return;
   sdp::gShortWordsHold = false;
+  std::fill(std::begin(sdp::gRecentWords), std::end(sdp::gRecentWords), nullptr);
   sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
   gContext->stWordIndex = {};
 }

@@ -1,6 +1,7 @@
 #include "sdp/extensions/content.h"
 
 #include "sdp/core/pdu.h"
+#include "sdp/core/recent_words.h"
 #include "sdp/core/values.h"
 
 using namespace sdp;
@@ -18,7 +19,7 @@ constexpr bool HasText(uint16_t id) { return id == kSdpUnknownToken || IsForeign
 
 uint32_t DecodeValue(SdpCursor& in, SdpToken& value) {
   const std::string_view text = in.Rest();
-  SDP_STEP(in, kBadContent, SdpDecodeToken(in, chars::kToken, kValueEnds, SdpTable::Content, SdpUnknown::Keep, value));
+  SDP_STEP(in, kBadContent, DecodeWord<chars::kToken, kValueEnds>(in, SdpTable::Content, SdpUnknown::Keep, value));
   if (IsForeign(value.usId)) {
     SDP_CHECK(in, kEncode + 3, in.stCtx.bKeepUnknown);
     SIP_TRY(SdpPoolStrCopy(in.Pool(), text.substr(0, text.size() - in.Rest().size()), value.stText));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdp/core/recent_words.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/checks.h"
 
@@ -27,7 +28,7 @@ bool MayHaveValue(uint16_t type, uint16_t param) {
 bool IsPacketRate(std::string_view text) { return text.size() <= kLongestPacketRate && SdpIsDigitStr(text) == kSdpOk; }
 
 uint32_t ReadWord(SdpCursor& in, SdpTable table, SdpToken& word) {
-  return SdpDecodeToken(in, chars::kToken, until::kSpaceOrLineEnd, table, SdpUnknown::Keep, word);
+  return DecodeWord<chars::kToken, until::kSpaceOrLineEnd>(in, table, SdpUnknown::Keep, word);
 }
 
 uint32_t ReadValue(SdpCursor& in, uint32_t code, SdpRtcpFbParam& param) {

@@ -3,6 +3,7 @@
 
 #include "platform/util/short_copy.h"
 #include "sdp/core/line_lists.h"
+#include "sdp/core/recent_words.h"
 #include "sdp/lines/line_codecs.h"
 #include "sdp/lines/registration.h"
 
@@ -16,9 +17,9 @@ constexpr uint32_t kEncode = 0x2000;
 const SdpCodec& CodecOf(const SdpAttr& attr) { return SdpCodecOf(SdpLevel::Attr, attr.stName.usId); }
 
 uint32_t DecodeAttribute(SdpCursor& in, SdpAttr& attr) {
-  SDP_STEP(in, kDecode,
-           SdpDecodeToken(in, chars::kByteString, until::kColonOrLineEnd, SdpTable::AttrName, SdpUnknown::Keep,
-                          attr.stName));
+  SDP_STEP(
+      in, kDecode,
+      DecodeWord<chars::kByteString, until::kColonOrLineEnd>(in, SdpTable::AttrName, SdpUnknown::Keep, attr.stName));
   attr.enKind = SdpValueKind::None;
   if (!in.Accept(':')) return kSdpOk;
   if (const SdpDecodeFn decode = CodecOf(attr).pfnDecode) {

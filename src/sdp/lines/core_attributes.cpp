@@ -1,5 +1,6 @@
 #include "sdp/lines/core_attributes.h"
 
+#include "sdp/core/recent_words.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/checks.h"
 #include "sdp/lines/line_codecs.h"
@@ -41,9 +42,9 @@ uint32_t DecodeRtpmapFormat(SdpCursor& in, SdpNumOrToken& format) {
 // <payload type> <encoding name>[/<clock rate>[/<encoding parameters>]]
 uint32_t DecodeRtpmap(SdpCursor& in, SdpRtpmap& rtpmap) {
   SIP_TRY(DecodeRtpmapFormat(in, rtpmap.stFormat));
-  SDP_STEP(in, kRtpmapDecode + 5,
-           SdpDecodeToken(in, chars::kValue, until::kSlashOrLineEnd, SdpTable::Encoding, SdpUnknown::Keep,
-                          rtpmap.stEncoding));
+  SDP_STEP(
+      in, kRtpmapDecode + 5,
+      DecodeWord<chars::kValue, until::kSlashOrLineEnd>(in, SdpTable::Encoding, SdpUnknown::Keep, rtpmap.stEncoding));
   rtpmap.bHasClockRate = in.Accept('/');
   if (!rtpmap.bHasClockRate) return kSdpOk;
   SDP_STEP(in, kRtpmapDecode + 6, ReadNumber(in, rtpmap.ulClockRate));
