@@ -189,6 +189,12 @@ struct InLine {
         for (const std::string& text : texts) {
           const Outcome byTable = Run(text, table, false);
           EXPECT_EQ(Run(text, table, true), byTable) << '"' << text << '"';
+          // A word that is read is the registered word of its id, but for the case of its letters.
+          if (byTable.ulResult == kSdpOk) {
+            const SdpStr* registered = SdpFindWordText(table, byTable.usId);
+            ASSERT_NE(registered, nullptr) << text;
+            EXPECT_EQ(SdpStrCaseCmp(*registered, variant), 0) << '"' << text << '"';
+          }
           if (variant == word && text.size() > word.size()) {
             EXPECT_EQ(TakesRecent(text, table), byTable.ulResult == kSdpOk) << '"' << text << '"';
           }
@@ -207,6 +213,39 @@ TEST_F(SdpWords, RecentWordsReadInLineAsTheTableReadsThem) {
       SdpTable::Encoding, {"PCMU", "G722", "telephone-event", "H264", "X-G7231-H", "L8", "x-nothing"}, "/\r");
   InLine<chars::kToken, until::kSpaceOrLineEnd, Keep>::Check(SdpTable::FeedbackType, {"nack", "ccm", "trr-int"}, " \r");
   InLine<chars::kByteString, until::kBlank, Skip>::Check(SdpTable::NetType, {"IN", "H221", "TN"}, " \t");
+}
+
+// A word that takes the slot of a recent word and differs from it in a single byte is not taken for it, wherever the
+// byte is and however long the words are.
+TEST_F(SdpWords, AWordInTheSlotOfARecentOneIsNotTakenForIt) {
+  constexpr auto kTable = SdpTable{151};
+  const std::string words[] = {"abcde", "abcdefghijkl", "abcdefghijklmnopqrstu"};
+  uint16_t id = 1;
+  for (const std::string& word : words) ASSERT_OK(SdpRegToken(kTable, word, id++));
+  using Reader = InLine<chars::kToken, until::kSpaceOrLineEnd, SdpDelimiters::Keep>;
+  for (const std::string& word : words) {
+    const std::string text = word + " rest\r\n";
+    ASSERT_EQ(Reader::Run(text, kTable, false).ulResult, kSdpOk);
+    ASSERT_TRUE(Reader::TakesRecent(text, kTable));
+    const size_t slot = RecentSlot(word, BytesOf(word, text.size()));
+    for (const size_t at : {size_t{0}, word.size() / 2, word.size() - 1}) {
+      // A digit in that place, and a letter in the one before that makes the two share the slot.
+      const size_t before = at == 0 ? word.size() - 1 : at - 1;
+      std::string other = word;
+      bool shares = false;
+      for (char digit = '0'; digit <= '9' && !shares; ++digit) {
+        for (char letter = 'a'; letter <= 'z' && !shares; ++letter) {
+          other[at] = digit;
+          other[before] = letter;
+          shares = RecentSlot(other, BytesOf(other, other.size())) == slot;
+        }
+      }
+      ASSERT_TRUE(shares) << word;
+      const std::string otherText = other + " rest\r\n";
+      EXPECT_FALSE(Reader::TakesRecent(otherText, kTable)) << other;
+      EXPECT_EQ(Reader::Run(otherText, kTable, true).ulResult, kSdpUnknownWord) << other;
+    }
+  }
 }
 
 }  // namespace

@@ -29,49 +29,59 @@ struct RecentWords {
 // go. Written only while words are registered, as the tables are.
 inline constinit RecentWords* gRecentWords[SdpWordIndex::kTables] = {};
 
-// Whether two texts of `count` bytes are the same. Words are short, and two overlapping loads of a machine word
-// compare one without a call.
-inline bool SameBytes(const char* a, const char* b, size_t count) {
-  const auto same = [&]<class Word>(Word) {
-    Word headA;
-    Word headB;
-    Word tailA;
-    Word tailB;
-    std::memcpy(&headA, a, sizeof(Word));
-    std::memcpy(&headB, b, sizeof(Word));
-    std::memcpy(&tailA, a + count - sizeof(Word), sizeof(Word));
-    std::memcpy(&tailB, b + count - sizeof(Word), sizeof(Word));
-    return ((headA ^ headB) | (tailA ^ tailB)) == 0;
-  };
-  if (count > sizeof(uint64_t) * 2) return std::memcmp(a, b, count) == 0;
-  if (count >= sizeof(uint64_t)) return same(uint64_t{});
-  if (count >= sizeof(uint32_t)) return same(uint32_t{});
-  for (size_t i = 0; i < count; ++i) {
-    if (a[i] != b[i]) return false;
+// The bytes of a word that choose its slot and that a registered word's text is compared with: the first eight and
+// the last eight, the first with NULs past the end of a shorter word, as a registered word's padded text holds them
+// (see TokenEntry).
+struct WordBytes {
+  uint64_t ulHead;
+  uint64_t ulTail;
+};
+
+inline uint64_t LoadWord(const char* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The first `count` bytes of a load, fewer than eight, as they lie in memory, and NULs for the others.
+inline uint64_t FirstBytes(uint64_t loaded, size_t count) {
+  const auto dropped = static_cast<unsigned>((sizeof loaded - count) * CHAR_BIT);
+  return std::endian::native == std::endian::little ? loaded << dropped >> dropped : loaded >> dropped << dropped;
+}
+
+// `readable` is how many bytes from the word's first may be read, its own and those behind it. The word is never
+// empty: the word readers and SdpRegToken refuse an empty one before it is looked up.
+inline WordBytes BytesOf(std::string_view word, size_t readable) {
+  constexpr size_t kLoad = sizeof(uint64_t);
+  if (word.size() >= kLoad) return {LoadWord(word.data()), LoadWord(word.data() + word.size() - kLoad)};
+  if (readable >= kLoad) return {FirstBytes(LoadWord(word.data()), word.size()), 0};
+  uint64_t head = 0;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const size_t place = std::endian::native == std::endian::little ? i : kLoad - 1 - i;
+    head |= uint64_t{static_cast<uint8_t>(word[i])} << (place * CHAR_BIT);
   }
-  return true;
+  return {head, 0};
+}
+
+inline bool SpelledAs(const TokenEntry& entry, std::string_view word, const WordBytes& bytes) {
+  constexpr size_t kLoad = sizeof(uint64_t);
+  const char* const text = entry.stText.pcData;
+  if (entry.stText.ulLen != word.size() || LoadWord(text) != bytes.ulHead) return false;
+  if (word.size() <= kLoad) return true;
+  if (LoadWord(text + word.size() - kLoad) != bytes.ulTail) return false;
+  return word.size() <= 2 * kLoad || std::memcmp(text + kLoad, word.data() + kLoad, word.size() - 2 * kLoad) == 0;
 }
 
 inline bool SpelledAs(const TokenEntry& entry, std::string_view word) {
-  return entry.stText.ulLen == word.size() && SameBytes(entry.stText.pcData, word.data(), word.size());
+  return SpelledAs(entry, word, BytesOf(word, word.size()));
 }
 
-// Spreads a word over the slots of the words last found, by its length and its first and last four bytes. The word is
-// never empty: the word readers and SdpRegToken refuse an empty one before it is looked up.
-inline size_t RecentSlot(std::string_view word) {
-  constexpr uint32_t kSpread = 0x9E3779B1;
+// Spreads a word over the slots of the words last found, by its length and its bytes.
+inline size_t RecentSlot(std::string_view word, const WordBytes& bytes) {
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15;
   constexpr int kSlotBits = std::countr_zero(kRecentSlots);
-  uint32_t head = 0;
-  uint32_t tail = 0;
-  if (word.size() >= sizeof head) {
-    std::memcpy(&head, word.data(), sizeof head);
-    std::memcpy(&tail, word.data() + word.size() - sizeof tail, sizeof tail);
-  } else {
-    // The first, middle and last bytes are all the bytes of a word this short.
-    const auto byte = [&](size_t at) { return uint32_t{static_cast<uint8_t>(word[at])}; };
-    head = byte(0) | byte(word.size() / 2) << CHAR_BIT | byte(word.size() - 1) << CHAR_BIT * 2;
-  }
-  const uint32_t mixed = (head ^ std::rotl(tail, CHAR_BIT + 3) ^ static_cast<uint32_t>(word.size())) * kSpread;
+  constexpr int kTailTurn = 29;
+  const uint64_t mixed = (bytes.ulHead ^ std::rotl(bytes.ulTail, kTailTurn) ^ word.size()) * kSpread;
   return mixed >> (sizeof mixed * CHAR_BIT - kSlotBits);
 }
 
@@ -86,8 +96,9 @@ inline size_t RecentSlot(std::string_view word) {
   const char* const end = EndOfWord(start, limit, charClass, ends);
   if (end == start || end == limit || !ends.Has(*end)) return false;
   const std::string_view word(start, static_cast<size_t>(end - start));
-  const TokenEntry* const entry = recent->apstSlots[RecentSlot(word)].load(std::memory_order_relaxed);
-  if (entry == nullptr || !SpelledAs(*entry, word)) return false;
+  const WordBytes bytes = BytesOf(word, static_cast<size_t>(limit - start));
+  const TokenEntry* const entry = recent->apstSlots[RecentSlot(word, bytes)].load(std::memory_order_relaxed);
+  if (entry == nullptr || !SpelledAs(*entry, word, bytes)) return false;
   const char* next = end;
   if (delimiters == SdpDelimiters::Skip) {
     while (next != limit && ends.Has(*next)) ++next;

@@ -18,7 +18,6 @@
 
 using sdp::gContext;
 using sdp::RecentSlot;
-using sdp::SameBytes;
 using sdp::SpelledAs;
 
 namespace {
@@ -36,6 +35,29 @@ uint32_t SdpTokenHash(std::string_view word) {
     for (const char c : word) hash = hash << CHAR_BIT | static_cast<uint8_t>(c);
   }
   return hash | kLowerCaseBits;
+}
+
+// Whether two texts of `count` bytes are the same. Words are short, and two overlapping loads of a machine word
+// compare one without a call.
+bool SameBytes(const char* a, const char* b, size_t count) {
+  const auto same = [&]<class Word>(Word) {
+    Word headA;
+    Word headB;
+    Word tailA;
+    Word tailB;
+    std::memcpy(&headA, a, sizeof(Word));
+    std::memcpy(&headB, b, sizeof(Word));
+    std::memcpy(&tailA, a + count - sizeof(Word), sizeof(Word));
+    std::memcpy(&tailB, b + count - sizeof(Word), sizeof(Word));
+    return ((headA ^ headB) | (tailA ^ tailB)) == 0;
+  };
+  if (count > sizeof(uint64_t) * 2) return std::memcmp(a, b, count) == 0;
+  if (count >= sizeof(uint64_t)) return same(uint64_t{});
+  if (count >= sizeof(uint32_t)) return same(uint32_t{});
+  for (size_t i = 0; i < count; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // Orders by length, which settles most comparisons at once, and then without regard to case, so that entries of both
@@ -70,14 +92,16 @@ uint32_t PutWord(SdpCursor& out, const SdpStr& word) {
   return out.pstStage != nullptr && sdp::PutPaddedWord(word, out) ? kSdpOk : SdpCursorPutText(out, word);
 }
 
-const sdp::TokenEntry* FindWord(SdpTokenTable* table, std::string_view word) {
+// `readable` is as for BytesOf.
+const sdp::TokenEntry* FindWord(SdpTokenTable* table, std::string_view word, size_t readable) {
   if (table == nullptr) return nullptr;
-  std::atomic<const sdp::TokenEntry*>& recent = table->stRecent.apstSlots[RecentSlot(word)];
+  const sdp::WordBytes bytes = sdp::BytesOf(word, readable);
+  std::atomic<const sdp::TokenEntry*>& recent = table->stRecent.apstSlots[RecentSlot(word, bytes)];
   const sdp::TokenEntry* seen = recent.load(std::memory_order_relaxed);
-  if (seen != nullptr && SpelledAs(*seen, word)) return seen;
+  if (seen != nullptr && SpelledAs(*seen, word, bytes)) return seen;
   sdp::TokenEntry* entry = nullptr;
   SdpHashFind(table->stByWord, word, entry);
-  if (entry != nullptr && SpelledAs(*entry, word)) recent.store(entry, std::memory_order_relaxed);
+  if (entry != nullptr && SpelledAs(*entry, word, bytes)) recent.store(entry, std::memory_order_relaxed);
   return entry;
 }
 
@@ -148,7 +172,7 @@ uint32_t SdpRegToken(SdpTable table, std::string_view word, uint16_t id, SdpCase
   if (word.empty() || word.size() > UINT16_MAX || id == kSdpUnknownToken) return kSdpBadArgument;
   SdpTokenTable* found = FindTable(table);
   if (found == nullptr) SIP_TRY(CreateTable(table, found));
-  if (found->stById.At(id) != nullptr || FindWord(found, word) != nullptr) return kSdpAlreadyPresent;
+  if (found->stById.At(id) != nullptr || FindWord(found, word, word.size()) != nullptr) return kSdpAlreadyPresent;
   return AddEntry(table, *found, word, id, letterCase);
 }
 
@@ -167,7 +191,8 @@ void SdpFreeTokenTables() {
   const uint16_t start = in.usOffset;
   std::string_view word;
   SIP_TRY(SdpCursorReadUntil(in, charClass, ends, delimiters, SdpMove::Advance, word));
-  if (const sdp::TokenEntry* entry = FindWord(FindTable(table), word)) {
+  const size_t readable = in.usOrgLen - start;
+  if (const sdp::TokenEntry* entry = FindWord(FindTable(table), word, readable)) {
     token = SdpToken::Of(entry->usId);
     return kSdpOk;
   }
