@@ -116,7 +116,9 @@ uint32_t DecodeTransport(SdpCursor& in, SdpTransport& transport) {
   const uint16_t id = transport.stProtocol.usId;
   if (in.AtLineEnd())
     return id >= protocol::kFirstFormatless && id <= protocol::kLastFormatless ? kSdpOk : kSdpNotFound;
-  SIP_TRY(SdpDecodeList(in, transport.stFormats, {" "}, DecodeFormat, SdpBadItem::EndsList));
+  // Through a lambda, so that the list's loop reads each format in line.
+  const auto decodeFormat = [](SdpCursor& from, SdpFormat& format) { return DecodeFormat(from, format); };
+  SIP_TRY(SdpDecodeList(in, transport.stFormats, {" "}, decodeFormat, SdpBadItem::EndsList));
   return transport.stFormats.usCount != 0 ? kSdpOk : kSdpNotFound;
 }
 
