@@ -215,6 +215,24 @@ TEST_F(SdpWords, RecentWordsReadInLineAsTheTableReadsThem) {
   InLine<chars::kByteString, until::kBlank, Skip>::Check(SdpTable::NetType, {"IN", "H221", "TN"}, " \t");
 }
 
+// Once the library is taken down, neither reader answers from the tables that went with it.
+TEST_F(SdpWords, ReadNothingOnceTheTablesAreGone) {
+  using AtOnce = Reader<base_words::kNetTypes, chars::kByteString, until::kBlank, SdpDelimiters::Skip>;
+  using Recent = InLine<chars::kByteString, until::kBlank, SdpDelimiters::Skip>;
+  const std::string text = "IN IP4 127.0.0.1\r\n";
+  ASSERT_TRUE(AtOnce::TakesAtOnce(text));
+  ASSERT_EQ(Recent::Run(text, SdpTable::NetType, false).ulResult, kSdpOk);
+  ASSERT_TRUE(Recent::TakesRecent(text, SdpTable::NetType));
+
+  library.reset();
+  EXPECT_FALSE(AtOnce::TakesAtOnce(text));
+  EXPECT_FALSE(Recent::TakesRecent(text, SdpTable::NetType));
+  for (const Outcome& outcome : {AtOnce::Short(text), Recent::Run(text, SdpTable::NetType, true)}) {
+    EXPECT_EQ(outcome.ulResult, kSdpNotInitialised);
+    EXPECT_EQ(outcome.usOffset, 0);
+  }
+}
+
 // A word that takes the slot of a recent word and differs from it in a single byte is not taken for it, wherever the
 // byte is and however long the words are.
 TEST_F(SdpWords, AWordInTheSlotOfARecentOneIsNotTakenForIt) {
