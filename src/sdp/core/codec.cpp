@@ -68,6 +68,18 @@ void WriteDecimalBackwards(char* end, uint32_t number) {
   }
 }
 
+void PutPair(char* place, uint32_t pair) { std::copy_n(&kDigitPairs[kPairLength * pair], kPairLength, place); }
+
+// A number below kPairRadix, and the place after it.
+char* PutLeadingDigits(char* place, uint32_t number) {
+  if (number < kRadix) {
+    *place = static_cast<char>('0' + number);
+    return place + 1;
+  }
+  PutPair(place, number);
+  return place + kPairLength;
+}
+
 // Apart, so that the common case saves no registers for the call.
 [[gnu::noinline]] uint32_t PutDecimalInNewWindow(SdpCursor& out, uint32_t number) {
   SIP_TRY(SdpCursorMakeRoom(out));
@@ -97,7 +109,23 @@ uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
 }
 
 char* PutDecimalAt(char* place, uint32_t number) {
-  char* const end = place + DigitsOf(number);
+  // Most numbers of a body have at most six digits: they are written forwards, the leading one or two digits first,
+  // without counting the digits first.
+  constexpr uint32_t kSixDigitLimit = kShortLimit * kPairRadix;
+  if (number < kPairRadix) return PutLeadingDigits(place, number);
+  if (number < kShortLimit) {
+    char* const rest = PutLeadingDigits(place, number / kPairRadix);
+    PutPair(rest, number % kPairRadix);
+    return rest + kPairLength;
+  }
+  if (number < kSixDigitLimit) {
+    char* const rest = PutLeadingDigits(place, number / kShortLimit);
+    const uint32_t lastFour = number % kShortLimit;
+    PutPair(rest, lastFour / kPairRadix);
+    PutPair(rest + kPairLength, lastFour % kPairRadix);
+    return rest + 2 * kPairLength;
+  }
+  char* const end = place + DecimalLength(number);
   WriteDecimalBackwards(end, number);
   return end;
 }
