@@ -45,9 +45,13 @@ uint32_t EncodeTextLine(std::string_view prefix, const SdpStr* text, SdpCursor& 
   return text != nullptr ? SdpEncodePrefixedText(prefix, text, out) : kSdpOk;
 }
 
-uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
-  if (lines.usCount == 0) return kSdpOk;  // As most bodies have none.
+[[gnu::noinline]] uint32_t EncodeSomeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
   return SdpEncodeList(lines, {.separator = prefix, .bBeforeFirst = true, .bLineEnds = true}, SdpEncodeStr, out);
+}
+
+// Most bodies have none.
+uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
+  return lines.usCount != 0 ? EncodeSomeTextLines(prefix, lines, out) : kSdpOk;
 }
 
 // What the decoder leaves of a t= or m= that has no codec.
