@@ -139,6 +139,45 @@ inline uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) {
 // The most bytes that a 32-bit number takes in decimal.
 constexpr size_t kMostDecimalDigits = 10;
 
+// "00" to "99", for writing two digits at a time.
+struct DigitPair {
+  static constexpr uint32_t kRadix = 100;
+  static constexpr size_t kLength = 2;
+
+  char acDigits[kLength];
+};
+
+inline constexpr auto kDigitPairs = [] {
+  constexpr uint32_t kDigitRadix = Number(SdpBase::Decimal);
+  std::array<DigitPair, DigitPair::kRadix> pairs{};
+  for (uint32_t pair = 0; pair < DigitPair::kRadix; ++pair) {
+    pairs[pair] = {{static_cast<char>('0' + pair / kDigitRadix), static_cast<char>('0' + pair % kDigitRadix)}};
+  }
+  return pairs;
+}();
+
+inline void PutDigitPair(char* place, uint32_t pair) { std::memcpy(place, &kDigitPairs[pair], DigitPair::kLength); }
+
+// A number below DigitPair::kRadix, and the place after it.
+inline char* PutLeadingDigits(char* place, uint32_t number) {
+  if (number < Number(SdpBase::Decimal)) {
+    *place = static_cast<char>('0' + number);
+    return place + 1;
+  }
+  PutDigitPair(place, number);
+  return place + DigitPair::kLength;
+}
+
+constexpr uint32_t kFourDigitLimit = DigitPair::kRadix * DigitPair::kRadix;
+
+// A number below kFourDigitLimit, forwards: its leading one or two digits, then the last two, without counting them.
+inline char* PutShortDecimalAt(char* place, uint32_t number) {
+  if (number < DigitPair::kRadix) return PutLeadingDigits(place, number);
+  char* const rest = PutLeadingDigits(place, number / DigitPair::kRadix);
+  PutDigitPair(rest, number % DigitPair::kRadix);
+  return rest + DigitPair::kLength;
+}
+
 // Writes the digits of `number` at `place`, where they have room, and gives their end.
 char* PutDecimalAt(char* place, uint32_t number);
 
@@ -158,11 +197,13 @@ class RoomWriter {
   }
   // Takes kMostDecimalDigits of the room.
   void Put(uint32_t number) {
-    if (number >= SmallDecimal::kLimit) {
+    if (number < SmallDecimal::kLimit) {
+      at_ += PutSmallDecimal(at_, number);
+    } else if (number < kFourDigitLimit) {
+      at_ = PutShortDecimalAt(at_, number);
+    } else {
       at_ = PutDecimalAt(at_, number);
-      return;
     }
-    at_ += PutSmallDecimal(at_, number);
   }
   void Put(uint16_t number) { Put(uint32_t{number}); }
   // Takes kShortCopyMost of the room.
