@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "rich_body.h"
+#include "sdp/codecs/audio.h"
 #include "sdp/core/codec.h"
 #include "sdp/core/context.h"
 #include "sdp/core/staging.h"
@@ -309,6 +310,9 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
        "a=rtcp-fb:106 trr-int 100\na=content:main,slides\n",
        true},
       {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n", true},
+      {"m=audio 9 RTP/AVP 96 97\na=fmtp:96 an opaque text\na=rtpmap:97 telephone-event/8000\na=fmtp:97\n"
+       "a=rtcp-fb:97 trr-int 4294967295\n",
+       true},
       {"m=application 9 udp 96 wb 97\n", false},
       {"m=audio 9 RTP/AVP 97\nb=X-unregistered:0\n", false},
       {"m=audio 9 RTP/AVP 97\na=rtpmap:97 x-not-registered-anywhere/90000\n", false},
@@ -321,6 +325,28 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
     ASSERT_OK(Decode(std::string("v=0\n").append(row.lines)));
     EXPECT_EQ(ExpectPdusPutAsEncoded(), row.bAllPut);
     EXPECT_EQ(Encoded(), std::string("v=0\n").append(row.lines));
+  }
+}
+
+// Where the checked encoder refuses a record, such as one that a caller has set, its put declines it too, so that the
+// encode fails with the checked encoder's code.
+TEST_F(SdpPuts, DeclineWhatTheCheckedEncodersRefuse) {
+  const struct {
+    std::string_view lines;
+    void (*edit)(SdpPdu& pdu);
+    uint32_t ulCode;  // Of the encode.
+  } cases[] = {
+      {"m=audio 9 RTP/AVP 97\na=rtpmap:97 telephone-event/8000\na=fmtp:97 0-15\n",
+       [](SdpPdu& pdu) { ASSERT_OK(SdpSetMediaAttrFmtpDtmfParam(pdu, 0, 1, SdpDtmfParam::Range(15, 0))); }, 0x2806},
+      {"m=audio 9 RTP/AVP 97\na=ptime:20\n", [](SdpPdu& pdu) { pdu.stMedia[0].stAttrs[0].stValue.SetText({}); },
+       0x2002},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.lines);
+    ASSERT_OK(Decode(std::string("v=0\n").append(row.lines)));
+    row.edit(Pdu());
+    ExpectPdusPutAsEncoded();
+    EXPECT_EQ(Encoded(), Failure(row.ulCode));
   }
 }
 
