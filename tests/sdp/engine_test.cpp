@@ -7,6 +7,7 @@
 #include "sdp/core/codec.h"
 #include "sdp/core/context.h"
 #include "sdp/core/staging.h"
+#include "sdp/extensions/rtcp_feedback.h"
 #include "sdp/lines/attributes.h"
 #include "sdp/lines/editing.h"
 #include "sdp/lines/media.h"
@@ -338,6 +339,14 @@ TEST_F(SdpPuts, DeclineWhatTheCheckedEncodersRefuse) {
   } cases[] = {
       {"m=audio 9 RTP/AVP 97\na=rtpmap:97 telephone-event/8000\na=fmtp:97 0-15\n",
        [](SdpPdu& pdu) { ASSERT_OK(SdpSetMediaAttrFmtpDtmfParam(pdu, 0, 1, SdpDtmfParam::Range(15, 0))); }, 0x2806},
+      {"m=audio 9 RTP/AVP 97\na=rtcp-fb:97 nack\n",
+       [](SdpPdu& pdu) {
+         // A type that a later module has registered.
+         constexpr uint16_t kLaterType = sdp::feedback::kCcm + 1;
+         ASSERT_OK(sdp::RegisterWord(SdpTable::FeedbackType, {"x-later", kLaterType}));
+         static_cast<SdpRtcpFb*>(pdu.stMedia[0].stAttrs[0].stValue.pvRecord)->stType.usId = kLaterType;
+       },
+       0xC500},
       {"m=audio 9 RTP/AVP 97\na=ptime:20\n", [](SdpPdu& pdu) { pdu.stMedia[0].stAttrs[0].stValue.SetText({}); },
        0x2002},
   };
