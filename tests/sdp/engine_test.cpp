@@ -3,7 +3,11 @@
 
 #include "fixture.h"
 #include "rich_body.h"
+#include "sdp/codecs/audio.h"
+#include "sdp/core/codec.h"
+#include "sdp/core/context.h"
 #include "sdp/core/staging.h"
+#include "sdp/extensions/rtcp_feedback.h"
 #include "sdp/lines/attributes.h"
 #include "sdp/lines/editing.h"
 #include "sdp/lines/media.h"
@@ -179,8 +183,9 @@ TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
 // the output ends inside one.
 TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
   std::string lines(kHead);
-  for (const std::string_view number : {"0", "9", "10", "99", "100", "127", "128", "999", "1000", "9999", "10000",
-                                        "99999", "100000", "999999999", "1000000000", "4294967295"}) {
+  for (const std::string_view number :
+       {"0", "9", "10", "99", "100", "127", "128", "999", "1000", "9999", "10000", "99999", "100000", "999999",
+        "1000000", "999999999", "1000000000", "4294967295"}) {
     lines.append("a=ptime:").append(number).append("\n");
   }
   const std::string body = Crlf(lines);
@@ -204,9 +209,153 @@ TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
            "m=application 9 udp 96 wb 97\n",
            "m=application 9 udp wb 96\n",
            "c=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\nb=X-unregistered:0\na=rtcp-fb:97 nack pli\n",
+           "a=rtpmap:97 telephone-event/8000\na=fmtp:97 0-15,32\na=x-unregistered:some text\na=sendrecv\n"
+           "a=content:main,slides\na=rtcp-fb:97 trr-int 100\n",
+           "a=rtpmap:97 H264/90000\na=fmtp:97 packetization-mode=1;sprop-interleaving-depth=3;"
+           "use-level-src-parameter-sets=1\n",
        }) {
     SCOPED_TRACE(lines);
     ExpectWrittenBackOnlyWhole(Crlf(std::string(kHead).append(lines)));
+  }
+}
+
+// The registered put of a line or an attribute's value writes what the checked encoder writes, within the room that it
+// is given and no further, or declines. Answers whether it wrote the record given ample room.
+class SdpPuts : public SdpTest {
+ protected:
+  static constexpr size_t kGuard = 64;
+  static constexpr size_t kAmpleRoom = 128;  // Beyond the text: more than any put asks for on these lines.
+
+  bool ExpectPutAsEncoded(SdpLevel level, uint16_t id, const void* record) {
+    const SdpCodec& codec = SdpCodecOf(level, id);
+    if (codec.pfnEncode == nullptr) return false;
+    char checked[1024];
+    SdpCursor out;
+    EXPECT_OK(SdpCursorInit(out, SdpBuffer{checked, sizeof(checked)}));
+    out.stCtx.pstSet = set.get();
+    out.stCtx.bKeepUnknown = true;
+    const uint32_t result = codec.pfnEncode(record, out);
+    const std::string expected(checked, out.usOffset);
+    if (codec.pfnPut == nullptr) return false;
+    out.stCtx.pstWords = &sdp::gContext->stWordIndex;
+    bool wrote = false;  // Given ample room.
+    for (size_t room = 0; room <= expected.size() + kAmpleRoom; ++room) {
+      SCOPED_TRACE(testing::Message() << expected << " in " << room);
+      std::string place(room + kGuard, '#');
+      const char* end = codec.pfnPut(record, place.data(), place.data() + room, out);
+      EXPECT_EQ(place.substr(room), std::string(kGuard, '#'));
+      if (end == nullptr) continue;
+      EXPECT_OK(result);
+      EXPECT_EQ(place.substr(0, end - place.data()), expected);
+      wrote = room == expected.size() + kAmpleRoom;
+    }
+    return wrote;
+  }
+
+  template <class Record>
+  bool ExpectPutsAsEncoded(SdpLine line, const SdpList<SdpElement<Record>>& elements) {
+    bool all = true;
+    for (const SdpElement<Record>& element : elements) {
+      all = ExpectPutAsEncoded(sdp::LevelOf(line), Number(line), &element.stValue) && all;
+    }
+    return all;
+  }
+
+  // Only attributes with a codec have a put of their own; the writer of a= lines writes the others.
+  bool ExpectAttrPutsAsEncoded(const SdpAttrList& attrs) {
+    bool all = true;
+    for (const SdpElement<SdpAttr>& element : attrs) {
+      const SdpAttr& attr = element.stValue;
+      if (attr.enKind == SdpValueKind::Text || attr.enKind == SdpValueKind::None) continue;
+      all = ExpectPutAsEncoded(SdpLevel::Attr, attr.stName.usId, &attr) && all;
+    }
+    return all;
+  }
+
+  bool ExpectPdusPutAsEncoded() {
+    const SdpPdu& pdu = Pdu();
+    bool all = pdu.pstOrigin == nullptr ||
+               ExpectPutAsEncoded(SdpLevel::Session, Number(SdpLine::Origin), &pdu.pstOrigin->stValue);
+    if (pdu.pstConnection != nullptr) {
+      all = ExpectPutAsEncoded(SdpLevel::Session, Number(SdpLine::Connection), &pdu.pstConnection->stValue) && all;
+    }
+    all = ExpectPutsAsEncoded(SdpLine::Bandwidth, pdu.stBandwidths) && all;
+    for (const SdpTimeDesc& time : pdu.stTimes) {
+      all = ExpectPutAsEncoded(SdpLevel::Session, Number(SdpLine::Time), &time.stValue) && all;
+    }
+    all = ExpectAttrPutsAsEncoded(pdu.stAttrs) && all;
+    for (const SdpMediaDesc& media : pdu.stMedia) {
+      all = ExpectPutAsEncoded(SdpLevel::Media, Number(SdpLine::Media), &media.stValue) && all;
+      all = ExpectPutsAsEncoded(SdpLine::MediaConnection, media.stConnections) && all;
+      all = ExpectPutsAsEncoded(SdpLine::MediaBandwidth, media.stBandwidths) && all;
+      all = ExpectAttrPutsAsEncoded(media.stAttrs) && all;
+    }
+    return all;
+  }
+};
+
+TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
+  const struct {
+    std::string_view lines;
+    bool bAllPut;  // Every line of these has a put that writes it.
+  } cases[] = {
+      {"o=ada 3970381204 3970381205 IN IP4 192.0.2.17\ns=-\nc=IN IP4 192.0.2.17\nb=AS:1920\nt=0 0\n"
+       "m=audio 41000 RTP/AVP 9 0 8 18 101\n",
+       true},
+      {"m=audio 9 RTP/AVP 97 18\na=rtpmap:97 telephone-event/8000\na=fmtp:97 0-15,32,36\na=ptime:20\n"
+       "a=maxptime:4294967295\na=rtpmap:18 G729/8000\na=fmtp:18 annexb=no\n",
+       true},
+      {"m=video 9/2 RTP/AVP 106 0 65535\na=rtpmap:106 H264/90000\n"
+       "a=fmtp:106 profile-level-id=42801f;packetization-mode=1;max-mbps=108000;max-fs=3600;"
+       "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==\na=rtcp-fb:106 nack pli\na=rtcp-fb:106 ccm fir\n"
+       "a=rtcp-fb:106 trr-int 100\na=content:main,slides\n",
+       true},
+      {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n", true},
+      {"m=audio 9 RTP/AVP 96 97\na=fmtp:96 an opaque text\na=rtpmap:97 telephone-event/8000\na=fmtp:97\n"
+       "a=rtcp-fb:97 trr-int 4294967295\n",
+       true},
+      {"m=application 9 udp 96 wb 97\n", false},
+      {"m=audio 9 RTP/AVP 97\nb=X-unregistered:0\n", false},
+      {"m=audio 9 RTP/AVP 97\na=rtpmap:97 x-not-registered-anywhere/90000\n", false},
+      {"m=audio 9 RTP/AVP 97\na=rtcp-fb:97 ccm tmmbr smaxpr=120\n", false},
+      {"m=video 9 RTP/AVP 97\na=rtpmap:97 H264/90000\na=fmtp:97 max-recv-level=1F;max-fs=0\n", false},
+      {"m=video 9 RTP/AVP 97\na=rtpmap:97 H264/90000\na=fmtp:97 x-unknown=1;max-fs=0\n", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.lines);
+    ASSERT_OK(Decode(std::string("v=0\n").append(row.lines)));
+    EXPECT_EQ(ExpectPdusPutAsEncoded(), row.bAllPut);
+    EXPECT_EQ(Encoded(), std::string("v=0\n").append(row.lines));
+  }
+}
+
+// Where the checked encoder refuses a record, such as one that a caller has set, its put declines it too, so that the
+// encode fails with the checked encoder's code.
+TEST_F(SdpPuts, DeclineWhatTheCheckedEncodersRefuse) {
+  const struct {
+    std::string_view lines;
+    void (*edit)(SdpPdu& pdu);
+    uint32_t ulCode;  // Of the encode.
+  } cases[] = {
+      {"m=audio 9 RTP/AVP 97\na=rtpmap:97 telephone-event/8000\na=fmtp:97 0-15\n",
+       [](SdpPdu& pdu) { ASSERT_OK(SdpSetMediaAttrFmtpDtmfParam(pdu, 0, 1, SdpDtmfParam::Range(15, 0))); }, 0x2806},
+      {"m=audio 9 RTP/AVP 97\na=rtcp-fb:97 nack\n",
+       [](SdpPdu& pdu) {
+         // A type that a later module has registered.
+         constexpr uint16_t kLaterType = sdp::feedback::kCcm + 1;
+         ASSERT_OK(sdp::RegisterWord(SdpTable::FeedbackType, {"x-later", kLaterType}));
+         static_cast<SdpRtcpFb*>(pdu.stMedia[0].stAttrs[0].stValue.pvRecord)->stType.usId = kLaterType;
+       },
+       0xC500},
+      {"m=audio 9 RTP/AVP 97\na=ptime:20\n", [](SdpPdu& pdu) { pdu.stMedia[0].stAttrs[0].stValue.SetText({}); },
+       0x2002},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.lines);
+    ASSERT_OK(Decode(std::string("v=0\n").append(row.lines)));
+    row.edit(Pdu());
+    ExpectPdusPutAsEncoded();
+    EXPECT_EQ(Encoded(), Failure(row.ulCode));
   }
 }
 

@@ -53,6 +53,26 @@ uint32_t EncodeEvents(const SdpDtmfParam& param, SdpCursor& out) {
   return kSdpOk;
 }
 
+char* PutEvents(const SdpDtmfParam& param, char* at, const char* limit, const SdpCursor&) {
+  const SdpDtmfRange& events = param.stEvents;
+  const bool range = param.enKind == SdpDtmfKind::Range;
+  if ((!range && param.enKind != SdpDtmfKind::Event) || (range && events.ulFirst > events.ulLast) ||
+      !HasRoom(at, limit, 2 * kMostDecimalDigits + sizeof('-'))) {
+    return nullptr;
+  }
+  RoomWriter piece(at);
+  piece.Put(events.ulFirst);
+  if (range) {
+    piece.Put('-');
+    piece.Put(events.ulLast);
+  }
+  return piece.At();
+}
+
+char* PutDtmf(const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
+  return PutList(ItemsOf<SdpDtmfParam>(record), ',', PutEvents, at, limit, out);
+}
+
 uint32_t DecodeDtmf(SdpCursor& in, SdpFmtp& record) {
   return DecodeFmtpItems<SdpDtmfParam>(in, record, {","}, DecodeEvents);
 }
@@ -135,7 +155,8 @@ uint32_t DecodeSpaced(SdpCursor& in, SdpFmtp& record) {
 uint32_t SdpRegRed() { return RegisterFmtpCodec(Codec<DecodeRed, EncodeRed>(fmtp::kRed), {encoding::kRed}); }
 
 uint32_t SdpRegDtmf(SdpCase) {
-  return RegisterFmtpCodec(Codec<DecodeDtmf, EncodeDtmf>(fmtp::kDtmf), {encoding::kTelephoneEvent, encoding::kTone});
+  return RegisterFmtpCodec(Codec<DecodeDtmf, EncodeDtmf, PutDtmf>(fmtp::kDtmf),
+                           {encoding::kTelephoneEvent, encoding::kTone});
 }
 
 uint32_t SdpRegiLBC(SdpCase letterCase) {

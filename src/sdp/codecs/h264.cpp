@@ -67,7 +67,8 @@ uint32_t Encode(const SdpFmtp& record, SdpCursor& out) {
 
 uint32_t SdpRegH264() {
   SIP_TRY(RegisterWord(SdpTable::Encoding, {"H264", encoding::kH264}));
-  return RegisterParamCodec<kCodec, DecodeParamsOf<kCodec>, Encode>(SdpCase::Ignore, {encoding::kH264});
+  return RegisterParamCodec<kCodec, DecodeParamsOf<kCodec>, Encode, Putter<PutParamsOf<kCodec>>>(SdpCase::Ignore,
+                                                                                                 {encoding::kH264});
 }
 
 uint32_t SdpGetAttrFmtpH264ItemCount(const SdpPdu& pdu, uint16_t media, uint16_t index, uint16_t& count) {

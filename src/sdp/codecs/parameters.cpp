@@ -19,18 +19,28 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
   return kSdpOk;
 }
 
-// A named parameter with a decimal number or a text, as most are, with one look at the room.
-bool PutUsualParam(const Param& row, const SdpFmtpParam& param, SdpCursor& out) {
-  if (row.name.empty() || row.stForm.pfnWrite != WriteValue) return false;
+// A named parameter with a decimal number, a registered word or a text, as most are, with one look at the room.
+[[gnu::always_inline]] inline char* PutNamedParam(const Param& row, const SdpFmtpParam& param, char* at,
+                                                  const char* limit, const SdpCursor& out) {
+  if (row.name.empty() || row.stForm.pfnWrite != WriteValue) return nullptr;
   const bool decimal = param.enKind == SdpValueKind::Number && row.stForm.enBase != SdpBase::Hex;
-  if (!decimal && param.enKind != SdpValueKind::Text) return false;
-  const size_t value = decimal ? kMostDecimalDigits : param.stText.ulLen;
-  if (!LineInRoom::Fits(out, row.name.size() + sizeof('=') + value)) return false;
-  LineInRoom line(out);
-  line.Put(row.name);
-  line.Put('=');
-  decimal ? line.Put(param.ulNumber) : line.Put(param.stText.View());
-  return true;
+  const bool word = param.enKind == SdpValueKind::Token;
+  if (!decimal && !word && param.enKind != SdpValueKind::Text) return nullptr;
+  const size_t value = decimal ? kMostDecimalDigits : word ? kShortCopyMost : param.stText.ulLen;
+  if (!HasRoom(at, limit, row.name.size() + sizeof('=') + value)) return nullptr;
+  RoomWriter piece(at);
+  piece.Put(row.name);
+  piece.Put('=');
+  if (decimal) {
+    piece.Put(param.ulNumber);
+  } else if (!word) {
+    piece.Put(param.stText.View());
+  } else if (const TokenEntry* entry = ShortIndexedWord(row.stForm.enWords, param.stToken.usId, out)) {
+    piece.Put(entry);
+  } else {
+    return nullptr;
+  }
+  return piece.At();
 }
 
 }  // namespace
@@ -121,7 +131,10 @@ uint32_t EncodeParam(const ParamCodec& codec, const SdpFmtpParam& param, SdpCurs
     return WriteSteps(out, codec.ulWholeNotWritten, param.stText);
   }
   const Param& row = codec.RowOf(param.usId);
-  if (PutUsualParam(row, param, out)) return kSdpOk;
+  const auto put = [&row](const SdpFmtpParam& named, char* at, const char* limit, const SdpCursor& to) {
+    return PutNamedParam(row, named, at, limit, to);
+  };
+  if (PutInWindow(out, put, param)) return kSdpOk;
   SDP_STEP(out, codec.ulNameNotWritten,
            row.name.empty() ? Put(out, Name(codec.enNames, param.usId)) : Put(out, row.name));
   SDP_STEP(out, row.ulEncodeCode, row.stForm.pfnWrite(row, param, out));
@@ -138,6 +151,18 @@ uint32_t EncodeParams(const ParamCodec& codec, const SdpFmtp& record, SdpCursor&
   const auto encode = [&codec](const SdpFmtpParam& param, SdpCursor& to) { return EncodeParam(codec, param, to); };
   const uint32_t result = SdpEncodeList(ItemsOf<SdpFmtpParam>(record), {separator}, encode, out);
   return result == kSdpOk || listCode == kSdpOk ? result : Fail(out, listCode, result);
+}
+
+char* PutParams(const ParamCodec& codec, const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
+  const SdpList<SdpFmtpParam>& params = ItemsOf<SdpFmtpParam>(record);
+  for (uint16_t i = 0; i < params.usCount; ++i) {
+    const SdpFmtpParam& param = params[i];
+    if (param.usId == kSdpUnknownToken || (i > 0 && !HasRoom(at, limit, sizeof(';')))) return nullptr;
+    if (i > 0) *at++ = ';';
+    at = PutNamedParam(codec.RowOf(param.usId), param, at, limit, out);
+    if (at == nullptr) return nullptr;
+  }
+  return at;
 }
 
 uint32_t RegisterParamNames(const ParamCodec& codec, SdpCase letterCase) {

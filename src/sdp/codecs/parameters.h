@@ -124,6 +124,14 @@ uint32_t EncodeParamsOf(const SdpFmtp& record, SdpCursor& out) {
   return EncodeParams(codec, record, out);
 }
 
+// What EncodeParams writes on success, as a put (see SdpPutFn) with the separator ";".
+char* PutParams(const ParamCodec& codec, const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out);
+
+template <const ParamCodec& codec>
+char* PutParamsOf(const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
+  return PutParams(codec, record, at, limit, out);
+}
+
 uint32_t RegisterParamNames(const ParamCodec& codec, SdpCase letterCase = SdpCase::Ignore);
 
 // No two rows of a table share an id, so that RowOf may take the row at an id's place without looking further.
@@ -134,11 +142,13 @@ constexpr bool HasUniqueIds(std::span<const Param> rows) {
   return true;
 }
 
-template <const ParamCodec& codec, auto decode = DecodeParamsOf<codec>, auto encode = EncodeParamsOf<codec>>
+// The put goes with the encoder: PutParamsOf with EncodeParamsOf, and none with another, unless one is given.
+template <const ParamCodec& codec, auto decode = DecodeParamsOf<codec>, auto encode = EncodeParamsOf<codec>,
+          SdpPutFn put = encode == EncodeParamsOf<codec> ? Putter<PutParamsOf<codec>> : nullptr>
 uint32_t RegisterParamCodec(SdpCase letterCase, std::initializer_list<uint8_t> encodings) {
   static_assert(HasUniqueIds(codec.params));
   SIP_TRY(RegisterParamNames(codec, letterCase));
-  return RegisterFmtpCodec(Codec<decode, encode>(codec.usCodec), encodings);
+  return RegisterFmtpCodec({codec.usCodec, Decoder<decode>, Encoder<encode>, put}, encodings);
 }
 
 // Reads numbers, each with read(place, value), for as long as a comma follows and up to `kMost` of them.

@@ -20,18 +20,8 @@ bool TryHex(SdpCursor& out, uint32_t number) {
 }
 
 constexpr uint32_t kRadix = Number(SdpBase::Decimal);
-constexpr uint32_t kPairRadix = kRadix * kRadix;
-constexpr size_t kPairLength = 2;
-
-// "00" to "99", for writing two digits at a time.
-constexpr std::array<char, kPairLength* kPairRadix> kDigitPairs = [] {
-  std::array<char, kPairLength * kPairRadix> pairs{};
-  for (uint32_t pair = 0; pair < kPairRadix; ++pair) {
-    pairs[kPairLength * pair] = static_cast<char>('0' + pair / kRadix);
-    pairs[kPairLength * pair + 1] = static_cast<char>('0' + pair % kRadix);
-  }
-  return pairs;
-}();
+constexpr uint32_t kPairRadix = DigitPair::kRadix;
+constexpr size_t kPairLength = DigitPair::kLength;
 
 constexpr std::array<uint32_t, 10> kPowersOfTen = {1,       10,        100,        1'000,       10'000,
                                                    100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
@@ -45,7 +35,7 @@ uint16_t DecimalLength(uint32_t number) {
 }
 
 // Most numbers of a body have at most four digits, whose length two or three comparisons give.
-constexpr uint32_t kShortLimit = kPairRadix * kPairRadix;
+constexpr uint32_t kShortLimit = kFourDigitLimit;
 
 uint16_t ShortDecimalLength(uint32_t number) {
   constexpr uint32_t kThreeDigits = kRadix * kRadix;
@@ -59,10 +49,10 @@ uint16_t DigitsOf(uint32_t number) { return number < kShortLimit ? ShortDecimalL
 void WriteDecimalBackwards(char* end, uint32_t number) {
   for (; number >= kPairRadix; number /= kPairRadix) {
     end -= kPairLength;
-    std::copy_n(&kDigitPairs[kPairLength * (number % kPairRadix)], kPairLength, end);
+    PutDigitPair(end, number % kPairRadix);
   }
   if (number >= kRadix) {
-    std::copy_n(&kDigitPairs[kPairLength * number], kPairLength, end - kPairLength);
+    PutDigitPair(end - kPairLength, number);
   } else {
     end[-1] = static_cast<char>('0' + number);
   }
@@ -97,7 +87,17 @@ uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
 }
 
 char* PutDecimalAt(char* place, uint32_t number) {
-  char* const end = place + DigitsOf(number);
+  // Most numbers of a body have at most six digits: they are written forwards, as PutShortDecimalAt writes them.
+  constexpr uint32_t kSixDigitLimit = kShortLimit * kPairRadix;
+  if (number < kFourDigitLimit) return PutShortDecimalAt(place, number);
+  if (number < kSixDigitLimit) {
+    char* const rest = PutLeadingDigits(place, number / kShortLimit);
+    const uint32_t lastFour = number % kShortLimit;
+    PutDigitPair(rest, lastFour / kPairRadix);
+    PutDigitPair(rest + kPairLength, lastFour % kPairRadix);
+    return rest + 2 * kPairLength;
+  }
+  char* const end = place + DecimalLength(number);
   WriteDecimalBackwards(end, number);
   return end;
 }

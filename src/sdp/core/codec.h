@@ -139,31 +139,71 @@ inline uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) {
 // The most bytes that a 32-bit number takes in decimal.
 constexpr size_t kMostDecimalDigits = 10;
 
+// "00" to "99", for writing two digits at a time.
+struct DigitPair {
+  static constexpr uint32_t kRadix = 100;
+  static constexpr size_t kLength = 2;
+
+  char acDigits[kLength];
+};
+
+inline constexpr auto kDigitPairs = [] {
+  constexpr uint32_t kDigitRadix = Number(SdpBase::Decimal);
+  std::array<DigitPair, DigitPair::kRadix> pairs{};
+  for (uint32_t pair = 0; pair < DigitPair::kRadix; ++pair) {
+    pairs[pair] = {{static_cast<char>('0' + pair / kDigitRadix), static_cast<char>('0' + pair % kDigitRadix)}};
+  }
+  return pairs;
+}();
+
+inline void PutDigitPair(char* place, uint32_t pair) { std::memcpy(place, &kDigitPairs[pair], DigitPair::kLength); }
+
+// A number below DigitPair::kRadix, and the place after it.
+inline char* PutLeadingDigits(char* place, uint32_t number) {
+  if (number < Number(SdpBase::Decimal)) {
+    *place = static_cast<char>('0' + number);
+    return place + 1;
+  }
+  PutDigitPair(place, number);
+  return place + DigitPair::kLength;
+}
+
+constexpr uint32_t kFourDigitLimit = DigitPair::kRadix * DigitPair::kRadix;
+
+// A number below kFourDigitLimit, forwards: its leading one or two digits, then the last two, without counting them.
+inline char* PutShortDecimalAt(char* place, uint32_t number) {
+  if (number < DigitPair::kRadix) return PutLeadingDigits(place, number);
+  char* const rest = PutLeadingDigits(place, number / DigitPair::kRadix);
+  PutDigitPair(rest, number % DigitPair::kRadix);
+  return rest + DigitPair::kLength;
+}
+
 // Writes the digits of `number` at `place`, where they have room, and gives their end.
 char* PutDecimalAt(char* place, uint32_t number);
 
-// Writes the pieces of a usual line with one look at the room that they can take at most, through a pointer of its
-// own, so that no piece checks the room or reloads the cursor. The cursor moves past the pieces when the writer goes.
-class LineInRoom {
+// Writes pieces at a place whose room has been looked at for the most that they take, without looking again.
+class RoomWriter {
  public:
-  // Only a staged cursor is written so: its window goes to the output whole.
-  static bool Fits(const SdpCursor& out, size_t most) {
-    return out.pstStage != nullptr && SdpCursorGetRemain(out) >= most;
-  }
+  explicit RoomWriter(char* at) : at_(at) {}
 
-  explicit LineInRoom(SdpCursor& out) : out_(out), at_(out.pcOutput + out.usOffset) {}
-  LineInRoom(const LineInRoom&) = delete;
-  LineInRoom& operator=(const LineInRoom&) = delete;
-  ~LineInRoom() { out_.usOffset = static_cast<uint16_t>(at_ - out_.pcOutput); }
+  char* At() const { return at_; }
 
   void Put(char c) { *at_++ = c; }
+  // Two characters, such as a line end, in one move.
+  void Put(char first, char second) {
+    at_[0] = first;
+    at_[1] = second;
+    at_ += 2;
+  }
   // Takes kMostDecimalDigits of the room.
   void Put(uint32_t number) {
-    if (number >= SmallDecimal::kLimit) {
+    if (number < SmallDecimal::kLimit) {
+      at_ += PutSmallDecimal(at_, number);
+    } else if (number < kFourDigitLimit) {
+      at_ = PutShortDecimalAt(at_, number);
+    } else {
       at_ = PutDecimalAt(at_, number);
-      return;
     }
-    at_ += PutSmallDecimal(at_, number);
   }
   void Put(uint16_t number) { Put(uint32_t{number}); }
   // Takes kShortCopyMost of the room.
@@ -173,6 +213,10 @@ class LineInRoom {
   void Put(std::string_view text) {
     if (text.size() <= kShortCopyMost) {
       CopyShort(at_, text.data(), text.size());
+    } else if (text.size() <= 2 * kShortCopyMost) {
+      // The first and the last kShortCopyMost bytes, which overlap, such as a long parameter name.
+      std::memcpy(at_, text.data(), kShortCopyMost);
+      std::memcpy(at_ + text.size() - kShortCopyMost, text.data() + text.size() - kShortCopyMost, kShortCopyMost);
     } else {
       std::memcpy(at_, text.data(), text.size());
     }
@@ -180,9 +224,58 @@ class LineInRoom {
   }
 
  private:
-  SdpCursor& out_;
   char* at_;
 };
+
+// Writes the pieces of a usual line with one look at the room that they can take at most, through a pointer of its
+// own, so that no piece checks the room or reloads the cursor. The cursor moves past the pieces when the writer goes.
+class LineInRoom : public RoomWriter {
+ public:
+  // Only a staged cursor is written so: its window goes to the output whole.
+  static bool Fits(const SdpCursor& out, size_t most) {
+    return out.pstStage != nullptr && SdpCursorGetRemain(out) >= most;
+  }
+
+  explicit LineInRoom(SdpCursor& out) : RoomWriter(out.pcOutput + out.usOffset), out_(out) {}
+  LineInRoom(const LineInRoom&) = delete;
+  LineInRoom& operator=(const LineInRoom&) = delete;
+  ~LineInRoom() { out_.usOffset = static_cast<uint16_t>(At() - out_.pcOutput); }
+
+ private:
+  SdpCursor& out_;
+};
+
+// Whether `most` bytes from `at` stay before `limit`.
+inline bool HasRoom(const char* at, const char* limit, size_t most) { return static_cast<size_t>(limit - at) >= most; }
+
+// The end of the window of a staged cursor, for a put; null for a cursor that is not staged, which no put writes.
+inline const char* PutLimit(const SdpCursor& out) {
+  return out.pstStage != nullptr ? out.pcOutput + out.usOrgLen : nullptr;
+}
+
+// Writes the record with `put` where the window has room for it, moving the cursor past it, and answers whether it did.
+template <class Record, class Put>
+bool PutInWindow(SdpCursor& out, Put put, const Record& record) {
+  const char* const limit = PutLimit(out);
+  if (limit == nullptr) return false;
+  char* const end = put(record, out.pcOutput + out.usOffset, limit, out);
+  if (end == nullptr) return false;
+  out.usOffset = static_cast<uint16_t>(end - out.pcOutput);
+  return true;
+}
+
+// What SdpEncodeList writes of a list with a separator and no line ends, each item written with `put`.
+template <class Item, class Put>
+char* PutList(const SdpList<Item>& list, char separator, Put put, char* at, const char* limit, const SdpCursor& out) {
+  for (uint16_t i = 0; i < list.usCount && at != nullptr; ++i) {
+    if (i > 0) {
+      if (!HasRoom(at, limit, 1)) return nullptr;
+      *at++ = separator;
+    }
+    at = put(list[i], at, limit, out);
+  }
+  return at;
+}
 
 // The pieces of Write as LineInRoom writes them, each with the most room that it takes. A word that the encode's index
 // lacks, or whose text is too long for one move, takes more room than any window has, so that its line goes through
@@ -212,20 +305,31 @@ concept Writable = requires(const SdpCursor& out, const Piece& piece) {
 
 }  // namespace in_room
 
+// The pieces as a put writes them (see SdpPutFn): the end of them, or null where the room before `limit` is short of
+// the most that they take, or where one of them is of a kind that only the checked writers write.
+template <class... Pieces>
+char* PutPieces(char* at, const char* limit, const SdpCursor& out, const Pieces&... pieces) {
+  if constexpr ((in_room::Writable<Pieces> && ...)) {
+    const auto resolved = std::make_tuple(in_room::Of(out, pieces)...);
+    const size_t most = std::apply([](const auto&... piece) { return (in_room::Most(piece) + ...); }, resolved);
+    if (!HasRoom(at, limit, most)) return nullptr;
+    RoomWriter line(at);
+    std::apply([&line](const auto&... piece) { (line.Put(piece), ...); }, resolved);
+    return line.At();
+  } else {
+    return nullptr;
+  }
+}
+
 // Writes the pieces with one look at the room and answers whether it did; it does not where the window is short of
 // the most that they take, or where one of them is of a kind that only the checked writers write.
 template <class... Pieces>
 bool PutInRoom(SdpCursor& out, const Pieces&... pieces) {
-  if constexpr ((in_room::Writable<Pieces> && ...)) {
-    const auto resolved = std::make_tuple(in_room::Of(out, pieces)...);
-    const size_t most = std::apply([](const auto&... piece) { return (in_room::Most(piece) + ...); }, resolved);
-    if (!LineInRoom::Fits(out, most)) return false;
-    LineInRoom line(out);
-    std::apply([&line](const auto&... piece) { (line.Put(piece), ...); }, resolved);
-    return true;
-  } else {
-    return false;
-  }
+  const char* const limit = PutLimit(out);
+  char* const end = limit != nullptr ? PutPieces(out.pcOutput + out.usOffset, limit, out, pieces...) : nullptr;
+  if (end == nullptr) return false;
+  out.usOffset = static_cast<uint16_t>(end - out.pcOutput);
+  return true;
 }
 
 template <class... Pieces>
@@ -426,14 +530,66 @@ uint32_t AttrEncoder(const void* attribute, SdpCursor& out) {
   }
 }
 
+template <class Record>
+std::remove_cvref_t<Record> PutBy(char* (*)(Record, char*, const char*, const SdpCursor&));
+
+template <auto put>
+char* Putter(const void* record, char* at, const char* limit, const SdpCursor& out) {
+  return put(*static_cast<const decltype(PutBy(put))*>(record), at, limit, out);
+}
+
+// The put that goes with AttrEncoder<encode>: `put` takes the attribute's record.
+template <auto put>
+char* AttrPutter(const void* attribute, char* at, const char* limit, const SdpCursor& out) {
+  const SdpAttr& attr = *static_cast<const SdpAttr*>(attribute);
+  return attr.enKind == SdpValueKind::Record && attr.pvRecord != nullptr ? Putter<put>(attr.pvRecord, at, limit, out)
+                                                                         : nullptr;
+}
+
 template <auto decode, auto encode>
 constexpr CodecRow AttrCodec(uint16_t id) {
   return {id, AttrDecoder<decode>, AttrEncoder<encode>};
 }
 
+template <auto decode, auto encode, auto put>
+constexpr CodecRow AttrCodec(uint16_t id) {
+  return {id, AttrDecoder<decode>, AttrEncoder<encode>, AttrPutter<put>};
+}
+
+// A registered word of at most kShortCopyMost bytes that the encode's index has, where the room takes its padding.
+inline const TokenEntry* WordInRoom(SdpTable table, uint16_t id, const char* at, const char* limit,
+                                    const SdpCursor& out) {
+  return HasRoom(at, limit, kShortCopyMost) ? ShortIndexedWord(table, id, out) : nullptr;
+}
+
+// A number, or a registered word of `table` by its id, as Put writes either.
+inline char* PutNumberOrWord(SdpFormatKind kind, uint32_t value, SdpTable table, char* at, const char* limit,
+                             const SdpCursor& out) {
+  RoomWriter piece(at);
+  if (kind == SdpFormatKind::Number && HasRoom(at, limit, kMostDecimalDigits)) {
+    piece.Put(value);
+  } else if (const TokenEntry* word = kind == SdpFormatKind::Token
+                                          ? WordInRoom(table, static_cast<uint16_t>(value), at, limit, out)
+                                          : nullptr) {
+    piece.Put(word);
+  } else {
+    return nullptr;
+  }
+  return piece.At();
+}
+
+inline char* PutFormat(SdpNumOrToken format, char* at, const char* limit, const SdpCursor& out) {
+  return PutNumberOrWord(format.enKind, format.usValue, SdpTable::Format, at, limit, out);
+}
+
 template <auto decode, auto encode>
 constexpr CodecRow Codec(uint16_t id) {
   return {id, Decoder<decode>, Encoder<encode>};
+}
+
+template <auto decode, auto encode, auto put>
+constexpr CodecRow Codec(uint16_t id) {
+  return {id, Decoder<decode>, Encoder<encode>, Putter<put>};
 }
 
 constexpr SdpLevel LevelOf(SdpLine line) { return line >= SdpLine::Media ? SdpLevel::Media : SdpLevel::Session; }

@@ -23,9 +23,13 @@ struct LineEncoder {
 
 LineEncoder EncoderOf(const SdpCodec* codec) { return {codec != nullptr ? codec->pfnEncode : nullptr}; }
 
+SdpPutFn PutOf(const SdpCodec* codec) { return codec != nullptr ? codec->pfnPut : nullptr; }
+
 template <class Record>
 uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, SdpCursor& out) {
-  return element != nullptr ? EncodeLine(line, EncoderOf(LineCodecOf(line)), *element, out) : kSdpOk;
+  if (element == nullptr) return kSdpOk;
+  const SdpCodec* codec = LineCodecOf(line);
+  return EncodeLine(line, EncoderOf(codec), *element, out, PutOf(codec));
 }
 
 template <class Record>
@@ -33,7 +37,7 @@ uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& l
   if (list.usCount == 0) return kSdpOk;
   const SdpCodec* codec = LineCodecOf(line);
   if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(line, list, out);
-  return EncodeLines(line, EncoderOf(codec), list, out);
+  return EncodeLines(line, EncoderOf(codec), list, out, PutOf(codec));
 }
 
 // Most bodies lack most text lines, which this skips without a call.
@@ -41,8 +45,13 @@ uint32_t EncodeTextLine(std::string_view prefix, const SdpStr* text, SdpCursor& 
   return text != nullptr ? SdpEncodePrefixedText(prefix, text, out) : kSdpOk;
 }
 
-uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
+[[gnu::noinline]] uint32_t EncodeSomeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
   return SdpEncodeList(lines, {.separator = prefix, .bBeforeFirst = true, .bLineEnds = true}, SdpEncodeStr, out);
+}
+
+// Most bodies have none.
+uint32_t EncodeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
+  return lines.usCount != 0 ? EncodeSomeTextLines(prefix, lines, out) : kSdpOk;
 }
 
 // What the decoder leaves of a t= or m= that has no codec.

@@ -7,9 +7,24 @@
 
 namespace sdp {
 
-// `encode` takes the record of a parsed line.
+// A parsed line and its line end, written with `put` (see SdpPutFn), and whether it was.
+template <class Record>
+bool PutLine(SdpPutFn put, const SdpElement<Record>& element, SdpCursor& out) {
+  const char* const limit = PutLimit(out);
+  if (put == nullptr || limit == nullptr || !element.IsParsed()) return false;
+  char* const end = put(&element.stValue, out.pcOutput + out.usOffset, limit, out);
+  if (end == nullptr || !HasRoom(end, limit, 2)) return false;
+  RoomWriter lineEnd(end);
+  lineEnd.Put('\r', '\n');
+  out.usOffset = static_cast<uint16_t>(lineEnd.At() - out.pcOutput);
+  return true;
+}
+
+// `encode` takes the record of a parsed line. Apart from the put, which writes most lines, so that the callers save
+// no registers for it.
 template <class Record, class Encode>
-uint32_t EncodeLine(SdpLine line, Encode encode, const SdpElement<Record>& element, SdpCursor& out) {
+[[gnu::noinline]] uint32_t EncodeCheckedLine(SdpLine line, Encode encode, const SdpElement<Record>& element,
+                                             SdpCursor& out) {
   switch (element.enKind) {
     case SdpElementKind::Unparsed: SIP_TRY(SdpEncodeTextLine(LevelOf(line), line, element.stText, out)); break;
     case SdpElementKind::Parsed: SIP_TRY(encode(element.stValue, out)); break;
@@ -18,21 +33,23 @@ uint32_t EncodeLine(SdpLine line, Encode encode, const SdpElement<Record>& eleme
   return WriteLineEnd(out);
 }
 
+// `put`, which may be null, writes what `encode` writes on success.
+template <class Record, class Encode>
+uint32_t EncodeLine(SdpLine line, Encode encode, const SdpElement<Record>& element, SdpCursor& out,
+                    SdpPutFn put = nullptr) {
+  return PutLine(put, element, out) ? kSdpOk : EncodeCheckedLine(line, encode, element, out);
+}
+
 // The codecs may look at the place of the line in its list, as they do while decoding.
 template <class Record, class Encode>
-uint32_t EncodeLines(SdpLine line, Encode encode, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
+uint32_t EncodeLines(SdpLine line, Encode encode, const SdpList<SdpElement<Record>>& list, SdpCursor& out,
+                     SdpPutFn put = nullptr) {
   out.stCtx.ppvItems = list.ppvItems;
   for (uint16_t i = 0; i < list.usCount; ++i) {
     out.stCtx.usItemIndex = i;
-    SIP_TRY(EncodeLine(line, encode, list[i], out));
+    SIP_TRY(EncodeLine(line, encode, list[i], out, put));
   }
   return kSdpOk;
-}
-
-// The registry's form of an encoder of lists of one kind of record.
-template <class Record, auto encode>
-uint32_t LinesEncoder(SdpLine line, const SdpAnyList& lines, SdpCursor& out) {
-  return EncodeLines(line, encode, static_cast<const SdpList<SdpElement<Record>>&>(lines), out);
 }
 
 }  // namespace sdp

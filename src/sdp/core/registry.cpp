@@ -152,6 +152,14 @@ uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode) {
   return kSdpOk;
 }
 
+uint32_t SdpRegPut(SdpLevel level, uint16_t id, SdpPutFn put) {
+  if (gContext == nullptr) return kSdpNotInitialised;
+  SdpCodec* codec = FindEntry(level, id);
+  if (codec == nullptr || codec->pfnEncode == nullptr) return kSdpNoCodec;
+  codec->pfnPut = put;
+  return kSdpOk;
+}
+
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec) {
   if (gContext == nullptr) return kSdpNotInitialised;
   if (const SdpCodec* entry = FindEntry(level, id)) {
@@ -203,7 +211,10 @@ uint32_t SdpGetFmtpCodec(const SdpAttrList& attrs, SdpNumOrToken format, uint16_
 }
 
 uint32_t sdp::RegisterCodecs(SdpLevel level, std::initializer_list<CodecRow> codecs) {
-  for (const CodecRow& codec : codecs) SIP_TRY(SdpRegCodec(level, codec.usId, codec.pfnDecode, codec.pfnEncode));
+  for (const CodecRow& codec : codecs) {
+    SIP_TRY(SdpRegCodec(level, codec.usId, codec.pfnDecode, codec.pfnEncode));
+    if (codec.pfnPut != nullptr) SIP_TRY(SdpRegPut(level, codec.usId, codec.pfnPut));
+  }
   return kSdpOk;
 }
 

@@ -22,12 +22,19 @@ using SdpEncodeFn = uint32_t (*)(const void* record, SdpCursor& out);
 // Writes the lines of a list, each with its line end, as pfnEncode and the engine would write them one by one.
 using SdpEncodeLinesFn = uint32_t (*)(SdpLine line, const SdpAnyList& lines, SdpCursor& out);
 
+// Writes what pfnEncode writes on success, at `at` in the window of a staged encode, and gives the end of it. It looks
+// at the room before `limit` once for the most that its pieces can take, instead of before each piece, and gives null
+// where they can take more, or where the record is of a form that only pfnEncode writes: then nothing that it wrote
+// counts, and the caller writes the record with pfnEncode instead. `out` is read only for the context and the words.
+using SdpPutFn = char* (*)(const void* record, char* at, const char* limit, const SdpCursor& out);
+
 struct SdpCodec {
   SdpDecodeFn pfnDecode = nullptr;
   SdpEncodeFn pfnEncode = nullptr;
   bool bLenient = false;
   bool bLevelFlag = false;                    // A line without a decoder is dropped when set, else kept as text.
   SdpEncodeLinesFn pfnEncodeLines = nullptr;  // Optional, for a line that comes in lists.
+  SdpPutFn pfnPut = nullptr;                  // Optional; a later SdpRegCodec drops it with the encoder.
 };
 
 uint32_t SdpCreateCodecLevel(SdpLevel level, bool flag);
@@ -37,6 +44,9 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
 
 // Gives the codec of a line an encoder of its lists, which a later SdpRegCodec for the line drops.
 uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode);
+
+// Gives a codec that has an encoder the put that goes with it.
+uint32_t SdpRegPut(SdpLevel level, uint16_t id, SdpPutFn put);
 
 // Fills `codec` even when it answers kSdpNoCodec. The caller checks the callback that it needs.
 uint32_t SdpFindCodec(SdpLevel level, uint16_t id, SdpCodec& codec);
@@ -92,6 +102,7 @@ struct CodecRow {
   uint16_t usId;
   SdpDecodeFn pfnDecode;
   SdpEncodeFn pfnEncode;
+  SdpPutFn pfnPut = nullptr;
 };
 
 uint32_t RegisterCodecs(SdpLevel level, std::initializer_list<CodecRow> codecs);

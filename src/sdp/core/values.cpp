@@ -46,7 +46,18 @@ uint32_t SdpDecodeTextValue(SdpCursor& in, bool consumeLineEnd, SdpStr*& text) {
 uint32_t SdpEncodeStr(const SdpStr& text, SdpCursor& out) { return WriteSteps(out, kSdpBadSyntax, text); }
 
 uint32_t SdpEncodePrefixedText(std::string_view prefix, const SdpStr* text, SdpCursor& out) {
-  if (text != nullptr) SDP_STEP(out, kSdpOutputFull, Write(out, prefix, *text, '\r', '\n'));
+  if (text == nullptr) return kSdpOk;
+  const char* const limit = PutLimit(out);
+  char* const at = out.pcOutput + out.usOffset;
+  if (limit != nullptr && HasRoom(at, limit, prefix.size() + text->ulLen + 2)) {
+    RoomWriter line(at);
+    line.Put(prefix);
+    line.Put(text->View());
+    line.Put('\r', '\n');
+    out.usOffset = static_cast<uint16_t>(line.At() - out.pcOutput);
+    return kSdpOk;
+  }
+  SDP_STEP(out, kSdpOutputFull, Write(out, prefix, *text, '\r', '\n'));
   return kSdpOk;
 }
 

@@ -33,6 +33,18 @@ uint32_t EncodeValue(const SdpToken& value, SdpCursor& out) {
   return WriteSteps(out, kEncode, Name(SdpTable::Content, value));
 }
 
+char* PutValue(const SdpToken& value, char* at, const char* limit, const SdpCursor& out) {
+  const TokenEntry* word = HasText(value.usId) ? nullptr : WordInRoom(SdpTable::Content, value.usId, at, limit, out);
+  if (word == nullptr) return nullptr;
+  RoomWriter piece(at);
+  piece.Put(word);
+  return piece.At();
+}
+
+char* PutContent(const SdpList<SdpToken>& values, char* at, const char* limit, const SdpCursor& out) {
+  return PutList(values, ',', PutValue, at, limit, out);
+}
+
 uint32_t DecodeContent(SdpCursor& in, SdpList<SdpToken>& values) {
   return SdpDecodeAttrList(in, values, ",", DecodeValue);
 }
@@ -51,7 +63,7 @@ uint32_t SdpRegLabel(SdpCase letterCase) {
 uint32_t SdpRegContent(SdpCase letterCase) {
   SIP_TRY(RegisterWord(SdpTable::AttrName, {"content", attr::kContent}, letterCase));
   SIP_TRY(RegisterSeries(SdpTable::Content, {"slides", "speaker", "sl", "main", "alt"}, letterCase));
-  return RegisterCodecs(SdpLevel::Attr, {AttrCodec<DecodeContent, EncodeContent>(attr::kContent)});
+  return RegisterCodecs(SdpLevel::Attr, {AttrCodec<DecodeContent, EncodeContent, PutContent>(attr::kContent)});
 }
 
 uint32_t SdpGetMediaAttrLabel(const SdpPdu& pdu, uint16_t media, uint16_t index, std::string_view& label) {

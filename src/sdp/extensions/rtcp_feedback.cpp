@@ -116,6 +116,41 @@ uint32_t Encode(const SdpRtcpFb& record, SdpCursor& out) {
   return record.pstParam != nullptr ? EncodeParam(type, *record.pstParam, out) : kSdpOk;
 }
 
+// A parameter without a value, as most are.
+char* PutParam(const SdpRtcpFbParam& param, char* at, const char* limit, const SdpCursor& out) {
+  const std::span<const uint32_t> messageTypes = param.stMessageTypes.View();
+  const size_t most = sizeof(' ') + kShortCopyMost + messageTypes.size() * (sizeof(' ') + kMostDecimalDigits);
+  if (param.bHasValue || !HasRoom(at, limit, most)) return nullptr;
+  const TokenEntry* name = ShortIndexedWord(SdpTable::FeedbackParam, param.stName.usId, out);
+  if (name == nullptr) return nullptr;
+  RoomWriter piece(at);
+  piece.Put(' ');
+  piece.Put(name);
+  for (const uint32_t messageType : messageTypes) {
+    piece.Put(' ');
+    piece.Put(messageType);
+  }
+  return piece.At();
+}
+
+char* PutFeedback(const SdpRtcpFb& record, char* at, const char* limit, const SdpCursor& out) {
+  at = PutFormat(record.stFormat, at, limit, out);
+  const uint16_t type = record.stType.usId;
+  if (at == nullptr || type > feedback::kCcm || !HasRoom(at, limit, sizeof(' ') + kShortCopyMost)) return nullptr;
+  const TokenEntry* word = ShortIndexedWord(SdpTable::FeedbackType, type, out);
+  if (word == nullptr) return nullptr;
+  RoomWriter piece(at);
+  piece.Put(' ');
+  piece.Put(word);
+  if (type == feedback::kTrrInt) {
+    if (!HasRoom(piece.At(), limit, sizeof(' ') + kMostDecimalDigits)) return nullptr;
+    piece.Put(' ');
+    piece.Put(record.ulTrrInterval);
+    return piece.At();
+  }
+  return record.pstParam != nullptr ? PutParam(*record.pstParam, piece.At(), limit, out) : piece.At();
+}
+
 // Checks a caller's parameter and drops from it what its type and name do not carry.
 uint32_t Reduce(uint16_t type, SdpRtcpFbParam& param) {
   const uint16_t name = param.stName.usId;
@@ -142,7 +177,7 @@ uint32_t SdpRegRFC4585RtcpFb(SdpCase letterCase) {
   SIP_TRY(RegisterSeries(SdpTable::FeedbackType, {"ack", "nack", "trr-int", "ccm"}, letterCase));
   SIP_TRY(RegisterSeries(SdpTable::FeedbackParam,
                          {"app", "rpsi", "pli", "sli", "fir", "tmmbr", "tstr", "vbcm", "smaxpr"}, letterCase));
-  return RegisterCodecs(SdpLevel::Attr, {AttrCodec<Decode, Encode>(attr::kRtcpFb)});
+  return RegisterCodecs(SdpLevel::Attr, {AttrCodec<Decode, Encode, PutFeedback>(attr::kRtcpFb)});
 }
 
 uint32_t SdpGetMediaAttrRtcpFb(const SdpPdu& pdu, uint16_t media, uint16_t index, const SdpRtcpFb*& feedback) {

@@ -71,12 +71,62 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
   return kSdpOk;
 }
 
+// The value of the line as EncodeAttribute writes it, behind the ":" where there is one.
+char* PutValue(const SdpAttr& attr, const SdpCodec& codec, char* at, const char* limit, const SdpCursor& out) {
+  if (attr.enKind == SdpValueKind::None) return at;
+  if (attr.enKind == SdpValueKind::Text) {
+    const std::string_view text = attr.stText.View();
+    if (text.empty() || !HasRoom(at, limit, sizeof(':') + text.size())) return nullptr;
+    RoomWriter value(at);
+    value.Put(':');
+    value.Put(text);
+    return value.At();
+  }
+  if (codec.pfnPut == nullptr || !HasRoom(at, limit, sizeof(':'))) return nullptr;
+  *at = ':';
+  return codec.pfnPut(&attr, at + 1, limit, out);
+}
+
+// A parsed line of a registered attribute whose value has a put, with the head, the value and the line end written
+// with one look at the room each; null where EncodeAttribute is to write it.
+char* PutAttributeLine(const SdpElement<SdpAttr>& element, char* at, const char* limit, const SdpCursor& out) {
+  constexpr std::string_view kHead = "a=";
+  const SdpAttr& attr = element.stValue;
+  if (!element.IsParsed() || !attr.stName.IsKnown()) return nullptr;
+  const SdpAttrHead head = SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId);
+  if (head.pstName == nullptr || head.pstCodec == nullptr || head.pstName->ulLen > kShortCopyMost ||
+      !HasRoom(at, limit, kHead.size() + kShortCopyMost)) {
+    return nullptr;
+  }
+  std::memcpy(at, kHead.data(), kHead.size());
+  at += kHead.size() + PutShortWord(at + kHead.size(), *head.pstName);
+  at = PutValue(attr, *head.pstCodec, at, limit, out);
+  if (at == nullptr || !HasRoom(at, limit, 2)) return nullptr;
+  RoomWriter end(at);
+  end.Put('\r', '\n');
+  return end.At();
+}
+
+// Most lines of a list go through PutAttributeLine, the others through the engine's writer of a line.
+uint32_t EncodeAttributes(SdpLine line, const SdpAnyList& lines, SdpCursor& out) {
+  const auto& list = static_cast<const SdpAttrList&>(lines);
+  const auto encode = [](const SdpAttr& attr, SdpCursor& to) { return EncodeAttribute(attr, to); };
+  out.stCtx.ppvItems = list.ppvItems;
+  for (uint16_t i = 0; i < list.usCount; ++i) {
+    out.stCtx.usItemIndex = i;
+    const SdpElement<SdpAttr>& element = list[i];
+    if (PutInWindow(out, PutAttributeLine, element)) continue;
+    SIP_TRY(EncodeLine(line, encode, element, out));
+  }
+  return kSdpOk;
+}
+
 }  // namespace
 
 uint32_t SdpRegParmLineA() {
   for (const SdpLine line : {SdpLine::Attr, SdpLine::MediaAttr}) {
     SIP_TRY(RegisterLine(line, Decoder<DecodeAttribute>, Encoder<EncodeAttribute>));
-    SIP_TRY(SdpRegLinesEncoder(line, LinesEncoder<SdpAttr, EncodeAttribute>));
+    SIP_TRY(SdpRegLinesEncoder(line, EncodeAttributes));
   }
   SIP_TRY(RegisterCoreAttributes());
   return RegisterFmtpAttribute();

@@ -54,26 +54,28 @@ uint32_t DecodeRtpmap(SdpCursor& in, SdpRtpmap& rtpmap) {
 }
 
 // A numbered format with a registered encoding, as nearly every rtpmap has, with one look at the room.
-bool PutUsualRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {
+char* PutRtpmap(const SdpRtpmap& rtpmap, char* at, const char* limit, const SdpCursor& out) {
   constexpr size_t kMost = 3 * kMostDecimalDigits + kShortCopyMost + std::string_view(" //").size();
-  const bool numbered = rtpmap.stFormat.enKind == SdpFormatKind::Number;
-  const TokenEntry* encoding = numbered ? ShortIndexedWord(SdpTable::Encoding, rtpmap.stEncoding.usId, out) : nullptr;
-  if (encoding == nullptr || !LineInRoom::Fits(out, kMost)) return false;
-  LineInRoom line(out);
+  if (rtpmap.stFormat.enKind != SdpFormatKind::Number || !HasRoom(at, limit, kMost)) return nullptr;
+  const TokenEntry* encoding = ShortIndexedWord(SdpTable::Encoding, rtpmap.stEncoding.usId, out);
+  if (encoding == nullptr) return nullptr;
+  RoomWriter line(at);
   line.Put(rtpmap.stFormat.usValue);
   line.Put(' ');
   line.Put(*encoding);
-  if (!rtpmap.bHasClockRate) return true;
-  line.Put('/');
-  line.Put(rtpmap.ulClockRate);
-  if (!rtpmap.bHasEncodingParam) return true;
-  line.Put('/');
-  line.Put(rtpmap.ulEncodingParam);
-  return true;
+  if (rtpmap.bHasClockRate) {
+    line.Put('/');
+    line.Put(rtpmap.ulClockRate);
+    if (rtpmap.bHasEncodingParam) {
+      line.Put('/');
+      line.Put(rtpmap.ulEncodingParam);
+    }
+  }
+  return line.At();
 }
 
 uint32_t EncodeRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {
-  if (PutUsualRtpmap(rtpmap, out)) return kSdpOk;
+  if (PutInWindow(out, PutRtpmap, rtpmap)) return kSdpOk;
   if (rtpmap.stFormat.IsValid()) {
     const bool numeric = rtpmap.stFormat.enKind == SdpFormatKind::Number;
     SDP_STEP(out, numeric ? kRtpmapEncode : kRtpmapEncode + 1, Write(out, rtpmap.stFormat, ' '));
@@ -92,6 +94,10 @@ uint32_t DecodePacketTime(SdpCursor& in, SdpPacketTime& time) {
   SDP_STEP(in, kPacketTimeDecode, ReadTokenId(in, chars::kByteString, until::kLineEnd, SdpTable::PacketTime, token));
   time = {SdpFormatKind::Token, token};
   return kSdpOk;
+}
+
+char* PutPacketTime(const SdpPacketTime& time, char* at, const char* limit, const SdpCursor& out) {
+  return PutNumberOrWord(time.enKind, time.ulValue, SdpTable::PacketTime, at, limit, out);
 }
 
 uint32_t EncodePacketTime(const SdpPacketTime& time, SdpCursor& out) {
@@ -151,9 +157,9 @@ uint32_t sdp::RegisterCoreAttributes() {
   return RegisterCodecs(
       SdpLevel::Attr,
       {
-          AttrCodec<DecodeRtpmap, EncodeRtpmap>(attr::kRtpmap),
-          AttrCodec<DecodePacketTime, EncodePacketTime>(attr::kPtime),
-          AttrCodec<DecodePacketTime, EncodePacketTime>(attr::kMaxptime),
+          AttrCodec<DecodeRtpmap, EncodeRtpmap, PutRtpmap>(attr::kRtpmap),
+          AttrCodec<DecodePacketTime, EncodePacketTime, PutPacketTime>(attr::kPtime),
+          AttrCodec<DecodePacketTime, EncodePacketTime, PutPacketTime>(attr::kMaxptime),
           AttrCodec<SdpDecodeAttrNum, SdpEncodeAttrNum>(attr::kQuality),
           AttrCodec<DecodeOpenWord<Orientation, kOrientDecode>, EncodeTokenValue<Orientation, kOrientEncode>>(
               attr::kOrient),

@@ -49,6 +49,19 @@ uint32_t EncodeFmtp(const SdpFmtp& record, SdpCursor& out) {
   return kSdpOk;
 }
 
+char* PutFmtp(const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
+  at = PutFormat(record.stFormat, at, limit, out);
+  if (at == nullptr || (record.usCodec != fmtp::kText && record.pvValue == nullptr)) return at;
+  const bool text = record.usCodec == fmtp::kText;
+  const SdpPutFn put = text ? nullptr : CodecOf(record.usCodec).pfnPut;
+  if (!HasRoom(at, limit, sizeof(' ') + (text ? record.stText.ulLen : 0)) || (!text && put == nullptr)) return nullptr;
+  RoomWriter value(at);
+  value.Put(' ');
+  if (!text) return put(&record, value.At(), limit, out);
+  value.Put(record.stText.View());
+  return value.At();
+}
+
 uint32_t CodecOfFormat(const SdpPdu& pdu, uint16_t media, SdpNumOrToken format, uint16_t& codec) {
   const SdpAttrList* attrs = Attrs(pdu, media);
   return SdpListGetCount(attrs) != 0 ? SdpGetFmtpCodec(*attrs, format, codec) : kSdpNoSuchItem;
@@ -74,7 +87,7 @@ uint16_t HiddenItems(uint16_t codec, const SdpAnyList& list, uint16_t nth) {
 }  // namespace
 
 uint32_t sdp::RegisterFmtpAttribute() {
-  return RegisterCodecs(SdpLevel::Attr, {AttrCodec<DecodeFmtp, EncodeFmtp>(attr::kFmtp)});
+  return RegisterCodecs(SdpLevel::Attr, {AttrCodec<DecodeFmtp, EncodeFmtp, PutFmtp>(attr::kFmtp)});
 }
 
 SdpNumbers SdpNumbers::Of(std::span<const uint32_t> values) {

@@ -108,6 +108,63 @@ uint32_t EncodeMedia(const SdpMediaLine& line, SdpCursor& out) {
   return kSdpOk;
 }
 
+char* PutPort(const SdpPort& port, char* at, const char* limit) {
+  if (port.enKind == SdpPortKind::Text) {
+    if (!HasRoom(at, limit, port.stText.ulLen)) return nullptr;
+    RoomWriter text(at);
+    text.Put(port.stText.View());
+    return text.At();
+  }
+  constexpr size_t kMost = 2 * kMostDecimalDigits + sizeof('/');
+  if (port.enKind != SdpPortKind::Number || !HasRoom(at, limit, kMost)) return nullptr;
+  RoomWriter number(at);
+  number.Put(port.stNumber.usPort);
+  if (port.stNumber.bHasCount) {
+    number.Put('/');
+    number.Put(port.stNumber.usCount);
+  }
+  return number.At();
+}
+
+// A transport whose formats are all numbered, as RTP's are.
+char* PutTransport(const SdpTransport& transport, char* at, const char* limit, const SdpCursor& out) {
+  constexpr size_t kMostEach = sizeof(' ') + kMostDecimalDigits;
+  const uint16_t id = transport.stProtocol.usId;
+  const SdpList<SdpFormat>& formats = transport.stFormats;
+  if (HasProfileNumber(id) || !HasRoom(at, limit, sizeof(' ') + kShortCopyMost + formats.usCount * kMostEach)) {
+    return nullptr;
+  }
+  const TokenEntry* protocol =
+      ShortIndexedWord(id < protocol::kRtpAvp ? SdpTable::AalProfile : SdpTable::Protocol, id, out);
+  if (protocol == nullptr) return nullptr;
+  RoomWriter piece(at);
+  piece.Put(' ');
+  piece.Put(protocol);
+  for (const SdpFormat& format : formats) {
+    if (format.enKind != SdpFormatKind::Number) return nullptr;
+    piece.Put(' ');
+    piece.Put(format.usValue);
+  }
+  return piece.At();
+}
+
+char* PutMedia(const SdpMediaLine& line, char* at, const char* limit, const SdpCursor& out) {
+  constexpr std::string_view kHead = "m=";
+  if (!HasRoom(at, limit, kHead.size() + kShortCopyMost + sizeof(' '))) return nullptr;
+  const TokenEntry* media = ShortIndexedWord(SdpTable::Media, line.stMedia.usId, out);
+  if (media == nullptr) return nullptr;
+  RoomWriter head(at);
+  head.Put(kHead);
+  head.Put(media);
+  head.Put(' ');
+  at = PutPort(line.stPort, head.At(), limit);
+  for (const SdpTransport& transport : line.stTransports) {
+    if (at == nullptr) break;
+    at = PutTransport(transport, at, limit, out);
+  }
+  return at;
+}
+
 }  // namespace
 
 uint32_t DecodeTransport(SdpCursor& in, SdpTransport& transport) {
@@ -135,5 +192,6 @@ uint32_t EncodeTransport(const SdpTransport& transport, SdpCursor& out) {
 }  // namespace sdp
 
 uint32_t SdpRegParmLineM() {
-  return sdp::RegisterLine(SdpLine::Media, sdp::Decoder<sdp::DecodeMedia>, sdp::Encoder<sdp::EncodeMedia>);
+  SIP_TRY(sdp::RegisterLine(SdpLine::Media, sdp::Decoder<sdp::DecodeMedia>, sdp::Encoder<sdp::EncodeMedia>));
+  return SdpRegPut(SdpLevel::Media, Number(SdpLine::Media), sdp::Putter<sdp::PutMedia>);
 }

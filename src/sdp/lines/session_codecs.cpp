@@ -92,6 +92,12 @@ uint32_t EncodeOrigin(const SdpOrigin& origin, SdpCursor& out) {
                     origin.stAddress);
 }
 
+char* PutOrigin(const SdpOrigin& origin, char* at, const char* limit, const SdpCursor& out) {
+  return PutPieces(at, limit, out, "o=", origin.stUser.View(), ' ', origin.stSessionId.View(), ' ',
+                   origin.stVersion.View(), ' ', Name(SdpTable::NetType, origin.stNetType), ' ',
+                   Name(SdpTable::AddrType, origin.stAddrType), ' ', origin.stAddress.View());
+}
+
 // c=<nettype> <addrtype> <address>[/<ttl>][/<number of addresses>], without the TTL for IP6
 uint32_t DecodeConnection(SdpCursor& in, SdpConnection& connection) {
   SDP_STEP(in, kConnectionDecode, ReadType<base_words::kNetTypes>(in, connection.stNetType));
@@ -125,6 +131,14 @@ uint32_t EncodeConnection(const SdpConnection& connection, SdpCursor& out) {
   return kSdpOk;
 }
 
+char* PutConnection(const SdpConnection& connection, char* at, const char* limit, const SdpCursor& out) {
+  at = PutPieces(at, limit, out, "c=", Name(SdpTable::NetType, connection.stNetType), ' ',
+                 Name(SdpTable::AddrType, connection.stAddrType), ' ', connection.stAddress.View());
+  if (at != nullptr && connection.bHasTtl) at = PutPieces(at, limit, out, '/', uint32_t{connection.ucTtl});
+  if (at != nullptr && connection.bHasAddressCount) at = PutPieces(at, limit, out, '/', connection.ulAddressCount);
+  return at;
+}
+
 // b=<bwtype>:<bandwidth>
 uint32_t DecodeBandwidth(SdpCursor& in, SdpBandwidth& bandwidth) {
   SDP_STEP(in, kBandwidthDecode,
@@ -140,6 +154,10 @@ uint32_t EncodeBandwidth(const SdpBandwidth& bandwidth, SdpCursor& out) {
   return kSdpOk;
 }
 
+char* PutBandwidth(const SdpBandwidth& bandwidth, char* at, const char* limit, const SdpCursor& out) {
+  return PutPieces(at, limit, out, "b=", Name(SdpTable::Bandwidth, bandwidth.stType), ':', bandwidth.ulValue);
+}
+
 // t=<start-time> <stop-time>
 uint32_t DecodeTime(SdpCursor& in, SdpTime& time) {
   SDP_STEP(in, kTimeDecode, ReadNumber(in, time.ulStart));
@@ -151,6 +169,10 @@ uint32_t DecodeTime(SdpCursor& in, SdpTime& time) {
 uint32_t EncodeTime(const SdpTime& time, SdpCursor& out) {
   SDP_STEP(out, kTimeEncode, Write(out, "t=", time.ulStart, ' ', time.ulStop));
   return kSdpOk;
+}
+
+char* PutTime(const SdpTime& time, char* at, const char* limit, const SdpCursor& out) {
+  return PutPieces(at, limit, out, "t=", time.ulStart, ' ', time.ulStop);
 }
 
 // r=<repeat interval> <active duration> <offsets from start-time>
@@ -219,9 +241,12 @@ uint32_t EncodeMediaInfo(const SdpStr& text, SdpCursor& out) { return SdpEncodeP
 // The engine writes text lines itself.
 uint32_t RegisterTextLine(SdpLine line) { return RegisterLine(line, Decoder<SdpDecodeTextLine>, nullptr); }
 
-template <auto decode, auto encode>
+template <auto decode, auto encode, SdpPutFn put = nullptr>
 uint32_t Register(std::initializer_list<SdpLine> lines) {
-  for (const SdpLine line : lines) SIP_TRY(RegisterLine(line, Decoder<decode>, Encoder<encode>));
+  for (const SdpLine line : lines) {
+    SIP_TRY(RegisterLine(line, Decoder<decode>, Encoder<encode>));
+    if constexpr (put != nullptr) SIP_TRY(SdpRegPut(LevelOf(line), Number(line), put));
+  }
   return kSdpOk;
 }
 
@@ -231,8 +256,8 @@ uint32_t SdpRegParmLineS() { return RegisterTextLine(SdpLine::Name); }
 uint32_t SdpRegParmLineU() { return RegisterTextLine(SdpLine::Uri); }
 uint32_t SdpRegParmLineE() { return RegisterTextLine(SdpLine::Email); }
 uint32_t SdpRegParmLineP() { return RegisterTextLine(SdpLine::Phone); }
-uint32_t SdpRegParmLineO() { return Register<DecodeOrigin, EncodeOrigin>({SdpLine::Origin}); }
-uint32_t SdpRegParmLineT() { return Register<DecodeTime, EncodeTime>({SdpLine::Time}); }
+uint32_t SdpRegParmLineO() { return Register<DecodeOrigin, EncodeOrigin, Putter<PutOrigin>>({SdpLine::Origin}); }
+uint32_t SdpRegParmLineT() { return Register<DecodeTime, EncodeTime, Putter<PutTime>>({SdpLine::Time}); }
 uint32_t SdpRegParmLineR() { return Register<DecodeRepeat, EncodeRepeat>({SdpLine::Repeat}); }
 uint32_t SdpRegParmLineZ() { return Register<DecodeZone, EncodeZone>({SdpLine::Zone}); }
 uint32_t SdpRegParmLineK() { return Register<DecodeKey, EncodeKey>({SdpLine::Key, SdpLine::MediaKey}); }
@@ -243,11 +268,13 @@ uint32_t SdpRegParmLineI() {
 }
 
 uint32_t SdpRegParmLineC() {
-  return Register<DecodeConnection, EncodeConnection>({SdpLine::Connection, SdpLine::MediaConnection});
+  return Register<DecodeConnection, EncodeConnection, Putter<PutConnection>>(
+      {SdpLine::Connection, SdpLine::MediaConnection});
 }
 
 uint32_t SdpRegParmLineB() {
-  return Register<DecodeBandwidth, EncodeBandwidth>({SdpLine::Bandwidth, SdpLine::MediaBandwidth});
+  return Register<DecodeBandwidth, EncodeBandwidth, Putter<PutBandwidth>>(
+      {SdpLine::Bandwidth, SdpLine::MediaBandwidth});
 }
 
 uint32_t SdpRegAllParmLine() {
