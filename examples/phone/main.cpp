@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <sstream>
 
 #include "digest.h"
@@ -128,11 +129,18 @@ int CatchSignals() {
   return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
+// The events said since the last wait go out together, before the phone waits again: a line is never held back
+// while the phone sleeps, and several lines of one wake-up cost one write.
+int Wait(std::span<pollfd> sources, int timeoutMs) {
+  std::fflush(stdout);
+  return poll(sources.data(), sources.size(), timeoutMs);
+}
+
 void Serve(int signals) {
   pollfd sources[] = {{QueueDescriptor(), POLLIN}, {STDIN_FILENO, POLLIN}, {signals, POLLIN}};
   const auto& [queue, input, interrupt] = sources;
   for (std::string unread; interrupt.revents == 0;) {
-    if (poll(sources, std::size(sources), -1) < 0) continue;
+    if (Wait(sources, -1) < 0) continue;
     if (queue.revents != 0) HandBackQueued();
     if (input.revents != 0 && !ReadCommands(unread)) return;
   }
@@ -144,7 +152,7 @@ void WindDown(const Feature& feature) {
   feature.windDown();
   const auto limit = std::chrono::steady_clock::now() + kWindDownLimit;
   for (pollfd queue = {QueueDescriptor(), POLLIN}; !feature.isIdle() && std::chrono::steady_clock::now() < limit;) {
-    poll(&queue, 1, kWindDownPollMs);
+    Wait({&queue, 1}, kWindDownPollMs);
     HandBackQueued();
   }
 }
@@ -157,7 +165,6 @@ uint32_t Say(const char* format, ...) {
   std::vprintf(format, arguments);
   va_end(arguments);
   std::putchar('\n');
-  std::fflush(stdout);
   return SIP_E_OK;
 }
 

@@ -114,19 +114,32 @@ void FillMediaCallbacks(SipCallFnS& callbacks) {
 
 bool IsAudioCodec(std::string_view name) { return FindAudioCodec(name) != nullptr; }
 
+namespace {
+
+// The codecs come from the command line, so the record is built once; a call changes only its direction.
+SipLocalMediaCap& Capabilities() {
+  static const std::unique_ptr<SipLocalMediaCap> capabilities = [] {
+    auto built = std::make_unique<SipLocalMediaCap>();
+    MediaAudioCap& audio = built->stAudio;
+    uint16_t priority = 0;
+    for (const std::string& name : options.codecs) {
+      const AudioCodec& codec = *FindAudioCodec(name);
+      audio.ulCodecs |= codec.bit;
+      audio.ausPriority[codec.slot] = ++priority;
+      if (codec.add != nullptr) codec.add(audio);
+    }
+    audio.ulCodecs |= SIP_D_AUDIO_DTMF;
+    audio.ulDtmfPayloadType = kDtmfPayloadType;
+    audio.ulPacketTime = kPacketMs;
+    return built;
+  }();
+  return *capabilities;
+}
+
+}  // namespace
+
 uint32_t SetMedia(const Call& call) {
-  const auto capabilities = std::make_unique<SipLocalMediaCap>();
-  MediaAudioCap& audio = capabilities->stAudio;
-  uint16_t priority = 0;
-  for (const std::string& name : options.codecs) {
-    const AudioCodec& codec = *FindAudioCodec(name);
-    audio.ulCodecs |= codec.bit;
-    audio.ausPriority[codec.slot] = ++priority;
-    if (codec.add != nullptr) codec.add(audio);
-  }
-  audio.ulCodecs |= SIP_D_AUDIO_DTMF;
-  audio.ulDtmfPayloadType = kDtmfPayloadType;
-  audio.ulPacketTime = kPacketMs;
-  capabilities->astChanInfo[SIP_E_CHAN_AUDIO].enDir = call.held ? SIP_E_MEDIA_DIR_SENDONLY : SIP_E_MEDIA_DIR_SENDRECV;
-  return SIP_SetLocalCap(call.id, capabilities.get(), 0);
+  SipLocalMediaCap& capabilities = Capabilities();
+  capabilities.astChanInfo[SIP_E_CHAN_AUDIO].enDir = call.held ? SIP_E_MEDIA_DIR_SENDONLY : SIP_E_MEDIA_DIR_SENDRECV;
+  return SIP_SetLocalCap(call.id, &capabilities, 0);
 }

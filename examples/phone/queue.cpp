@@ -2,9 +2,9 @@
 
 #include <sys/eventfd.h>
 
-#include <cstring>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,38 +15,58 @@ struct Item {
   std::vector<char> bytes;
 };
 
+// A buffer is given back once its item is handled, so that a message costs no allocation once the queue has warmed
+// up. More are kept than one wake-up usually brings; beyond that they are freed.
+constexpr size_t kKeptBuffers = 64;
+
 std::mutex mutex;
-std::vector<Item> items;
+std::vector<Item> items;                // Under the mutex.
+std::vector<std::vector<char>> spares;  // Under the mutex.
 const int wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
 // Only the first item wakes the main thread: it takes all that it finds. The signal goes after the lock, so that the
 // main thread does not wake only to wait for it.
-uint32_t Queue(Item item) {
+uint32_t Queue(std::optional<SipPostedMsg> posted, size_t envelope, std::span<const char> bytes) {
   std::unique_lock lock(mutex);
+  std::vector<char> buffer;
+  if (!spares.empty()) {
+    buffer = std::move(spares.back());
+    spares.pop_back();
+  }
+  buffer.resize(envelope);
+  buffer.insert(buffer.end(), bytes.begin(), bytes.end());
   const bool wasEmpty = items.empty();
-  items.push_back(std::move(item));
+  items.push_back({posted, std::move(buffer)});
   lock.unlock();
   if (wasEmpty) eventfd_write(wakeUp, 1);
   return SIP_E_OK;
 }
 
 uint32_t PostMessage(uint32_t id, uint32_t param1, uint32_t param2, void* data, uint32_t length) {
-  const char* bytes = static_cast<const char*>(data);
-  return Queue({SipPostedMsg{id, param1, param2, nullptr, length}, {bytes, bytes + length}});
+  return Queue(SipPostedMsg{id, param1, param2, nullptr, length}, 0, {static_cast<const char*>(data), length});
 }
 
 uint32_t SendStackMessage(uint32_t, uint32_t, uint32_t length, void* message) {
-  std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + length);
-  std::memcpy(bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN, message, length);
-  return Queue({std::nullopt, std::move(bytes)});
+  return Queue(std::nullopt, SIP_D_STACK_MSG_ENVELOPE_LEN, {static_cast<const char*>(message), length});
 }
 
-// The signal is read before the items are taken: one that comes after is for an item that is still to come.
-std::vector<Item> TakeAll() {
+// The signal is read before the items are taken: one that comes after is for an item that is still to come. `taken`
+// comes empty and is swapped in, so that both lists keep their room.
+void TakeAll(std::vector<Item>& taken) {
   eventfd_t count = 0;
   eventfd_read(wakeUp, &count);
   const std::lock_guard lock(mutex);
-  return std::exchange(items, {});  // Left empty, so that the next item wakes the main thread again.
+  std::swap(items, taken);  // Left empty, so that the next item wakes the main thread again.
+}
+
+void GiveBack(std::vector<Item>& handled) {
+  const std::lock_guard lock(mutex);
+  for (Item& item : handled) {
+    if (spares.size() == kKeptBuffers) break;
+    item.bytes.clear();
+    spares.push_back(std::move(item.bytes));
+  }
+  handled.clear();
 }
 
 }  // namespace
@@ -59,7 +79,9 @@ void FillQueueCallbacks(SipCallFnS& callbacks) {
 int QueueDescriptor() { return wakeUp; }
 
 void HandBackQueued() {
-  for (Item& item : TakeAll()) {
+  static std::vector<Item> taken;  // Main thread only, which never comes back in here from a handler.
+  TakeAll(taken);
+  for (Item& item : taken) {
     if (item.posted) {
       item.posted->pvData = item.bytes.empty() ? nullptr : item.bytes.data();
       SIP_AsynRecvMsgExt(&*item.posted);
@@ -67,4 +89,5 @@ void HandBackQueued() {
       SIPCFG_StackMsgHdlrProc(item.bytes.data());
     }
   }
+  GiveBack(taken);
 }

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "base/random_batch.h"
 #include "host/log.h"
-#include "platform/crypto/random.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 
@@ -49,7 +49,7 @@ uint32_t SIP_SafeStrNCpyD(char* pcDest, const char* pcSrc, uint32_t ulCount, uin
 
 uint32_t SIP_Random() {
   uint32_t word = 0;
-  if (const uint32_t result = CRYPT_random(&word, sizeof word); result != kOk) {
+  if (const uint32_t result = SipRandomBytes(&word, sizeof word); result != kOk) {
     APP_LOG_ERROR("CRYPT_random return [%u]", result);
     return 0;
   }

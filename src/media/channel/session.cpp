@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/random_batch.h"
 #include "media/bfcp/floor.h"
 #include "media/bfcp/module.h"
 #include "media/bfcp/service.h"
 #include "media/channel/settings.h"
-#include "platform/crypto/random.h"
 #include "platform/os/bounded.h"
 #include "platform/os/memory.h"
 #include "platform/util/text.h"
@@ -101,7 +101,7 @@ namespace {
 uint64_t DrawOriginId(uint32_t userId) {
   constexpr uint64_t kLargestId = INT64_MAX;
   uint64_t id = 0;
-  if (CRYPT_random(&id, sizeof(id)) != kOk) {
+  if (SipRandomBytes(&id, sizeof(id)) != kOk) {
     APP_LOG_ERROR("CRYPT_random failed, session id %u", userId);
     return userId;
   }
