@@ -123,6 +123,7 @@ void KeepOwnNames(const ParamCodec& codec, SdpCase letterCase) {
 
 uint32_t ReadEqualsNumber(SdpCursor& in, const ValueForm& valueForm, uint32_t& number) {
   SIP_TRY(in.Expect('='));
+  if (valueForm.enBase == SdpBase::Decimal) return ReadDecimal(in, valueForm.ulMin, valueForm.ulMax, number);
   return SdpCursorReadUlBound(in, valueForm.enBase, valueForm.ulMin, valueForm.ulMax, number);
 }
 
