@@ -1,6 +1,7 @@
 #include "sdp/lines/attributes.h"
 
 #include "fixture.h"
+#include "sdp/core/codec.h"
 #include "sdp/lines/core_attributes.h"
 #include "sdp/lines/gpmd.h"
 
@@ -74,6 +75,25 @@ TEST_F(SdpAttributes, AnFmtpIsParsedOnlyAfterItsRtpmap) {
   EXPECT_EQ(SdpGetFmtpValSetCount(Pdu(), 0, 1, fmtp::kText, count), kSdpWrongKind) << "its text is no list";
   EXPECT_OK(SdpGetFmtpValSetCount(Pdu(), 0, 5, fmtp::kH263, count));
   EXPECT_EQ(count, 1);
+}
+
+// The separators between the items of a list, such as the ";" of an a=fmtp, are taken as the cursor's matcher takes
+// them: where it stops, and where it records a mismatch.
+TEST(SdpListSeparators, AreMatchedAsTheCursorMatchesThem) {
+  const std::string_view texts[] = {";x", " ;x", "\t ;x", "  x", "x;", ";", " ;", "  ", ",x", " ,", ";;x", "\r\n"};
+  for (const std::string_view separator : {";", " ;", ",", " ,"}) {
+    for (const std::string_view text : texts) {
+      SCOPED_TRACE(std::string(separator) + "|" + std::string(text));
+      SdpCursor taken;
+      SdpCursor matched;
+      ASSERT_OK(SdpCursorInit(taken, text));
+      ASSERT_OK(SdpCursorInit(matched, text));
+      const bool expected = !matched.AtLineEnd() && SdpCursorMatchStr(matched, SdpCase::Exact, separator) == kSdpOk;
+      EXPECT_EQ(AcceptSeparator(taken, {separator}), expected);
+      EXPECT_EQ(taken.usOffset, matched.usOffset);
+      EXPECT_EQ(taken.usErrPos, matched.usErrPos);
+    }
+  }
 }
 
 TEST_F(SdpAttributes, GettersCheckNameAndKind) {

@@ -310,12 +310,37 @@ class ListBuilder {
   void* items_[kSdpMaxListItems];
 };
 
+// SdpCursorMatchStr for a separator of one character, or of a blank and one character, such as the ";" between the
+// parameters of an a=fmtp, without the call; false for any other.
+inline bool MatchShortSeparator(SdpCursor& in, std::string_view separator, bool& matched) {
+  const bool blanks = separator.size() == 2 && IsBlank(separator[0]) && !IsBlank(separator[1]);
+  if (!blanks && (separator.size() != 1 || IsBlank(separator[0]))) return false;
+  matched = false;
+  if (SdpCursorGetRemain(in) < separator.size()) return true;
+  size_t position = in.usOffset;
+  while (blanks && position < in.usOrgLen && IsBlank(in.pcText[position])) ++position;
+  if (position == in.usOrgLen) return true;
+  if (in.pcText[position] != separator.back()) {
+    in.usErrPos = static_cast<uint16_t>(position);  // As the cursor records a mismatch.
+    return true;
+  }
+  in.usOffset = static_cast<uint16_t>(position + 1);
+  matched = true;
+  return true;
+}
+
 // Tried in order. A leading blank matches any run of blanks.
 using Separators = std::initializer_list<std::string_view>;
 inline bool AcceptSeparator(SdpCursor& in, Separators separators) {
   if (in.AtLineEnd()) return false;
   for (const std::string_view separator : separators) {
-    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
+    if (separator == " ") {
+      if (in.SkipBlanks()) return true;
+    } else if (bool matched = false; MatchShortSeparator(in, separator, matched)) {
+      if (matched) return true;
+    } else if (SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) {
+      return true;
+    }
   }
   return false;
 }
