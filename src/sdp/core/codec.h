@@ -415,12 +415,16 @@ uint32_t SdpDecodeList(SdpCursor& in, SdpList<Item>& list, sdp::Separators separ
   return items.Store(in.Pool());
 }
 
+// The largest record that SdpDecodeListAside takes, so that a list of the most items keeps to a few pages of stack.
+constexpr size_t kSdpMostAsideRecord = 64;
+
 // The same for a list of small records that usually has several items, such as the parameters of an a=fmtp: they are
 // decoded on the stack and stored with the list's new array in one allocation. Without a list, one is made in the
 // same allocation, unless no item decodes.
 template <class Item, class Decode>
 uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>*& list, sdp::Separators separators, Decode decode) {
-  static_assert(sizeof(Item) <= 64 && alignof(Item) <= alignof(void*), "only small records are decoded aside");
+  static_assert(sizeof(Item) <= kSdpMostAsideRecord && alignof(Item) <= alignof(void*),
+                "only small records are decoded aside");
   static constexpr SdpList<Item> kNone{};
   const SdpList<Item>& held = list != nullptr ? *list : kNone;
   alignas(Item) std::byte decoded[kSdpMaxListItems][sizeof(Item)];
