@@ -219,6 +219,21 @@ TEST_F(SdpVideo, H264ParameterNames) {
   EXPECT_EQ(typeOf("max-fs;x"), 0);  // The name runs on to the "=".
 }
 
+// A decoded list is as full as its array: the next parameter grows it and leaves the decoded ones as they were, for a
+// few parameters, stored together, and for many.
+TEST_F(SdpVideo, H264ParametersAppendedAfterDecoding) {
+  for (const std::string_view params : {"packetization-mode=1;max-fs=99",
+                                        "packetization-mode=1;max-fs=99;max-mbps=1;max-cpb=2;max-dpb=3;max-smbps=4"}) {
+    SCOPED_TRACE(params);
+    ASSERT_OK(DecodeMedia("a=rtpmap:97 H264/90000\na=fmtp:97 " + std::string(params) + "\n"));
+    uint16_t position = kSdpAppend;
+    ASSERT_OK(SdpSetAttrFmtpH264NumParam(Pdu(), 0, 1, h264::kMaxBr, 0, UINT32_MAX, 500, &position));
+    ASSERT_OK(SdpSetAttrFmtpH264NumParam(Pdu(), 0, 1, h264::kMaxRcmdNaluSize, 0, UINT32_MAX, 600));
+    EXPECT_EQ(EncodedMedia(),
+              "a=rtpmap:97 H264/90000\na=fmtp:97 " + std::string(params) + ";max-br=500;max-rcmd-nalu-size=600\n");
+  }
+}
+
 TEST_F(SdpVideo, Mpeg4) {
   CheckFmtp("MP4A-LATM", {{"mode=aac-hbr; SizeLength=13; ", "mode=AAC-hbr;sizeLength=13"},
                           "config=\"40\";mode=other;foo=1",
