@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "sdp/codecs/mime_audio.h"
 #include "sdp/codecs/t38.h"
+#include "sdp/core/tokens.h"
 #include "sdp/lines/attributes.h"
 #include "sdp/lines/media.h"
 #include "sdp/lines/registration.h"
@@ -48,6 +49,20 @@ TEST(SdpAudioNames, CaseOfTheRegistration) {
     ASSERT_OK(SdpGetMediaAttrFmtpG729Param(set->stPdus[0], 0, 1, 0, param));
     EXPECT_EQ(param->usId, type);
   }
+}
+
+// A name that its table held before the codec registered it keeps the id that the table gives it.
+TEST(SdpAudioNames, NameHeldBeforeTheCodec) {
+  constexpr uint16_t kEarlierId = 9;
+  SdpLibrary library(SdpLibrary::Modules::None);
+  for (const auto registration : {SdpRegAllParmLine, SdpRegParmLineM, SdpRegParmLineA}) ASSERT_OK(registration());
+  ASSERT_OK(SdpRegToken(SdpTable::G729Param, "annexb", kEarlierId, SdpCase::Ignore));
+  ASSERT_OK(SdpRegMime(SdpCase::Ignore));
+  SdpPduSetPtr set;
+  ASSERT_OK(library.Decode(Crlf("v=0\nm=audio 9 RTP/AVP 18\na=rtpmap:18 G729/8000\na=fmtp:18 annexb=no\n"), set));
+  const SdpFmtpParam* param = nullptr;
+  ASSERT_OK(SdpGetMediaAttrFmtpG729Param(set->stPdus[0], 0, 1, 0, param));
+  EXPECT_EQ(param->usId, kEarlierId);
 }
 
 TEST_F(SdpAudio, RefusesWhatItDoesNotKnow) {
