@@ -1,6 +1,7 @@
 #include "sdp/lines/attributes.h"
 
 #include "fixture.h"
+#include "sdp/core/codec.h"
 #include "sdp/lines/core_attributes.h"
 #include "sdp/lines/gpmd.h"
 
@@ -27,6 +28,9 @@ TEST_F(SdpAttributes, CoreAttributes) {
       "fmtp:97",
       "fmtp:97 any thing",
       {"fmtp:abc x=1", 0x2703},
+      "fmtp:65535 x=1",
+      {"fmtp:0097 x", "fmtp:97 x"},
+      {"fmtp:65536 x=1", 0x2702},
       "ptime:$",
       "maxptime:40",
       {"ptime:x", 0xA700},
@@ -71,6 +75,25 @@ TEST_F(SdpAttributes, AnFmtpIsParsedOnlyAfterItsRtpmap) {
   EXPECT_EQ(SdpGetFmtpValSetCount(Pdu(), 0, 1, fmtp::kText, count), kSdpWrongKind) << "its text is no list";
   EXPECT_OK(SdpGetFmtpValSetCount(Pdu(), 0, 5, fmtp::kH263, count));
   EXPECT_EQ(count, 1);
+}
+
+// The separators between the items of a list, such as the ";" of an a=fmtp, are taken as the cursor's matcher takes
+// them: where it stops, and where it records a mismatch.
+TEST(SdpListSeparators, AreMatchedAsTheCursorMatchesThem) {
+  const std::string_view texts[] = {";x", " ;x", "\t ;x", "  x", "x;", ";", " ;", "  ", ",x", " ,", ";;x", "\r\n"};
+  for (const std::string_view separator : {";", " ;", ",", " ,"}) {
+    for (const std::string_view text : texts) {
+      SCOPED_TRACE(std::string(separator) + "|" + std::string(text));
+      SdpCursor taken;
+      SdpCursor matched;
+      ASSERT_OK(SdpCursorInit(taken, text));
+      ASSERT_OK(SdpCursorInit(matched, text));
+      const bool expected = !matched.AtLineEnd() && SdpCursorMatchStr(matched, SdpCase::Exact, separator) == kSdpOk;
+      EXPECT_EQ(AcceptSeparator(taken, {separator}), expected);
+      EXPECT_EQ(taken.usOffset, matched.usOffset);
+      EXPECT_EQ(taken.usErrPos, matched.usErrPos);
+    }
+  }
 }
 
 TEST_F(SdpAttributes, GettersCheckNameAndKind) {

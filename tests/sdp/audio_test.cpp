@@ -5,6 +5,7 @@
 #include "sdp/codecs/t38.h"
 #include "sdp/lines/attributes.h"
 #include "sdp/lines/media.h"
+#include "sdp/lines/registration.h"
 
 namespace {
 
@@ -30,6 +31,23 @@ TEST_F(SdpAudio, KeepsWhatItDoesNotKnow) {
   CheckFmtp("MPA", {"layer=4;samplerate=44100;mode=stereo;bitrate=128"});
   CheckFmtp("SMV", {"maxinterleave=5", "maxinterleave=65537"});
   CheckFmtp("rtx", {"apt=96;rtx-time=3000"});
+}
+
+// A codec registered to tell the case of its names takes only the spelling of its table.
+TEST(SdpAudioNames, CaseOfTheRegistration) {
+  SdpLibrary library(SdpLibrary::Modules::None);
+  for (const auto registration : {SdpRegAllParmLine, SdpRegParmLineM, SdpRegParmLineA}) ASSERT_OK(registration());
+  ASSERT_OK(SdpRegMime(SdpCase::Exact));
+  for (const auto& [name, type] : {std::pair{"annexb", int{g729::kAnnexB}}, {"ANNEXB", 0}, {"annexB", 0}}) {
+    SCOPED_TRACE(name);
+    SdpPduSetPtr set;
+    const std::string body =
+        std::string("v=0\nm=audio 9 RTP/AVP 18\na=rtpmap:18 G729/8000\na=fmtp:18 ") + name + "=no\n";
+    ASSERT_OK(library.Decode(Crlf(body), set));
+    const SdpFmtpParam* param = nullptr;
+    ASSERT_OK(SdpGetMediaAttrFmtpG729Param(set->stPdus[0], 0, 1, 0, param));
+    EXPECT_EQ(param->usId, type);
+  }
 }
 
 TEST_F(SdpAudio, RefusesWhatItDoesNotKnow) {

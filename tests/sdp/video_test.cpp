@@ -164,6 +164,61 @@ TEST_F(SdpVideo, H264) {
   CheckFmtp("H264", {{"foo=1", 13072}});
 }
 
+// Every name of the table in its own case, in upper case and mixed, and words that are only close to one: the ids
+// are the table's, and a word that is no name is kept whole with id 0.
+TEST_F(SdpVideo, H264ParameterNames) {
+  static constexpr std::pair<std::string_view, uint16_t> kNames[] = {
+      {"profile-level-id", h264::kProfileLevelId},
+      {"max-mbps", h264::kMaxMbps},
+      {"max-fs", h264::kMaxFs},
+      {"max-cpb", h264::kMaxCpb},
+      {"max-dpb", h264::kMaxDpb},
+      {"max-br", h264::kMaxBr},
+      {"redundant-pic-cap", h264::kRedundantPicCap},
+      {"sprop-parameter-sets", h264::kSpropParameterSets},
+      {"parameter-add", h264::kParameterAdd},
+      {"packetization-mode", h264::kPacketizationMode},
+      {"sprop-interleaving-depth", h264::kSpropInterleavingDepth},
+      {"sprop-deint-buf-req", h264::kSpropDeintBufReq},
+      {"deint-buf-cap", h264::kDeintBufCap},
+      {"sprop-init-buf-time", h264::kSpropInitBufTime},
+      {"sprop-max-don-diff", h264::kSpropMaxDonDiff},
+      {"max-rcmd-nalu-size", h264::kMaxRcmdNaluSize},
+      {"max-smbps", h264::kMaxSmbps},
+      {"max-recv-level", h264::kMaxRecvLevel},
+      {"use-level-src-parameter-sets", h264::kUseLevelSrcParameterSets},
+      {"in-band-parameter-sets", h264::kInBandParameterSets},
+      {"level-asymmetry-allowed", h264::kLevelAsymmetryAllowed},
+      {"sar-understood", h264::kSarUnderstood},
+      {"sar-supported", h264::kSarSupported},
+      {"sprop-level-parameter-sets", h264::kSpropLevelParameterSets},
+  };
+  // The type of the one parameter of "<name>=1", where every name takes a 1; -1 when it does not decode.
+  const auto typeOf = [this](const std::string& name) {
+    if (DecodeMedia("a=rtpmap:97 H264/90000\na=fmtp:97 " + name + "=1\n") != kSdpOk) return -1;
+    uint16_t type = UINT16_MAX;
+    return SdpGetAttrFmtpH264ItemType(Pdu(), 0, 1, 0, type) == kSdpOk ? int{type} : -1;
+  };
+  for (const auto& [name, id] : kNames) {
+    SCOPED_TRACE(name);
+    const std::string exact(name);
+    std::string upper = exact;
+    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
+    std::string mixed = exact;
+    mixed.back() = AsciiUpper(mixed.back());
+    for (const std::string& spelling : {exact, upper, mixed}) EXPECT_EQ(typeOf(spelling), id) << spelling;
+    std::string second = exact;
+    second[1] = '#';
+    std::string middle = exact;
+    middle[exact.size() / 2] = '#';
+    const std::string nearMisses[] = {
+        exact + "x", exact.substr(0, exact.size() - 1),      "x" + exact.substr(1), second, middle,
+        exact + " ", exact.substr(0, exact.size() - 1) + "_"};
+    for (const std::string& spelling : nearMisses) EXPECT_EQ(typeOf(spelling), 0) << spelling;
+  }
+  EXPECT_EQ(typeOf("max-fs;x"), 0);  // The name runs on to the "=".
+}
+
 TEST_F(SdpVideo, Mpeg4) {
   CheckFmtp("MP4A-LATM", {{"mode=aac-hbr; SizeLength=13; ", "mode=AAC-hbr;sizeLength=13"},
                           "config=\"40\";mode=other;foo=1",

@@ -1,12 +1,129 @@
 #include "sdp/codecs/parameters.h"
 
+#include <atomic>
+#include <bit>
+#include <cstring>
+
 #include "sdp/core/pdu.h"
 
 namespace sdp {
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "a packed name holds its first byte lowest");
+
+constexpr uint8_t kCaseBit = 0x20;
+
+// A codec's own names by their length and first letter, so that the usual name is found without its token table. A
+// codec keeps them only when registering its names put every one into the table, with its id and the letter case
+// given, so that they match just what the table would; a name that another module adds to the table is looked up
+// there. Written during bring-up, before any decode.
+struct OwnNames {
+  static constexpr size_t kBuckets = 64;
+  static constexpr uint8_t kNone = UINT8_MAX;
+
+  std::atomic<const ParamCodec*> pstCodec;  // The codec whose names these are, or null.
+  bool bIgnoreCase;
+  std::array<uint8_t, kBuckets> aucFirst;  // The first of the codec's rows in each bucket, or kNone.
+  std::array<uint8_t, kNone> aucNext;      // The next row in the bucket of each row.
+};
+
+constexpr size_t kCodecSlots = 32;  // Beyond the ids of the codecs with named parameters.
+OwnNames ownNames[kCodecSlots];
+
+size_t BucketOf(size_t length, char first) {
+  constexpr size_t kSpread = 31;
+  return (length * kSpread + (static_cast<uint8_t>(first) | kCaseBit)) % OwnNames::kBuckets;
+}
+
+// The offset of the first "=" among the first `reach` bytes, or `reach`.
+size_t FindEquals(const char* text, size_t reach) {
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kHighBits = kLowBits << (CHAR_BIT - 1);
+  constexpr uint64_t kEquals = kLowBits * '=';
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= reach; at += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, text + at, sizeof word);
+    const uint64_t differs = word ^ kEquals;
+    // The lowest byte marked is the first "=": a false mark only follows a true one.
+    if (const uint64_t marks = (differs - kLowBits) & ~differs & kHighBits; marks != 0) {
+      return at + static_cast<size_t>(std::countr_zero(marks)) / CHAR_BIT;
+    }
+  }
+  while (at < reach && text[at] != '=') ++at;
+  return at;
+}
+
+uint64_t LoadWord(const char* text) {
+  uint64_t word = 0;
+  std::memcpy(&word, text, sizeof word);
+  return word;
+}
+
+bool SameWord(const PackedName::Word& name, uint64_t text, bool ignoreCase) {
+  const uint64_t letters = ignoreCase ? name.ullLetters : 0;
+  return (text | letters) == (name.ullBytes | letters);
+}
+
+// `text` has at least a word's room, and `length` bytes before its "=".
+bool SameName(const PackedName& name, const char* text, size_t length, bool ignoreCase) {
+  const size_t tail = length > sizeof(uint64_t) ? length - sizeof(uint64_t) : 0;
+  if (!SameWord(name.stTail, LoadWord(text + tail) & name.ullTailMask, ignoreCase)) return false;
+  for (size_t word = 0; word * sizeof(uint64_t) < tail; ++word) {
+    if (!SameWord(name.astHead[word], LoadWord(text + word * sizeof(uint64_t)), ignoreCase)) return false;
+  }
+  return true;
+}
+
+// The row of the codec's own name at the cursor, which it passes, or null where the token table must look.
+const Param* FindOwnName(SdpCursor& in, const ParamCodec& codec) {
+  if (codec.usCodec >= kCodecSlots) return nullptr;
+  const OwnNames& own = ownNames[codec.usCodec];
+  if (own.pstCodec.load(std::memory_order_acquire) != &codec) return nullptr;
+  const char* const start = in.pcText + in.usOffset;
+  const size_t room = static_cast<size_t>(in.usOrgLen - in.usOffset);
+  if (room < sizeof(uint64_t)) return nullptr;
+  const size_t reach = std::min(room, PackedName::kMost + 1);
+  const size_t length = FindEquals(start, reach);
+  if (length == 0 || length == reach) return nullptr;
+  for (uint8_t row = own.aucFirst[BucketOf(length, *start)]; row != OwnNames::kNone; row = own.aucNext[row]) {
+    const Param& param = codec.params[row];
+    if (param.stPacked.ucLength == length && SameName(param.stPacked, start, length, own.bIgnoreCase)) {
+      in.usOffset = static_cast<uint16_t>(in.usOffset + length);
+      return &param;
+    }
+  }
+  return nullptr;
+}
+
+// Whether the token table's reader would take every byte of the name, in either case, as part of one word.
+bool ReadsWhole(const ParamCodec& codec, std::string_view name, SdpCase letterCase) {
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    const bool continues = codec.stNameEnds.Continues(c, codec.ulNameClass);
+    const char other = static_cast<char>(c ^ kCaseBit);
+    return continues &&
+           (letterCase == SdpCase::Exact || !IsAsciiLetter(c) || codec.stNameEnds.Continues(other, codec.ulNameClass));
+  });
+}
+
+// Files the codec's packed names, which the token table holds just as the rows say.
+void KeepOwnNames(const ParamCodec& codec, SdpCase letterCase) {
+  OwnNames& own = ownNames[codec.usCodec];
+  own.bIgnoreCase = letterCase == SdpCase::Ignore;
+  own.aucFirst.fill(OwnNames::kNone);
+  for (size_t row = codec.params.size(); row-- > 0;) {
+    const Param& param = codec.params[row];
+    if (param.stPacked.ucLength == 0 || !ReadsWhole(codec, param.name, letterCase)) continue;
+    uint8_t& first = own.aucFirst[BucketOf(param.name.size(), param.name.front())];
+    own.aucNext[row] = first;
+    first = static_cast<uint8_t>(row);
+  }
+  own.pstCodec.store(&codec, std::memory_order_release);
+}
+
 uint32_t ReadEqualsNumber(SdpCursor& in, const ValueForm& valueForm, uint32_t& number) {
   SIP_TRY(in.Expect('='));
+  if (valueForm.enBase == SdpBase::Decimal) return ReadDecimal(in, valueForm.ulMin, valueForm.ulMax, number);
   return SdpCursorReadUlBound(in, valueForm.enBase, valueForm.ulMin, valueForm.ulMax, number);
 }
 
@@ -100,9 +217,12 @@ uint32_t DecodeParam(SdpCursor& in, const ParamCodec& codec, SdpFmtpParam& param
   const uint16_t itemStart = in.usOffset;
   in.SkipBlanks();
   const uint16_t nameStart = in.usOffset;
-  const uint32_t lookUp = ReadTokenId(in, codec.ulNameClass, codec.stNameEnds, codec.enNames, param.usId);
+  const Param* own = FindOwnName(in, codec);
+  const uint32_t lookUp =
+      own != nullptr ? kSdpOk : ReadTokenId(in, codec.ulNameClass, codec.stNameEnds, codec.enNames, param.usId);
   if (lookUp == kSdpOk) {
-    const Param& row = codec.RowOf(param.usId);
+    if (own != nullptr) param.usId = own->usId;
+    const Param& row = own != nullptr ? *own : codec.RowOf(param.usId);
     param.enKind = row.stForm.enKind;
     if (const uint32_t result = row.stForm.pfnRead(in, codec, row, param); result != kKeepWhole) return result;
   } else if (lookUp != kSdpUnknownWord || !in.stCtx.bKeepUnknown) {
@@ -141,7 +261,18 @@ uint32_t EncodeParams(const ParamCodec& codec, const SdpFmtp& record, SdpCursor&
 }
 
 uint32_t RegisterParamNames(const ParamCodec& codec, SdpCase letterCase) {
-  for (const Param& row : codec.params) SIP_TRY(RegisterWord(codec.enNames, {row.name, row.usId}, letterCase));
+  const bool slotted = codec.usCodec < kCodecSlots && codec.params.size() < OwnNames::kNone;
+  if (slotted) ownNames[codec.usCodec].pstCodec.store(nullptr, std::memory_order_relaxed);
+  bool allNew = true;
+  for (const Param& row : codec.params) {
+    const uint32_t result = SdpRegToken(codec.enNames, row.name, row.usId, letterCase);
+    if (result == kSdpAlreadyPresent) {
+      allNew = false;  // Modules share some words: the table's entry may have another id or case.
+      continue;
+    }
+    SIP_TRY(result);
+  }
+  if (slotted && allNew && codec.stNameEnds.Has('=')) KeepOwnNames(codec, letterCase);
   return kSdpOk;
 }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <span>
 
+#include "platform/util/text.h"
 #include "sdp/lines/fmtp_list.h"
 
 namespace sdp {
@@ -67,12 +70,60 @@ constexpr ValueForm Numbers(ValueReader read, uint32_t min, uint32_t max, ValueW
 
 }  // namespace form
 
+// A parameter name as machine words, so that the decoder compares a name of the text with a few loads rather than
+// looking it up in the codec's token table: the words from its start, and the word that ends with its last byte
+// (or holds all of a short name). Longer names are not packed and go to the table.
+struct PackedName {
+  static constexpr size_t kHeadWords = 3;
+  static constexpr size_t kMost = (kHeadWords + 1) * sizeof(uint64_t);
+
+  struct Word {
+    uint64_t ullBytes = 0;
+    uint64_t ullLetters = 0;  // The bit that tells the case of each letter.
+  };
+
+  std::array<Word, kHeadWords> astHead{};  // Every eight bytes from the start to the tail, which the last may overlap.
+  Word stTail;
+  uint64_t ullTailMask = 0;  // The bytes of the tail that belong to the name.
+  uint8_t ucLength = 0;      // 0 when the name is not packed.
+
+  static constexpr PackedName Of(std::string_view name) {
+    PackedName packed;
+    if (name.empty() || name.size() > kMost) return packed;
+    const size_t tail = name.size() > sizeof(uint64_t) ? name.size() - sizeof(uint64_t) : 0;
+    for (size_t word = 0; word * sizeof(uint64_t) < tail; ++word) {
+      packed.astHead[word] = WordOf(name.substr(word * sizeof(uint64_t), sizeof(uint64_t)));
+    }
+    packed.stTail = WordOf(name.substr(tail));
+    const size_t tailLength = name.size() - tail;
+    packed.ullTailMask = tailLength == sizeof(uint64_t) ? ~uint64_t{0} : (uint64_t{1} << tailLength * CHAR_BIT) - 1;
+    packed.ucLength = static_cast<uint8_t>(name.size());
+    return packed;
+  }
+
+ private:
+  static constexpr uint8_t kCaseBit = 0x20;
+
+  static constexpr Word WordOf(std::string_view bytes) {
+    Word word;
+    for (size_t at = 0; at < bytes.size() && at < sizeof(uint64_t); ++at) {
+      const auto byte = static_cast<uint8_t>(bytes[at]);
+      const bool letter = IsAsciiLetter(static_cast<char>(byte));
+      const int shift = static_cast<int>(at * CHAR_BIT);
+      word.ullBytes |= uint64_t{byte} << shift;
+      if (letter) word.ullLetters |= uint64_t{kCaseBit} << shift;
+    }
+    return word;
+  }
+};
+
 struct Param {
   uint16_t usId;
   std::string_view name;
   ValueForm stForm;
   uint32_t ulDecodeCode;
   uint32_t ulEncodeCode;
+  PackedName stPacked = PackedName::Of(name);
 };
 
 // The row for names that another module has added to a codec's table.

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <tuple>
 
 #include "platform/util/number.h"
@@ -308,12 +310,37 @@ class ListBuilder {
   void* items_[kSdpMaxListItems];
 };
 
+// SdpCursorMatchStr for a separator of one character, or of a blank and one character, such as the ";" between the
+// parameters of an a=fmtp, without the call; false for any other.
+inline bool MatchShortSeparator(SdpCursor& in, std::string_view separator, bool& matched) {
+  const bool blanks = separator.size() == 2 && IsBlank(separator[0]) && !IsBlank(separator[1]);
+  if (!blanks && (separator.size() != 1 || IsBlank(separator[0]))) return false;
+  matched = false;
+  if (SdpCursorGetRemain(in) < separator.size()) return true;
+  size_t position = in.usOffset;
+  while (blanks && position < in.usOrgLen && IsBlank(in.pcText[position])) ++position;
+  if (position == in.usOrgLen) return true;
+  if (in.pcText[position] != separator.back()) {
+    in.usErrPos = static_cast<uint16_t>(position);  // As the cursor records a mismatch.
+    return true;
+  }
+  in.usOffset = static_cast<uint16_t>(position + 1);
+  matched = true;
+  return true;
+}
+
 // Tried in order. A leading blank matches any run of blanks.
 using Separators = std::initializer_list<std::string_view>;
 inline bool AcceptSeparator(SdpCursor& in, Separators separators) {
   if (in.AtLineEnd()) return false;
   for (const std::string_view separator : separators) {
-    if (separator == " " ? in.SkipBlanks() : SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) return true;
+    if (separator == " ") {
+      if (in.SkipBlanks()) return true;
+    } else if (bool matched = false; MatchShortSeparator(in, separator, matched)) {
+      if (matched) return true;
+    } else if (SdpCursorMatchStr(in, SdpCase::Exact, separator) == kSdpOk) {
+      return true;
+    }
   }
   return false;
 }
@@ -322,6 +349,50 @@ inline bool AcceptSeparator(SdpCursor& in, Separators separators) {
 
 // What an item that does not decode does to its list.
 enum class SdpBadItem : uint8_t { FailsList, EndsList };
+
+namespace sdp {
+
+// The bytes of a new list's head and item array, and of `count` small records behind them, in one allocation.
+template <class Item>
+struct AsideLayout {
+  static constexpr size_t kHead = (sizeof(SdpList<Item>) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+
+  size_t ulHead;
+  size_t ulSlots;
+  size_t ulRecords;
+
+  AsideLayout(bool withHead, uint16_t total, uint16_t count)
+      : ulHead(withHead ? kHead : 0), ulSlots(size_t{total} * sizeof(void*)), ulRecords(size_t{count} * sizeof(Item)) {}
+  size_t Bytes() const { return ulHead + ulSlots + ulRecords; }
+};
+
+// Appends `count` records to the list, copied into the pool: behind the new array where that fits a block of the
+// initial size, else each on its own. `created` asks for a new list, made in the same allocation, in place of `list`.
+template <class Item>
+uint32_t StoreDecoded(SdpPool& pool, SdpList<Item>& list, const Item* decoded, uint16_t count,
+                      SdpList<Item>** created = nullptr) {
+  if (count == 0) return kSdpOk;
+  const auto total = static_cast<uint16_t>(list.usCount + count);
+  const AsideLayout<Item> layout(created != nullptr, total, count);
+  const bool together = SdpPoolFitsInitialBlock(pool, layout.Bytes());
+  auto* memory = static_cast<char*>(SdpPoolAlloc(pool, together ? layout.Bytes() : layout.ulHead + layout.ulSlots));
+  if (memory == nullptr) return kSdpNoMemory;
+  auto** items = reinterpret_cast<void**>(memory + layout.ulHead);
+  auto* records = reinterpret_cast<Item*>(memory + layout.ulHead + layout.ulSlots);
+  for (uint16_t i = 0; i < count; ++i) {
+    Item* record = together ? &records[i] : static_cast<Item*>(SdpPoolAlloc(pool, sizeof(Item)));
+    if (record == nullptr) return kSdpNoMemory;
+    std::memcpy(static_cast<void*>(record), &decoded[i], sizeof(Item));
+    items[list.usCount + i] = record;
+  }
+  if (list.usCount != 0) std::copy_n(list.ppvItems, list.usCount, items);
+  SdpList<Item>& stored = created != nullptr ? *(*created = new (memory) SdpList<Item>) : list;
+  stored.usCount = stored.usCapacity = total;
+  stored.ppvItems = items;
+  return kSdpOk;
+}
+
+}  // namespace sdp
 
 // Appends items, read by decode(in, item), for as long as a separator follows.
 template <class Item, class Decode>
@@ -342,6 +413,34 @@ uint32_t SdpDecodeList(SdpCursor& in, SdpList<Item>& list, sdp::Separators separ
     if (result == kSdpNoMoreLines || !sdp::AcceptSeparator(in, separators)) break;
   }
   return items.Store(in.Pool());
+}
+
+// The largest record that SdpDecodeListAside takes, so that a list of the most items keeps to a few pages of stack.
+constexpr size_t kSdpMostAsideRecord = 64;
+
+// The same for a list of small records that usually has several items, such as the parameters of an a=fmtp: they are
+// decoded on the stack and stored with the list's new array in one allocation. Without a list, one is made in the
+// same allocation, unless no item decodes.
+template <class Item, class Decode>
+uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>*& list, sdp::Separators separators, Decode decode) {
+  static_assert(sizeof(Item) <= kSdpMostAsideRecord && alignof(Item) <= alignof(void*),
+                "only small records are decoded aside");
+  static constexpr SdpList<Item> kNone{};
+  const SdpList<Item>& held = list != nullptr ? *list : kNone;
+  alignas(Item) std::byte decoded[kSdpMaxListItems][sizeof(Item)];
+  uint16_t count = 0;
+  while (held.usCount + count < kSdpMaxListItems) {
+    Item& item = *new (decoded[count]) Item;
+    std::memset(static_cast<void*>(&item), 0, sizeof item);  // As a new record of the pool is.
+    const uint32_t result = decode(in, item);
+    if (result != kSdpOk && result != kSdpNoMoreLines) return result;
+    ++count;
+    if (result == kSdpNoMoreLines || !sdp::AcceptSeparator(in, separators)) break;
+  }
+  const Item* first = std::launder(reinterpret_cast<const Item*>(decoded[0]));
+  if (list != nullptr) return sdp::StoreDecoded(in.Pool(), *list, first, count);
+  SdpList<Item> empty{};
+  return sdp::StoreDecoded(in.Pool(), empty, first, count, &list);
 }
 
 template <class Item, class Decode>

@@ -18,6 +18,8 @@ struct alignas(std::max_align_t) SdpPoolBlock {
   }
 };
 
+static_assert(sizeof(SdpPoolBlock) == kSdpPoolBlockHeader);
+
 namespace {
 
 constexpr uint32_t kLiveTag = 0x4D4D4350;

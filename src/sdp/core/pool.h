@@ -36,6 +36,13 @@ uint32_t SdpPoolUsed(const SdpPool& pool);
 void* SdpPoolAlloc(SdpPool& pool, size_t size);
 // Whether a request of `size` bytes fits a block of the maximum size, so that only a lack of memory can refuse it.
 bool SdpPoolCanHold(const SdpPool& pool, size_t size);
+// What a block of the pool holds before its data.
+constexpr size_t kSdpPoolBlockHeader = alignof(std::max_align_t);
+
+// Whether a request of `size` bytes fits a block of the initial size, which the pool's creator may keep at hand.
+inline bool SdpPoolFitsInitialBlock(const SdpPool& pool, size_t size) {
+  return size + alignof(void*) + kSdpPoolBlockHeader <= pool.ulInitialBlockSize;
+}
 void* SdpPoolRealloc(SdpPool& pool, void* old, size_t oldSize, size_t newSize);
 
 // Creates a zero-filled record.

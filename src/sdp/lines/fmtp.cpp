@@ -17,6 +17,11 @@ const SdpCodec& CodecOf(uint16_t id) { return SdpCodecOf(SdpLevel::Fmtp, id); }
 
 uint32_t DecodeFormat(SdpCursor& in, SdpNumOrToken& format) {
   if (in.AtEnd()) return Fail(in, kDecode + 1, kSdpEndOfText);
+  // The usual payload type, read here; a number that fails is read again below, to report it as it always was.
+  if (uint16_t payloadType = 0; SdpIsDigit(in.Peek()) && ReadNumber(in, payloadType) == kSdpOk) {
+    format = SdpNumOrToken::Number(payloadType);
+    return kSdpOk;
+  }
   const uint32_t code = SdpIsDigit(in.Peek()) ? kDecode + 2 : kDecode + 3;
   SDP_STEP(in, code, SdpDecodeNumOrToken(in, format));
   return kSdpOk;

@@ -29,9 +29,10 @@ uint32_t GetOrCreateValue(SdpPool& pool, SdpFmtp& record, Value*& value) {
 // Gives a failing item's own code.
 template <class Item, class Decode>
 uint32_t DecodeFmtpItems(SdpCursor& in, SdpFmtp& record, Separators separators, Decode decode) {
-  SdpList<Item>* list = nullptr;
-  SIP_TRY(GetOrCreateValue(in.Pool(), record, list));
-  return SdpDecodeList(in, *list, separators, decode);
+  auto* list = static_cast<SdpList<Item>*>(record.pvValue);
+  SIP_TRY(SdpDecodeListAside(in, list, separators, decode));
+  record.pvValue = list;
+  return kSdpOk;
 }
 
 }  // namespace sdp
