@@ -40,7 +40,15 @@ TEST_F(SdpLines, SessionLines) {
 }
 
 TEST_F(SdpLines, MediaLines) {
+  const auto formats = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " " + std::to_string(i);
+    return text;
+  };
   Check("v=0\nm=", {
+                       "audio 9 RTP/AVP 0 wb 96 x-text 65535 65536 $",
+                       "audio 9 RTP/AVP" + formats(kSdpMaxListItems),
+                       {"audio 9 RTP/AVP" + formats(kSdpMaxListItems + 1), 768},
                        "audio 70000 RTP/AVP 0",
                        "x-kind $ X-PROTO abc 3gpp 70000 wb",
                        "audio 9 AAL5/IEEE:2A 1",

@@ -547,6 +547,31 @@ uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>*& list, sdp::Separators
   return sdp::StoreDecoded(in.Pool(), empty, first, count, &list);
 }
 
+// SdpDecodeList, with its items decoded on the stack as SdpDecodeListAside decodes them, for a list of a record such as
+// the formats of an m= line.
+template <class Item, class Decode>
+uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>& list, sdp::Separators separators, Decode decode,
+                            SdpBadItem badItem) {
+  static_assert(sizeof(Item) <= kSdpMostAsideRecord && alignof(Item) <= alignof(void*),
+                "only small records are decoded aside");
+  alignas(Item) std::byte decoded[kSdpMaxListItems][sizeof(Item)];
+  uint16_t count = 0;
+  while (list.usCount + count < kSdpMaxListItems) {
+    const uint16_t start = in.usOffset;
+    Item& item = *new (decoded[count]) Item;
+    std::memset(static_cast<void*>(&item), 0, sizeof item);  // As a new record of the pool is.
+    const uint32_t result = decode(in, item);
+    if (result != kSdpOk && result != kSdpNoMoreLines) {
+      if (badItem == SdpBadItem::FailsList || result == kSdpNoMemory) return result;
+      in.usOffset = start;
+      break;
+    }
+    ++count;
+    if (result == kSdpNoMoreLines || !sdp::AcceptSeparator(in, separators)) break;
+  }
+  return sdp::StoreDecoded(in.Pool(), list, std::launder(reinterpret_cast<const Item*>(decoded[0])), count);
+}
+
 template <class Item, class Decode>
 uint32_t SdpDecodeListSep(SdpCursor& in, SdpList<Item>& list, std::string_view separator, Decode decode) {
   return SdpDecodeList(in, list, {separator}, decode);

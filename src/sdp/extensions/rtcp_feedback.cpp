@@ -72,7 +72,24 @@ uint32_t DecodeParam(SdpCursor& in, uint16_t type, SdpRtcpFbParam& param) {
   return kSdpOk;
 }
 
+// A payload type that a blank ends, read in place. No format word is all digits, so the word look-up below could only
+// miss it and read the number after all.
+bool ReadPayloadType(SdpCursor& in, SdpNumOrToken& format) {
+  constexpr uint32_t kRadix = 10;
+  uint32_t value = 0;
+  uint16_t end = in.usOffset;
+  for (uint32_t digit = 0; end < in.usOrgLen && (digit = static_cast<uint8_t>(in.pcText[end]) - '0') < kRadix; ++end) {
+    value = value * kRadix + digit;
+    if (value > UINT16_MAX) return false;
+  }
+  if (end == in.usOffset || end == in.usOrgLen || !until::kSpace.Has(in.pcText[end])) return false;
+  format = SdpNumOrToken::Number(static_cast<uint16_t>(value));
+  in.usOffset = end;
+  return true;
+}
+
 uint32_t DecodeFormat(SdpCursor& in, SdpNumOrToken& format) {
+  if (ReadPayloadType(in, format)) return kSdpOk;
   format.enKind = SdpFormatKind::Token;
   const uint32_t lookUp = ReadTokenId(in, chars::kToken, until::kSpace, SdpTable::Format, format.usValue);
   if (lookUp != kSdpUnknownWord) return lookUp == kSdpOk ? kSdpOk : Fail(in, kDecode + 1, lookUp);

@@ -175,7 +175,7 @@ uint32_t DecodeTransport(SdpCursor& in, SdpTransport& transport) {
     return id >= protocol::kFirstFormatless && id <= protocol::kLastFormatless ? kSdpOk : kSdpNotFound;
   // Through a lambda, so that the list's loop reads each format in line.
   const auto decodeFormat = [](SdpCursor& from, SdpFormat& format) { return DecodeFormat(from, format); };
-  SIP_TRY(SdpDecodeList(in, transport.stFormats, {" "}, decodeFormat, SdpBadItem::EndsList));
+  SIP_TRY(SdpDecodeListAside(in, transport.stFormats, {" "}, decodeFormat, SdpBadItem::EndsList));
   return transport.stFormats.usCount != 0 ? kSdpOk : kSdpNotFound;
 }
 
