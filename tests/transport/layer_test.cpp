@@ -59,6 +59,24 @@ TEST_F(Layer, AnswersAtTheSourceOfARequest) {
   EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
+// What the host's thread sends while it handles a received message wakes the dispatcher once that ends: one answer,
+// and more answers than the dispatcher's queue holds, all leave and are each reported.
+TEST_F(Layer, AnswersGivenWhileARequestIsHandledAllLeaveAndAreReported) {
+  static uint32_t answers;
+  onArrival = [](const Arrival& request) {
+    for (uint32_t id = 0; id < answers; ++id) EXPECT_EQ(Answer(request, id), kSipOk);
+  };
+  for (const uint32_t count : {1U, 45U}) {
+    answers = count;
+    results.clear();
+    peer.SendUdp(port, SipText(kOptions, Headers()));
+    for (uint32_t answer = 0; answer < count; ++answer) ASSERT_TRUE(peer.Receive("200")) << answer << " of " << count;
+    ASSERT_TRUE(AwaitResults(count));
+    for (const Result& result : results) EXPECT_EQ(result.code, kSent);
+    EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+  }
+}
+
 TEST_F(Layer, WithoutRportAnswersAtTheViaPortAndLeavesTheViaAlone) {
   ScriptedPeer other([this] { host.Pump(); });
   peer.SendUdp(port, SipText(kOptions, Headers("SIP/2.0/UDP " + other.HostPort() + ";received=127.0.0.9")));
