@@ -18,6 +18,7 @@
 #include "socket/debug/control.h"
 #include "socket/tls/tick.h"
 #include "socket/zant.h"
+#include "transport/dispatcher/glue.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void ZantTickTaskAdapter() {
       RunsWithinMemory(ZantCheckTlsTickTask);
     }
     RunsWithinMemory(ZantCheckSendRecvTickTask);
+    tptd::PostHeldReports();
     const uint32_t stepMs = gDataStepMs;
     ZELM_SleepMs(stepMs);
     sincePassMs += stepMs;
@@ -131,7 +133,9 @@ void ZantTickTaskAdapter() {
 
 uint32_t StartTickTask() {
   gTickRuns = true;
-  return ZELM_PthreadCreate(*gTickThread, "sip-tick", ZantTickTaskAdapter);
+  const uint32_t result = ZELM_PthreadCreate(*gTickThread, "sip-tick", ZantTickTaskAdapter);
+  if (result == kOk) tptd::HoldReportsForTheTick(true);
+  return result;
 }
 
 uint32_t ConfigureAndStart() {
@@ -178,6 +182,7 @@ uint32_t ZANT_Init() {
 void ZANT_StopTickTask() {
   gTickRuns = false;
   gTickThread->Join();
+  tptd::HoldReportsForTheTick(false);
 }
 
 void ZANT_DeInit() {
