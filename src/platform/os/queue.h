@@ -56,12 +56,13 @@ class OsQueue {
   std::optional<Message> Read() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return closed_ || !messages_.empty(); });
-    if (messages_.empty()) return std::nullopt;
-    std::optional<Message> message(std::move(messages_.front()));
-    messages_.pop_front();
-    lock.unlock();
-    changed_.notify_all();
-    return message;
+    return TakeOldest(lock);
+  }
+
+  // The oldest message, or nothing when none is queued. Never waits.
+  std::optional<Message> TryRead() {
+    std::unique_lock lock(mutex_);
+    return TakeOldest(lock);
   }
 
   // Refuses further messages and wakes everyone who waits.
@@ -87,6 +88,16 @@ class OsQueue {
     lock.unlock();
     changed_.notify_all();
     return 0;
+  }
+
+  // A writer that waits for room is woken after the lock is given up.
+  std::optional<Message> TakeOldest(std::unique_lock<std::mutex>& lock) {
+    if (messages_.empty()) return std::nullopt;
+    std::optional<Message> message(std::move(messages_.front()));
+    messages_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return message;
   }
 
   const size_t capacity_;

@@ -1,16 +1,13 @@
 #include "transport/dispatcher/glue.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/porting.h"
 #include "message/decoder/result.h"
-#include "platform/util/immortal.h"
 #include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "transport/dispatcher/log.h"
@@ -33,61 +30,19 @@ uint32_t SendToHost(Record record) {
                     &record, sizeof record);
 }
 
+// The send results that a thread which holds its reports has yet to give the host, oldest first.
 using HeldReport = std::variant<TptDSendSuccMsg, TptDSendFailMsg>;
-
-// Send results wait here while the tick thread runs. It gives them to the host after each of its passes and before a
-// message that it receives, so that the host's thread wakes once for a message and the results of the sends before
-// it, rather than once more after each run of sends. Safe from any thread; no lock is held while the host is called.
-class HeldReports {
- public:
-  // False when the result is to go to the host at once.
-  bool Hold(const HeldReport& report) {
-    const std::lock_guard lock(mutex_);
-    return holding_ && RunsWithinMemory([&] { reports_.push_back(report); });
-  }
-
-  void SetHolding(bool holding) {
-    {
-      const std::lock_guard lock(mutex_);
-      holding_ = holding;
-    }
-    Post();
-  }
-
-  void Post() {
-    std::unique_lock lock(mutex_);
-    while (!reports_.empty()) {
-      const std::vector<HeldReport> taken = std::exchange(reports_, {});
-      ++posting_;
-      lock.unlock();
-      for (const HeldReport& report : taken) std::visit([](const auto& record) { SendToHost(record); }, report);
-      lock.lock();
-      --posting_;
-    }
-    if (posting_ == 0) given_.notify_all();
-  }
-
-  // Also waits for what another thread has taken to give.
-  void PostAndAwait() {
-    Post();
-    std::unique_lock lock(mutex_);
-    given_.wait(lock, [this] { return posting_ == 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable given_;
-  std::vector<HeldReport> reports_;  // Oldest first.
-  uint32_t posting_ = 0;             // Threads that give the host what they took.
-  bool holding_ = false;
-};
-
-Immortal<HeldReports> gHeldReports;
+thread_local bool tHoldsReports;
+thread_local std::vector<HeldReport> tHeldReports;
+constexpr size_t kMostHeldReports = 40;  // So that a dispatcher that never runs dry still reports every few sends.
 
 template <typename Record>
 void Report(Record record) {
-  if (gHeldReports->Hold(record)) return;
-  gHeldReports->Post();  // Those held before it go first.
+  if (tHoldsReports && RunsWithinMemory([&record] { tHeldReports.emplace_back(record); })) {
+    if (tHeldReports.size() >= kMostHeldReports) tptd::PostHeldReports();
+    return;
+  }
+  tptd::PostHeldReports();
   SendToHost(record);
 }
 
@@ -192,13 +147,13 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
 void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp) {
   if (!ticket.WantsResult()) return;
   Report(TptDSendSuccMsg{TPTD_SENDRESULT_SUCC, ticket.ulTptObjId, ticket.ulTimeStamp, linkTimeStamp, appConnId,
-                         ticket.usTptCxtId, gRun});
+                             ticket.usTptCxtId, gRun});
 }
 
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason) {
   if (!ticket.WantsResult()) return;
   Report(TptDSendFailMsg{TPTD_SENDRESULT_FAIL, static_cast<uint16_t>(failureCode), reason, ticket.ulTptObjId,
-                         ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
+                             ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
 }
 
 void SipStackTptDToTptMsgProc(const void* message) {
@@ -221,6 +176,15 @@ void SipStackTptDToTptMsgProc(const void* message) {
 
 void tptd::OutdateSendResults() { ++gRun; }
 
-void tptd::HoldReportsForTheTick(bool tickRuns) { gHeldReports->SetHolding(tickRuns); }
-void tptd::PostHeldReports() { gHeldReports->Post(); }
-void tptd::AwaitHeldReports() { gHeldReports->PostAndAwait(); }
+void tptd::HoldReportsOnThisThread() { tHoldsReports = true; }
+
+// The host may hand a message back at once, on this thread, and so add reports while these are given.
+void tptd::PostHeldReports() {
+  std::vector<HeldReport> reports;
+  while (!tHeldReports.empty()) {
+    reports.swap(tHeldReports);
+    for (const HeldReport& report : reports) std::visit([](const auto& record) { SendToHost(record); }, report);
+    reports.clear();
+  }
+  tHeldReports.swap(reports);  // Keeps the room for the next run.
+}

@@ -40,11 +40,9 @@ namespace tptd {
 // Makes every send result that the host still holds stale.
 void OutdateSendResults();
 
-// While the tick runs, send results wait for it to give them to the host after each pass with PostHeldReports, which
-// is at most a data step later; a received message goes after those held before it. Switching the holding off gives
-// what is held. AwaitHeldReports returns once every result held before it is with the host.
-void HoldReportsForTheTick(bool tickRuns);
+// From then on, the send results of the calling thread wait for PostHeldReports, which gives them to the host in their
+// order. A received message that the thread reports goes after them.
+void HoldReportsOnThisThread();
 void PostHeldReports();
-void AwaitHeldReports();
 
 }  // namespace tptd

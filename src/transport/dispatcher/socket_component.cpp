@@ -18,7 +18,6 @@
 #include "socket/debug/control.h"
 #include "socket/tls/tick.h"
 #include "socket/zant.h"
-#include "transport/dispatcher/glue.h"
 
 namespace {
 
@@ -122,7 +121,6 @@ void ZantTickTaskAdapter() {
       RunsWithinMemory(ZantCheckTlsTickTask);
     }
     RunsWithinMemory(ZantCheckSendRecvTickTask);
-    tptd::PostHeldReports();
     const uint32_t stepMs = gDataStepMs;
     ZELM_SleepMs(stepMs);
     sincePassMs += stepMs;
@@ -133,9 +131,7 @@ void ZantTickTaskAdapter() {
 
 uint32_t StartTickTask() {
   gTickRuns = true;
-  const uint32_t result = ZELM_PthreadCreate(*gTickThread, "sip-tick", ZantTickTaskAdapter);
-  if (result == kOk) tptd::HoldReportsForTheTick(true);
-  return result;
+  return ZELM_PthreadCreate(*gTickThread, "sip-tick", ZantTickTaskAdapter);
 }
 
 uint32_t ConfigureAndStart() {
@@ -182,7 +178,6 @@ uint32_t ZANT_Init() {
 void ZANT_StopTickTask() {
   gTickRuns = false;
   gTickThread->Join();
-  tptd::HoldReportsForTheTick(false);
 }
 
 void ZANT_DeInit() {

@@ -41,21 +41,31 @@ void Handle(Message& message) {
   } else if (auto* event = std::get_if<TptDLinkEventMsg>(&message)) {
     TptDOnConnectEventInd(event->stEvent);
     if (!event->pstDone) return;
-    tptd::AwaitHeldReports();
+    tptd::PostHeldReports();
     event->pstDone->Post();
   } else {
-    tptd::AwaitHeldReports();
+    tptd::PostHeldReports();
     std::get<Marker>(message)->Post();
   }
+}
+
+// The send results of a run of queued messages go to the host together once the queue is empty, so that the host's
+// thread wakes once for them rather than between the sends.
+std::optional<Message> NextMessage(TptDThreadCb& cb) {
+  if (std::optional<Message> message = cb.stQueue.TryRead()) return message;
+  tptd::PostHeldReports();
+  return cb.stQueue.Read();
 }
 
 void TptDMsgSendThread(TptDThreadCb& cb) {
   TPTD_LOG_INFO("TPTD thread begin: %p", static_cast<void*>(&cb));
   tIsDispatcherThread = true;
-  while (std::optional<Message> message = cb.stQueue.Read()) {
+  tptd::HoldReportsOnThisThread();
+  while (std::optional<Message> message = NextMessage(cb)) {
     const std::lock_guard lock(cb.stMutex);
     if (cb.bRunning) RunsWithinMemory([&message] { Handle(*message); });
   }
+  tptd::PostHeldReports();
   TPTD_LOG_INFO("TPTD thread exit");
 }
 
