@@ -59,8 +59,8 @@ TEST_F(Layer, AnswersAtTheSourceOfARequest) {
   EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
-// What the host's thread sends while it handles a received message wakes the dispatcher once that ends: one answer,
-// and more answers than the dispatcher's queue holds, all leave and are each reported.
+// What the host's thread sends while it handles a received message, one answer or more answers than the dispatcher's
+// queue holds, all leave and are each reported.
 TEST_F(Layer, AnswersGivenWhileARequestIsHandledAllLeaveAndAreReported) {
   static uint32_t answers;
   onArrival = [](const Arrival& request) {
@@ -75,6 +75,23 @@ TEST_F(Layer, AnswersGivenWhileARequestIsHandledAllLeaveAndAreReported) {
     for (const Result& result : results) EXPECT_EQ(result.code, kSent);
     EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
   }
+}
+
+// The layers above may take their time over a request, or wait in a callback of the host's or the application's, while
+// the caller retransmits what goes unanswered (RFC 3261 section 17.2.1 wants a 100 out within 200 ms): an answer that
+// they give leaves at once, while the handling still runs.
+TEST_F(Layer, AnAnswerGivenWhileARequestIsHandledLeavesBeforeTheHandlingEnds) {
+  ScriptedPeer caller;  // Pumps nothing: the host's thread is inside the handling while it waits.
+  bool answered = false;
+  onArrival = [&caller, &answered](const Arrival& request) {
+    ASSERT_EQ(Answer(request), kSipOk);
+    answered = static_cast<bool>(caller.Receive("200", std::chrono::seconds(1)));
+  };
+  caller.SendUdp(port, SipText(kOptions, Headers()));
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_TRUE(answered);
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
 TEST_F(Layer, WithoutRportAnswersAtTheViaPortAndLeavesTheViaAlone) {

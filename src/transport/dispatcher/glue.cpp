@@ -2,9 +2,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <utility>
-#include <variant>
-#include <vector>
 
 #include "base/porting.h"
 #include "message/decoder/result.h"
@@ -28,22 +25,6 @@ template <typename Record>
 uint32_t SendToHost(Record record) {
   return SS_SendMsg(gCompIds.ulTptdAppId, gCompIds.ulTptdInstanceId, gCompIds.ulStackAppId, gCompIds.ulStackInstanceId,
                     &record, sizeof record);
-}
-
-// The send results that a thread which holds its reports has yet to give the host, oldest first.
-using HeldReport = std::variant<TptDSendSuccMsg, TptDSendFailMsg>;
-thread_local bool tHoldsReports;
-thread_local std::vector<HeldReport> tHeldReports;
-constexpr size_t kMostHeldReports = 40;  // So that a dispatcher that never runs dry still reports every few sends.
-
-template <typename Record>
-void Report(Record record) {
-  if (tHoldsReports && RunsWithinMemory([&record] { tHeldReports.emplace_back(record); })) {
-    if (tHeldReports.size() >= kMostHeldReports) tptd::PostHeldReports();
-    return;
-  }
-  tptd::PostHeldReports();
-  SendToHost(record);
 }
 
 template <typename Record>
@@ -140,25 +121,23 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
   const HostToken token = OrOutOfMemory(HostToken::None, [&copy] { return HostPark(std::move(copy)); });
   if (token == HostToken::None) return;
   const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
-  tptd::PostHeldReports();  // What was sent before this arrived is reported before it.
   if (SendToHost(TptDRecvMsg{TPTD_RECVMSG, network, token, compression}) != kSipOk) HostClaimItem(token);
 }
 
 void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp) {
   if (!ticket.WantsResult()) return;
-  Report(TptDSendSuccMsg{TPTD_SENDRESULT_SUCC, ticket.ulTptObjId, ticket.ulTimeStamp, linkTimeStamp, appConnId,
+  SendToHost(TptDSendSuccMsg{TPTD_SENDRESULT_SUCC, ticket.ulTptObjId, ticket.ulTimeStamp, linkTimeStamp, appConnId,
                              ticket.usTptCxtId, gRun});
 }
 
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason) {
   if (!ticket.WantsResult()) return;
-  Report(TptDSendFailMsg{TPTD_SENDRESULT_FAIL, static_cast<uint16_t>(failureCode), reason, ticket.ulTptObjId,
+  SendToHost(TptDSendFailMsg{TPTD_SENDRESULT_FAIL, static_cast<uint16_t>(failureCode), reason, ticket.ulTptObjId,
                              ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
 }
 
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
-  const tptd::SendHold hold;  // What answers one message leaves in one wake of the dispatcher.
   const auto type = Read<uint32_t>(message);
   TPTD_LOG_DEBUG("start process tpt to tptd msg: %s", NameOf(type));
   switch (type) {
@@ -175,16 +154,3 @@ void SipStackTptDToTptMsgProc(const void* message) {
 }
 
 void tptd::OutdateSendResults() { ++gRun; }
-
-void tptd::HoldReportsOnThisThread() { tHoldsReports = true; }
-
-// The host may hand a message back at once, on this thread, and so add reports while these are given.
-void tptd::PostHeldReports() {
-  std::vector<HeldReport> reports;
-  while (!tHeldReports.empty()) {
-    reports.swap(tHeldReports);
-    for (const HeldReport& report : reports) std::visit([](const auto& record) { SendToHost(record); }, report);
-    reports.clear();
-  }
-  tHeldReports.swap(reports);  // Keeps the room for the next run.
-}

@@ -40,9 +40,4 @@ namespace tptd {
 // Makes every send result that the host still holds stale.
 void OutdateSendResults();
 
-// From then on, the send results of the calling thread wait for PostHeldReports, which gives them to the host in their
-// order. A received message that the thread reports goes after them.
-void HoldReportsOnThisThread();
-void PostHeldReports();
-
 }  // namespace tptd

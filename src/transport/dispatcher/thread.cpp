@@ -9,7 +9,6 @@
 #include "platform/util/out_of_memory.h"
 #include "transport/dispatcher/dispatcher.h"
 #include "transport/dispatcher/event_handling.h"
-#include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/sending.h"
 
@@ -31,41 +30,25 @@ struct TptDThreadCb {
 // Set before the socket component knows our callbacks, and cleared after its thread has ended.
 Immortal<std::unique_ptr<TptDThreadCb>> gThreadCb;
 thread_local bool tIsDispatcherThread;
-thread_local uint32_t tSendHolds;  // The SendHold scopes open on this thread.
-thread_local bool tWakeOwed;       // A send of this thread's is queued without having woken the dispatcher.
 
-// Whoever waits for a message has the results of everything before it with the host by then.
 void Handle(Message& message) {
   if (const auto* request = std::get_if<TptDQueMsg>(&message)) {
     SipStackTptToTptDProc(*request);
   } else if (auto* event = std::get_if<TptDLinkEventMsg>(&message)) {
     TptDOnConnectEventInd(event->stEvent);
-    if (!event->pstDone) return;
-    tptd::PostHeldReports();
-    event->pstDone->Post();
+    if (event->pstDone) event->pstDone->Post();
   } else {
-    tptd::PostHeldReports();
     std::get<Marker>(message)->Post();
   }
-}
-
-// The send results of a run of queued messages go to the host together once the queue is empty, so that the host's
-// thread wakes once for them rather than between the sends.
-std::optional<Message> NextMessage(TptDThreadCb& cb) {
-  if (std::optional<Message> message = cb.stQueue.TryRead()) return message;
-  tptd::PostHeldReports();
-  return cb.stQueue.Read();
 }
 
 void TptDMsgSendThread(TptDThreadCb& cb) {
   TPTD_LOG_INFO("TPTD thread begin: %p", static_cast<void*>(&cb));
   tIsDispatcherThread = true;
-  tptd::HoldReportsOnThisThread();
-  while (std::optional<Message> message = NextMessage(cb)) {
+  while (std::optional<Message> message = cb.stQueue.Read()) {
     const std::lock_guard lock(cb.stMutex);
     if (cb.bRunning) RunsWithinMemory([&message] { Handle(*message); });
   }
-  tptd::PostHeldReports();
   TPTD_LOG_INFO("TPTD thread exit");
 }
 
@@ -101,12 +84,7 @@ uint32_t TptDThreadInit() {
 }
 
 uint32_t TptDSendMsg(TptDQueMsg request) {
-  return WriteQueue([&](OsQueue<Message>& queue) {
-    if (tSendHolds == 0) return queue.Write(std::move(request), kQueueTimeOutMs);
-    const uint32_t result = queue.Write(std::move(request), kQueueTimeOutMs, OsQueueWake::Later);
-    tWakeOwed = tWakeOwed || result == kSipOk;
-    return result;
-  });
+  return WriteQueue([&](OsQueue<Message>& queue) { return queue.Write(std::move(request), kQueueTimeOutMs); });
 }
 
 uint32_t TptDSendMsg(TptDLinkEventMsg event) {
@@ -134,14 +112,6 @@ void DestroyThread() {
 }
 
 bool IsDispatcherThread() { return tIsDispatcherThread; }
-
-SendHold::SendHold() { ++tSendHolds; }
-
-SendHold::~SendHold() {
-  if (--tSendHolds != 0 || !tWakeOwed) return;
-  tWakeOwed = false;
-  if (*gThreadCb != nullptr) (*gThreadCb)->stQueue.Wake();
-}
 
 void AwaitQueuedWork() {
   if (*gThreadCb == nullptr) return;

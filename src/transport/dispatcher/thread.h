@@ -20,16 +20,6 @@ void StopThread();
 void DestroyThread();
 
 bool IsDispatcherThread();
-
-// While one is open, the sends that this thread queues wake the dispatcher once, when the outermost one closes. For a
-// stretch of work that may send several messages; anything that waits for the dispatcher still wakes it.
-class SendHold {
- public:
-  SendHold();
-  SendHold(const SendHold&) = delete;
-  SendHold& operator=(const SendHold&) = delete;
-  ~SendHold();
-};
 // Returns once everything that was queued before has been handled. Not for the dispatcher's own thread.
 void AwaitQueuedWork();
 
