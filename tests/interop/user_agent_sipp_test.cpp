@@ -1,4 +1,6 @@
 // Whole calls between SIPp and the stack alone, driven through the user agent's interface.
+#include <thread>
+
 #include "support/real_peers.h"
 #include "transaction/configuration.h"
 #include "ua/ua_fixture.h"
@@ -54,6 +56,25 @@ TEST_P(UserAgentWithSipp, Answers) {
   });
   Sipp sipp = Sipp::Caller(port, IsTcp(), kCalls);
   ExpectEveryCallSucceeded(sipp, Slot::ConnectAckInd);
+}
+
+// An offer that the layer above takes its time over, as a host's callback might, still has its 100 Trying leave at
+// once: the caller gives up on a 100 that comes later than 400 ms.
+TEST_P(UserAgentWithSipp, SendsTryingWhileTheAnswerTakesItsTime) {
+  uint32_t calls = 0;
+  On(Slot::SetupSsnInd, [&](const Indication& offer) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const SipSuConId id{++calls};
+    EXPECT_EQ(SipUaAlertingReq(kUa, offer.spConId, id, offer.txnId, Response(180, {OwnContact()})), kOk);
+    EXPECT_EQ(SipUaConnectReq(kUa, offer.spConId, id, offer.txnId, Response(200, {OwnContact()}, kSdp)), kOk);
+  });
+  On(Slot::ReleaseSsnInd, [&](const Indication& bye) {
+    EXPECT_EQ(SipUaReleaseSsnRsp(kUa, bye.spConId, bye.suConId, bye.txnId, Response(200)), kOk);
+  });
+  Sipp sipp = Sipp::Client("awaits_trying", port, IsTcp());  // One call: the host's thread is busy with it.
+  ASSERT_TRUE(host.PumpUntil([&] { return sipp.HasExited(); }, 2 * kPatience)) << sipp.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output();
+  EXPECT_EQ(calls, 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, UserAgentWithSipp, testing::Values(SipTransportType::Udp, SipTransportType::Tcp),

@@ -59,6 +59,41 @@ TEST_F(Layer, AnswersAtTheSourceOfARequest) {
   EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
+// What the host's thread sends while it handles a received message, one answer or more answers than the dispatcher's
+// queue holds, all leave and are each reported.
+TEST_F(Layer, AnswersGivenWhileARequestIsHandledAllLeaveAndAreReported) {
+  static uint32_t answers;
+  onArrival = [](const Arrival& request) {
+    for (uint32_t id = 0; id < answers; ++id) EXPECT_EQ(Answer(request, id), kSipOk);
+  };
+  for (const uint32_t count : {1U, 45U}) {
+    answers = count;
+    results.clear();
+    peer.SendUdp(port, SipText(kOptions, Headers()));
+    for (uint32_t answer = 0; answer < count; ++answer) ASSERT_TRUE(peer.Receive("200")) << answer << " of " << count;
+    ASSERT_TRUE(AwaitResults(count));
+    for (const Result& result : results) EXPECT_EQ(result.code, kSent);
+    EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+  }
+}
+
+// The layers above may take their time over a request, or wait in a callback of the host's or the application's, while
+// the caller retransmits what goes unanswered (RFC 3261 section 17.2.1 wants a 100 out within 200 ms): an answer that
+// they give leaves at once, while the handling still runs.
+TEST_F(Layer, AnAnswerGivenWhileARequestIsHandledLeavesBeforeTheHandlingEnds) {
+  ScriptedPeer caller;  // Pumps nothing: the host's thread is inside the handling while it waits.
+  bool answered = false;
+  onArrival = [&caller, &answered](const Arrival& request) {
+    ASSERT_EQ(Answer(request), kSipOk);
+    answered = static_cast<bool>(caller.Receive("200", std::chrono::seconds(1)));
+  };
+  caller.SendUdp(port, SipText(kOptions, Headers()));
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_TRUE(answered);
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+}
+
 TEST_F(Layer, WithoutRportAnswersAtTheViaPortAndLeavesTheViaAlone) {
   ScriptedPeer other([this] { host.Pump(); });
   peer.SendUdp(port, SipText(kOptions, Headers("SIP/2.0/UDP " + other.HostPort() + ";received=127.0.0.9")));

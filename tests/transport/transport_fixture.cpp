@@ -29,6 +29,7 @@ TransportTest::TransportTest() {
 TransportTest::~TransportTest() {
   arrivals.clear();
   results.clear();
+  onArrival = nullptr;
   SIP_SetZANTTICKTIME(0);
 }
 
@@ -52,6 +53,7 @@ void TransportTest::StartTransport() {
     std::string body(SipSbGetStringBufferLen(buffer), '\0');
     if (!body.empty()) SipSbCopySbToCharBuffer(buffer, body.data(), static_cast<uint32_t>(body.size()));
     arrivals.push_back({SipDsmShareMsg(sdu.pstSipMsg), network, body});
+    if (onArrival) onArrival(arrivals.back());
   };
   ASSERT_EQ(SipTptRegTptHiFn(user), kSipOk);
   SipHllmRegLinkUnEstablishFn([](uint32_t, uint32_t) { ++linksLost; });

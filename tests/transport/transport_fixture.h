@@ -3,6 +3,7 @@
 
 #include <ucsip/transport.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class TransportTest : public LibraryTest {
   [[nodiscard]] bool AwaitResults(size_t count);
 
   static inline std::vector<Arrival> arrivals;
+  // Runs on the host's thread as each message arrives, while it is handled.
+  static inline std::function<void(const Arrival&)> onArrival;
   static inline std::vector<Result> results;
   static inline std::atomic<int> linksLost;
 
