@@ -111,11 +111,10 @@ uint32_t EncodeAttributes(SdpLine line, const SdpAnyList& lines, SdpCursor& out)
   const auto& list = static_cast<const SdpAttrList&>(lines);
   const auto encode = [](const SdpAttr& attr, SdpCursor& to) { return EncodeAttribute(attr, to); };
   out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = 0; i < list.usCount; ++i) {
+  for (uint16_t i = PutLinesInWindow(out, PutAttributeLine, list, 0); i < list.usCount;
+       i = PutLinesInWindow(out, PutAttributeLine, list, i + 1)) {
     out.stCtx.usItemIndex = i;
-    const SdpElement<SdpAttr>& element = list[i];
-    if (PutInWindow(out, PutAttributeLine, element)) continue;
-    SIP_TRY(EncodeLine(line, encode, element, out));
+    SIP_TRY(EncodeLine(line, encode, list[i], out));
   }
   return kSdpOk;
 }
