@@ -70,7 +70,7 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
   return kSdpOk;
 }
 
-// The value of the line as EncodeAttribute writes it, behind the ":" where there is one.
+// The value of the line as EncodeAttribute writes it, behind the ":" where there is one, for which `at` has room.
 char* PutValue(const SdpAttr& attr, const SdpCodec& codec, char* at, const char* limit, const SdpCursor& out) {
   if (attr.enKind == SdpValueKind::None) return at;
   if (attr.enKind == SdpValueKind::Text) {
@@ -81,7 +81,7 @@ char* PutValue(const SdpAttr& attr, const SdpCodec& codec, char* at, const char*
     value.Put(text);
     return value.At();
   }
-  if (codec.pfnPut == nullptr || !HasRoom(at, limit, sizeof(':'))) return nullptr;
+  if (codec.pfnPut == nullptr) return nullptr;
   *at = ':';
   return codec.pfnPut(&attr, at + 1, limit, out);
 }
@@ -94,7 +94,7 @@ char* PutAttributeLine(const SdpElement<SdpAttr>& element, char* at, const char*
   if (!element.IsParsed() || !attr.stName.IsKnown()) return nullptr;
   const SdpAttrHead head = SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId);
   if (head.pstName == nullptr || head.pstCodec == nullptr || head.pstName->ulLen > kShortCopyMost ||
-      !HasRoom(at, limit, kHead.size() + kShortCopyMost)) {
+      !HasRoom(at, limit, kHead.size() + kShortCopyMost + sizeof(':'))) {
     return nullptr;
   }
   std::memcpy(at, kHead.data(), kHead.size());
