@@ -184,8 +184,9 @@ TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
 TEST_F(SdpEngine, WritesNumbersOfEveryLengthBackAsRead) {
   std::string lines(kHead);
   for (const std::string_view number :
-       {"0", "9", "10", "99", "100", "127", "128", "999", "1000", "9999", "10000", "99999", "100000", "999999",
-        "1000000", "999999999", "1000000000", "4294967295"}) {
+       {"0",        "9",        "10",        "99",        "100",        "127",       "128",     "999",
+        "1000",     "9999",     "10000",     "99999",     "100000",     "999999",    "1000000", "9999999",
+        "10000000", "99999999", "100000000", "999999999", "1000000000", "4294967295"}) {
     lines.append("a=ptime:").append(number).append("\n");
   }
   const std::string body = Crlf(lines);

@@ -58,6 +58,13 @@ void WriteDecimalBackwards(char* end, uint32_t number) {
   }
 }
 
+// Four digits, with their leading zeros, of a number below kFourDigitLimit.
+char* PutFourDigits(char* place, uint32_t number) {
+  PutDigitPair(place, number / kPairRadix);
+  PutDigitPair(place + kPairLength, number % kPairRadix);
+  return place + 2 * kPairLength;
+}
+
 // Apart, so that the common case saves no registers for the call.
 [[gnu::noinline]] uint32_t PutDecimalInNewWindow(SdpCursor& out, uint32_t number) {
   SIP_TRY(SdpCursorMakeRoom(out));
@@ -87,19 +94,21 @@ uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
 }
 
 char* PutDecimalAt(char* place, uint32_t number) {
-  // Most numbers of a body have at most six digits: they are written forwards, as PutShortDecimalAt writes them.
+  // Forwards, as PutShortDecimalAt writes a short one: the leading one or two digits, then pairs of digits, without
+  // counting them. A 32-bit number has at most two digits ahead of its last eight.
   constexpr uint32_t kSixDigitLimit = kShortLimit * kPairRadix;
+  constexpr uint32_t kEightDigitLimit = kShortLimit * kShortLimit;
   if (number < kFourDigitLimit) return PutShortDecimalAt(place, number);
-  if (number < kSixDigitLimit) {
-    char* const rest = PutLeadingDigits(place, number / kShortLimit);
-    const uint32_t lastFour = number % kShortLimit;
-    PutDigitPair(rest, lastFour / kPairRadix);
-    PutDigitPair(rest + kPairLength, lastFour % kPairRadix);
-    return rest + 2 * kPairLength;
+  if (number < kSixDigitLimit)
+    return PutFourDigits(PutLeadingDigits(place, number / kShortLimit), number % kShortLimit);
+  const uint32_t lastFour = number % kShortLimit;
+  if (number < kEightDigitLimit) {
+    char* const rest = PutLeadingDigits(place, number / kSixDigitLimit);
+    PutDigitPair(rest, number / kShortLimit % kPairRadix);
+    return PutFourDigits(rest + kPairLength, lastFour);
   }
-  char* const end = place + DecimalLength(number);
-  WriteDecimalBackwards(end, number);
-  return end;
+  char* const rest = PutLeadingDigits(place, number / kEightDigitLimit);
+  return PutFourDigits(PutFourDigits(rest, number / kShortLimit % kShortLimit), lastFour);
 }
 
 // Rare in a body: a number that the stage's window cannot take is tried again in a new window.

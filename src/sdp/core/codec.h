@@ -266,6 +266,25 @@ bool PutInWindow(SdpCursor& out, Put put, const Record& record) {
   return true;
 }
 
+// Writes the lines of `list` from `first` on with `put`, as PutInWindow writes each, while it writes them: the place is
+// held here between them instead of in the cursor, and the window's end is looked up once. Gives the index of the
+// first line that `put` declined, or the count of the list; the cursor is past the lines that it wrote.
+template <class Item, class Put>
+uint16_t PutLinesInWindow(SdpCursor& out, Put put, const SdpList<Item>& list, uint16_t first) {
+  const char* const limit = PutLimit(out);
+  if (limit == nullptr) return first;
+  char* at = out.pcOutput + out.usOffset;
+  uint16_t i = first;
+  for (; i < list.usCount; ++i) {
+    out.stCtx.usItemIndex = i;
+    char* const end = put(list[i], at, limit, out);
+    if (end == nullptr) break;
+    at = end;
+  }
+  out.usOffset = static_cast<uint16_t>(at - out.pcOutput);
+  return i;
+}
+
 // What SdpEncodeList writes of a list with a separator and no line ends, each item written with `put`.
 template <class Item, class Put>
 char* PutList(const SdpList<Item>& list, char separator, Put put, char* at, const char* limit, const SdpCursor& out) {

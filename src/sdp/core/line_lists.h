@@ -7,17 +7,25 @@
 
 namespace sdp {
 
-// A parsed line and its line end, written with `put` (see SdpPutFn), and whether it was.
+// A parsed line and its line end, written at `at` with `put` (see SdpPutFn), and the end of them; null where it was
+// not.
 template <class Record>
-bool PutLine(SdpPutFn put, const SdpElement<Record>& element, SdpCursor& out) {
-  const char* const limit = PutLimit(out);
-  if (put == nullptr || limit == nullptr || !element.IsParsed()) return false;
-  char* const end = put(&element.stValue, out.pcOutput + out.usOffset, limit, out);
-  if (end == nullptr || !HasRoom(end, limit, 2)) return false;
+char* PutLineAt(SdpPutFn put, const SdpElement<Record>& element, char* at, const char* limit, const SdpCursor& out) {
+  if (put == nullptr || !element.IsParsed()) return nullptr;
+  char* const end = put(&element.stValue, at, limit, out);
+  if (end == nullptr || !HasRoom(end, limit, 2)) return nullptr;
   RoomWriter lineEnd(end);
   lineEnd.Put('\r', '\n');
-  out.usOffset = static_cast<uint16_t>(lineEnd.At() - out.pcOutput);
-  return true;
+  return lineEnd.At();
+}
+
+// The same in the window of a staged cursor, moving it past the line, and whether it was written.
+template <class Record>
+bool PutLine(SdpPutFn put, const SdpElement<Record>& element, SdpCursor& out) {
+  const auto putLine = [put](const SdpElement<Record>& line, char* at, const char* limit, const SdpCursor& to) {
+    return PutLineAt(put, line, at, limit, to);
+  };
+  return PutInWindow(out, putLine, element);
 }
 
 // `encode` takes the record of a parsed line. Apart from the put, which writes most lines, so that the callers save
@@ -44,10 +52,14 @@ uint32_t EncodeLine(SdpLine line, Encode encode, const SdpElement<Record>& eleme
 template <class Record, class Encode>
 uint32_t EncodeLines(SdpLine line, Encode encode, const SdpList<SdpElement<Record>>& list, SdpCursor& out,
                      SdpPutFn put = nullptr) {
+  const auto putLine = [put](const SdpElement<Record>& element, char* at, const char* limit, const SdpCursor& to) {
+    return PutLineAt(put, element, at, limit, to);
+  };
   out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = 0; i < list.usCount; ++i) {
+  for (uint16_t i = PutLinesInWindow(out, putLine, list, 0); i < list.usCount;
+       i = PutLinesInWindow(out, putLine, list, i + 1)) {
     out.stCtx.usItemIndex = i;
-    SIP_TRY(EncodeLine(line, encode, list[i], out, put));
+    SIP_TRY(EncodeCheckedLine(line, encode, list[i], out));
   }
   return kSdpOk;
 }

@@ -71,7 +71,7 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
   return kSdpOk;
 }
 
-// The value of the line as EncodeAttribute writes it, behind the ":" where there is one.
+// The value of the line as EncodeAttribute writes it, behind the ":" where there is one, for which `at` has room.
 char* PutValue(const SdpAttr& attr, const SdpCodec& codec, char* at, const char* limit, const SdpCursor& out) {
   if (attr.enKind == SdpValueKind::None) return at;
   if (attr.enKind == SdpValueKind::Text) {
@@ -82,7 +82,7 @@ char* PutValue(const SdpAttr& attr, const SdpCodec& codec, char* at, const char*
     value.Put(text);
     return value.At();
   }
-  if (codec.pfnPut == nullptr || !HasRoom(at, limit, sizeof(':'))) return nullptr;
+  if (codec.pfnPut == nullptr) return nullptr;
   *at = ':';
   return codec.pfnPut(&attr, at + 1, limit, out);
 }
@@ -95,7 +95,7 @@ char* PutAttributeLine(const SdpElement<SdpAttr>& element, char* at, const char*
   if (!element.IsParsed() || !attr.stName.IsKnown()) return nullptr;
   const SdpAttrHead head = SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId);
   if (head.pstName == nullptr || head.pstCodec == nullptr || head.pstName->ulLen > kShortCopyMost ||
-      !HasRoom(at, limit, kHead.size() + kShortCopyMost)) {
+      !HasRoom(at, limit, kHead.size() + kShortCopyMost + sizeof(':'))) {
     return nullptr;
   }
   std::memcpy(at, kHead.data(), kHead.size());
@@ -112,11 +112,10 @@ uint32_t EncodeAttributes(SdpLine line, const SdpAnyList& lines, SdpCursor& out)
   const auto& list = static_cast<const SdpAttrList&>(lines);
   const auto encode = [](const SdpAttr& attr, SdpCursor& to) { return EncodeAttribute(attr, to); };
   out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = 0; i < list.usCount; ++i) {
+  for (uint16_t i = PutLinesInWindow(out, PutAttributeLine, list, 0); i < list.usCount;
+       i = PutLinesInWindow(out, PutAttributeLine, list, i + 1)) {
     out.stCtx.usItemIndex = i;
-    const SdpElement<SdpAttr>& element = list[i];
-    if (PutInWindow(out, PutAttributeLine, element)) continue;
-    SIP_TRY(EncodeLine(line, encode, element, out));
+    SIP_TRY(EncodeLine(line, encode, list[i], out));
   }
   return kSdpOk;
 }
