@@ -64,6 +64,17 @@ TEST_F(SdpLines, MediaLines) {
                    });
 }
 
+// The decoded formats share one allocation with their array, which has no spare slot: an append must move the array
+// rather than write over the first format.
+TEST_F(SdpLines, DecodedFormatsTakeAppendsAndReplacements) {
+  ASSERT_OK(Decode("v=0\nm=audio 9 RTP/AVP 0 x-text\n"));
+  ASSERT_OK(SdpSetMediaFmt(Pdu(), 0, 0, SdpFormat::Number(18)));
+  EXPECT_EQ(Encoded(), "v=0\nm=audio 9 RTP/AVP 0 x-text 18\n");
+  uint16_t second = 1;
+  ASSERT_OK(SdpSetMediaFmt(Pdu(), 0, 0, SdpFormat::Number(96), &second));
+  EXPECT_EQ(Encoded(), "v=0\nm=audio 9 RTP/AVP 0 96 18\n");
+}
+
 TEST_F(SdpLines, GettersGiveTypedRecords) {
   ASSERT_OK(Decode(kRichBody));
   const SdpConnection* connection = nullptr;
