@@ -15,6 +15,12 @@
 
 namespace {
 
+std::string Repeated(std::string_view line, int count) {
+  std::string lines;
+  while (count-- > 0) lines += line;
+  return lines;
+}
+
 class SdpEngine : public SdpTest {
  protected:
   // The body fails for want of room at every smaller capacity and comes back whole at its own size.
@@ -27,13 +33,21 @@ class SdpEngine : public SdpTest {
     EXPECT_OK(library->Encode(*set, text, static_cast<uint16_t>(body.size())));
     EXPECT_EQ(text, body);
   }
-};
 
-std::string Repeated(std::string_view line, int count) {
-  std::string lines;
-  while (count-- > 0) lines += line;
-  return lines;
-}
+  // Copies of `line` behind a pad of each length up to its own, so that each of its bytes falls on the stage's end
+  // once.
+  void ExpectWrittenBackAtEveryPlaceAcrossTheStagesEnd(const std::string& line) {
+    const std::string lines = Repeated(line, static_cast<int>(SdpStage::kSize / line.size() + 2));
+    for (size_t shift = 1; shift <= line.size(); ++shift) {
+      SCOPED_TRACE(shift);
+      const std::string body = Crlf(std::string(kHead) + "a=x-pad:" + std::string(shift, 'z') + "\n") + lines;
+      ASSERT_OK(library->Decode(body, set));
+      std::string text;
+      ASSERT_OK(library->Encode(*set, text));
+      EXPECT_EQ(text, body);
+    }
+  }
+};
 
 // The library is not lenient here, so success means that every line was parsed.
 TEST_F(SdpEngine, WritesARichBodyBackWithCrlfWhateverItsLineEnds) {
@@ -166,17 +180,22 @@ TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
            "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-recv-level=1F\na=rtcp-fb:106 nack pli\na=ptime:20\n"
            "a=sendrecv\n",
        }) {
-    const std::string line = Crlf(std::string(unit));
-    const std::string lines = Repeated(line, SdpStage::kSize / line.size() + 2);
-    for (size_t shift = 1; shift <= line.size(); ++shift) {
-      SCOPED_TRACE(testing::Message() << unit << shift);
-      const std::string body = Crlf(std::string(kHead) + "a=x-pad:" + std::string(shift, 'z') + "\n") + lines;
-      ASSERT_OK(library->Decode(body, set));
-      std::string text;
-      ASSERT_OK(library->Encode(*set, text));
-      EXPECT_EQ(text, body);
-    }
+    SCOPED_TRACE(unit);
+    ExpectWrittenBackAtEveryPlaceAcrossTheStagesEnd(Crlf(std::string(unit)));
   }
+}
+
+// A host's attribute whose name takes the whole move of the head, with a value that a put writes, at every place
+// across the stage's end: the colon behind the name must stay inside the window too.
+TEST_F(SdpEngine, WritesAHostsAttributeOfTheLongestHeadAtEveryPlaceAcrossTheStagesEnd) {
+  constexpr std::string_view kName = "x-max-packetsize";
+  static_assert(kName.size() == kShortCopyMost);
+  constexpr uint16_t kId = 1023;
+  const SdpCodec ptime = SdpCodecOf(SdpLevel::Attr, sdp::attr::kPtime);
+  ASSERT_OK(SdpRegToken(SdpTable::AttrName, kName, kId));
+  ASSERT_OK(SdpRegCodec(SdpLevel::Attr, kId, ptime.pfnDecode, ptime.pfnEncode));
+  ASSERT_OK(SdpRegPut(SdpLevel::Attr, kId, ptime.pfnPut));
+  ExpectWrittenBackAtEveryPlaceAcrossTheStagesEnd(Crlf(std::string("a=").append(kName).append(":20\n")));
 }
 
 // Numbers on each side of every change in their length and of the small ones that are written in one move, also where
