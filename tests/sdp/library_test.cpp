@@ -5,6 +5,7 @@
 #include "sdp/core/hash_table.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
+#include "sdp/lines/fmtp.h"
 #include "sdp/lines/registration.h"
 
 namespace {
@@ -118,6 +119,25 @@ TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncod
   ASSERT_OK(SdpRegCodec(SdpLevel::Attr, kLate, nullptr, rewriter));
   EXPECT_THAT((std::vector{unnamed, uncoded, coded, EncodedMedia()}),
               testing::ElementsAre(Failure(0x2001), Failure(kSdpNoCodec), "a=late:first\n", "a=late:second\n"));
+}
+
+// The encoder keeps the fmtp codecs of the lower ids by their id, and looks the others up.
+TEST_F(SdpRegistry, AnFmtpLineTakesTheCodecRegisteredAfterAnEarlierEncode) {
+  for (const uint16_t late : {uint16_t{30}, uint16_t{40}}) {
+    ASSERT_OK(DecodeMedia("a=fmtp:96 x=1\n"));
+    auto* record = static_cast<SdpFmtp*>(Attr(0).pvRecord);
+    record->usCodec = late;
+    record->pvValue = record;
+    const std::string uncoded = EncodedMedia();
+    const auto writer = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "first"); };
+    ASSERT_OK(SdpRegCodec(SdpLevel::Fmtp, late, nullptr, writer));
+    const std::string coded = EncodedMedia();
+    const auto rewriter = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "second"); };
+    ASSERT_OK(SdpRegCodec(SdpLevel::Fmtp, late, nullptr, rewriter));
+    EXPECT_THAT((std::vector{uncoded, coded, EncodedMedia()}),
+                testing::ElementsAre(Failure(kSdpNoCodec), "a=fmtp:96 first\n", "a=fmtp:96 second\n"))
+        << late;
+  }
 }
 
 // Also the a= lines, which the engine writes through an encoder of their whole list until that is replaced.
