@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "platform/util/number.h"
+#include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
@@ -121,13 +122,18 @@ TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncod
               testing::ElementsAre(Failure(0x2001), Failure(kSdpNoCodec), "a=late:first\n", "a=late:second\n"));
 }
 
-// The encoder keeps the fmtp codecs of the lower ids by their id, and looks the others up.
+// The encoder keeps the fmtp codecs of the lower ids by their id, and looks the others up. What it keeps is the
+// registry's own codec, which a second registration changes in place, and it goes with the library.
 TEST_F(SdpRegistry, AnFmtpLineTakesTheCodecRegisteredAfterAnEarlierEncode) {
-  for (const uint16_t late : {uint16_t{30}, uint16_t{40}}) {
+  constexpr uint16_t kKept = 30;
+  const auto decode = [this](uint16_t codec) {
     ASSERT_OK(DecodeMedia("a=fmtp:96 x=1\n"));
     auto* record = static_cast<SdpFmtp*>(Attr(0).pvRecord);
-    record->usCodec = late;
+    record->usCodec = codec;
     record->pvValue = record;
+  };
+  for (const uint16_t late : {kKept, uint16_t{40}}) {
+    ASSERT_NO_FATAL_FAILURE(decode(late));
     const std::string uncoded = EncodedMedia();
     const auto writer = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "first"); };
     ASSERT_OK(SdpRegCodec(SdpLevel::Fmtp, late, nullptr, writer));
@@ -138,6 +144,11 @@ TEST_F(SdpRegistry, AnFmtpLineTakesTheCodecRegisteredAfterAnEarlierEncode) {
                 testing::ElementsAre(Failure(kSdpNoCodec), "a=fmtp:96 first\n", "a=fmtp:96 second\n"))
         << late;
   }
+  EXPECT_EQ(sdp::gContext->stFmtpCodecs.apstById[kKept], &SdpCodecOf(SdpLevel::Fmtp, kKept));
+  set.reset();
+  library.emplace();
+  ASSERT_NO_FATAL_FAILURE(decode(kKept));
+  EXPECT_EQ(EncodedMedia(), Failure(kSdpNoCodec));
 }
 
 // Also the a= lines, which the engine writes through an encoder of their whole list until that is replaced.

@@ -85,7 +85,9 @@ inline SdpAttrHead SdpAttrHeadOf(const SdpKeptAttr* kept, uint16_t id) {
 }
 
 // The a=fmtp codecs by their ids, each slot filled when its codec is first registered, for the encoder of an fmtp line
-// to take its codec without looking in the registry. A slot is null until then.
+// to take its codec without looking in the registry. A slot is null until then. No codec is removed while the context
+// lives, and registering one again changes it in place, so what a slot holds stays right; the slots go with the
+// context.
 struct SdpFmtpCodecs {
   static constexpr uint16_t kSlots = 32;  // Beyond the ids of the built-in codecs.
 
