@@ -2,9 +2,11 @@
 
 #include "fixture.h"
 #include "platform/util/number.h"
+#include "sdp/core/context.h"
 #include "sdp/core/hash_table.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/tokens.h"
+#include "sdp/lines/fmtp.h"
 #include "sdp/lines/registration.h"
 
 namespace {
@@ -118,6 +120,35 @@ TEST_F(SdpRegistry, AnAttributeTakesTheNameAndCodecRegisteredAfterAnEarlierEncod
   ASSERT_OK(SdpRegCodec(SdpLevel::Attr, kLate, nullptr, rewriter));
   EXPECT_THAT((std::vector{unnamed, uncoded, coded, EncodedMedia()}),
               testing::ElementsAre(Failure(0x2001), Failure(kSdpNoCodec), "a=late:first\n", "a=late:second\n"));
+}
+
+// The encoder keeps the fmtp codecs of the lower ids by their id, and looks the others up. What it keeps is the
+// registry's own codec, which a second registration changes in place, and it goes with the library.
+TEST_F(SdpRegistry, AnFmtpLineTakesTheCodecRegisteredAfterAnEarlierEncode) {
+  constexpr uint16_t kKept = 30;
+  const auto decode = [this](uint16_t codec) {
+    ASSERT_OK(DecodeMedia("a=fmtp:96 x=1\n"));
+    auto* record = static_cast<SdpFmtp*>(Attr(0).pvRecord);
+    record->usCodec = codec;
+    record->pvValue = record;
+  };
+  for (const uint16_t late : {kKept, uint16_t{40}}) {
+    ASSERT_NO_FATAL_FAILURE(decode(late));
+    const std::string uncoded = EncodedMedia();
+    const auto writer = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "first"); };
+    ASSERT_OK(SdpRegCodec(SdpLevel::Fmtp, late, nullptr, writer));
+    const std::string coded = EncodedMedia();
+    const auto rewriter = [](const void*, SdpCursor& out) { return SdpCursorWriteStr(out, "second"); };
+    ASSERT_OK(SdpRegCodec(SdpLevel::Fmtp, late, nullptr, rewriter));
+    EXPECT_THAT((std::vector{uncoded, coded, EncodedMedia()}),
+                testing::ElementsAre(Failure(kSdpNoCodec), "a=fmtp:96 first\n", "a=fmtp:96 second\n"))
+        << late;
+  }
+  EXPECT_EQ(sdp::gContext->stFmtpCodecs.apstById[kKept], &SdpCodecOf(SdpLevel::Fmtp, kKept));
+  set.reset();
+  library.emplace();
+  ASSERT_NO_FATAL_FAILURE(decode(kKept));
+  EXPECT_EQ(EncodedMedia(), Failure(kSdpNoCodec));
 }
 
 // Also the a= lines, which the engine writes through an encoder of their whole list until that is replaced.

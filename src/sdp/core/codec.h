@@ -268,16 +268,19 @@ bool PutInWindow(SdpCursor& out, Put put, const Record& record) {
 
 // Writes the lines of `list` from `first` on with `put`, as PutInWindow writes each, while it writes them: the place is
 // held here between them instead of in the cursor, and the window's end is looked up once. Gives the index of the
-// first line that `put` declined, or the count of the list; the cursor is past the lines that it wrote.
+// first line that `put` declined, or the count of the list; the cursor is past the lines that it wrote. The list is
+// read through a copy of its own, which the bytes written cannot alias, so that its count and lines are not read again
+// after each line.
 template <class Item, class Put>
 uint16_t PutLinesInWindow(SdpCursor& out, Put put, const SdpList<Item>& list, uint16_t first) {
   const char* const limit = PutLimit(out);
   if (limit == nullptr) return first;
+  const SdpList<Item> lines = list;
   char* at = out.pcOutput + out.usOffset;
   uint16_t i = first;
-  for (; i < list.usCount; ++i) {
+  for (; i < lines.usCount; ++i) {
     out.stCtx.usItemIndex = i;
-    char* const end = put(list[i], at, limit, out);
+    char* const end = put(lines[i], at, limit, out);
     if (end == nullptr) break;
     at = end;
   }

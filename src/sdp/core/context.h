@@ -47,6 +47,7 @@ struct SdpGlobalCtx {
   SdpArr<SdpCfg> stInstances;
   SdpKeptAttr astKeptAttrs[SdpKeptAttr::kSlots];
   SdpLineCodecs stLineCodecs;
+  SdpFmtpCodecs stFmtpCodecs;
   SdpWordIndex stWordIndex;
 };
 

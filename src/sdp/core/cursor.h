@@ -9,6 +9,7 @@
 
 #include "sdp/core/model.h"
 
+struct SdpFmtpCodecs;
 struct SdpKeptAttr;
 struct SdpStage;
 struct SdpWordIndex;
@@ -24,6 +25,7 @@ struct SdpCodecCtx {
   bool bKeepUnknown = false;
   bool (*pfnIsSpareAttr)(const SdpAttr& attr) = nullptr;  // Of the instance's configuration.
   const SdpKeptAttr* pstKeptAttrs = nullptr;              // Of the library, while encoding; see sdp/core/registry.h.
+  const SdpFmtpCodecs* pstFmtpCodecs = nullptr;           // The same.
   const SdpWordIndex* pstWords = nullptr;                 // The same, for a staged encode only; see sdp/core/tokens.h.
 };
 

@@ -103,6 +103,7 @@ uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
   const SdpCfg* owner = FindInstance(set.Instance());
   out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
   out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
+  out.stCtx.pstFmtpCodecs = &gContext->stFmtpCodecs;
   out.stCtx.pstWords = &gContext->stWordIndex;
   const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
   uint16_t written = 0;

@@ -118,6 +118,7 @@ uint32_t SdpRegCodec(SdpLevel level, uint16_t id, SdpDecodeFn decode, SdpEncodeF
       gContext->astKeptAttrs[id].pstCodec.store(nullptr, std::memory_order_relaxed);
     }
     if (IsLineLevel(level, id)) gContext->stLineCodecs.apstByLine[id] = codec;
+    if (level == SdpLevel::Fmtp && id < SdpFmtpCodecs::kSlots) gContext->stFmtpCodecs.apstById[id] = codec;
   }
   *codec = {decode, encode, codec->bLenient, found->bFlag};
   return kSdpOk;

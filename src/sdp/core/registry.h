@@ -84,6 +84,22 @@ inline SdpAttrHead SdpAttrHeadOf(const SdpKeptAttr* kept, uint16_t id) {
   return SdpAttrHeadOf(id);
 }
 
+// The a=fmtp codecs by their ids, each slot filled when its codec is first registered, for the encoder of an fmtp line
+// to take its codec without looking in the registry. A slot is null until then. No codec is removed while the context
+// lives, and registering one again changes it in place, so what a slot holds stays right; the slots go with the
+// context.
+struct SdpFmtpCodecs {
+  static constexpr uint16_t kSlots = 32;  // Beyond the ids of the built-in codecs.
+
+  const SdpCodec* apstById[kSlots];
+};
+
+// SdpCodecOf on the a=fmtp level, without a call for a codec that `kept` has.
+inline const SdpCodec& SdpFmtpCodecOf(const SdpFmtpCodecs* kept, uint16_t id) {
+  const SdpCodec* codec = kept != nullptr && id < SdpFmtpCodecs::kSlots ? kept->apstById[id] : nullptr;
+  return codec != nullptr ? *codec : SdpCodecOf(SdpLevel::Fmtp, id);
+}
+
 // Setting it for the session's a= sets it for the media's too.
 uint32_t SdpSetCodecLenient(SdpLevel level, uint16_t id, bool lenient);
 uint32_t SdpGetCodecLenient(SdpLevel level, uint16_t id, bool& lenient);

@@ -47,7 +47,7 @@ uint32_t EncodeFmtp(const SdpFmtp& record, SdpCursor& out) {
   SDP_STEP(out, record.stFormat.enKind == SdpFormatKind::Number ? kEncode : kEncode + 2, Put(out, record.stFormat));
   if (record.usCodec == fmtp::kText) return WriteSteps(out, kEncode + 3, ' ', record.stText);
   if (record.pvValue == nullptr) return kSdpOk;
-  const SdpEncodeFn encode = CodecOf(record.usCodec).pfnEncode;
+  const SdpEncodeFn encode = SdpFmtpCodecOf(out.stCtx.pstFmtpCodecs, record.usCodec).pfnEncode;
   if (encode == nullptr) return kSdpNoCodec;
   SDP_STEP(out, kEncode + 1, Put(out, ' '));
   SDP_STEP(out, kEncode + 6, encode(&record, out));
@@ -58,7 +58,7 @@ char* PutFmtp(const SdpFmtp& record, char* at, const char* limit, const SdpCurso
   at = PutFormat(record.stFormat, at, limit, out);
   if (at == nullptr || (record.usCodec != fmtp::kText && record.pvValue == nullptr)) return at;
   const bool text = record.usCodec == fmtp::kText;
-  const SdpPutFn put = text ? nullptr : CodecOf(record.usCodec).pfnPut;
+  const SdpPutFn put = text ? nullptr : SdpFmtpCodecOf(out.stCtx.pstFmtpCodecs, record.usCodec).pfnPut;
   if (!HasRoom(at, limit, sizeof(' ') + (text ? record.stText.ulLen : 0)) || (!text && put == nullptr)) return nullptr;
   RoomWriter value(at);
   value.Put(' ');
