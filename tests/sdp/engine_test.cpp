@@ -185,17 +185,32 @@ TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
   }
 }
 
-// A host's attribute whose name takes the whole move of the head, with a value that a put writes, at every place
-// across the stage's end: the colon behind the name must stay inside the window too.
+// A host's attribute whose name takes the whole move of the head, with a value that a put writes and without one, at
+// every place across the stage's end: the colon behind the name must stay inside the window too. An id with a slot of
+// its own has its head ready-made, which goes over in one move where the name fits it, and through the checked
+// writers where it is one byte longer; an id beyond the slots has the head of the checked writers.
 TEST_F(SdpEngine, WritesAHostsAttributeOfTheLongestHeadAtEveryPlaceAcrossTheStagesEnd) {
-  constexpr std::string_view kName = "x-max-packetsize";
-  static_assert(kName.size() == kShortCopyMost);
-  constexpr uint16_t kId = 1023;
+  constexpr size_t kHeadAround = std::string_view("a=:").size();
+  const struct {
+    size_t ulNameLength;
+    uint16_t usId;
+  } cases[] = {
+      {kShortCopyMost, 1023},
+      {kShortCopyMost, 251},
+      {SdpKeptAttr::kHeadMove - kHeadAround, 252},
+      {SdpKeptAttr::kHeadMove - kHeadAround + 1, 253},
+  };
+  static_assert(SdpKeptAttr::kSlots > 253 && SdpKeptAttr::kSlots <= 1023);  // Ids that no module takes.
   const SdpCodec ptime = SdpCodecOf(SdpLevel::Attr, sdp::attr::kPtime);
-  ASSERT_OK(SdpRegToken(SdpTable::AttrName, kName, kId));
-  ASSERT_OK(SdpRegCodec(SdpLevel::Attr, kId, ptime.pfnDecode, ptime.pfnEncode));
-  ASSERT_OK(SdpRegPut(SdpLevel::Attr, kId, ptime.pfnPut));
-  ExpectWrittenBackAtEveryPlaceAcrossTheStagesEnd(Crlf(std::string("a=").append(kName).append(":20\n")));
+  char filler = 'a';
+  for (const auto& row : cases) {
+    const std::string name = "x-" + std::string(row.ulNameLength - 2, filler++);
+    SCOPED_TRACE(name);
+    ASSERT_OK(SdpRegToken(SdpTable::AttrName, name, row.usId));
+    ASSERT_OK(SdpRegCodec(SdpLevel::Attr, row.usId, ptime.pfnDecode, ptime.pfnEncode));
+    ASSERT_OK(SdpRegPut(SdpLevel::Attr, row.usId, ptime.pfnPut));
+    ExpectWrittenBackAtEveryPlaceAcrossTheStagesEnd(Crlf("a=" + name + ":20\na=" + name + "\n"));
+  }
 }
 
 // Numbers on each side of every change in their length and of the small ones that are written in one move, also where
@@ -336,6 +351,7 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
        true},
       {"m=application 9 udp 96 wb 97\n", false},
       {"m=audio 9 RTP/AVP 97\nb=X-unregistered:0\n", false},
+      {"m=audio 9 RTP/AVP 0\na=sendrecv\na=tool:some text\na=x-unregistered:other text\na=x-unregistered\n", true},
       {"m=audio 9 RTP/AVP 97\na=rtpmap:97 x-not-registered-anywhere/90000\n", false},
       {"m=audio 9 RTP/AVP 97\na=rtcp-fb:97 ccm tmmbr smaxpr=120\n", false},
       {"m=video 9 RTP/AVP 97\na=rtpmap:97 H264/90000\na=fmtp:97 max-recv-level=1F;max-fs=0\n", false},

@@ -247,8 +247,10 @@ class LineInRoom : public RoomWriter {
   SdpCursor& out_;
 };
 
-// Whether `most` bytes from `at` stay before `limit`.
-inline bool HasRoom(const char* at, const char* limit, size_t most) { return static_cast<size_t>(limit - at) >= most; }
+// Whether `most` bytes from `at` stay before `limit`; never where `at` is past it, as it can be past a LineLimit.
+inline bool HasRoom(const char* at, const char* limit, size_t most) {
+  return limit - at >= static_cast<ptrdiff_t>(most);
+}
 
 // The end of the window of a staged cursor, for a put; null for a cursor that is not staged, which no put writes.
 inline const char* PutLimit(const SdpCursor& out) {
@@ -266,26 +268,43 @@ bool PutInWindow(SdpCursor& out, Put put, const Record& record) {
   return true;
 }
 
-// Writes the lines of `list` from `first` on with `put`, as PutInWindow writes each, while it writes them: the place is
-// held here between them instead of in the cursor, and the window's end is looked up once. Gives the index of the
-// first line that `put` declined, or the count of the list; the cursor is past the lines that it wrote. The list is
-// read through a copy of its own, which the bytes written cannot alias, so that its count and lines are not read again
-// after each line.
+// The bytes of the end of a line.
+constexpr size_t kLineEndSize = 2;
+
+// PutLimit less the room for a line end, for a put of a line that writes the line end behind what it puts without
+// looking at the room again; null also where the window is shorter than a line end. A line that ends before this limit
+// leaves the next one's place past it, where HasRoom finds no room.
+inline const char* LineLimit(const SdpCursor& out) {
+  return out.pstStage != nullptr && out.usOrgLen >= kLineEndSize ? out.pcOutput + out.usOrgLen - kLineEndSize : nullptr;
+}
+
+// Writes the line end that a put before LineLimit leaves room for, and gives the place after it.
+inline char* PutLineEnd(char* at) {
+  std::memcpy(at, "\r\n", kLineEndSize);
+  return at + kLineEndSize;
+}
+
+// Writes the lines of `list` from `first` on with `put`, which writes a line and its line end, given LineLimit, while
+// it writes them: the place is held here between them instead of in the cursor, and the window's end is looked up
+// once. Gives the index of the first line that `put` declined, or the count of the list; the cursor is past the lines
+// that it wrote. The list's lines are walked to their end, taken at the start, which the bytes written cannot alias.
+// The context's lines become the list's, and its place in them is left for the checked writers, as no put reads it.
 template <class Item, class Put>
-uint16_t PutLinesInWindow(SdpCursor& out, Put put, const SdpList<Item>& list, uint16_t first) {
-  const char* const limit = PutLimit(out);
+[[gnu::always_inline]] inline uint16_t PutLinesInWindow(SdpCursor& out, Put put, const SdpList<Item>& list,
+                                                        uint16_t first) {
+  out.stCtx.ppvItems = list.ppvItems;
+  const char* const limit = LineLimit(out);
   if (limit == nullptr) return first;
-  const SdpList<Item> lines = list;
+  void* const* const last = list.ppvItems + list.usCount;
+  void* const* next = list.ppvItems + first;
   char* at = out.pcOutput + out.usOffset;
-  uint16_t i = first;
-  for (; i < lines.usCount; ++i) {
-    out.stCtx.usItemIndex = i;
-    char* const end = put(lines[i], at, limit, out);
+  for (; next != last; ++next) {
+    char* const end = put(*static_cast<const Item*>(*next), at, limit, out);
     if (end == nullptr) break;
     at = end;
   }
   out.usOffset = static_cast<uint16_t>(at - out.pcOutput);
-  return i;
+  return static_cast<uint16_t>(next - out.stCtx.ppvItems);  // Read again rather than held across the puts.
 }
 
 // What SdpEncodeList writes of a list with a separator and no line ends, each item written with `put`.

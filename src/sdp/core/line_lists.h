@@ -7,25 +7,23 @@
 
 namespace sdp {
 
-// A parsed line and its line end, written at `at` with `put` (see SdpPutFn), and the end of them; null where it was
-// not.
+// A parsed line and its line end, written at `at` with `put` (see SdpPutFn) before `limit`, a LineLimit, and the end of
+// them; null where it was not.
 template <class Record>
 char* PutLineAt(SdpPutFn put, const SdpElement<Record>& element, char* at, const char* limit, const SdpCursor& out) {
   if (put == nullptr || !element.IsParsed()) return nullptr;
   char* const end = put(&element.stValue, at, limit, out);
-  if (end == nullptr || !HasRoom(end, limit, 2)) return nullptr;
-  RoomWriter lineEnd(end);
-  lineEnd.Put('\r', '\n');
-  return lineEnd.At();
+  return end != nullptr ? PutLineEnd(end) : nullptr;
 }
 
 // The same in the window of a staged cursor, moving it past the line, and whether it was written.
 template <class Record>
 bool PutLine(SdpPutFn put, const SdpElement<Record>& element, SdpCursor& out) {
-  const auto putLine = [put](const SdpElement<Record>& line, char* at, const char* limit, const SdpCursor& to) {
-    return PutLineAt(put, line, at, limit, to);
-  };
-  return PutInWindow(out, putLine, element);
+  const char* const limit = LineLimit(out);
+  char* const end = limit != nullptr ? PutLineAt(put, element, out.pcOutput + out.usOffset, limit, out) : nullptr;
+  if (end == nullptr) return false;
+  out.usOffset = static_cast<uint16_t>(end - out.pcOutput);
+  return true;
 }
 
 // `encode` takes the record of a parsed line. Apart from the put, which writes most lines, so that the callers save

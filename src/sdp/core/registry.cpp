@@ -1,5 +1,7 @@
 #include "sdp/core/registry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "platform/util/number.h"
@@ -143,6 +145,18 @@ SdpAttrHead SdpAttrHeadOf(uint16_t id) {
     if (head.pstName != nullptr && head.pstCodec != nullptr) return head;
   }
   return FindAttrHead(id);
+}
+
+void SdpKeepAttrHead(uint16_t id, std::string_view name) {
+  constexpr std::string_view kLetter = "a=";
+  if (gContext == nullptr || id >= SdpKeptAttr::kSlots) return;
+  SdpKeptAttr& kept = gContext->astKeptAttrs[id];
+  kept.ucHeadLength = 0;
+  std::fill(std::begin(kept.acHead), std::end(kept.acHead), '\0');
+  if (name.empty() || kLetter.size() + name.size() + sizeof(':') > SdpKeptAttr::kHeadMove) return;
+  char* const end = std::copy(name.begin(), name.end(), std::copy(kLetter.begin(), kLetter.end(), kept.acHead));
+  *end = ':';
+  kept.ucHeadLength = static_cast<uint8_t>(end - kept.acHead);
 }
 
 uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode) {

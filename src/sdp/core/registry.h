@@ -2,8 +2,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "sdp/core/cursor.h"
 
@@ -25,7 +27,8 @@ using SdpEncodeLinesFn = uint32_t (*)(SdpLine line, const SdpAnyList& lines, Sdp
 // Writes what pfnEncode writes on success, at `at` in the window of a staged encode, and gives the end of it. It looks
 // at the room before `limit` once for the most that its pieces can take, instead of before each piece, and gives null
 // where they can take more, or where the record is of a form that only pfnEncode writes: then nothing that it wrote
-// counts, and the caller writes the record with pfnEncode instead. `out` is read only for the context and the words.
+// counts, and the caller writes the record with pfnEncode instead. `out` is read only for the context and the words;
+// its place in a list is not set for a put.
 using SdpPutFn = char* (*)(const void* record, char* at, const char* limit, const SdpCursor& out);
 
 struct SdpCodec {
@@ -69,10 +72,19 @@ SdpAttrHead SdpAttrHeadOf(uint16_t id);
 // each with the same pointer.
 struct SdpKeptAttr {
   static constexpr uint16_t kSlots = 256;  // Beyond the ids of the usual attributes.
+  static constexpr size_t kHeadMove = 32;
 
   std::atomic<const SdpStr*> pstName;
   std::atomic<const SdpCodec*> pstCodec;
+  // "a=", the name and ":", padded, for the head of a line to be one move of kHeadMove bytes. Set as the name is
+  // registered, where it fits, with the length of the head before the colon; that is 0 for a name that does not fit,
+  // or none. Encodes do not run while words are registered.
+  char acHead[kHeadMove];
+  uint8_t ucHeadLength;
 };
+
+// Sets the head of the attribute's slot, if it has one, for its registered name.
+void SdpKeepAttrHead(uint16_t id, std::string_view name);
 
 // SdpAttrHeadOf, without a call for an attribute whose slot among `kept` has both.
 inline SdpAttrHead SdpAttrHeadOf(const SdpKeptAttr* kept, uint16_t id) {

@@ -162,6 +162,7 @@ uint32_t AddEntry(SdpTable tableId, SdpTokenTable& table, std::string_view word,
   SIP_TRY(SdpHashInsert(table.stByWord, word, *entry));
   remove.Dismiss();
   release.Dismiss();
+  if (tableId == SdpTable::AttrName) SdpKeepAttrHead(id, word);
   return kSdpOk;
 }
 
@@ -182,6 +183,7 @@ void SdpFreeTokenTables() {
   std::fill(std::begin(sdp::gRecentWords), std::end(sdp::gRecentWords), nullptr);
   sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
   gContext->stWordIndex = {};
+  for (uint16_t id = 0; id < SdpKeptAttr::kSlots; ++id) SdpKeepAttrHead(id, {});
 }
 
 // Flattened, as it is the decoder's hottest path.

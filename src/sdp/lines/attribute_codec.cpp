@@ -71,61 +71,81 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
   return kSdpOk;
 }
 
-// The value of the line as EncodeAttribute writes it, behind the ":" where there is one, for which `at` has room.
-char* PutValue(const SdpAttr& attr, const SdpCodec& codec, char* at, const char* limit, const SdpCursor& out) {
-  if (attr.enKind == SdpValueKind::None) return at;
+// The value of the line as EncodeAttribute writes it behind the ":", at `at`, and the end of it; null where it is to
+// write it. `slot` is the attribute's.
+char* PutValue(const SdpAttr& attr, const SdpKeptAttr& slot, char* at, const char* limit, const SdpCursor& out) {
   if (attr.enKind == SdpValueKind::Text) {
     const std::string_view text = attr.stText.View();
-    if (text.empty() || !HasRoom(at, limit, sizeof(':') + text.size())) return nullptr;
+    if (text.empty() || !HasRoom(at, limit, text.size())) return nullptr;
     RoomWriter value(at);
-    value.Put(':');
     value.Put(text);
     return value.At();
   }
-  if (codec.pfnPut == nullptr) return nullptr;
-  *at = ':';
-  return codec.pfnPut(&attr, at + 1, limit, out);
+  const SdpCodec* const codec = slot.pstCodec.load(std::memory_order_relaxed);  // Kept by EncodeAttribute.
+  if (codec == nullptr || codec->pfnPut == nullptr) return nullptr;
+  return codec->pfnPut(&attr, at, limit, out);
 }
 
-// A parsed line of a registered attribute whose value has a put, with the head, the value and the line end written
-// with one look at the room each; null where EncodeAttribute is to write it.
-char* PutAttributeLine(const SdpElement<SdpAttr>& element, char* at, const char* limit, const SdpCursor& out) {
-  constexpr std::string_view kHead = "a=";
+// A parsed line of an attribute whose slot among `kept` has its head, which goes over in one move with the ":" that
+// is overwritten where no value follows; the line, with its line end, before `limit`, a LineLimit, and the end of it.
+// Null where EncodeAttribute is to write it.
+char* PutAttributeLine(const SdpKeptAttr* kept, const SdpElement<SdpAttr>& element, char* at, const char* limit,
+                       const SdpCursor& out) {
   const SdpAttr& attr = element.stValue;
-  if (!element.IsParsed() || !attr.stName.IsKnown()) return nullptr;
-  const SdpAttrHead head = SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId);
-  if (head.pstName == nullptr || head.pstCodec == nullptr || head.pstName->ulLen > kShortCopyMost ||
-      !HasRoom(at, limit, kHead.size() + kShortCopyMost + sizeof(':'))) {
-    return nullptr;
-  }
-  std::memcpy(at, kHead.data(), kHead.size());
-  at += kHead.size() + PutShortWord(at + kHead.size(), *head.pstName);
-  at = PutValue(attr, *head.pstCodec, at, limit, out);
-  if (at == nullptr || !HasRoom(at, limit, 2)) return nullptr;
-  RoomWriter end(at);
-  end.Put('\r', '\n');
-  return end.At();
+  const uint16_t id = attr.stName.usId;  // That of a name that is not registered has no head.
+  if (!element.IsParsed() || id >= SdpKeptAttr::kSlots) return nullptr;
+  const SdpKeptAttr& slot = kept[id];
+  if (slot.ucHeadLength == 0 || !HasRoom(at, limit, SdpKeptAttr::kHeadMove)) return nullptr;
+  std::memcpy(at, slot.acHead, SdpKeptAttr::kHeadMove);
+  char* end = at + slot.ucHeadLength;
+  if (attr.enKind != SdpValueKind::None) end = PutValue(attr, slot, end + sizeof(':'), limit, out);
+  return end != nullptr ? PutLineEnd(end) : nullptr;
 }
 
-// Most lines of a list go through PutAttributeLine, the others through the engine's writer of a line.
-uint32_t EncodeAttributes(SdpLine line, const SdpAnyList& lines, SdpCursor& out) {
-  const auto& list = static_cast<const SdpAttrList&>(lines);
+// The lines of the list from `first` on that PutAttributeLine writes, as PutLinesInWindow writes them.
+[[gnu::always_inline]] inline uint16_t PutAttributeLines(const SdpAttrList& list, uint16_t first, SdpCursor& out) {
+  const SdpKeptAttr* const kept = out.stCtx.pstKeptAttrs;
+  const auto putLine = [kept](const SdpElement<SdpAttr>& element, char* at, const char* limit, const SdpCursor& to) {
+    return PutAttributeLine(kept, element, at, limit, to);
+  };
+  return kept != nullptr ? PutLinesInWindow(out, putLine, list, first) : first;
+}
+
+// The lines from the one that PutAttributeLine declined on: that one through the engine's writer of a line, and the
+// others as EncodeAttributes writes them. Apart, so that the writer of the list holds nothing for it across the puts.
+[[gnu::noinline]] uint32_t EncodeAttributesFrom(SdpLine line, const SdpAttrList& list, uint16_t declined,
+                                                SdpCursor& out) {
   const auto encode = [](const SdpAttr& attr, SdpCursor& to) { return EncodeAttribute(attr, to); };
-  out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = PutLinesInWindow(out, PutAttributeLine, list, 0); i < list.usCount;
-       i = PutLinesInWindow(out, PutAttributeLine, list, i + 1)) {
+  for (uint16_t i = declined; i < list.usCount; i = PutAttributeLines(list, i + 1, out)) {
     out.stCtx.usItemIndex = i;
     SIP_TRY(EncodeLine(line, encode, list[i], out));
   }
   return kSdpOk;
 }
 
+// Most lines of a list go through PutAttributeLine, the others through the engine's writer of a line. One for each
+// line, which it knows without holding it.
+template <SdpLine kLine>
+uint32_t EncodeAttributes(SdpLine, const SdpAnyList& lines, SdpCursor& out) {
+  const auto& list = static_cast<const SdpAttrList&>(lines);
+  const uint16_t declined = PutAttributeLines(list, 0, out);
+  return declined < list.usCount ? EncodeAttributesFrom(kLine, list, declined, out) : kSdpOk;
+}
+
+constexpr struct {
+  SdpLine enLine;
+  SdpEncodeLinesFn pfnEncodeLines;
+} kAttributeLines[] = {
+    {SdpLine::Attr, EncodeAttributes<SdpLine::Attr>},
+    {SdpLine::MediaAttr, EncodeAttributes<SdpLine::MediaAttr>},
+};
+
 }  // namespace
 
 uint32_t SdpRegParmLineA() {
-  for (const SdpLine line : {SdpLine::Attr, SdpLine::MediaAttr}) {
-    SIP_TRY(RegisterLine(line, Decoder<DecodeAttribute>, Encoder<EncodeAttribute>));
-    SIP_TRY(SdpRegLinesEncoder(line, EncodeAttributes));
+  for (const auto& lines : kAttributeLines) {
+    SIP_TRY(RegisterLine(lines.enLine, Decoder<DecodeAttribute>, Encoder<EncodeAttribute>));
+    SIP_TRY(SdpRegLinesEncoder(lines.enLine, lines.pfnEncodeLines));
   }
   SIP_TRY(RegisterCoreAttributes());
   return RegisterFmtpAttribute();
