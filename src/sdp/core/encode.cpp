@@ -32,12 +32,21 @@ uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, S
   return EncodeLine(line, EncoderOf(codec), *element, out, PutOf(codec));
 }
 
+// The lines of a list whose codec has no writer of lists, one by one. Apart, so that the engine's look at the codec of
+// the list saves no registers for it.
 template <class Record>
-uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
+[[gnu::noinline]] uint32_t EncodeEachLine(SdpLine line, const SdpCodec* codec, const SdpList<SdpElement<Record>>& list,
+                                          SdpCursor& out) {
+  return EncodeLines(line, EncoderOf(codec), list, out, PutOf(codec));
+}
+
+template <class Record>
+[[gnu::always_inline]] inline uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& list,
+                                                            SdpCursor& out) {
   if (list.usCount == 0) return kSdpOk;
   const SdpCodec* codec = LineCodecOf(line);
   if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(line, list, out);
-  return EncodeLines(line, EncoderOf(codec), list, out, PutOf(codec));
+  return EncodeEachLine(line, codec, list, out);
 }
 
 // Most bodies lack most text lines, which this skips without a call.
