@@ -268,15 +268,10 @@ bool PutInWindow(SdpCursor& out, Put put, const Record& record) {
   return true;
 }
 
-// The bytes of the end of a line.
-constexpr size_t kLineEndSize = 2;
-
 // PutLimit less the room for a line end, for a put of a line that writes the line end behind what it puts without
 // looking at the room again; null also where the window is shorter than a line end. A line that ends before this limit
 // leaves the next one's place past it, where HasRoom finds no room.
-inline const char* LineLimit(const SdpCursor& out) {
-  return out.pstStage != nullptr && out.usOrgLen >= kLineEndSize ? out.pcOutput + out.usOrgLen - kLineEndSize : nullptr;
-}
+inline const char* LineLimit(const SdpCursor& out) { return out.pcLineLimit; }
 
 // Writes the line end that a put before LineLimit leaves room for, and gives the place after it.
 inline char* PutLineEnd(char* at) {

@@ -9,6 +9,13 @@
 
 #include "sdp/core/model.h"
 
+namespace sdp {
+
+// The bytes of the end of a line.
+constexpr size_t kLineEndSize = 2;
+
+}  // namespace sdp
+
 struct SdpFmtpCodecs;
 struct SdpKeptAttr;
 struct SdpStage;
@@ -51,9 +58,12 @@ struct SdpCursor {
   uint16_t usErrPos = kSdpNoErrorPos;
   SdpSite stFailure{};  // The first failure and its cause are kept.
   uint32_t ulInnerError = 0;
+  uint16_t usInstance = 0;  // Beside the error, where it takes no room of its own.
   SdpCodecCtx stCtx;
-  uint16_t usInstance = 0;
   SdpStage* pstStage = nullptr;  // Of an encode; see sdp/core/staging.h.
+  // The end of a staged cursor's window less the room for a line end, set as the window opens; null for a cursor that
+  // is not staged, or a window shorter than a line end. See LineLimit in sdp/core/codec.h.
+  const char* pcLineLimit = nullptr;
 
   SdpPool& Pool() const { return *stCtx.pstSet; }
   bool AtEnd() const { return usOffset >= usOrgLen; }

@@ -13,6 +13,7 @@ void OpenWindow(SdpCursor& out, SdpStage& stage) {
   out.pcText = out.pcOutput = stage.acText;
   out.usOffset = 0;
   out.usOrgLen = std::min(SdpStage::kSize, OutputRoom(stage));
+  out.pcLineLimit = out.usOrgLen >= sdp::kLineEndSize ? out.pcOutput + out.usOrgLen - sdp::kLineEndSize : nullptr;
 }
 
 uint32_t CopyToOutput(SdpStage& stage, const char* bytes, uint16_t count) {
