@@ -26,27 +26,42 @@ LineEncoder EncoderOf(const SdpCodec* codec) { return {codec != nullptr ? codec-
 SdpPutFn PutOf(const SdpCodec* codec) { return codec != nullptr ? codec->pfnPut : nullptr; }
 
 template <class Record>
-uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, SdpCursor& out) {
-  if (element == nullptr) return kSdpOk;
+uint32_t SdpEncodeElement(SdpLine line, const SdpElement<Record>& element, SdpCursor& out) {
   const SdpCodec* codec = LineCodecOf(line);
-  return EncodeLine(line, EncoderOf(codec), *element, out, PutOf(codec));
+  return EncodeLine(line, EncoderOf(codec), element, out, PutOf(codec));
 }
 
-// The lines of a list whose codec has no writer of lists, one by one. Apart, so that the engine's look at the codec of
-// the list saves no registers for it.
+// Most bodies lack some of these lines, which this skips without a call.
 template <class Record>
-[[gnu::noinline]] uint32_t EncodeEachLine(SdpLine line, const SdpCodec* codec, const SdpList<SdpElement<Record>>& list,
-                                          SdpCursor& out) {
-  return EncodeLines(line, EncoderOf(codec), list, out, PutOf(codec));
-}
-
-template <class Record>
-[[gnu::always_inline]] inline uint32_t SdpEncodeElementList(SdpLine line, const SdpList<SdpElement<Record>>& list,
+[[gnu::always_inline]] inline uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element,
                                                             SdpCursor& out) {
+  return element != nullptr ? SdpEncodeElement(line, *element, out) : kSdpOk;
+}
+
+// The lines of a list of line `kLine` from the first that its put declined, one by one. Apart, so that the writer of
+// the list holds nothing for them across the puts.
+template <SdpLine kLine, class Record>
+[[gnu::noinline]] uint32_t EncodeDeclinedLines(const SdpList<SdpElement<Record>>& list, uint16_t declined,
+                                               SdpCursor& out) {
+  const SdpCodec* codec = LineCodecOf(kLine);
+  return EncodeLinesFrom(kLine, EncoderOf(codec), list, declined, out, PutOf(codec));
+}
+
+// The lines of a list whose codec has no writer of lists, as EncodeLines writes them. Apart, so that the engine's look
+// at the codec of the list saves no registers for it.
+template <SdpLine kLine, class Record>
+[[gnu::noinline]] uint32_t EncodeEachLine(SdpPutFn put, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
+  const uint16_t declined = PutLinesInWindow(out, LinePuts<Record>(put), list, 0);
+  return declined < list.usCount ? EncodeDeclinedLines<kLine>(list, declined, out) : kSdpOk;
+}
+
+template <SdpLine kLine, class Record>
+[[gnu::always_inline]] inline uint32_t SdpEncodeElementList(const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
   if (list.usCount == 0) return kSdpOk;
-  const SdpCodec* codec = LineCodecOf(line);
-  if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(line, list, out);
-  return EncodeEachLine(line, codec, list, out);
+  const SdpCodec* codec = LineCodecOf(kLine);
+  if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(kLine, list, out);
+  if (list.usCount == 1 && PutLine(PutOf(codec), list[0], out)) return kSdpOk;
+  return EncodeEachLine<kLine>(PutOf(codec), list, out);
 }
 
 // Most bodies lack most text lines, which this skips without a call.
@@ -72,7 +87,7 @@ bool IsBlankLine(const SdpElement<Record>& element) {
 uint32_t SdpEncodeTimeDesc(const SdpTimeDesc& time, SdpCursor& out) {
   if (IsBlankLine(time)) return kSdpOk;
   SIP_TRY(SdpEncodeElementLine(SdpLine::Time, &time, out));
-  return SdpEncodeElementList(SdpLine::Repeat, time.stRepeats, out);
+  return SdpEncodeElementList<SdpLine::Repeat>(time.stRepeats, out);
 }
 
 uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
@@ -80,10 +95,10 @@ uint32_t SdpEncodeMediaDesc(const SdpMediaDesc& media, SdpCursor& out) {
   out.stCtx.bInMedia = true;
   SIP_TRY(SdpEncodeElementLine(SdpLine::Media, &media, out));
   SIP_TRY(EncodeTextLine("i=", media.pstInfo, out));
-  SIP_TRY(SdpEncodeElementList(SdpLine::MediaConnection, media.stConnections, out));
-  SIP_TRY(SdpEncodeElementList(SdpLine::MediaBandwidth, media.stBandwidths, out));
+  SIP_TRY(SdpEncodeElementList<SdpLine::MediaConnection>(media.stConnections, out));
+  SIP_TRY(SdpEncodeElementList<SdpLine::MediaBandwidth>(media.stBandwidths, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::MediaKey, media.pstKey, out));
-  return SdpEncodeElementList(SdpLine::MediaAttr, media.stAttrs, out);
+  return SdpEncodeElementList<SdpLine::MediaAttr>(media.stAttrs, out);
 }
 
 uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
@@ -95,11 +110,11 @@ uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
   SIP_TRY(EncodeTextLines("e=", pdu.stEmails, out));
   SIP_TRY(EncodeTextLines("p=", pdu.stPhones, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Connection, pdu.pstConnection, out));
-  SIP_TRY(SdpEncodeElementList(SdpLine::Bandwidth, pdu.stBandwidths, out));
+  SIP_TRY(SdpEncodeElementList<SdpLine::Bandwidth>(pdu.stBandwidths, out));
   SIP_TRY(SdpEncodeList(pdu.stTimes, {}, SdpEncodeTimeDesc, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Zone, pdu.pstZone, out));
   SIP_TRY(SdpEncodeElementLine(SdpLine::Key, pdu.pstKey, out));
-  SIP_TRY(SdpEncodeElementList(SdpLine::Attr, pdu.stAttrs, out));
+  SIP_TRY(SdpEncodeElementList<SdpLine::Attr>(pdu.stAttrs, out));
   return SdpEncodeList(pdu.stMedia, {}, SdpEncodeMediaDesc, out);
 }
 

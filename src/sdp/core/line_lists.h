@@ -46,20 +46,31 @@ uint32_t EncodeLine(SdpLine line, Encode encode, const SdpElement<Record>& eleme
   return PutLine(put, element, out) ? kSdpOk : EncodeCheckedLine(line, encode, element, out);
 }
 
-// The codecs may look at the place of the line in its list, as they do while decoding.
-template <class Record, class Encode>
-uint32_t EncodeLines(SdpLine line, Encode encode, const SdpList<SdpElement<Record>>& list, SdpCursor& out,
-                     SdpPutFn put = nullptr) {
-  const auto putLine = [put](const SdpElement<Record>& element, char* at, const char* limit, const SdpCursor& to) {
-    return PutLineAt(put, element, at, limit, to);
+// The puts of the lines of a list, as PutLinesInWindow takes them.
+template <class Record>
+auto LinePuts(SdpPutFn put) {
+  return [put](const SdpElement<Record>& element, char* at, const char* limit, const SdpCursor& out) {
+    return PutLineAt(put, element, at, limit, out);
   };
-  out.stCtx.ppvItems = list.ppvItems;
-  for (uint16_t i = PutLinesInWindow(out, putLine, list, 0); i < list.usCount;
-       i = PutLinesInWindow(out, putLine, list, i + 1)) {
+}
+
+// The lines of a list from `declined`, the first that `put` declined after the context's lines became the list's: that
+// one with `encode`, and the others as EncodeLines writes them. The codecs may look at the place of the line in its
+// list, as they do while decoding.
+template <class Record, class Encode>
+uint32_t EncodeLinesFrom(SdpLine line, Encode encode, const SdpList<SdpElement<Record>>& list, uint16_t declined,
+                         SdpCursor& out, SdpPutFn put) {
+  for (uint16_t i = declined; i < list.usCount; i = PutLinesInWindow(out, LinePuts<Record>(put), list, i + 1)) {
     out.stCtx.usItemIndex = i;
     SIP_TRY(EncodeCheckedLine(line, encode, list[i], out));
   }
   return kSdpOk;
+}
+
+template <class Record, class Encode>
+uint32_t EncodeLines(SdpLine line, Encode encode, const SdpList<SdpElement<Record>>& list, SdpCursor& out,
+                     SdpPutFn put = nullptr) {
+  return EncodeLinesFrom(line, encode, list, PutLinesInWindow(out, LinePuts<Record>(put), list, 0), out, put);
 }
 
 }  // namespace sdp
