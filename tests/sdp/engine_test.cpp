@@ -179,6 +179,7 @@ TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
            "a=rtpmap:106 H264/90000\na=fmtp:106 profile-level-id=42801f;packetization-mode=1;max-mbps=108000;"
            "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==;max-recv-level=1F\na=rtcp-fb:106 nack pli\na=ptime:20\n"
            "a=sendrecv\n",
+           "a=tool:a text of a registered name, longer than the move of its head\n",
        }) {
     SCOPED_TRACE(unit);
     ExpectWrittenBackAtEveryPlaceAcrossTheStagesEnd(Crlf(std::string(unit)));
@@ -245,7 +246,7 @@ TEST_F(SdpEngine, WritesUsualLinesAsTheyWriteAtTheEdgeOfTheRoom) {
            "m=application 9 udp wb 96\n",
            "c=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\nb=X-unregistered:0\na=rtcp-fb:97 nack pli\n",
            "a=rtpmap:97 telephone-event/8000\na=fmtp:97 0-15,32\na=x-unregistered:some text\na=sendrecv\n"
-           "a=content:main,slides\na=rtcp-fb:97 trr-int 100\n",
+           "a=content:main,slides\na=rtcp-fb:97 trr-int 100\na=tool:a text longer than the move of its head\n",
            "a=rtpmap:97 H264/90000\na=fmtp:97 packetization-mode=1;sprop-interleaving-depth=3;"
            "use-level-src-parameter-sets=1\n",
        }) {
