@@ -72,8 +72,9 @@ bool PutHead(const SdpStr* name, SdpCursor& out) {
 }
 
 // The value of the line as EncodeAttribute writes it behind the ":", at `at`, and the end of it; null where it is to
-// write it. `slot` is the attribute's.
-char* PutValue(const SdpAttr& attr, const SdpKeptAttr& slot, char* at, const char* limit, const SdpCursor& out) {
+// write it. `codecOf` gives the attribute's codec, where it is known; it is asked only for a value that is no text.
+template <class CodecOf>
+char* PutValue(const SdpAttr& attr, CodecOf codecOf, char* at, const char* limit, const SdpCursor& out) {
   if (attr.enKind == SdpValueKind::Text) {
     const std::string_view text = attr.stText.View();
     if (text.empty() || !HasRoom(at, limit, text.size())) return nullptr;
@@ -81,9 +82,28 @@ char* PutValue(const SdpAttr& attr, const SdpKeptAttr& slot, char* at, const cha
     value.Put(text);
     return value.At();
   }
-  const SdpCodec* const codec = slot.pstCodec.load(std::memory_order_relaxed);  // Kept by EncodeAttribute.
+  const SdpCodec* const codec = codecOf();
   if (codec == nullptr || codec->pfnPut == nullptr) return nullptr;
   return codec->pfnPut(&attr, at, limit, out);
+}
+
+// The value of a line of an attribute whose id is beyond the slots, such as one of the host's own, with its head, as
+// PutAttributeLine writes them: its name and codec are looked up, and the name goes over in one short move where it
+// fits one. A put of a line (see SdpPutFn), for the lines that PutAttributeLine declines.
+char* PutUnkeptAttribute(const void* record, char* at, const char* limit, const SdpCursor& out) {
+  constexpr std::string_view kLetter = "a=";
+  const auto& attr = *static_cast<const SdpAttr*>(record);
+  const SdpAttrHead head = SdpAttrHeadOf(attr.stName.usId);
+  if (head.pstName == nullptr || head.pstCodec == nullptr || head.pstName->ulLen > kShortCopyMost ||
+      !HasRoom(at, limit, kLetter.size() + kShortCopyMost + sizeof(':'))) {
+    return nullptr;
+  }
+  std::memcpy(at, kLetter.data(), kLetter.size());
+  char* const end = at + kLetter.size() + PutShortWord(at + kLetter.size(), *head.pstName);
+  if (attr.enKind == SdpValueKind::None) return end;
+  const auto codecOf = [&head] { return head.pstCodec; };
+  *end = ':';
+  return PutValue(attr, codecOf, end + sizeof(':'), limit, out);
 }
 
 // A parsed line of an attribute whose slot among `kept` has its head, which goes over in one move with the ":" that
@@ -98,7 +118,10 @@ char* PutAttributeLine(const SdpKeptAttr* kept, const SdpElement<SdpAttr>& eleme
   if (slot.ucHeadLength == 0 || !HasRoom(at, limit, SdpKeptAttr::kHeadMove)) return nullptr;
   std::memcpy(at, slot.acHead, SdpKeptAttr::kHeadMove);
   char* end = at + slot.ucHeadLength;
-  if (attr.enKind != SdpValueKind::None) end = PutValue(attr, slot, end + sizeof(':'), limit, out);
+  if (attr.enKind != SdpValueKind::None) {
+    const auto codecOf = [&slot] { return slot.pstCodec.load(std::memory_order_relaxed); };  // Kept by EncodeAttribute.
+    end = PutValue(attr, codecOf, end + sizeof(':'), limit, out);
+  }
   return end != nullptr ? PutLineEnd(end) : nullptr;
 }
 
@@ -111,14 +134,16 @@ char* PutAttributeLine(const SdpKeptAttr* kept, const SdpElement<SdpAttr>& eleme
   return kept != nullptr ? PutLinesInWindow(out, putLine, list, first) : first;
 }
 
-// The lines from the one that PutAttributeLine declined on: that one through the engine's writer of a line, and the
-// others as EncodeAttributes writes them. Apart, so that the writer of the list holds nothing for it across the puts.
+// The lines from the one that PutAttributeLine declined on: that one through the engine's writer of a line, with the
+// put of an attribute beyond the slots where it is one, and the others as EncodeAttributes writes them. Apart, so that
+// the writer of the list holds nothing for it across the puts.
 [[gnu::noinline]] uint32_t EncodeAttributesFrom(SdpLine line, const SdpAttrList& list, uint16_t declined,
                                                 SdpCursor& out) {
   const auto encode = [](const SdpAttr& attr, SdpCursor& to) { return EncodeAttribute(attr, to); };
   for (uint16_t i = declined; i < list.usCount; i = PutAttributeLines(list, i + 1, out)) {
     out.stCtx.usItemIndex = i;
-    SIP_TRY(EncodeLine(line, encode, list[i], out));
+    const bool unkept = list[i].stValue.stName.usId >= SdpKeptAttr::kSlots;
+    SIP_TRY(EncodeLine(line, encode, list[i], out, unkept ? PutUnkeptAttribute : nullptr));
   }
   return kSdpOk;
 }
