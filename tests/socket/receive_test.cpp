@@ -1,3 +1,4 @@
+#include "socket/io/delivery.h"
 #include "socket/table/end_point.h"
 #include "socket_fixture.h"
 #include "support/wait.h"
@@ -63,6 +64,34 @@ TEST_F(Receiving, OddDatagramsDoNotBlockTheOnesBehindThem) {
   EXPECT_THAT(pullResults(""), ElementsAre(kPullNothing, kPullDone));
   SwitchOn(ComponentOption::ReturnZeroPayloadError);
   EXPECT_THAT(pullResults(""), ElementsAre(kPullEmptyDatagram, kPullDone));
+}
+
+// Every datagram already waiting goes up in one step, up to the bound of one task; the rest in the next.
+TEST_F(Receiving, OneStepTakesEveryDatagramThatWaitsUpToTheBound) {
+  constexpr uint32_t kRoom = 1 << 20;  // Holds the whole burst, whatever the system's default.
+  Start();
+  const Link link = OpenUdp(local);
+  ASSERT_EQ(Control(link, LinkRequest::SocketOption, ZantSockOpt{OptLevel::Socket, OptName::RecvBuffer, {kRoom}}),
+            kSuccess);
+  const RawSocket sender(Protocol::Udp);
+  for (uint32_t i = 0; i <= kMaxDeliveries; ++i) sender.SendTo(std::to_string(i), local);
+  Tick();
+  ASSERT_EQ(messages.size(), kMaxDeliveries);
+  EXPECT_EQ(messages.back().text, std::to_string(kMaxDeliveries - 1));
+  Tick();
+  ASSERT_EQ(messages.size(), kMaxDeliveries + 1);
+  EXPECT_EQ(messages.back().text, std::to_string(kMaxDeliveries));
+}
+
+TEST_F(Receiving, ADatagramLeftForLaterIsAnnouncedOnceAStep) {
+  pullWhenAnnounced = false;
+  Start();
+  OpenUdp(local);
+  const RawSocket sender(Protocol::Udp);
+  for (const std::string_view text : {"one", "three"}) sender.SendTo(text, local);
+  Tick();
+  Tick();
+  EXPECT_THAT(announced, ElementsAre(3, 3));
 }
 
 TEST_F(Receiving, AConnectedUdpLinkDeliversInEveryMode) {
