@@ -94,6 +94,51 @@ TEST_F(Receiving, ADatagramLeftForLaterIsAnnouncedOnceAStep) {
   EXPECT_THAT(announced, ElementsAre(3, 3));
 }
 
+// The step goes on to the next datagram only while the user pulls from this link, takes it and keeps the link.
+TEST_F(Receiving, ADatagramSocketGoesOnOnlyWhileItsUserPullsFromIt) {
+  enum class From { ThisLink, AnotherLink };
+  struct Case {
+    const char* name;
+    From pulledFrom;
+    uint32_t answer;
+    bool deletes;
+    size_t announcedInAStep;
+  };
+  const Case cases[] = {
+      {"pulls", From::ThisLink, kSuccess, false, 3},
+      {"pulls and refuses", From::ThisLink, kFailure, false, 1},
+      {"pulls from another link", From::AnotherLink, kSuccess, false, 1},
+      {"pulls and deletes the link", From::ThisLink, kSuccess, true, 1},
+  };
+  RawSocket peer(Protocol::Udp);
+  const ZantSockAddr remote = peer.Address();
+  const ZantSockAddr otherEnd = Loopback(FreePort());
+  Start();
+  pullWhenAnnounced = false;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Link link = OpenUdp(local, &remote);
+    const Link other = OpenUdp(otherEnd);
+    ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, RecvMode::DataIndication), kSuccess);
+    announced.clear();
+    onData = [&](const Link& announcing) {
+      if (announcing.ulSocketId != link.ulSocketId) return kSuccess;
+      Message message;
+      Pull(test.pulledFrom == From::ThisLink ? link : other, message);
+      if (test.deletes) {
+        EXPECT_EQ(Delete(link), kSuccess);
+      }
+      return test.answer;
+    };
+    for (const std::string_view text : {"one", "two", "three"}) peer.SendTo(text, local);
+    Tick();
+    EXPECT_EQ(announced.size(), test.announcedInAStep);
+    onData = nullptr;
+    Delete(link);
+    Delete(other);
+  }
+}
+
 TEST_F(Receiving, AConnectedUdpLinkDeliversInEveryMode) {
   Start();
   RawSocket peer(Protocol::Udp);

@@ -1,7 +1,5 @@
 #include "socket/io/pull.h"
 
-#include <atomic>
-
 #include "socket/core/link_access.h"
 #include "socket/core/log.h"
 #include "socket/info/statistics.h"
@@ -16,9 +14,6 @@ namespace {
 using namespace zant;
 
 constexpr char kLogSource[] = "ZantSendRecv";
-
-// Counts the reads of a socket that a user asked for, failed ones too: each takes a datagram.
-std::atomic<uint32_t> gSocketPulls{0};
 
 constexpr IdentityRules kPullRules = {
     .enRangeCode = Error::BadInput,
@@ -105,7 +100,7 @@ uint32_t PullFromSocket(ZantSocketInfo& link, Pull& pull) {
     if (pull.length == 0) ZantStatSocketInfoUpdate(LinkStat::SuRecvNoData, IdOf(link), 1);
     return kPullRefused;
   }
-  gSocketPulls.fetch_add(1, std::memory_order_relaxed);
+  ++link.ulSocketPulls;  // Even a failed read takes a datagram.
   const ZantTlsTcb& tls = link.sTlsTcb;
   if (ReadInto(link, {pull.data, pull.length}, pull) != kSuccess) {
     return Refuse(link, tls.IsInFault() ? kPullTlsFault : kPullFailed);
@@ -173,8 +168,6 @@ uint32_t PullData(ZantSocketInfo& link, Pull& pull) {
 }
 
 }  // namespace
-
-uint32_t zant::SocketPullsSoFar() { return gSocketPulls.load(std::memory_order_relaxed); }
 
 uint32_t ZantRecvData(uint32_t ulAppConnectId, uint32_t ulSocketId, uint32_t ulLinkEstTime, ZantSockAddr* psLocalAddr,
                       ZantSockAddr* psRemoteAddr, Protocol* pulTlProtocolType, uint32_t* pulTime, uint32_t* pulLength,

@@ -18,10 +18,6 @@ inline constexpr uint32_t kPullTlsClosed = 10;
 inline constexpr uint32_t kPullTlsFault = 11;
 inline constexpr uint32_t kPullEmptyDatagram = 12;
 
-// How many times users have read from a socket, in any thread; it wraps. A change across a receive-data callback on
-// the tick's thread shows that its user pulled.
-uint32_t SocketPullsSoFar();
-
 }  // namespace zant
 
 // With RecvMode::DataIndication, `*ppucData` and `*pulLength` are the caller's buffer and its room, and `psRemoteAddr`

@@ -6,7 +6,6 @@
 #include "socket/info/statistics.h"
 #include "socket/io/delivery.h"
 #include "socket/io/link_buffers.h"
-#include "socket/io/pull.h"
 #include "socket/io/receive_buffer.h"
 #include "socket/io/socket_io.h"
 #include "socket/link/transitions.h"
@@ -244,10 +243,10 @@ bool AnnounceWaitingBytes(ZantSocketInfo& link, Recheck recheck = Recheck::Yes) 
 void AnnounceWaiting(ZantSocketInfo& link) {
   const LinkWatch watch(link);
   for (uint32_t i = 0; i < kMaxDeliveries; ++i) {
-    const uint32_t pulls = SocketPullsSoFar();
+    const uint32_t pulls = link.ulSocketPulls;
     if (!AnnounceWaitingBytes(link, i == 0 ? Recheck::Yes : Recheck::No) || !watch.IsAlive()) return;
     if (link.ulTlProtocolType != Protocol::Udp || link.ulState != LinkState::Connected) return;
-    if (SocketPullsSoFar() == pulls) return;  // What is announced waits for the user.
+    if (link.ulSocketPulls == pulls) return;  // What is announced waits for the user.
   }
 }
 
