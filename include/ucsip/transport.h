@@ -50,7 +50,7 @@ UCSIP_API uint32_t SIP_CfgTptDSetDSCPValue(uint32_t ulDscp);
 UCSIP_API void SIP_SetUseQub(uint32_t bUseTunnel);
 
 /* How long the library sleeps between two looks at its sockets, from 1 to 9 ms; any other value gives the usual 10.
- * Each look takes one datagram from a UDP socket. */
+ * Each look takes up to 200 of the datagrams that wait in a UDP socket. */
 UCSIP_API uint32_t SIP_SetZANTTICKTIME(uint32_t ulMilliseconds);
 
 /* Forgets every resolved name. */

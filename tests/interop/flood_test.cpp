@@ -35,6 +35,17 @@ TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// The burst lands in the socket within a few data steps, twice as much of it as one datagram a step would answer in
+// the second and a half that each request waits.
+TEST(PhoneUnderFlood, AnswersABurstThatWaitsInItsSocketAtOnce) {
+  constexpr int kBurst = 300;
+  constexpr char kBurstRate[] = "3000";  // Requests a second.
+  Phone phone({.user = "service"});
+  Sipp burst = Sipp::Client("burst_of_options", phone.port, false, kBurst, {"-r", kBurstRate});
+  EXPECT_EQ(burst.AwaitExit(), 0) << burst.Output() << phone.Output();  // Only when every request was answered.
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // Each answered call leaves two transactions lingering for 32 s, so these calls leave 720 at once: more than the
 // three quarters of the table that peers' working transactions may take, which they must not be held to.
 TEST(PhoneUnderFlood, AnswersEveryCallOfAPeerThatHangsUpAtOnce) {

@@ -1,3 +1,4 @@
+#include "socket/io/delivery.h"
 #include "socket/table/end_point.h"
 #include "socket_fixture.h"
 #include "support/wait.h"
@@ -63,6 +64,79 @@ TEST_F(Receiving, OddDatagramsDoNotBlockTheOnesBehindThem) {
   EXPECT_THAT(pullResults(""), ElementsAre(kPullNothing, kPullDone));
   SwitchOn(ComponentOption::ReturnZeroPayloadError);
   EXPECT_THAT(pullResults(""), ElementsAre(kPullEmptyDatagram, kPullDone));
+}
+
+// Every datagram already waiting goes up in one step, up to the bound of one task; the rest in the next.
+TEST_F(Receiving, OneStepTakesEveryDatagramThatWaitsUpToTheBound) {
+  constexpr uint32_t kRoom = 1 << 20;  // Holds the whole burst, whatever the system's default.
+  Start();
+  const Link link = OpenUdp(local);
+  ASSERT_EQ(Control(link, LinkRequest::SocketOption, ZantSockOpt{OptLevel::Socket, OptName::RecvBuffer, {kRoom}}),
+            kSuccess);
+  const RawSocket sender(Protocol::Udp);
+  for (uint32_t i = 0; i <= kMaxDeliveries; ++i) sender.SendTo(std::to_string(i), local);
+  Tick();
+  ASSERT_EQ(messages.size(), kMaxDeliveries);
+  EXPECT_EQ(messages.back().text, std::to_string(kMaxDeliveries - 1));
+  Tick();
+  ASSERT_EQ(messages.size(), kMaxDeliveries + 1);
+  EXPECT_EQ(messages.back().text, std::to_string(kMaxDeliveries));
+}
+
+TEST_F(Receiving, ADatagramLeftForLaterIsAnnouncedOnceAStep) {
+  pullWhenAnnounced = false;
+  Start();
+  OpenUdp(local);
+  const RawSocket sender(Protocol::Udp);
+  for (const std::string_view text : {"one", "three"}) sender.SendTo(text, local);
+  Tick();
+  Tick();
+  EXPECT_THAT(announced, ElementsAre(3, 3));
+}
+
+// The step goes on to the next datagram only while the user pulls from this link, takes it and keeps the link.
+TEST_F(Receiving, ADatagramSocketGoesOnOnlyWhileItsUserPullsFromIt) {
+  enum class From { ThisLink, AnotherLink };
+  struct Case {
+    const char* name;
+    From pulledFrom;
+    uint32_t answer;
+    bool deletes;
+    size_t announcedInAStep;
+  };
+  const Case cases[] = {
+      {"pulls", From::ThisLink, kSuccess, false, 3},
+      {"pulls and refuses", From::ThisLink, kFailure, false, 1},
+      {"pulls from another link", From::AnotherLink, kSuccess, false, 1},
+      {"pulls and deletes the link", From::ThisLink, kSuccess, true, 1},
+  };
+  RawSocket peer(Protocol::Udp);
+  const ZantSockAddr remote = peer.Address();
+  const ZantSockAddr otherEnd = Loopback(FreePort());
+  Start();
+  pullWhenAnnounced = false;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Link link = OpenUdp(local, &remote);
+    const Link other = OpenUdp(otherEnd);
+    ASSERT_EQ(Control(link, LinkRequest::RecvReportMode, RecvMode::DataIndication), kSuccess);
+    announced.clear();
+    onData = [&](const Link& announcing) {
+      if (announcing.ulSocketId != link.ulSocketId) return kSuccess;
+      Message message;
+      Pull(test.pulledFrom == From::ThisLink ? link : other, message);
+      if (test.deletes) {
+        EXPECT_EQ(Delete(link), kSuccess);
+      }
+      return test.answer;
+    };
+    for (const std::string_view text : {"one", "two", "three"}) peer.SendTo(text, local);
+    Tick();
+    EXPECT_EQ(announced.size(), test.announcedInAStep);
+    onData = nullptr;
+    Delete(link);
+    Delete(other);
+  }
 }
 
 TEST_F(Receiving, AConnectedUdpLinkDeliversInEveryMode) {

@@ -87,7 +87,7 @@ uint32_t OnData(uint32_t name, uint32_t id, uint32_t stamp, const ZantSockAddr*,
     message.text.assign(data, data + length);
   } else {
     Record(gTest->announced, length);
-    if (!gTest->pullWhenAnnounced) return kSuccess;
+    if (!gTest->pullWhenAnnounced) return gTest->onData ? gTest->onData({name, id, stamp}) : kSuccess;
     gTest->Pull({name, id, stamp}, message);
   }
   return Deliver({name, id, stamp}, message);

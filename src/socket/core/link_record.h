@@ -144,4 +144,7 @@ struct ZantSocketInfo {
   uint8_t ucCountedOnListener = 0;
   // Tells this link from the others that have had, or will have, the same record.
   zant::Atomic<uint64_t> ullGeneration = zant::NextLinkGeneration();
+  // Reads of the socket that the user asked for, failed ones too, under the link lock; it wraps. A change across a
+  // receive-data callback shows that the user pulled from this link.
+  uint32_t ulSocketPulls = 0;
 };

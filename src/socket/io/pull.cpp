@@ -100,6 +100,7 @@ uint32_t PullFromSocket(ZantSocketInfo& link, Pull& pull) {
     if (pull.length == 0) ZantStatSocketInfoUpdate(LinkStat::SuRecvNoData, IdOf(link), 1);
     return kPullRefused;
   }
+  ++link.ulSocketPulls;  // Even a failed read takes a datagram.
   const ZantTlsTcb& tls = link.sTlsTcb;
   if (ReadInto(link, {pull.data, pull.length}, pull) != kSuccess) {
     return Refuse(link, tls.IsInFault() ? kPullTlsFault : kPullFailed);

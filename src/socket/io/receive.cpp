@@ -215,20 +215,38 @@ void DropEmptyDatagram(const ZantSocketInfo& link) {
   ZantTliRecvFrom(link.ulShrAssocId, nothing, 0, sender, count);
 }
 
-void AnnounceWaitingBytes(ZantSocketInfo& link) {
+enum class Recheck { Yes, No };
+
+// Returns whether the user took an announcement.
+bool AnnounceWaitingBytes(ZantSocketInfo& link, Recheck recheck = Recheck::Yes) {
   uint32_t count = 0;
   const auto ask = [&] { return ZantTliIoctlSocket(link.ulShrAssocId, net::kGetBytesWaiting, &count) == kSuccess; };
-  if (!ask()) return;
+  if (!ask()) return false;
   if (count == 0) count = DecryptedBytes(link);
   // Data may arrive between the two questions, so a readable socket is asked once more.
-  if (count == 0 && (!ZantJudgeRecving(link) || !ask())) return;
+  if (count == 0 && (recheck == Recheck::No || !ZantJudgeRecving(link) || !ask())) return false;
 
   if (count != 0 || (link.ulTlProtocolType == Protocol::Udp && Options().ucConfigUdpZeroPayload)) {
-    DeliverData(link, Now(), count, nullptr);
-  } else if (link.ulTlProtocolType == Protocol::Udp) {
+    return DeliverData(link, Now(), count, nullptr);
+  }
+  if (link.ulTlProtocolType == Protocol::Udp) {
     DropEmptyDatagram(link);
   } else {
     CheckPeerClosed(link);
+  }
+  return false;
+}
+
+// A stream is announced once a step. A datagram socket is announced again as long as its user pulls during the
+// announcement: one datagram a step would let a burst wait in the socket, and a steady rate above a hundred a second
+// overflow it. Only the first question looks for an empty datagram; one behind others waits for the next step.
+void AnnounceWaiting(ZantSocketInfo& link) {
+  const LinkWatch watch(link);
+  for (uint32_t i = 0; i < kMaxDeliveries; ++i) {
+    const uint32_t pulls = link.ulSocketPulls;
+    if (!AnnounceWaitingBytes(link, i == 0 ? Recheck::Yes : Recheck::No) || !watch.IsAlive()) return;
+    if (link.ulTlProtocolType != Protocol::Udp || link.ulState != LinkState::Connected) return;
+    if (link.ulSocketPulls == pulls) return;  // What is announced waits for the user.
   }
 }
 
@@ -249,7 +267,7 @@ void ZantRecvTask(uint32_t ulSocketId, uint32_t) {
   switch (link->ucRecvRepMode) {
     case RecvMode::Push: return ReceiveThroughBuffer(*link, true);
     case RecvMode::AnnounceAndPull: return ReceiveThroughBuffer(*link, false);
-    case RecvMode::DataIndication: return AnnounceWaitingBytes(*link);
+    case RecvMode::DataIndication: return AnnounceWaiting(*link);
   }
   ZANT_ERROR(Error::BadRecvMode, "Invalid recv mode!psBuffHead->ucRecvRepMode:%d.", link->ucRecvRepMode);
 }
