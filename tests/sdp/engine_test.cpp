@@ -330,7 +330,10 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
        "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==\na=rtcp-fb:106 nack pli\na=rtcp-fb:106 ccm fir\n"
        "a=rtcp-fb:106 trr-int 100\na=content:main,slides\n",
        true},
-      {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n", true},
+      {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n"
+       "a=rtpmap:96 PCMU/100000\na=rtpmap:97 PCMU/99000/2\na=rtpmap:98 PCMU/44100\na=rtpmap:99 PCMU/0\n"
+       "a=rtpmap:100 PCMU/1000\na=rtpmap:101 PCMU/10000\n",
+       true},
       {"m=audio 9 RTP/AVP 96 97\na=fmtp:96 an opaque text\na=rtpmap:97 telephone-event/8000\na=fmtp:97\n"
        "a=rtcp-fb:97 trr-int 4294967295\n",
        true},

@@ -53,6 +53,22 @@ uint32_t DecodeRtpmap(SdpCursor& in, SdpRtpmap& rtpmap) {
   return kSdpOk;
 }
 
+// A clock rate of whole thousands with one or two leading digits, as nearly every rate is, as those digits and "000"
+// without dividing further; any other as a number. Takes kMostDecimalDigits of the room.
+char* PutClockRate(char* at, uint32_t rate) {
+  constexpr uint32_t kThousand = 1000;
+  constexpr std::string_view kThousands = "000";
+  const uint32_t thousands = rate / kThousand;
+  if (thousands == 0 || thousands >= DigitPair::kRadix || thousands * kThousand != rate) {
+    RoomWriter number(at);
+    number.Put(rate);
+    return number.At();
+  }
+  at = PutLeadingDigits(at, thousands);
+  std::memcpy(at, kThousands.data(), kThousands.size());
+  return at + kThousands.size();
+}
+
 // A numbered format with a registered encoding, as nearly every rtpmap has, with one look at the room.
 char* PutRtpmap(const SdpRtpmap& rtpmap, char* at, const char* limit, const SdpCursor& out) {
   constexpr size_t kMost = 3 * kMostDecimalDigits + kShortCopyMost + std::string_view(" //").size();
@@ -65,11 +81,12 @@ char* PutRtpmap(const SdpRtpmap& rtpmap, char* at, const char* limit, const SdpC
   line.Put(*encoding);
   if (rtpmap.bHasClockRate) {
     line.Put('/');
-    line.Put(rtpmap.ulClockRate);
+    RoomWriter rest(PutClockRate(line.At(), rtpmap.ulClockRate));
     if (rtpmap.bHasEncodingParam) {
-      line.Put('/');
-      line.Put(rtpmap.ulEncodingParam);
+      rest.Put('/');
+      rest.Put(rtpmap.ulEncodingParam);
     }
+    return rest.At();
   }
   return line.At();
 }
