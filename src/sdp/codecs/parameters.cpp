@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sdp/core/pdu.h"
+#include "sdp/lines/medium_decimal.h"
 
 namespace sdp {
 namespace {
@@ -148,10 +149,9 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
   if (!HasRoom(at, limit, PaddedName::kMove + value)) return nullptr;
   const size_t skipped = separated ? 0 : sizeof(';');
   std::memcpy(at, name.acText.data() + skipped, PaddedName::kMove);
+  if (decimal) return PutMediumDecimalAt(at + name.ucLength - skipped, param.ulNumber);
   RoomWriter piece(at + name.ucLength - skipped);
-  if (decimal) {
-    piece.Put(param.ulNumber);
-  } else if (!word) {
+  if (!word) {
     piece.Put(param.stText.View());
   } else if (const TokenEntry* entry = ShortIndexedWord(row.stForm.enWords, param.stToken.usId, out)) {
     piece.Put(entry);
