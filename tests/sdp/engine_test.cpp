@@ -337,6 +337,9 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
       {"m=audio 9 RTP/AVP 96 97\na=fmtp:96 an opaque text\na=rtpmap:97 telephone-event/8000\na=fmtp:97\n"
        "a=rtcp-fb:97 trr-int 4294967295\n",
        true},
+      {"m=audio 9 RTP/AVP 101 102\na=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15\n"
+       "a=rtpmap:102 telephone-event/8000\na=fmtp:102 16\n",
+       true},
       {"m=application 9 udp 96 wb 97\n", false},
       {"m=audio 9 RTP/AVP 97\nb=X-unregistered:0\n", false},
       {"m=audio 9 RTP/AVP 97\na=rtpmap:97 x-not-registered-anywhere/90000\n", false},
