@@ -4,6 +4,7 @@
 #include "sdp/core/values.h"
 #include "sdp/lines/checks.h"
 #include "sdp/lines/line_codecs.h"
+#include "sdp/lines/medium_decimal.h"
 
 using namespace sdp;
 
@@ -53,20 +54,33 @@ uint32_t DecodeRtpmap(SdpCursor& in, SdpRtpmap& rtpmap) {
   return kSdpOk;
 }
 
+// A clock rate of any other form, and the encoding parameters, out of line, so that the put of a usual line calls
+// nothing but in its last step and keeps no registers of its caller's.
+[[gnu::noinline]] char* PutRateAndParameters(const SdpRtpmap& rtpmap, char* at) {
+  at = PutMediumDecimalAt(at, rtpmap.ulClockRate);
+  if (!rtpmap.bHasEncodingParam) return at;
+  *at = '/';
+  return PutMediumDecimalAt(at + 1, rtpmap.ulEncodingParam);
+}
+
 // A clock rate of whole thousands with one or two leading digits, as nearly every rate is, as those digits and "000"
-// without dividing further; any other as a number. Takes kMostDecimalDigits of the room.
-char* PutClockRate(char* at, uint32_t rate) {
+// without dividing further, and the encoding parameters behind it. Takes 2 * kMostDecimalDigits + sizeof('/') of the
+// room.
+char* PutClockRate(const SdpRtpmap& rtpmap, char* at) {
   constexpr uint32_t kThousand = 1000;
   constexpr std::string_view kThousands = "000";
+  const uint32_t rate = rtpmap.ulClockRate;
   const uint32_t thousands = rate / kThousand;
-  if (thousands == 0 || thousands >= DigitPair::kRadix || thousands * kThousand != rate) {
-    RoomWriter number(at);
-    number.Put(rate);
-    return number.At();
+  if (thousands == 0 || thousands >= DigitPair::kRadix || thousands * kThousand != rate ||
+      (rtpmap.bHasEncodingParam && rtpmap.ulEncodingParam >= SmallDecimal::kLimit)) {
+    return PutRateAndParameters(rtpmap, at);
   }
   at = PutLeadingDigits(at, thousands);
   std::memcpy(at, kThousands.data(), kThousands.size());
-  return at + kThousands.size();
+  at += kThousands.size();
+  if (!rtpmap.bHasEncodingParam) return at;
+  *at = '/';
+  return at + 1 + PutSmallDecimal(at + 1, rtpmap.ulEncodingParam);
 }
 
 // A numbered format with a registered encoding, as nearly every rtpmap has, with one look at the room.
@@ -75,20 +89,12 @@ char* PutRtpmap(const SdpRtpmap& rtpmap, char* at, const char* limit, const SdpC
   if (rtpmap.stFormat.enKind != SdpFormatKind::Number || !HasRoom(at, limit, kMost)) return nullptr;
   const TokenEntry* encoding = ShortIndexedWord(SdpTable::Encoding, rtpmap.stEncoding.usId, out);
   if (encoding == nullptr) return nullptr;
-  RoomWriter line(at);
-  line.Put(rtpmap.stFormat.usValue);
+  RoomWriter line(PutMediumDecimalAt(at, rtpmap.stFormat.usValue));
   line.Put(' ');
   line.Put(*encoding);
-  if (rtpmap.bHasClockRate) {
-    line.Put('/');
-    RoomWriter rest(PutClockRate(line.At(), rtpmap.ulClockRate));
-    if (rtpmap.bHasEncodingParam) {
-      rest.Put('/');
-      rest.Put(rtpmap.ulEncodingParam);
-    }
-    return rest.At();
-  }
-  return line.At();
+  if (!rtpmap.bHasClockRate) return line.At();
+  line.Put('/');
+  return PutClockRate(rtpmap, line.At());
 }
 
 uint32_t EncodeRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {
