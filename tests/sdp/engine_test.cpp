@@ -328,7 +328,7 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
       {"m=video 9/2 RTP/AVP 106 0 65535\na=rtpmap:106 H264/90000\n"
        "a=fmtp:106 profile-level-id=42801f;packetization-mode=1;max-mbps=108000;max-fs=3600;"
        "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==\na=rtcp-fb:106 nack pli\na=rtcp-fb:106 ccm fir\n"
-       "a=rtcp-fb:106 trr-int 100\na=content:main,slides\n",
+       "a=rtcp-fb:106 trr-int 100\na=rtcp-fb:106 ccm vbcm 1 2 64\na=content:main,slides\n",
        true},
       {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n"
        "a=rtpmap:96 PCMU/100000\na=rtpmap:97 PCMU/99000/2\na=rtpmap:98 PCMU/44100\na=rtpmap:99 PCMU/0\n"
