@@ -340,6 +340,9 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
       {"m=audio 9 RTP/AVP 101 102\na=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15\n"
        "a=rtpmap:102 telephone-event/8000\na=fmtp:102 16\n",
        true},
+      {"m=audio 9 RTP/AVP 0 8 9 3 4 15 18\na=rtpmap:0 PCMU/8000\na=rtpmap:8 PCMA/8000/1\na=rtpmap:9 PCMU/8000\n"
+       "a=rtpmap:3 GSM/16000\na=rtpmap:4 G723/8000\na=rtpmap:15 G728\na=rtpmap:18 telephone-event/8000\n",
+       true},
       {"m=application 9 udp 96 wb 97\n", false},
       {"m=audio 9 RTP/AVP 97\nb=X-unregistered:0\n", false},
       {"m=audio 9 RTP/AVP 97\na=rtpmap:97 x-not-registered-anywhere/90000\n", false},
