@@ -128,13 +128,13 @@ struct PackedName {
 struct PaddedName {
   static constexpr size_t kMove = 2 * kShortCopyMost;
 
-  std::array<char, kMove + sizeof(';')> acText{};
+  std::array<char, kMove + sizeof(';')> acText{};  // The move of a first parameter starts behind the ";".
   uint8_t ucLength = 0;  // Of ";name=", or 0 where the put leaves the parameter to the checked writers.
 
   static constexpr PaddedName Of(std::string_view name, bool written) {
     PaddedName put;
     const size_t length = sizeof(';') + name.size() + sizeof('=');
-    if (!written || name.empty() || length > put.acText.size()) return put;
+    if (!written || name.empty() || length > kMove) return put;
     put.acText[0] = ';';
     std::copy(name.begin(), name.end(), put.acText.begin() + 1);
     put.acText[length - 1] = '=';
