@@ -344,11 +344,24 @@ TEST_F(SdpPuts, WriteWhatTheCheckedEncodersWriteOrDecline) {
       {"m=video 9/2 RTP/AVP 106 0 65535\na=rtpmap:106 H264/90000\n"
        "a=fmtp:106 profile-level-id=42801f;packetization-mode=1;max-mbps=108000;max-fs=3600;"
        "sprop-parameter-sets=Z0IAH5WoFAFuQA==,aM48gA==\na=rtcp-fb:106 nack pli\na=rtcp-fb:106 ccm fir\n"
-       "a=rtcp-fb:106 trr-int 100\na=content:main,slides\n",
+       "a=rtcp-fb:106 trr-int 100\na=rtcp-fb:106 ccm vbcm 1 2 64\na=content:main,slides\n",
        true},
-      {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n", true},
+      {"m=audio 9 RTP/AVP 97\nc=IN IP4 127.0.0.1/127/3\nb=AS:4294967295\na=rtpmap:65535 AMR/4294967295/1\n"
+       "a=rtpmap:96 PCMU/100000\na=rtpmap:97 PCMU/99000/2\na=rtpmap:98 PCMU/44100\na=rtpmap:99 PCMU/0\n"
+       "a=rtpmap:100 PCMU/1000\na=rtpmap:101 PCMU/10000\na=rtpmap:102 PCMU/8000/128\na=rtpmap:103 PCMU/1000000\n"
+       "a=rtpmap:104 PCMU/999999\n",
+       true},
       {"m=audio 9 RTP/AVP 96 97\na=fmtp:96 an opaque text\na=rtpmap:97 telephone-event/8000\na=fmtp:97\n"
        "a=rtcp-fb:97 trr-int 4294967295\n",
+       true},
+      {"m=audio 9 RTP/AVP 101 102\na=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15\n"
+       "a=rtpmap:102 telephone-event/8000\na=fmtp:102 16\n",
+       true},
+      {"m=audio 9 RTP/AVP 0 8 9 3 4 15 18\na=rtpmap:0 PCMU/8000\na=rtpmap:8 PCMA/8000/1\na=rtpmap:9 PCMU/8000\n"
+       "a=rtpmap:3 GSM/16000\na=rtpmap:4 G723/8000\na=rtpmap:15 G728\na=rtpmap:18 telephone-event/8000\n",
+       true},
+      {"m=audio 9 RTP/AVP 0 3 4 8 9 15 18\na=rtpmap:0 PCMU/8000\na=rtpmap:3 GSM/8000\na=rtpmap:4 G723/8000\n"
+       "a=rtpmap:8 PCMA/8000\na=rtpmap:9 G722/8000\na=rtpmap:15 G728/8000\na=rtpmap:18 G729/8000\n",
        true},
       {"m=application 9 udp 96 wb 97\n", false},
       {"m=audio 9 RTP/AVP 97\nb=X-unregistered:0\n", false},

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sdp/core/pdu.h"
+#include "sdp/lines/medium_decimal.h"
 
 namespace sdp {
 namespace {
@@ -136,21 +137,21 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
   return kSdpOk;
 }
 
-// A named parameter with a decimal number, a registered word or a text, as most are, with one look at the room.
-[[gnu::always_inline]] inline char* PutNamedParam(const Param& row, const SdpFmtpParam& param, char* at,
+// A named parameter with a decimal number, a registered word or a text, as most are, with one look at the room: its
+// name in one move, after a ";" where `separated`.
+[[gnu::always_inline]] inline char* PutNamedParam(const Param& row, const SdpFmtpParam& param, bool separated, char* at,
                                                   const char* limit, const SdpCursor& out) {
-  if (row.name.empty() || row.stForm.pfnWrite != WriteValue) return nullptr;
+  const PaddedName& name = row.stPadded;
   const bool decimal = param.enKind == SdpValueKind::Number && row.stForm.enBase != SdpBase::Hex;
   const bool word = param.enKind == SdpValueKind::Token;
-  if (!decimal && !word && param.enKind != SdpValueKind::Text) return nullptr;
+  if (name.ucLength == 0 || (!decimal && !word && param.enKind != SdpValueKind::Text)) return nullptr;
   const size_t value = decimal ? kMostDecimalDigits : word ? kShortCopyMost : param.stText.ulLen;
-  if (!HasRoom(at, limit, row.name.size() + sizeof('=') + value)) return nullptr;
-  RoomWriter piece(at);
-  piece.Put(row.name);
-  piece.Put('=');
-  if (decimal) {
-    piece.Put(param.ulNumber);
-  } else if (!word) {
+  if (!HasRoom(at, limit, PaddedName::kMove + value)) return nullptr;
+  const size_t skipped = separated ? 0 : sizeof(';');
+  std::memcpy(at, name.acText.data() + skipped, PaddedName::kMove);
+  if (decimal) return PutMediumDecimalAt(at + name.ucLength - skipped, param.ulNumber);
+  RoomWriter piece(at + name.ucLength - skipped);
+  if (!word) {
     piece.Put(param.stText.View());
   } else if (const TokenEntry* entry = ShortIndexedWord(row.stForm.enWords, param.stToken.usId, out)) {
     piece.Put(entry);
@@ -158,6 +159,19 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
     return nullptr;
   }
   return piece.At();
+}
+
+// The row of `id` among `rows`, or `other`. Most tables list their parameters in the order of their ids, so the row at
+// the id's distance from the first is looked at before the others.
+[[gnu::always_inline]] inline const Param& RowIn(std::span<const Param> rows, const Param& other, uint16_t id) {
+  if (!rows.empty()) {
+    const size_t guess = static_cast<uint16_t>(id - rows.front().usId);
+    if (guess < rows.size() && rows[guess].usId == id) return rows[guess];
+  }
+  for (const Param& row : rows) {
+    if (row.usId == id) return row;
+  }
+  return other;
 }
 
 }  // namespace
@@ -210,18 +224,7 @@ uint32_t WriteValue(const Param& row, const SdpFmtpParam& param, SdpCursor& out)
   }
 }
 
-// Most tables list their parameters in the order of their ids, so the row at the id's distance from the first is
-// looked at before the others.
-const Param& ParamCodec::RowOf(uint16_t id) const {
-  if (!params.empty()) {
-    const size_t guess = static_cast<uint16_t>(id - params.front().usId);
-    if (guess < params.size() && params[guess].usId == id) return params[guess];
-  }
-  for (const Param& row : params) {
-    if (row.usId == id) return row;
-  }
-  return stOther;
-}
+const Param& ParamCodec::RowOf(uint16_t id) const { return RowIn(params, stOther, id); }
 
 uint32_t DecodeParam(SdpCursor& in, const ParamCodec& codec, SdpFmtpParam& param) {
   const uint16_t itemStart = in.usOffset;
@@ -252,7 +255,7 @@ uint32_t EncodeParam(const ParamCodec& codec, const SdpFmtpParam& param, SdpCurs
   }
   const Param& row = codec.RowOf(param.usId);
   const auto put = [&row](const SdpFmtpParam& named, char* at, const char* limit, const SdpCursor& to) {
-    return PutNamedParam(row, named, at, limit, to);
+    return PutNamedParam(row, named, false, at, limit, to);
   };
   if (PutInWindow(out, put, param)) return kSdpOk;
   SDP_STEP(out, codec.ulNameNotWritten,
@@ -274,13 +277,11 @@ uint32_t EncodeParams(const ParamCodec& codec, const SdpFmtp& record, SdpCursor&
 }
 
 char* PutParams(const ParamCodec& codec, const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
-  const SdpList<SdpFmtpParam>& params = ItemsOf<SdpFmtpParam>(record);
-  for (uint16_t i = 0; i < params.usCount; ++i) {
+  const SdpList<SdpFmtpParam> params = ItemsOf<SdpFmtpParam>(record);  // Which the bytes written cannot alias.
+  const std::span<const Param> rows = codec.params;
+  for (uint16_t i = 0; i < params.usCount && at != nullptr; ++i) {
     const SdpFmtpParam& param = params[i];
-    if (param.usId == kSdpUnknownToken || (i > 0 && !HasRoom(at, limit, sizeof(';')))) return nullptr;
-    if (i > 0) *at++ = ';';
-    at = PutNamedParam(codec.RowOf(param.usId), param, at, limit, out);
-    if (at == nullptr) return nullptr;
+    at = PutNamedParam(RowIn(rows, codec.stOther, param.usId), param, i > 0, at, limit, out);
   }
   return at;
 }

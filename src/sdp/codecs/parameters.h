@@ -41,12 +41,18 @@ struct ValueForm {
   SdpBase enBase = SdpBase::Decimal;
   uint32_t ulClass = chars::kByteString;
   SdpTable enWords{};
+  // pfnWrite is WriteValue, which a put may stand in for; only the forms below that write with it say so.
+  bool bWritesValue = false;
 };
 
 namespace form {
 
-constexpr ValueForm Numeric(uint32_t min = 0, uint32_t max = UINT32_MAX, ValueReader read = ReadNumberValue,
-                            ValueWriter write = WriteValue) {
+constexpr ValueForm Numeric(uint32_t min = 0, uint32_t max = UINT32_MAX, ValueReader read = ReadNumberValue) {
+  return {SdpValueKind::Number, read, WriteValue, min, max, SdpBase::Decimal, chars::kByteString, {}, true};
+}
+
+// With a writer of its own in place of WriteValue.
+constexpr ValueForm Numeric(uint32_t min, uint32_t max, ValueReader read, ValueWriter write) {
   return {SdpValueKind::Number, read, write, min, max};
 }
 
@@ -54,11 +60,11 @@ constexpr ValueForm Numeric(uint32_t min = 0, uint32_t max = UINT32_MAX, ValueRe
 constexpr ValueForm NumericOrWhole(uint32_t max = UINT32_MAX) { return Numeric(0, max, ReadNumberOrWhole); }
 
 constexpr ValueForm Choice(SdpTable words, uint32_t charClass = chars::kToken, ValueReader read = ReadWordOrWhole) {
-  return {.enKind = SdpValueKind::Token, .pfnRead = read, .ulClass = charClass, .enWords = words};
+  return {.enKind = SdpValueKind::Token, .pfnRead = read, .ulClass = charClass, .enWords = words, .bWritesValue = true};
 }
 
 constexpr ValueForm Text(uint32_t charClass = chars::kByteString, ValueReader read = ReadTextValue) {
-  return {.enKind = SdpValueKind::Text, .pfnRead = read, .ulClass = charClass};
+  return {.enKind = SdpValueKind::Text, .pfnRead = read, .ulClass = charClass, .bWritesValue = true};
 }
 
 // The "=" before it may be missing.
@@ -117,6 +123,26 @@ struct PackedName {
   }
 };
 
+// A parameter's name as the put of its list writes it: ";", the name and "=", padded with NULs, so that one move of a
+// fixed size writes the name with its "=" and, but for the first parameter, the ";" before it.
+struct PaddedName {
+  static constexpr size_t kMove = 2 * kShortCopyMost;
+
+  std::array<char, kMove + sizeof(';')> acText{};  // The move of a first parameter starts behind the ";".
+  uint8_t ucLength = 0;  // Of ";name=", or 0 where the put leaves the parameter to the checked writers.
+
+  static constexpr PaddedName Of(std::string_view name, bool written) {
+    PaddedName put;
+    const size_t length = sizeof(';') + name.size() + sizeof('=');
+    if (!written || name.empty() || length > kMove) return put;
+    put.acText[0] = ';';
+    std::copy(name.begin(), name.end(), put.acText.begin() + 1);
+    put.acText[length - 1] = '=';
+    put.ucLength = static_cast<uint8_t>(length);
+    return put;
+  }
+};
+
 struct Param {
   uint16_t usId;
   std::string_view name;
@@ -124,6 +150,7 @@ struct Param {
   uint32_t ulDecodeCode;
   uint32_t ulEncodeCode;
   PackedName stPacked = PackedName::Of(name);
+  PaddedName stPadded = PaddedName::Of(name, stForm.bWritesValue);
 };
 
 // The row for names that another module has added to a codec's table.

@@ -106,9 +106,14 @@ struct SdpFmtpCodecs {
   const SdpCodec* apstById[kSlots];
 };
 
+// The codec of the id that `kept` has, or null.
+inline const SdpCodec* SdpKeptFmtpCodec(const SdpFmtpCodecs* kept, uint16_t id) {
+  return kept != nullptr && id < SdpFmtpCodecs::kSlots ? kept->apstById[id] : nullptr;
+}
+
 // SdpCodecOf on the a=fmtp level, without a call for a codec that `kept` has.
 inline const SdpCodec& SdpFmtpCodecOf(const SdpFmtpCodecs* kept, uint16_t id) {
-  const SdpCodec* codec = kept != nullptr && id < SdpFmtpCodecs::kSlots ? kept->apstById[id] : nullptr;
+  const SdpCodec* codec = SdpKeptFmtpCodec(kept, id);
   return codec != nullptr ? *codec : SdpCodecOf(SdpLevel::Fmtp, id);
 }
 

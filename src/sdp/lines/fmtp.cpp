@@ -54,17 +54,34 @@ uint32_t EncodeFmtp(const SdpFmtp& record, SdpCursor& out) {
   return kSdpOk;
 }
 
-char* PutFmtp(const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
-  at = PutFormat(record.stFormat, at, limit, out);
-  if (at == nullptr || (record.usCodec != fmtp::kText && record.pvValue == nullptr)) return at;
-  const bool text = record.usCodec == fmtp::kText;
-  const SdpPutFn put = text ? nullptr : SdpFmtpCodecOf(out.stCtx.pstFmtpCodecs, record.usCodec).pfnPut;
-  if (!HasRoom(at, limit, sizeof(' ') + (text ? record.stText.ulLen : 0)) || (!text && put == nullptr)) return nullptr;
+// What follows the format, " " and the value, with the codec's put, which it calls last.
+char* PutValue(const SdpFmtp& record, const SdpCodec& codec, char* at, const char* limit, const SdpCursor& out) {
+  if (!HasRoom(at, limit, sizeof(' ')) || codec.pfnPut == nullptr) return nullptr;
+  *at = ' ';
+  return codec.pfnPut(&record, at + 1, limit, out);
+}
+
+// Out of line, so that the put of a usual a=fmtp saves no registers for their calls.
+[[gnu::noinline]] char* PutValueOfUnkeptCodec(const SdpFmtp& record, char* at, const char* limit,
+                                              const SdpCursor& out) {
+  return PutValue(record, SdpCodecOf(SdpLevel::Fmtp, record.usCodec), at, limit, out);
+}
+
+[[gnu::noinline]] char* PutTextValue(const SdpFmtp& record, char* at, const char* limit) {
+  if (!HasRoom(at, limit, sizeof(' ') + record.stText.ulLen)) return nullptr;
   RoomWriter value(at);
   value.Put(' ');
-  if (!text) return put(&record, value.At(), limit, out);
   value.Put(record.stText.View());
   return value.At();
+}
+
+char* PutFmtp(const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
+  at = PutFormat(record.stFormat, at, limit, out);
+  if (at == nullptr) return nullptr;
+  if (record.usCodec == fmtp::kText) return PutTextValue(record, at, limit);
+  if (record.pvValue == nullptr) return at;
+  const SdpCodec* codec = SdpKeptFmtpCodec(out.stCtx.pstFmtpCodecs, record.usCodec);
+  return codec != nullptr ? PutValue(record, *codec, at, limit, out) : PutValueOfUnkeptCodec(record, at, limit, out);
 }
 
 uint32_t CodecOfFormat(const SdpPdu& pdu, uint16_t media, SdpNumOrToken format, uint16_t& codec) {
