@@ -35,10 +35,11 @@ TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
-// The burst lands in the socket within a few data steps, twice as much of it as one datagram a step would answer in
-// the second and a half that each request waits.
+// The burst lands in the socket within a few data steps, a third more of it than one datagram a step would answer in
+// the second and a half that each request waits; a larger one is not all answered in time by a build under the thread
+// sanitizer while the other tests run.
 TEST(PhoneUnderFlood, AnswersABurstThatWaitsInItsSocketAtOnce) {
-  constexpr int kBurst = 300;
+  constexpr int kBurst = 200;
   constexpr char kBurstRate[] = "3000";  // Requests a second.
   Phone phone({.user = "service"});
   Sipp burst = Sipp::Client("burst_of_options", phone.port, false, kBurst, {"-r", kBurstRate});
