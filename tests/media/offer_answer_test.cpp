@@ -72,6 +72,16 @@ TEST_F(OfferAnswer, RefusesWhatItCannotNameAsItWasOffered) {
               ElementsAre(declined[0], "m=audio 4000 RTP/AVP 8", "m=video 0 RTP/AVP 96", declined[2], declined[3]));
 }
 
+// RFC 4733 section 2.1 and RFC 3264 section 8.3.2: the telephone events that a re-offer adds beside Opus take a type
+// that neither side has used on the line.
+TEST_F(OfferAnswer, AReofferAddsTelephoneEventsAtTheOpusClockOnAFreeType) {
+  Accept(Sdp("m=audio 5000 RTP/AVP 96 100\na=rtpmap:96 opus/48000/2\na=rtpmap:100 telephone-event/48000\n"),
+         HostCaps().AllAudio());
+  const std::string reoffer = call->Offer(HostCaps().AllAudio());
+  EXPECT_THAT(LinesOf(reoffer, "a=rtpmap:9"), Contains("a=rtpmap:97 telephone-event/48000"));
+  EXPECT_THAT(LinesOf(reoffer, "a=rtpmap:96"), IsEmpty());
+}
+
 TEST_F(OfferAnswer, AReofferKeepsTheLinesAndCountsTheVersionUp) {
   const std::string offer = call->Offer(HostCaps().Pcma().H264());
   ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + kH264Lines)), SIP_E_OK);

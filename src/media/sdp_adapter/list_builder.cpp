@@ -163,10 +163,15 @@ void KeepOfferedFormats(SipcSdpMediaNode& node) {
   }
 }
 
-// The first dynamic payload type that none of the formats has, or nothing when all are taken.
-std::optional<uint16_t> FreePayloadType(const SipcFmtList& formats) {
+// The first dynamic payload type that neither side has given a format on the line, so that no type changes its
+// meaning within the session (RFC 3264 section 8.3.2); nothing when all are taken.
+std::optional<uint16_t> FreePayloadType(const SipcSdpMediaNode& node) {
+  const auto unused = [&](uint16_t type) {
+    return std::ranges::count(node.pLocFmt, type, &SipcFmt::usPayloadType) == 0 &&
+           std::ranges::count(node.pRmtFmt, type, &SipcFmt::usPayloadType) == 0;
+  };
   for (uint16_t type = media::kFirstDynamicPayload; type <= media::kMaxPayloadType; ++type) {
-    if (std::ranges::count(formats, type, &SipcFmt::usPayloadType) == 0) return type;
+    if (unused(type)) return type;
   }
   return std::nullopt;
 }
@@ -181,7 +186,7 @@ void OfferTelephoneEventsAtOpusClock(SipcSdpMediaNode& node) {
       std::ranges::count(formats, SIPC_CAP_OPUS, &SipcFmt::enCapId) == 0) {
     return;
   }
-  if (const std::optional<uint16_t> type = FreePayloadType(formats)) {
+  if (const std::optional<uint16_t> type = FreePayloadType(node)) {
     formats.insert(events + 1, {SIPC_CAP_DTMF, *type, opusClock});
   }
 }
