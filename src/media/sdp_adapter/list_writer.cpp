@@ -69,7 +69,7 @@ bool IsForeign(const SipcSdpMediaNode& node) {
 }
 
 // RFC 3264 section 6: the answer has each line of the offer in its place, so one that we cannot name is refused as
-// the peer wrote it. Only lines of our own making, which are never foreign, may be left out.
+// the peer wrote it. A line without the peer's words is left out.
 uint32_t WriteForeignNode(SdpPdu& pdu, const SipcSdpMediaNode& node) {
   if (node.stOffered.formats.empty()) {
     if (media::MediaTypeOf(node.ucChanType) == kSdpUnknownToken) {

@@ -33,7 +33,7 @@ struct SipcStreamInfo {
 
 // A word of a peer's m= line: a known one by its id, any other by its text.
 struct SipcLineWord {
-  uint16_t usId = 0;
+  uint16_t usId = kSdpUnknownToken;
   std::string strText;
 };
 
