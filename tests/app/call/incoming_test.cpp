@@ -66,7 +66,7 @@ TEST_F(Callee, RejectsWithTheTextsOfTheReason) {
     const char* warning;
   } cases[] = {
       {SIP_E_REASON_USER_BUSY, R"(cause=17;text="user busy")", R"("local busy here")"},
-      {SIP_E_REASON_NO_CODEC, R"(cause=7;text="SDP contains no compatible codecs")", R"("304 Codec not available")"},
+      {SIP_E_REASON_NO_CODEC, R"(cause=88;text="SDP contains no compatible codecs")", R"("304 Codec not available")"},
       {SIP_E_REASON_NORMAL, R"(cause=16;text="normal call clearing")", ""},
       {SIP_E_REASON_BUTT, "", ""},
   };
