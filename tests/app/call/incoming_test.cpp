@@ -193,4 +193,16 @@ TEST_F(Callee, KnowsWhichCallAnInviteReplaces) {
   EXPECT_THAT(events, ElementsAre("incoming", "replaced 1 2", "connected 2"));
 }
 
+// RFC 3261 section 21.5.4: a callee out of room for one more call says so, and when to try again.
+TEST_F(Callee, RefusesACallBeyondItsRoomWithRetryAfter) {
+  constexpr int kRoom = 160;
+  for (int call = 0; call < kRoom; ++call) PeerInvites();
+  peer.Forget();
+  PeerInvites();
+  const PeerMessage refusal = Sent("503");
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal.Header("Retry-After"), "10");
+  EXPECT_EQ(events.size(), size_t{kRoom});
+}
+
 }  // namespace
