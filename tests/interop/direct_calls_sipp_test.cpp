@@ -1,4 +1,5 @@
-// The example host calls SIPp without a server: to an address, and to a name whose first targets refuse.
+// The example host calls SIPp without a server: to an address, to a name whose first targets refuse, and to a callee
+// that it then transfers.
 
 #include <gmock/gmock.h>
 
@@ -33,6 +34,17 @@ TEST(DirectCall, OverTcpReachesTheThirdTargetWhenTwoRefuse) {
   Sipp callee = Sipp::Server("answers_a_named_caller", port, true);
   Phone phone({.transport = "tcp"});
   CallAndHangUp(phone, callee, "bob@phones.example.test");
+}
+
+TEST(DirectCall, IsTransferredByACalleeWhoseAcceptanceHasNoContact) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("accepts_a_transfer_without_contact", port, false);
+  Phone phone;
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected")) << callee.Output();
+  EXPECT_TRUE(phone.Does("transfer 3000@127.0.0.1", "transferred")) << phone.Output() << callee.Output();
+  EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
 }  // namespace
