@@ -6,14 +6,6 @@
 
 namespace {
 
-// The first figure of a row of SIPp's statistics.
-int Count(const std::string& output, const std::string& row) {
-  const size_t start = output.rfind(row);
-  if (start == std::string::npos) return 0;
-  const size_t figure = output.find_first_of("0123456789", output.find(' ', start));
-  return std::atoi(output.c_str() + figure);
-}
-
 TEST(CalleeRefusals, NoCommonCodecIsCause88) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});
   Sipp caller = Sipp::Client("offers_no_common_codec", phone.port, false);
@@ -26,7 +18,7 @@ TEST(CalleeRefusals, ACallBeyondItsRoomIsToldToComeBackLater) {
   Phone phone({.user = "service"});
   Sipp callers = Sipp::Client("rings_until_refused", phone.port, false, kRoom + 1, {"-r", "200"});
   ASSERT_EQ(callers.AwaitExit(), 0) << callers.Output() << phone.Output();
-  EXPECT_EQ(Count(callers.Output(), "503 <-"), 1) << callers.Output();
+  EXPECT_EQ(callers.Count("503 <-"), 1) << callers.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
