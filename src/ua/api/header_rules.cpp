@@ -169,7 +169,7 @@ bool SipUaMpmCommonMethodSpecificValidation(const SipUaObj& ua, const SipMsg& ms
   const SipHdrSet* mandatory = RulesFor(msg.bRequest).MandatoryFor(msg.MethodType());
   if (mandatory == nullptr || (msg.IsResponse() && !SipIsSuccess(msg.iStatusCode))) return true;
   SipHdrSet wanted = *mandatory;
-  // A 2xx to a REFER inside a dialog creates no dialog, so it names no remote target (RFC 3515 section 2.4.7).
+  // A 2xx to a REFER inside a dialog creates no dialog (RFC 3261 section 12.1.1), so it need name no remote target.
   if (msg.IsResponse() && insideDialog && msg.MethodType() == Method::Refer) wanted.Clear(Contact);
   SipHdrSet present = msg.headerBitSet;
   for (const SipRawHdr* raw : msg.NonDecodedHdrs()) present.Set(raw->enHdrType);
