@@ -239,6 +239,7 @@ TEST_F(Subscription, OneTooManyForItsDialogIsRefused) {
     refer();
     Await(Slot::SetupRefInd);
   }
+  SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 0);
   refer();
   EXPECT_TRUE(peer.Receive("500 REFER"));
   SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1);

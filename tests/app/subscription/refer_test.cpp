@@ -88,6 +88,17 @@ TEST_F(Refer, BlindTransferIsReportedByItsLastStatus) {
   }
 }
 
+// A 2xx to a REFER inside a dialog makes no dialog, so it needs no Contact (RFC 3515): the NOTIFYs tell the outcome.
+TEST_F(Refer, TakesAnAcceptanceWithoutAContact) {
+  TestCall call = PlaceCall();
+  peer.Respond(Transfer(call, SIP_E_TRANSFER_BLIND), "202 Accepted");
+  Settle();
+  EXPECT_THAT(TakeEvents(), ElementsAre("refer-accepted 1"));
+  Tell(call, "terminated;reason=noresource", "SIP/2.0 200 OK\r\n");
+  EXPECT_THAT(events, ElementsAre("transfer-result 1 1 0"));
+  ExpectNoReferLeft();
+}
+
 TEST_F(Refer, OurTransferFailsWithoutA202OrWithoutAnEnd) {
   TestCall call = PlaceCall();
   PeerResponds(Transfer(call, SIP_E_TRANSFER_BLIND), "200 OK");

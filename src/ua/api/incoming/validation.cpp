@@ -207,9 +207,9 @@ uint32_t SipUaMpmReqValidation(SipUaObj& ua, SipUaTxnId txn, const SipSdu& sdu) 
   return verdict ? refuse(*verdict, ua::kMpmBadHeader, ua::kMpmInvalidMsg) : kOk;
 }
 
-uint32_t SipUaMpmRspValidation(const SipUaObj& ua, SipMsg& response) {
+uint32_t SipUaMpmRspValidation(const SipUaObj& ua, SipMsg& response, bool insideDialog) {
   SIP_TRY(SipUaMpmRespMethodIndValidation(ua, response));
-  if (!SipUaMpmCommonMethodSpecificValidation(ua, response)) return ua::kMpmInvalidMsg;
+  if (!SipUaMpmCommonMethodSpecificValidation(ua, response, insideDialog)) return ua::kMpmInvalidMsg;
   SipUaMpmStripRspHdrs(response);
   return SipUaMpmRespHdrValueValidation(ua, response);
 }
