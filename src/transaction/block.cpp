@@ -43,11 +43,7 @@ bool Lingers(const Block& block) {
 // is the one that its timer would have brought.
 void EndLongestLingering(Context& context) {
   if (context.stBlocks.FreeCount() != 0 || context.ulLingering == 0) return;
-  Block* longest = nullptr;
-  context.stBlocks.ForEachUsed([&](uint32_t, Block& block) {
-    if (block.ulLingerOrder != 0 && (longest == nullptr || block.ulLingerOrder < longest->ulLingerOrder))
-      longest = &block;
-  });
+  Block* longest = context.stBlocks.At(context.ulOldestLingerer);
   if (longest == nullptr) return;
   TXN_LOG(longest->usTxnCxtId, Info, "ulTxnObjId = %u, enTxnType = %u", longest->ulTxnObjId,
           Number(longest->enTransType));
@@ -97,10 +93,32 @@ void SipTxnRemoveTransElementFromHash(const Block& block) {
   if (own != ids.end()) SipHmDeleteMultiHashData(TableOf(block), key, static_cast<uint32_t>(own - ids.begin()));
 }
 
+// The id of a neighbour in the list of lingering blocks, or the context's end of the list where there is none.
+uint32_t& LinkTo(Context& context, uint32_t neighbour, uint32_t Block::*link, uint32_t& end) {
+  return neighbour != kSipNullU32 ? context.stBlocks.At(neighbour)->*link : end;
+}
+
+void StartLingering(Context& context, Block& block) {
+  block.bLingers = true;
+  block.ulOlderLingerer = context.ulYoungestLingerer;
+  block.ulYoungerLingerer = kSipNullU32;
+  LinkTo(context, block.ulOlderLingerer, &Block::ulYoungerLingerer, context.ulOldestLingerer) = block.ulTxnObjId;
+  context.ulYoungestLingerer = block.ulTxnObjId;
+  ++context.ulLingering;
+}
+
+void StopLingering(Context& context, Block& block) {
+  LinkTo(context, block.ulOlderLingerer, &Block::ulYoungerLingerer, context.ulOldestLingerer) = block.ulYoungerLingerer;
+  LinkTo(context, block.ulYoungerLingerer, &Block::ulOlderLingerer, context.ulYoungestLingerer) = block.ulOlderLingerer;
+  block.bLingers = false;
+  block.ulOlderLingerer = block.ulYoungerLingerer = kSipNullU32;
+  --context.ulLingering;
+}
+
 // Gives the block back to the pool, and its contents to the caller.
 Block SipTxnFreeTransaction(Block& block) {
   Context& context = ContextOf(block);
-  if (block.ulLingerOrder != 0) --context.ulLingering;
+  if (block.bLingers) StopLingering(context, block);
   context.stBlocks.Free(block.ulTxnObjId);
   return std::exchange(block, Block{});
 }
@@ -196,15 +214,8 @@ void SipTxnDestroyTxnBlock(Block& block) {
 
 void NoteLingering(Block& block) {
   const bool lingers = Lingers(block);
-  if (lingers == (block.ulLingerOrder != 0)) return;
-  Context& context = ContextOf(block);
-  if (lingers) {
-    block.ulLingerOrder = ++context.ulLingerSequence;
-    ++context.ulLingering;
-  } else {
-    block.ulLingerOrder = 0;
-    --context.ulLingering;
-  }
+  if (lingers == block.bLingers) return;
+  lingers ? StartLingering(ContextOf(block), block) : StopLingering(ContextOf(block), block);
 }
 
 uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out) {

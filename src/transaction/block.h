@@ -129,7 +129,10 @@ struct Block {
   SipRefStringPtr hdlAsd;
   uint32_t ulCurrTimerVal = 0;  // The retransmission interval.
   int32_t iUserOpaqueData = 0;
-  uint64_t ulLingerOrder = 0;  // When it began to linger, in its context's order; 0 while it does more.
+  // Its neighbours in the context's list of lingering blocks, in the order they began to linger.
+  bool bLingers = false;
+  uint32_t ulOlderLingerer = kSipNullU32;
+  uint32_t ulYoungerLingerer = kSipNullU32;
   std::variant<InviteClientPart, NonInviteClientPart, InviteServerPart, NonInviteServerPart> part;
 
   bool InUse() const { return ulGeneration != 0; }

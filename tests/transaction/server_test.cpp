@@ -300,6 +300,34 @@ TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
   EXPECT_EQ(InUse(), 0);
 }
 
+// What gives way is the block that began to linger first, not the one that began first.
+TEST_F(Server, TheBlockThatBeganToLingerFirstGivesWayFirst) {
+  Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));
+  ASSERT_EQ(Take(), kSipOk);
+  const uint32_t inviteTxn = serverTxn;
+  MsgRef inviteRequest = std::move(lastRequest);
+  Deliver(PeerRequest("BYE", {"z9hG4bK2"}));
+  ASSERT_EQ(Answer(200), kSipOk);
+  serverTxn = inviteTxn;
+  lastRequest = std::move(inviteRequest);
+  ASSERT_EQ(Answer(200), kSipOk);
+  onRequest = [&] { return Answer(200); };
+  FillTable(3, kTableSize, "BYE");
+  onRequest = nullptr;
+  peer.Forget();
+
+  uint32_t txn = kSipNullU32;
+  ASSERT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKown"}), PathToPeer(), txn), kSipOk);
+  EXPECT_THAT(Answers(), ElementsAre("0 OPTIONS"));
+  heard.clear();
+  Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));  // Its Accepted transaction takes the repeat.
+  Deliver(PeerRequest("BYE", {"z9hG4bK2"}));     // Its transaction made room, so this is a new request.
+  EXPECT_THAT(Answers(), ElementsAre("503 BYE"));
+  EXPECT_THAT(heard, IsEmpty());
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
 // Only a server transaction that has sent its final answer and stays to absorb repeats counts as lingering (RFC 3261
 // section 17.2, RFC 6026 section 7.1); over TCP none stays for that. The count follows each block to its end.
 TEST_F(Server, OnlyAnsweredServersThatAbsorbRepeatsLinger) {
