@@ -6,6 +6,16 @@ namespace {
 
 class Answers : public CallFlow {
  protected:
+  // An OPTIONS to line 0 with `via` as its only Via; `callId` and `sequence` tell a new request from a repeat.
+  void SendOptions(std::string_view via, std::string_view callId, uint32_t sequence) {
+    const std::string target = "sip:" + std::string(kLineNumber) + "@127.0.0.1:" + std::to_string(port);
+    peer.SendUdp(port, SipText("OPTIONS " + target + " SIP/2.0",
+                               {"Via: " + std::string(via), "Max-Forwards: 70",
+                                "From: <sip:bob@" + peer.HostPort() + ">;tag=peer", "To: <" + target + ">",
+                                "Call-ID: " + std::string(callId), "CSeq: " + std::to_string(sequence) + " OPTIONS"}));
+    Settle();
+  }
+
   // Our next final answer to a request of the peer's of that method; what comes before it is passed over.
   PeerMessage FinalAnswer(std::string_view method) {
     for (;;) {
@@ -13,7 +23,23 @@ class Answers : public CallFlow {
       if (!answer || (answer.Status() >= 200 && answer.Method() == method)) return answer;
     }
   }
+
+  std::string PeerVia(std::string_view sentBy, std::string_view branch) const {
+    return "SIP/2.0/UDP " + std::string(sentBy) + ";rport;branch=" + std::string(branch);
+  }
 };
+
+// RFC 3261 section 8.2.6.2: the Via comes back as it was sent, with received and rport added.
+TEST_F(Answers, CopyTheViaAsTheRequestHadIt) {
+  for (const std::string sentBy : {"[2001:db8::9:1]:5060", "[::ffff:192.0.2.10]", "[2001:DB8:0:0:0:0:0:1]:5070",
+                                   "Bob.Example.COM:5060", "127.0.0.1"}) {
+    SendOptions(PeerVia(sentBy, "z9hG4bK-" + std::to_string(std::hash<std::string>{}(sentBy))), sentBy, 1);
+    const PeerMessage answer = Sent("200 OPTIONS");
+    ASSERT_TRUE(answer) << sentBy;
+    EXPECT_THAT(answer.Header("Via"), testing::StartsWith("SIP/2.0/UDP " + sentBy + ";")) << sentBy;
+    EXPECT_THAT(answer.Header("Via"), HasSubstr(";rport=" + std::to_string(peer.Port()))) << sentBy;
+  }
+}
 
 // RFC 4475 section 3.3.15: our answer would carry SDP, which the caller says it cannot take.
 TEST_F(Answers, RefuseAnInviteThatAcceptsNoSdpWith406) {
