@@ -57,12 +57,19 @@ uint32_t AllocateContexts() {
   return kSipNoMemory;
 }
 
+std::array<SipHmTable**, kTypeCount + 1> TablesOf(Context& context) {
+  std::array<SipHmTable**, kTypeCount + 1> tables;
+  for (size_t type = 0; type < kTypeCount; ++type) tables[type] = &context.apstTables[type];
+  tables[kTypeCount] = &context.pstServersByRequest;
+  return tables;
+}
+
 // What was made before a failure stays for the shut-down phases.
 uint32_t AllocateBlocksAndTables(uint16_t txnCxtId, Context& context) {
   context.ulOldestLingerer = context.ulYoungestLingerer = kSipNullU32;
   uint32_t result = context.stBlocks.Create(context.ulMaxObjs);
-  for (SipHmTable*& table : context.apstTables) {
-    if (result == kSipOk) result = SipHmCreateTable(&gSipSysStaticMemCp, &gSipSystemMemCp, context.ulMaxObjs, table);
+  for (SipHmTable** table : TablesOf(context)) {
+    if (result == kSipOk) result = SipHmCreateTable(&gSipSysStaticMemCp, &gSipSystemMemCp, context.ulMaxObjs, *table);
   }
   if (result == kSipOk) return kSipOk;
   TXN_LOG_ID(txnCxtId, NoMemory, kSipLogNoMemory, "ulRetVal=%u", result);
@@ -71,7 +78,7 @@ uint32_t AllocateBlocksAndTables(uint16_t txnCxtId, Context& context) {
 
 void FreeBlocksAndTables(Context& context) {
   context.stBlocks.Destroy();
-  for (SipHmTable*& table : context.apstTables) SipHmDestroyTable(table);
+  for (SipHmTable** table : TablesOf(context)) SipHmDestroyTable(*table);
   new (&context) Context{};
 }
 

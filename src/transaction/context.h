@@ -26,6 +26,7 @@ struct Context {
   uint32_t ulOldestLingerer;
   uint32_t ulYoungestLingerer;
   std::array<SipHmTable*, kTypeCount> apstTables;
+  SipHmTable* pstServersByRequest;  // Servers of requests without a To tag, by RequestKey, to find merged requests.
   // A transaction has one timer in each group, at the index of its block.
   SipTimerGroup hdlRetransmissionTimers;
   SipTimerGroup hdlTransactionTimers;

@@ -29,6 +29,16 @@ class Answers : public CallFlow {
   }
 };
 
+// RFC 3261 section 17.2.3: the same branch from another sent-by is another transaction, not a repeat.
+TEST_F(Answers, TakeTheSameBranchFromAnotherSentByAsANewTransaction) {
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-shared"), "first", 1);
+  ASSERT_TRUE(Sent("200 OPTIONS"));
+  SendOptions(PeerVia("127.0.0.1:" + std::to_string(peer.Port() + 1), "z9hG4bK-shared"), "second", 1);
+  const PeerMessage answer = FinalAnswer("OPTIONS");
+  EXPECT_TRUE(answer.Is("200")) << answer.StartLine();
+  EXPECT_EQ(answer.Header("Call-ID"), "second");
+}
+
 // RFC 3261 section 8.2.6.2: the Via comes back as it was sent, with received and rport added.
 TEST_F(Answers, CopyTheViaAsTheRequestHadIt) {
   for (const std::string sentBy : {"[2001:db8::9:1]:5060", "[::ffff:192.0.2.10]", "[2001:DB8:0:0:0:0:0:1]:5070",
@@ -39,6 +49,42 @@ TEST_F(Answers, CopyTheViaAsTheRequestHadIt) {
     EXPECT_THAT(answer.Header("Via"), testing::StartsWith("SIP/2.0/UDP " + sentBy + ";")) << sentBy;
     EXPECT_THAT(answer.Header("Via"), HasSubstr(";rport=" + std::to_string(peer.Port()))) << sentBy;
   }
+}
+
+// RFC 3261 section 8.2.2.2: a copy of the call's INVITE that reached us by another way is refused as merged, while
+// the INVITE's transaction lingers and after it has gone.
+TEST_F(Answers, RefuseAMergedInviteWith482) {
+  TestCall call = AcceptCall();
+  for (const std::string way : {"z9hG4bK-second-way", "z9hG4bK-third-way"}) {
+    const PeerMessage merged{SipText(
+        "INVITE " + call.invite.RequestUri() + " SIP/2.0",
+        {"Via: SIP/2.0/UDP " + peer.HostPort() + ";branch=" + way, "Max-Forwards: 69",
+         "From: " + call.invite.Header("From"), "To: " + call.invite.Header("To"), "Call-ID: " + call.callId,
+         "CSeq: " + std::to_string(call.invite.Sequence()) + " INVITE", PeerContact(), "Content-Type: application/sdp"},
+        PeerSdp())};
+    peer.SendUdp(port, merged.text);
+    const PeerMessage refusal = FinalAnswer("INVITE");
+    EXPECT_TRUE(refusal.Is("482")) << way << ": " << refusal.StartLine();
+    if (refusal) PeerAcknowledgesFailure(merged, refusal);
+    clock.Advance(32s);
+  }
+  EXPECT_THAT(events, IsEmpty());
+  PeerSends(call, "BYE");
+  EXPECT_TRUE(Sent("200 BYE"));
+  ExpectNothingLeft();
+}
+
+// The same for a request outside any dialog, whose first copy's transaction still absorbs its repeats; the first copy
+// keeps its answer. A new CSeq is a new request.
+TEST_F(Answers, RefuseAMergedRequestOutsideDialogsWith482) {
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-by-one-way"), "merged", 1);
+  ASSERT_TRUE(FinalAnswer("OPTIONS").Is("200"));
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-by-another-way"), "merged", 1);
+  EXPECT_TRUE(FinalAnswer("OPTIONS").Is("482"));
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-by-one-way"), "merged", 1);
+  EXPECT_TRUE(FinalAnswer("OPTIONS").Is("200"));
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-next"), "merged", 2);
+  EXPECT_TRUE(FinalAnswer("OPTIONS").Is("200"));
 }
 
 // RFC 4475 section 3.3.15: our answer would carry SDP, which the caller says it cannot take.

@@ -183,15 +183,21 @@ TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
   }
 }
 
-TEST_F(Server, KnownBranchWithAnotherMethodOrSenderGets500) {
+// RFC 3261 section 17.2.3: a transaction is its branch, its sent-by and its method.
+TEST_F(Server, KnownBranchWithAnotherMethodOrSenderIsANewTransaction) {
   Deliver(PeerRequest("BYE"));
   Answer(200);
+  heard.clear();
   Deliver(PeerRequest("INFO"));
   std::string elsewhere = PeerRequest("BYE");
-  Deliver(elsewhere.replace(elsewhere.find("UDP 127.0.0.1"), 13, "UDP 127.0.0.2"));
-  EXPECT_THAT(peer.Receive("500 INFO").Header("Warning"), HasSubstr("[00041] Internal Error in Transaction"));
-  EXPECT_THAT(peer.Receive("500 BYE").Header("Warning"), HasSubstr("[00051]"));
-  EXPECT_EQ(InUse(), 1);
+  elsewhere.replace(elsewhere.find("UDP 127.0.0.1"), 13, "UDP 127.0.0.2");
+  Deliver(elsewhere.replace(elsewhere.find("Call-ID: "), 9, "Call-ID: another-"));
+  EXPECT_THAT(heard, ElementsAre("request INFO", "request BYE"));
+  EXPECT_EQ(InUse(), 3);
+  Deliver(PeerRequest("BYE"));  // The first one's repeat, which its transaction answers again.
+  EXPECT_THAT(heard, ElementsAre("request INFO", "request BYE"));
+  EXPECT_EQ(peer.Received("200 BYE").size(), 2U);
+  EXPECT_EQ(InUse(), 3);
 }
 
 TEST_F(Server, ThirdRetransmissionOfAnUnansweredRequestGetsTrying) {
