@@ -138,6 +138,13 @@ uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t
   return TLI_FAIL_COUNTED(Error::Transport, "TL:Recvfrom Error: %d", error);
 }
 
+uint32_t ZantTliRecvError(uint32_t ulAssocId, net::SockAddr& sDestination, int32_t& iErrNo) {
+  const int error = net::ReceiveError(ulAssocId, sDestination, iErrNo);
+  if (error == 0) return kSuccess;
+  if (net::WouldBlock(error)) return kFailure;
+  return TLI_FAIL_COUNTED(Error::Transport, "TL:Recv error queue Error: %d", error);
+}
+
 uint32_t ZantTliGetsockname(uint32_t ulAssocId, net::SockAddr& sAddr) {
   const int error = net::GetLocalAddress(ulAssocId, sAddr);
   if (error == 0) return kSuccess;
