@@ -57,6 +57,11 @@ uint32_t ZantTliGetpeername(uint32_t ulAssocId, net::SockAddr& sAddr);
 uint32_t ZantTliGetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName, void* pOptVal, uint32_t& lOptLen);
 uint32_t ZantTliSetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName, const void* pOptVal, uint32_t lOptLen);
 
+// How many reads, accepts and error reads have taken something from a socket so far; it wraps. A wait that ends for a
+// ready socket is worth ending only if the steps after it take something.
+uint32_t ZantTliTakeCount();
+void ZantTliNoteTaken();
+
 // Asks one socket, without waiting, which of the wanted conditions hold. None does after a failure.
 uint32_t ZantTliSelect(uint32_t ulAssocId, net::Readiness wanted, net::Readiness& ready);
 // The choice of ucUsePollFlag. It is not offered, and always fails.
