@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/util/word.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/pdu.h"
 
 namespace sdp {
@@ -67,7 +68,7 @@ bool SameName(const PackedName& name, const char* text, size_t length, bool igno
 
 // The row of the codec's own name at the cursor, which it passes, or null where the token table must look.
 const Param* FindOwnName(SdpCursor& in, const ParamCodec& codec) {
-  if (codec.usCodec >= kCodecSlots) return nullptr;
+  if (codec.usCodec >= kCodecSlots || !gFastPaths) return nullptr;
   const OwnNames& own = ownNames[codec.usCodec];
   if (own.pstCodec.load(std::memory_order_acquire) != &codec) return nullptr;
   const char* const start = in.pcText + in.usOffset;

@@ -1,5 +1,6 @@
 // Turns the object model into text, with the lines in the order of RFC 4566 and CRLF after each.
 #include "sdp/core/context.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/line_lists.h"
 #include "sdp/core/pdu.h"
 #include "sdp/core/staging.h"
@@ -114,20 +115,33 @@ uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
   return SdpEncodeList(pdu.stMedia, {}, SdpEncodeMediaDesc, out);
 }
 
+// Without the fast paths, straight into the output through the checked writers, which no put or move of a word takes.
+uint32_t InitCursor(SdpCursor& out, SdpBuffer output, SdpStage& stage) {
+  if (!gFastPaths) return SdpCursorInit(out, output);
+  SIP_TRY(SdpCursorInitStaged(out, output, stage));
+  out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
+  out.stCtx.pstFmtpCodecs = &gContext->stFmtpCodecs;
+  out.stCtx.pstWords = &gContext->stWordIndex;
+  return kSdpOk;
+}
+
+uint32_t HandOver(SdpCursor& out, uint16_t& written) {
+  if (out.pstStage != nullptr) return SdpCursorHandOver(out, written);
+  written = out.usOffset;
+  return kSdpOk;
+}
+
 uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
   SdpCursor out;
   SdpStage stage;  // Left unset: only what the encoders write is read.
-  SIP_TRY(SdpCursorInitStaged(out, output, stage));
+  SIP_TRY(InitCursor(out, output, stage));
   out.usInstance = set.Instance();
   out.stCtx.pstSet = &set;
   const SdpCfg* owner = FindInstance(set.Instance());
   out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
-  out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
-  out.stCtx.pstFmtpCodecs = &gContext->stFmtpCodecs;
-  out.stCtx.pstWords = &gContext->stWordIndex;
   const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
   uint16_t written = 0;
-  const uint32_t handedOver = SdpCursorHandOver(out, written);  // Also after a failure, as the text was written so far.
+  const uint32_t handedOver = HandOver(out, written);  // Also after a failure, as the text was written so far.
   SIP_TRY(result);
   SIP_TRY(handedOver);
   length = written;

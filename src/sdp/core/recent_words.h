@@ -12,6 +12,7 @@
 
 #include "platform/util/number.h"
 #include "platform/util/word.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/tokens.h"
 
 namespace sdp {
@@ -85,7 +86,7 @@ inline size_t RecentSlot(std::string_view word, const WordBytes& bytes) {
 inline bool ReadRecentWord(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
                            SdpTable table, uint16_t& id) {
   const RecentWords* const recent = Number(table) < SdpWordIndex::kTables ? gRecentWords[Number(table)] : nullptr;
-  if (recent == nullptr) return false;
+  if (recent == nullptr || !gFastPaths) return false;
   const char* const start = in.pcText + in.usOffset;
   const char* const limit = in.pcText + in.usOrgLen;
   const char* const end = EndOfWord(start, limit, charClass, ends);

@@ -14,6 +14,7 @@
 
 #include "platform/util/text.h"
 #include "platform/util/word.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/tokens.h"
 
 namespace sdp {
@@ -105,7 +106,7 @@ const Key* Match(const Keys& keys, uint64_t loaded, const char* start, const Sdp
 template <const BaseWords& kWords, uint32_t kClass, const SdpCharSet& kEnds, SdpDelimiters kDelimiters>
 inline bool ReadShortWord(SdpCursor& in, uint16_t& id) {
   static constexpr auto kKeys = short_words::KeysOf<kWords, kClass, kEnds>();
-  if (!gShortWordsHold || SdpCursorGetRemain(in) < sizeof(uint64_t)) return false;
+  if (!gShortWordsHold || !gFastPaths || SdpCursorGetRemain(in) < sizeof(uint64_t)) return false;
   const char* const start = in.pcText + in.usOffset;
   const uint64_t loaded = LoadWord(start);
   const short_words::Key* key =
