@@ -13,7 +13,7 @@ inline uint64_t LoadWord(const char* at) {
 }
 
 // A byte value in every byte of a word.
-constexpr uint64_t EachByte(uint8_t value) { return 0x0101010101010101 * value; }
+constexpr uint64_t EachByte(uint8_t value) { return uint64_t{0x0101010101010101} * value; }
 
 // The high bit of each byte of `word` below `limit`, which is at most 128; a byte above a marked one may be marked too,
 // so only the lowest mark, the first such byte in memory on a little-endian machine, and whether there is any, count.
