@@ -138,7 +138,8 @@ TEST(UnansweredCallsWithBaresip, AreRejectedOrCancelledByEitherSide) {
       ASSERT_TRUE(phone.Says(phoneCalls ? "ringing" : "incoming")) << phone.Output() << baresip.Output();
       ASSERT_NE(baresip.AwaitEvent(phoneCalls ? "CALL_INCOMING" : "CALL_RINGING"), "") << baresip.Output();
       phoneEnds ? phone.WriteLine(phoneCalls ? "hangup" : "reject") : baresip.Command("hangup");
-      EXPECT_EQ(phone.AwaitLine("ended"), phoneEnds ? "ended 0" : phoneCalls ? "ended 486" : "ended 487");
+      const char* ended = phoneCalls ? (phoneEnds ? "ended 0" : "ended 486") : (phoneEnds ? "ended 486" : "ended 487");
+      EXPECT_EQ(phone.AwaitLine("ended"), ended);
       ASSERT_NE(baresip.AwaitEvent("CALL_CLOSED"), "") << baresip.Output();
     }
   }

@@ -185,7 +185,8 @@ class OfferAnswer : public testing::Test {
   }
 
   ScriptedPeer peer;
-  Phone phone{{.user = "service", .more = {"--auto-answer"}}};
+  // An accepted stream is answered on a port from 40000 on.
+  Phone phone{{.user = "service", .more = {"--auto-answer", "--rtp-port", "40000"}}};
 
  private:
   int calls_ = 0;
@@ -203,7 +204,7 @@ TEST_F(OfferAnswer, AnswersEachOfferAsAStandardPeerReadsIt) {
 }
 
 TEST_F(OfferAnswer, AnswersEachSecureOfferOnItsOwnProfile) {
-  Phone secure{{.user = "service", .more = {"--auto-answer", "--srtp-policy", "optional"}}};
+  Phone secure{{.user = "service", .more = {"--auto-answer", "--rtp-port", "40000", "--srtp-policy", "optional"}}};
   for (const OfferRow& row : kSecureRows) {
     SCOPED_TRACE(row.name);
     const std::string answer = Answer(OfferOf(row), secure.port);
