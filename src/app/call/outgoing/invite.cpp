@@ -70,15 +70,6 @@ uint32_t AddTransferHeaders(SipAppMsg& invite, const SipManager& call) {
   return kOk;
 }
 
-void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call) {
-  if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) {
-    constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
-    SipAddSupported1(invite, kTags);
-  } else {
-    SipAddSupported(invite, SipOptionTagType::Replaces);
-  }
-}
-
 void AddSessionTimer(SipAppMsg& invite, const SipDialogManager& dialog) {
   const SipInitCfg& config = SipMngConfig();
   if (!config.stStackCfg.bSessionTimer) return;
@@ -163,6 +154,15 @@ void StartFailoverTimer(SipManager& call) {
 }
 
 }  // namespace
+
+void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call) {
+  if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) {
+    constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
+    SipAddSupported1(invite, kTags);
+  } else {
+    SipAddSupported(invite, SipOptionTagType::Replaces);
+  }
+}
 
 uint32_t SipCallEsmEntryCallerSetupReq(SipManager& call, const EsmPkt& packet) {
   call.stDialogManager.ucIsCallOut = true;
