@@ -82,6 +82,20 @@ TEST_P(Targets, PlacedCallIsHeldAndHungUpByThePeer) {
   HoldAndHangUpFromThePeer(call);
 }
 
+// A request that cannot reach the peer's Contact is a failure that the host hears of.
+using UnreachableContact = CallFlow;
+
+TEST_F(UnreachableContact, FailsAHoldAndSaysSo) {
+  peerConnection = peer.Connect(port);
+  TestCall call = PeerInvites({"Contact: <sip:bob@127.0.0.1:" + std::to_string(FreePort()) + ";transport=tcp>"});
+  Accept(call);
+  events.clear();
+  OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
+  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+  Settle();
+  EXPECT_THAT(events, ElementsAre("modified 1 " + std::to_string(SIP_E_STATUS_LINK_FAILED) + " 1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Targets, testing::Values("udp", "tcp"), [](const auto& row) { return row.param; });
 
 }  // namespace
