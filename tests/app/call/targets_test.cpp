@@ -72,6 +72,18 @@ TEST_P(Targets, AnsweredCallIsHungUpAtThePeersContact) { HangUpAtThePeersContact
 
 TEST_P(Targets, PlacedCallIsHungUpAtThePeersContact) { HangUpAtThePeersContact(Place()); }
 
+TEST_P(Targets, HoldReachesThePeersContactAndNamesWhereWeListen) {
+  for (TestCall call : {Answer(), Place()}) {
+    PeerReconnects();
+    OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
+    ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+    const PeerMessage hold = other.Receive("INVITE");
+    ASSERT_TRUE(hold) << "the re-INVITE went elsewhere";
+    EXPECT_THAT(hold.Header("Via"), HasSubstr(" " + Ours() + ";"));
+    EXPECT_THAT(hold.Header("Contact"), HasSubstr(Ours() + Transport()));
+  }
+}
+
 TEST_P(Targets, AnsweredCallIsHeldAndHungUpByThePeer) {
   TestCall call = Answer();
   HoldAndHangUpFromThePeer(call);
