@@ -21,7 +21,6 @@
 #include "platform/util/result.h"
 #include "ua/api/connections.h"
 #include "ua/api/sessions.h"
-#include "ua/core/result.h"
 
 namespace {
 
