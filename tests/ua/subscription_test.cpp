@@ -217,14 +217,16 @@ TEST_F(Subscription, ARefusedReferLeavesTheCallUp) {
 TEST_F(Subscription, OurOwnComingBackIsRelatedToIt) {
   Record(Slot::SetupSubInd);
   const PeerMessage ours = Subscribe();
-  const auto sendBack = [&](const std::string& event) {
+  // Each is a request of its own: the same CSeq again would make the second a copy of the first (RFC 3261 section
+  // 8.2.2.2).
+  const auto sendBack = [&](const std::string& event, uint32_t laterBy) {
     PeerSends("SUBSCRIBE",
               {"From: " + ours.Header("From"), "To: " + ours.Header("To"), "Call-ID: " + ours.Header("Call-ID"),
-               "CSeq: " + ours.Header("CSeq"), PeerContact(), event});
+               "CSeq: " + std::to_string(ours.Sequence() + laterBy) + " SUBSCRIBE", PeerContact(), event});
   };
-  sendBack(kEvent + ";id=other");
+  sendBack(kEvent + ";id=other", 1);
   EXPECT_TRUE(peer.Receive("500 SUBSCRIBE"));
-  sendBack(kEvent);
+  sendBack(kEvent, 0);
   const Indication back = Await(Slot::SetupSubInd);
   EXPECT_EQ(back.related.ulSpConId, spConId);
   EXPECT_EQ(SipUaRelComSubCb(kUa, back.spConId, kOtherSubId), kOk);
