@@ -117,7 +117,7 @@ TEST_F(Subscription, APeerCanSubscribeOnlyWhenTheApplicationListens) {
   PeerSends("SUBSCRIBE", headers);
   const PeerMessage unserved = peer.Receive("489 SUBSCRIBE");
   EXPECT_THAT(unserved, HasWarning("Unsupported event"));
-  EXPECT_NE(unserved.Header("Allow-Events"), "");
+  EXPECT_EQ(unserved.Header("Allow-Events"), "refer");  // All that we notify without a notifier above us.
   PeerSends("SUBSCRIBE", {PeerContact(), "Event: refer"});
   EXPECT_THAT(peer.Receive("403 SUBSCRIBE"), HasWarning("Refer event not allowed"));
 
