@@ -10,9 +10,15 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Each call is answered only when its From names our user, and is then hung up by us.
-void CallAndHangUp(Phone& phone, Sipp& callee, const std::string& target) {
+void CallAndHangUp(Phone& phone, Sipp& callee, const std::string& target, Clock::duration connectsWithin = {}) {
+  const Clock::time_point start = Clock::now();
   ASSERT_TRUE(phone.Does("call " + target, "connected")) << phone.Output() << callee.Output();
+  if (connectsWithin != Clock::duration{}) {
+    EXPECT_LT(Clock::now() - start, connectsWithin);
+  }
   ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
   EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
@@ -49,12 +55,7 @@ TEST(DirectCall, OverUdpReachesTheSecondTargetAtOnceWhenTheFirstIsClosed) {
                        DnsServer::Srv(service, "phones.example.test", port, 20)});
   Sipp callee = Sipp::Server("answers_a_named_caller", port, false);
   Phone phone;
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(phone.Does("call bob@phones.example.test", "connected")) << phone.Output() << callee.Output();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kAtOnce);
-  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
-  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
-  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  CallAndHangUp(phone, callee, "bob@phones.example.test", kAtOnce);
 }
 
 TEST(DirectCall, IsTransferredByACalleeWhoseAcceptanceHasNoContact) {
