@@ -13,6 +13,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
+using testing::UnorderedElementsAreArray;
 
 constexpr char kOptions[] = "OPTIONS sip:b@127.0.0.1 SIP/2.0";
 
@@ -177,17 +178,55 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
   EXPECT_THAT(arrivals, IsEmpty());
 }
 
-TEST_F(Layer, SendsAnUndecodableRequestBackUnderAStatusLine) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"\r\nOPTIONS <> SIP/2.0\r\nCall-ID: c\r\n\r\n", "] Unrecognized RequestURI\"\r\nCall-ID: c\r\n\r\n"},
-      {std::string(kOptions) + "\r\nno colon\r\n\r\n", "] SipMessage Parse Failed\"\r\nno colon\r\n\r\n"},
-  };
-  for (const auto& [request, ending] : cases) {
-    const std::vector<PeerMessage> answers = AnswersTo(request);
-    ASSERT_EQ(answers.size(), 1U) << request;
-    EXPECT_THAT(answers[0].text, StartsWith("SIP/2.0 400 Bad Request\r\nWarning: 399 127.0.0.1 \"SS250200F"));
-    EXPECT_THAT(answers[0].text, EndsWith(ending));
+// The names of a message's header lines, in order.
+std::vector<std::string> HeaderNames(const std::string& text) {
+  std::vector<std::string> names;
+  const std::string headers = text.substr(0, text.find("\r\n\r\n"));
+  for (size_t line = headers.find("\r\n"); line != std::string::npos; line = headers.find("\r\n", line + 2)) {
+    names.push_back(headers.substr(line + 2, headers.find(':', line) - line - 2));
   }
+  return names;
+}
+
+// RFC 3261 section 8.2.6.2: an answer to what could not be decoded copies only Via, From, To, Call-ID and CSeq, and
+// nothing of the rest, so that no datagram can draw a larger one.
+TEST_F(Layer, AnswersAnUndecodableRequestWithTheCopiedHeadersAlone) {
+  constexpr size_t kTooManyLines = 2000;
+  HeaderLines unreadable = Headers();
+  unreadable.push_back("no colon");
+  HeaderLines overlong = Headers();
+  overlong.insert(overlong.end(), kTooManyLines, "Subject: s");
+  struct Case {
+    std::string request;
+    const char* warningEnd;
+  };
+  const Case cases[] = {
+      {SipText("OPTIONS <> SIP/2.0", Headers()), "] Unrecognized RequestURI\""},
+      {Raw(kOptions, unreadable, "\r\n" + std::string(1000, 'b')), "] SipMessage Parse Failed\""},
+      {SipText(kOptions, overlong), "] SipMessage Parse Failed\""},
+  };
+  const std::vector<std::string> copied = {"Via", "From", "To", "Call-ID", "CSeq", "Warning", "Content-Length"};
+  for (const auto& [request, warningEnd] : cases) {
+    SCOPED_TRACE(request.substr(0, 100));
+    const std::vector<PeerMessage> answers = AnswersTo(request);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].StartLine(), "SIP/2.0 400 Bad Request");
+    EXPECT_THAT(answers[0].Header("Warning"), StartsWith("399 127.0.0.1 \"SS250200F"));
+    EXPECT_THAT(answers[0].Header("Warning"), EndsWith(warningEnd));
+    EXPECT_THAT(HeaderNames(answers[0].text), UnorderedElementsAreArray(copied));
+    EXPECT_EQ(ParameterOf(answers[0].Header("Via"), "rport"), std::to_string(peer.Port()));
+    EXPECT_EQ(answers[0].Body(), "");
+    EXPECT_LT(answers[0].text.size(), 600U);
+  }
+
+  // Without a Via nobody can tell where it came from; with one, the answer goes where it says.
+  EXPECT_THAT(AnswersTo("x\r\n"), IsEmpty());
+  EXPECT_THAT(AnswersTo(Raw(kOptions, {"From: <sip:a@127.0.0.1>;tag=1", "no colon"})), IsEmpty());
+  ScriptedPeer other([this] { host.Pump(); });
+  HeaderLines elsewhere = Changed({"Via: SIP/2.0/UDP " + other.HostPort()});
+  elsewhere.push_back("no colon");
+  peer.SendUdp(port, Raw(kOptions, elsewhere));
+  EXPECT_TRUE(other.Receive("400"));
 }
 
 TEST_F(Layer, TakesInTheLargestDatagrams) {
