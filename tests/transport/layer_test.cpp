@@ -1,4 +1,6 @@
 // The transport layer over UDP: what goes up, what is answered, and how sends end.
+#include <map>
+
 #include "message/model/message_factory.h"
 #include "transport/layer/configuration.h"
 #include "transport/layer/context.h"
@@ -294,27 +296,33 @@ TEST_F(Layer, ASendThatCannotLeaveIsReportedOnce) {
   EXPECT_FALSE(host.log.Contains("Timer name:"));
 }
 
-TEST_F(Layer, WithoutItsReportASendTimesOutAndThePoolRunsOut) {
+// A send that finds every block in use waits for one, and is refused only when the list of waiting sends is full too.
+TEST_F(Layer, WithoutItsReportASendTimesOutAndTheSendsBehindItWait) {
   constexpr uint32_t kBlocks = 240;
+  constexpr uint32_t kWaiting = 4 * kBlocks;
   for (uint32_t id = 0; id < kBlocks; ++id) {
     ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
     ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() > id; }));
   }
-  EXPECT_EQ(SendText(Request(), To(peer, kUdp)), kTptNoControlBlock);
-  EXPECT_TRUE(host.log.Contains("Resource is Transport Control Block"));
   const auto late = host.TakeQueued();
+  for (uint32_t id = kBlocks; id < kBlocks + kWaiting; ++id) ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
+  EXPECT_TRUE(host.log.Contains("Resource is Transport Control Block"));
+  EXPECT_EQ(SendText(Request(), To(peer, kUdp)), kTptNoControlBlock);
 
   clock.Advance(29999ms);
   EXPECT_THAT(results, IsEmpty());
   clock.Advance(1ms);
-  ASSERT_EQ(results.size(), kBlocks);
-  EXPECT_EQ(results[0].code, kTptFailSend);
+  ASSERT_TRUE(AwaitResults(kBlocks + kWaiting));
+  std::map<uint32_t, uint32_t> codes;
+  for (const Result& result : results) codes.emplace(result.id, result.code);
+  ASSERT_EQ(codes.size(), size_t{kBlocks + kWaiting});
+  for (const auto& [id, code] : codes) EXPECT_EQ(code, id < kBlocks ? kTptFailSend : kSent) << id;
 
-  // The blocks are in use again, under new stamps.
+  // Their blocks were used again, under new stamps.
   results.clear();
-  SendText(Request(), To(peer, kUdp));
   for (const TestHost::Item& item : late) TestHost::HandBack(item);
   EXPECT_THAT(results, IsEmpty());
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
 TEST_F(Layer, NothingOfAnEarlierRunReachesTheNext) {

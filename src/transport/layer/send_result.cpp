@@ -51,6 +51,7 @@ void SipTptLiSuccResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
                   asd != nullptr ? asd : cb->hdlAsd.get());
   }
   SipTptFreeMsgCb(*context, *cb);
+  tpt::SendWaiting(*context);
 }
 
 void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeStamp, uint32_t failureCode,
@@ -77,6 +78,7 @@ void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
     retry = SipTptRetryRspByDns(*context, *cb, asd);
   }
   if (retry != kSipOk) tpt::EndWithFailure(*context, *cb, failureCode, asd);
+  tpt::SendWaiting(*context);
 }
 
 void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
@@ -97,4 +99,5 @@ void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
   }
   TPT_LOG(tptCxtId, Warning, "Timer name: %u", name);
   tpt::EndWithFailure(*context, *cb, kTptFailSend);
+  tpt::SendWaiting(*context);
 }
