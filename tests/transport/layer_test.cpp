@@ -174,6 +174,15 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
     EXPECT_EQ(ParameterOf(answers[0].Header("To"), "tag").size(), 8U);
   }
 
+  // A single-value header may come twice only with one value.
+  HeaderLines repeated = Changed({});
+  repeated.push_back(
+      *std::ranges::find_if(repeated, [](const std::string& line) { return line.starts_with("CSeq:"); }));
+  EXPECT_THAT(AnswersTo(SipText(kOptions, repeated)), IsEmpty());
+  EXPECT_EQ(std::exchange(arrivals, {}).size(), 1U);
+  repeated.push_back("CSeq: 2 OPTIONS");
+  EXPECT_THAT(AnswersTo(SipText(kOptions, repeated)).at(0).Header("Warning"), HasSubstr("L6905[00000] Single-value"));
+
   const std::string two = AnswersTo(SipText(kOptions, Changed({"To", "Max-Forwards: 300"}))).at(0).text;
   EXPECT_THAT(two, HasSubstr("To: <sip:anonymous@anonymous>;tag="));
   EXPECT_THAT(two.substr(two.find("To header absent")), HasSubstr("Max Forwards value is not correct"));
