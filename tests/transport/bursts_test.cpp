@@ -27,8 +27,8 @@ class Bursts : public LibraryTest {
   AutomaticHost local{*this};
 };
 
-// Those that are taken on get 100 and their final answer, and the rest are turned away: none is left unanswered
-// because the answers came faster than they could be sent.
+// Those that are taken on get 100 and their final answer; the rest are turned away at once, as busy or with a time to
+// retry: none is left unanswered because the answers came faster than they could be sent.
 TEST_F(Bursts, EveryInviteWrittenAtOnceOnOneConnectionIsAnswered) {
   ASSERT_EQ(Start(), SIP_E_OK);
   constexpr int kInvites = 300;
@@ -52,7 +52,7 @@ TEST_F(Bursts, EveryInviteWrittenAtOnceOnOneConnectionIsAnswered) {
   for (const auto& [id, answer] : finals) {
     SCOPED_TRACE(id + " got " + answer.StartLine());
     const int status = answer.Status();
-    EXPECT_TRUE(status == 200 || status >= 400);
+    EXPECT_TRUE(status == 200 || status == 486 || status == 503);
     EXPECT_TRUE(status != 503 || !answer.Header("Retry-After").empty());
     if (status != 200) continue;
     ++taken;
