@@ -49,7 +49,8 @@ UCSIP_API uint32_t SIP_CfgTptDSetDSCPValue(uint32_t ulDscp);
 /* While this is 1, SIP_Init and SIP_SetLocalAddr neither open nor close a listening socket. */
 UCSIP_API void SIP_SetUseQub(uint32_t bUseTunnel);
 
-/* How long the library sleeps between two looks at its sockets, from 1 to 9 ms; any other value gives the usual 10.
+/* The library reads a socket as soon as it is ready. While a connection is being made, a TLS handshake runs or a send
+ * waits for room, it also looks at its sockets at this step, from 1 to 9 ms; any other value gives the usual 10.
  * Each look takes up to 200 of the datagrams that wait in a UDP socket. */
 UCSIP_API uint32_t SIP_SetZANTTICKTIME(uint32_t ulMilliseconds);
 

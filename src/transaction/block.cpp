@@ -1,7 +1,9 @@
 #include "transaction/block.h"
 
 #include <algorithm>
+#include <string>
 
+#include "message/model/keywords.h"
 #include "platform/util/result.h"
 #include "transaction/context.h"
 #include "transaction/log.h"
@@ -43,11 +45,7 @@ bool Lingers(const Block& block) {
 // is the one that its timer would have brought.
 void EndLongestLingering(Context& context) {
   if (context.stBlocks.FreeCount() != 0 || context.ulLingering == 0) return;
-  Block* longest = nullptr;
-  context.stBlocks.ForEachUsed([&](uint32_t, Block& block) {
-    if (block.ulLingerOrder != 0 && (longest == nullptr || block.ulLingerOrder < longest->ulLingerOrder))
-      longest = &block;
-  });
+  Block* longest = context.stBlocks.At(context.ulOldestLingerer);
   if (longest == nullptr) return;
   TXN_LOG(longest->usTxnCxtId, Info, "ulTxnObjId = %u, enTxnType = %u", longest->ulTxnObjId,
           Number(longest->enTransType));
@@ -66,11 +64,18 @@ Block* TakeBlock(Context& context, Source source, bool mayUseKeptShare, uint32_t
 
 SipHmTable* TableOf(const Block& block) { return ContextOf(block).apstTables[Number(block.enTransType)]; }
 
+// A server's branch is the peer's, and another peer may send the same one (RFC 3261 section 17.2.3), so servers list
+// every block under their key. Our own branches are unique.
+bool IsListed(Type type) { return IsServer(type); }
+
 uint32_t EnterByBranch(Block& block, const SipMsg& request) {
   std::string_view branch;
   if (SipTxnGetTopViaBranch(request, branch) != kSipOk || branch.empty()) return kTxnNotFound;
   if (SipSmCloneString(&gSipSystemMemCp, branch, block.pstKey.out()) != kSipOk) return kTxnBranchCopyFailed;
-  if (SipHmInsert(TableOf(block), branch, block.ulTxnObjId) == kSipOk) return kSipOk;
+  const uint32_t result = IsListed(block.enTransType)
+                              ? SipHmInsertMultiHashData(TableOf(block), branch, block.ulTxnObjId)
+                              : SipHmInsert(TableOf(block), branch, block.ulTxnObjId);
+  if (result == kSipOk) return kSipOk;
   Count(block, Counter::InsertRefused);
   return kTxnInsertFailed;
 }
@@ -83,24 +88,84 @@ uint32_t EnterByCallId(Block& block, const SipMsg& request) {
   return entered ? kSipOk : kTxnInsertFailed;
 }
 
-std::span<const uint32_t> SipTxnGetTxnBlkListByCallID(const SipHmTable* table, std::string_view callId) {
+// The blocks under a branch or a Call-ID.
+std::span<const uint32_t> ListedUnder(const SipHmTable* table, std::string_view key) {
   std::span<const uint32_t> ids;
-  SipHmGetMultiHashData(table, callId, ids);
+  SipHmGetMultiHashData(table, key, ids);
   return ids;
 }
 
+void RemoveFromList(SipHmTable* table, std::string_view key, uint32_t txnObjId) {
+  const auto ids = ListedUnder(table, key);
+  const auto own = std::find(ids.begin(), ids.end(), txnObjId);
+  if (own != ids.end()) SipHmDeleteMultiHashData(table, key, static_cast<uint32_t>(own - ids.begin()));
+}
+
+// What a merged copy of a request shares with it: Call-ID, From tag and CSeq. Empty for a request inside a dialog, and
+// for one without a From tag, whose copies cannot be told.
+std::string RequestKey(const SipMsg& request) {
+  if (request.pCallID == nullptr || request.pFrom == nullptr || request.pTo == nullptr || request.pCseq == nullptr ||
+      request.pFrom->strTag.Empty() || !request.pTo->strTag.Empty()) {
+    return {};
+  }
+  const SipMethod& method = request.pCseq->method;
+  return std::string(request.pCallID->strCallId.View())
+      .append(1, '\n')
+      .append(request.pFrom->strTag.View())
+      .append(1, '\n')
+      .append(std::to_string(request.pCseq->iSequence))
+      .append(1, ' ')
+      .append(SipTokenText(method.iMethodType, method.pstrMethodType));
+}
+
+// Without a place there, the server takes no part in finding merged requests, and does all else.
+void EnterByRequest(Block& block, const SipMsg& request) {
+  if (!IsServer(block.enTransType)) return;
+  const std::string key = RequestKey(request);
+  if (key.empty()) return;
+  if (SipSmCloneString(&gSipSystemMemCp, key, block.pstRequestKey.out()) == kSipOk &&
+      SipHmInsertMultiHashData(ContextOf(block).pstServersByRequest, key, block.ulTxnObjId) == kSipOk) {
+    return;
+  }
+  TXN_LOG(block.usTxnCxtId, Error, "ulTxnObjId = %u", block.ulTxnObjId);
+  block.pstRequestKey = {};
+}
+
 void SipTxnRemoveTransElementFromHash(const Block& block) {
+  if (block.pstRequestKey) {
+    RemoveFromList(ContextOf(block).pstServersByRequest, *block.pstRequestKey, block.ulTxnObjId);
+  }
   const std::string_view key = *block.pstKey;
-  if (!IsRfc2543(block.enTransType)) return SipHmDelete(TableOf(block), key);
-  const auto ids = SipTxnGetTxnBlkListByCallID(TableOf(block), key);
-  const auto own = std::find(ids.begin(), ids.end(), block.ulTxnObjId);
-  if (own != ids.end()) SipHmDeleteMultiHashData(TableOf(block), key, static_cast<uint32_t>(own - ids.begin()));
+  if (!IsListed(block.enTransType)) return SipHmDelete(TableOf(block), key);
+  RemoveFromList(TableOf(block), key, block.ulTxnObjId);
+}
+
+// The id of a neighbour in the list of lingering blocks, or the context's end of the list where there is none.
+uint32_t& LinkTo(Context& context, uint32_t neighbour, uint32_t Block::*link, uint32_t& end) {
+  return neighbour != kSipNullU32 ? context.stBlocks.At(neighbour)->*link : end;
+}
+
+void StartLingering(Context& context, Block& block) {
+  block.bLingers = true;
+  block.ulOlderLingerer = context.ulYoungestLingerer;
+  block.ulYoungerLingerer = kSipNullU32;
+  LinkTo(context, block.ulOlderLingerer, &Block::ulYoungerLingerer, context.ulOldestLingerer) = block.ulTxnObjId;
+  context.ulYoungestLingerer = block.ulTxnObjId;
+  ++context.ulLingering;
+}
+
+void StopLingering(Context& context, Block& block) {
+  LinkTo(context, block.ulOlderLingerer, &Block::ulYoungerLingerer, context.ulOldestLingerer) = block.ulYoungerLingerer;
+  LinkTo(context, block.ulYoungerLingerer, &Block::ulOlderLingerer, context.ulYoungestLingerer) = block.ulOlderLingerer;
+  block.bLingers = false;
+  block.ulOlderLingerer = block.ulYoungerLingerer = kSipNullU32;
+  --context.ulLingering;
 }
 
 // Gives the block back to the pool, and its contents to the caller.
 Block SipTxnFreeTransaction(Block& block) {
   Context& context = ContextOf(block);
-  if (block.ulLingerOrder != 0) --context.ulLingering;
+  if (block.bLingers) StopLingering(context, block);
   context.stBlocks.Free(block.ulTxnObjId);
   return std::exchange(block, Block{});
 }
@@ -167,6 +232,7 @@ uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg&
     SipTxnFreeTransaction(*block);
     return result;
   }
+  EnterByRequest(*block, request);
   if (const auto notify = Hooks().fnTxnNotify) {
     const SipTxnCreation creation = {source == Source::User, &request, network.stSrcAddr, network.stDstAddr, asd};
     notify(txnCxtId, txnObjId, &creation, block->iUserOpaqueData);
@@ -196,31 +262,32 @@ void SipTxnDestroyTxnBlock(Block& block) {
 
 void NoteLingering(Block& block) {
   const bool lingers = Lingers(block);
-  if (lingers == (block.ulLingerOrder != 0)) return;
-  Context& context = ContextOf(block);
-  if (lingers) {
-    block.ulLingerOrder = ++context.ulLingerSequence;
-    ++context.ulLingering;
-  } else {
-    block.ulLingerOrder = 0;
-    --context.ulLingering;
-  }
+  if (lingers == block.bLingers) return;
+  lingers ? StartLingering(ContextOf(block), block) : StopLingering(ContextOf(block), block);
 }
 
-uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out) {
+uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out, Matcher match) {
   out = nullptr;
   const SipHmTable* table = FindContext(txnCxtId)->apstTables[Number(type)];
   if (IsRfc2543(type)) {
     if (msg.pCallID == nullptr) return kTxnHeaderMissing;
-    return SipTxnGetTxnBlkFrmListFor2543(txnCxtId, msg, SipTxnGetTxnBlkListByCallID(table, msg.pCallID->strCallId),
-                                         out);
+    return SipTxnGetTxnBlkFrmListFor2543(txnCxtId, msg, ListedUnder(table, msg.pCallID->strCallId), out);
   }
   std::string_view branch;
   TXN_TRY(txnCxtId, SipTxnGetTopViaBranch(msg, branch));
+  if (IsListed(type)) return SipTxnFirstMatching(txnCxtId, msg, ListedUnder(table, branch), match, out);
   uintptr_t txnObjId = 0;
   if (SipHmSearch(table, branch, txnObjId) != kSipOk) return kTxnNotFound;
   out = FindBlock(txnCxtId, static_cast<uint32_t>(txnObjId));
   return out != nullptr ? kSipOk : kTxnNoBlock;
+}
+
+bool IsMergedRequest(const Block& block) {
+  if (!block.pstRequestKey) return false;
+  const auto ids = ListedUnder(ContextOf(block).pstServersByRequest, *block.pstRequestKey);
+  if (ids.size() < 2) return false;
+  TXN_LOG(block.usTxnCxtId, Info, "ulTxnObjId = %u, ulFirstObjId = %u", block.ulTxnObjId, ids.front());
+  return true;
 }
 
 uint32_t RememberResponseTag(Block& block, const SipMsg& response) {

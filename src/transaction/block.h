@@ -125,11 +125,15 @@ struct Block {
   SipRefStringPtr hdlLastEncMsg;  // Comes with the send's report, so it is empty for a moment after each new message.
   TptNwInfo stNwInfo = kTptEmptyNwInfo;  // The source is our side.
   MsgRef pstReqMsg;
-  Owned<SipString> pstKey;  // In its type's table: the branch, or an RFC 2543 peer's Call-ID.
+  Owned<SipString> pstKey;         // In its type's table: the branch, or an RFC 2543 peer's Call-ID.
+  Owned<SipString> pstRequestKey;  // A server's place among the requests of its context, when it has one.
   SipRefStringPtr hdlAsd;
   uint32_t ulCurrTimerVal = 0;  // The retransmission interval.
   int32_t iUserOpaqueData = 0;
-  uint64_t ulLingerOrder = 0;  // When it began to linger, in its context's order; 0 while it does more.
+  // Its neighbours in the context's list of lingering blocks, in the order they began to linger.
+  bool bLingers = false;
+  uint32_t ulOlderLingerer = kSipNullU32;
+  uint32_t ulYoungerLingerer = kSipNullU32;
   std::variant<InviteClientPart, NonInviteClientPart, InviteServerPart, NonInviteServerPart> part;
 
   bool InUse() const { return ulGeneration != 0; }
@@ -176,8 +180,18 @@ void SipTxnDestroyTxnBlock(Block& block);
 // RFC 6026 section 7.1).
 void NoteLingering(Block& block);
 
-// The transaction of that type that the message belongs to by its branch, or by the rules of RFC 2543.
-uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out);
+// Whether a received message belongs to a block that it found by its key; kSipOk when it does.
+using Matcher = uint32_t (*)(Block& block, const SipMsg& received);
+uint32_t SipTxnMatchSipMsg(Block& block, const SipMsg& received);
+
+// The transaction of that type that the message belongs to: a server by its branch and `match`, a client by its branch
+// alone, an RFC 2543 peer's by the rules of RFC 2543.
+uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& msg, Block*& out,
+                                  Matcher match = SipTxnMatchSipMsg);
+
+// RFC 3261 section 8.2.2.2: a request without a To tag whose Call-ID, From tag and CSeq are those of another server
+// transaction's request, which it did not match. It reached us by another way, and gets 482.
+bool IsMergedRequest(const Block& block);
 
 // Keeps the response's To tag, unless the block has one.
 uint32_t RememberResponseTag(Block& block, const SipMsg& response);

@@ -44,6 +44,12 @@ void Apply(uint32_t wanted, uint32_t& value) {
   if (wanted != 0 && wanted != kSipNullU32) value = wanted;
 }
 
+// Timer L follows T1.
+void SetTimes(Context& context, const SipTxnCxtOptCfg& times) {
+  context.stTimes = times;
+  context.ulTimerL = kTimerLInT1 * times.ulSipTxnT1val;
+}
+
 uint32_t AllocateContexts() {
   contexts = SipMmNew<Context>(&gSipSysStaticMemCp, contextCount);
   if (contexts != nullptr) return kSipOk;
@@ -51,11 +57,19 @@ uint32_t AllocateContexts() {
   return kSipNoMemory;
 }
 
+std::array<SipHmTable**, kTypeCount + 1> TablesOf(Context& context) {
+  std::array<SipHmTable**, kTypeCount + 1> tables;
+  for (size_t type = 0; type < kTypeCount; ++type) tables[type] = &context.apstTables[type];
+  tables[kTypeCount] = &context.pstServersByRequest;
+  return tables;
+}
+
 // What was made before a failure stays for the shut-down phases.
 uint32_t AllocateBlocksAndTables(uint16_t txnCxtId, Context& context) {
+  context.ulOldestLingerer = context.ulYoungestLingerer = kSipNullU32;
   uint32_t result = context.stBlocks.Create(context.ulMaxObjs);
-  for (SipHmTable*& table : context.apstTables) {
-    if (result == kSipOk) result = SipHmCreateTable(&gSipSysStaticMemCp, &gSipSystemMemCp, context.ulMaxObjs, table);
+  for (SipHmTable** table : TablesOf(context)) {
+    if (result == kSipOk) result = SipHmCreateTable(&gSipSysStaticMemCp, &gSipSystemMemCp, context.ulMaxObjs, *table);
   }
   if (result == kSipOk) return kSipOk;
   TXN_LOG_ID(txnCxtId, NoMemory, kSipLogNoMemory, "ulRetVal=%u", result);
@@ -64,7 +78,7 @@ uint32_t AllocateBlocksAndTables(uint16_t txnCxtId, Context& context) {
 
 void FreeBlocksAndTables(Context& context) {
   context.stBlocks.Destroy();
-  for (SipHmTable*& table : context.apstTables) SipHmDestroyTable(table);
+  for (SipHmTable** table : TablesOf(context)) SipHmDestroyTable(*table);
   new (&context) Context{};
 }
 
@@ -150,20 +164,20 @@ uint32_t SipTxnCxtMandConfig(uint16_t txnCxtId, const SipTxnCxtMandCfg& config) 
     return kTxnBadArgument;
   }
   context->ulMaxObjs = config.ulMaxObjs;
-  context->stTimes = kDefaultTimes;
+  SetTimes(*context, kDefaultTimes);
   context->stWaits = kDefaultWaits;
-  context->ulTimerL = kTimerLInT1 * context->stTimes.ulSipTxnT1val;
   return kSipOk;
 }
 
 uint32_t SipTxnCxtOptConfig(uint16_t txnCxtId, const SipTxnCxtOptCfg& config) {
   Context* context = FindContextOrLog(txnCxtId);
   if (context == nullptr) return kTxnBadArgument;
-  Apply(config.ulSipTxnT1val, context->stTimes.ulSipTxnT1val);
-  Apply(config.ulSipTxnT2Val, context->stTimes.ulSipTxnT2Val);
-  Apply(config.ulSipTxnT4Val, context->stTimes.ulSipTxnT4Val);
-  Apply(config.ulSipTxnTDVal, context->stTimes.ulSipTxnTDVal);
-  context->ulTimerL = kTimerLInT1 * context->stTimes.ulSipTxnT1val;
+  SipTxnCxtOptCfg times = context->stTimes;
+  Apply(config.ulSipTxnT1val, times.ulSipTxnT1val);
+  Apply(config.ulSipTxnT2Val, times.ulSipTxnT2Val);
+  Apply(config.ulSipTxnT4Val, times.ulSipTxnT4Val);
+  Apply(config.ulSipTxnTDVal, times.ulSipTxnTDVal);
+  SetTimes(*context, times);
   return kSipOk;
 }
 

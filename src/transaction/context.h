@@ -21,9 +21,12 @@ struct Context {
   uint32_t ulTimerL;  // Of RFC 6026, 64 T1; at 0 there is no Accepted state.
   uint32_t ulSendSequence;
   SipPool<Block> stBlocks;
-  uint32_t ulLingering;       // Blocks that only absorb repeats; they count against the whole table alone.
-  uint64_t ulLingerSequence;  // The last order given to a block that began to linger.
+  uint32_t ulLingering;  // Blocks that only absorb repeats; they count against the whole table alone.
+  // The ends of the list of those blocks, which NoteLingering keeps; kSipNullU32 when it is empty.
+  uint32_t ulOldestLingerer;
+  uint32_t ulYoungestLingerer;
   std::array<SipHmTable*, kTypeCount> apstTables;
+  SipHmTable* pstServersByRequest;  // Servers of requests without a To tag, by RequestKey, to find merged requests.
   // A transaction has one timer in each group, at the index of its block.
   SipTimerGroup hdlRetransmissionTimers;
   SipTimerGroup hdlTransactionTimers;

@@ -19,7 +19,7 @@ constexpr SipMaxForwards kAckMaxForwards = {70};
 constexpr std::string_view kWarningTexts[] = {
     "\"Internal Error in Transaction\"", "\"Transaction terminated by User\"", "\"No Response From Transaction User\"",
     "\"No Response From Network\"",      "\"Server Are Not Available\"",       "\"Client Tpt Internal Error\"",
-    "\"No Response From Peer\"",         "\"Application Reject request \"",
+    "\"No Response From Peer\"",         "\"Application Reject request \"",    "\"Merged Request\"",
 };
 
 bool CanBeAnswered(const SipMsg& msg) { return msg.IsRequest() && msg.MethodType() != SipMethodType::Ack; }

@@ -18,6 +18,7 @@ enum class Warning : int32_t {
   TransportError,
   PeerSilent,
   Rejected,
+  MergedRequest,
 };
 
 // The place that made a response, which its Warning tells the peer.

@@ -85,8 +85,7 @@ uint32_t MatchNonInviteServer(Block& block, const SipMsg& received) {
     return kTxnWrongMessageKind;
   }
   SIP_TRY(MatchMethod(block, received));
-  if (heldSentBy == nullptr) return SipTxnCompareSentBy(received, *block.pstReqMsg);
-  return TopVia(received) != nullptr ? CompareHostPort(TopVia(received)->stSentBy, *heldSentBy) : kTxnHeaderMissing;
+  return SipTxnMatchSentBy(block, received);
 }
 
 // RFC 2543 peers
@@ -252,19 +251,34 @@ uint32_t SipTxnMatchSipMsg(Block& block, const SipMsg& received) {
                                            : MatchNonInviteServer(block, received);
 }
 
-uint32_t SipTxnGetTxnBlkFrmListFor2543(uint16_t txnCxtId, const SipMsg& received, std::span<const uint32_t> txnObjIds,
-                                       Block*& out) {
+uint32_t SipTxnMatchSentBy(Block& block, const SipMsg& received) {
+  if (!IsServer(block.enTransType)) return kTxnWrongMessageKind;
+  const auto* server = std::get_if<NonInviteServerPart>(&block.part);
+  const SipHostPort* heldSentBy = server != nullptr ? server->pstTxnSendByHost.get() : nullptr;
+  if (heldSentBy != nullptr) {
+    return TopVia(received) != nullptr ? CompareHostPort(TopVia(received)->stSentBy, *heldSentBy) : kTxnHeaderMissing;
+  }
+  return block.pstReqMsg ? SipTxnCompareSentBy(received, *block.pstReqMsg) : kTxnWrongMessageKind;
+}
+
+uint32_t SipTxnFirstMatching(uint16_t txnCxtId, const SipMsg& received, std::span<const uint32_t> txnObjIds,
+                             Matcher match, Block*& out) {
   out = nullptr;
   uint32_t result = kTxnNotFound;
   for (const uint32_t txnObjId : txnObjIds) {
     Block* candidate = FindBlock(txnCxtId, txnObjId);
     if (candidate == nullptr) return kTxnNoBlock;
-    result = Match2543(*candidate, received);
+    result = match(*candidate, received);
     if (result != kSipOk) continue;
     out = candidate;
     break;
   }
   return result;
+}
+
+uint32_t SipTxnGetTxnBlkFrmListFor2543(uint16_t txnCxtId, const SipMsg& received, std::span<const uint32_t> txnObjIds,
+                                       Block*& out) {
+  return SipTxnFirstMatching(txnCxtId, received, txnObjIds, Match2543, out);
 }
 
 const SipMethod* MethodOf(Block& block) {

@@ -15,8 +15,12 @@ uint32_t SipTxnGetTopViaBranch(const SipMsg& msg, std::string_view& branch);
 uint32_t SipTxnGetTxnType(const SipMsg& msg, Source source, Type& type);
 uint32_t SipTxnGetEventID(const SipMsg& msg, Source source, Event& event);
 
-// Whether a message that found the block by its key really belongs to it.
-uint32_t SipTxnMatchSipMsg(Block& block, const SipMsg& received);
+// A server transaction's sent-by alone, whatever the method: how a CANCEL finds the request that it cancels (RFC 3261
+// section 9.2).
+uint32_t SipTxnMatchSentBy(Block& block, const SipMsg& received);
+// The first of the blocks that the message matches.
+uint32_t SipTxnFirstMatching(uint16_t txnCxtId, const SipMsg& received, std::span<const uint32_t> txnObjIds,
+                             Matcher match, Block*& out);
 // The first of the RFC 2543 transactions of one Call-ID that the message matches.
 uint32_t SipTxnGetTxnBlkFrmListFor2543(uint16_t txnCxtId, const SipMsg& received, std::span<const uint32_t> txnObjIds,
                                        Block*& out);

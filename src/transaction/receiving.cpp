@@ -64,6 +64,16 @@ uint32_t Dispatch(Block& block, SipSdu& sdu, const TptNwInfo& network) {
   return kSipOk;
 }
 
+// The transaction answers it itself; its TU never hears of it.
+uint32_t RefuseMerged(Block& block, SipSdu& sdu, const TptNwInfo& network) {
+  Count(block, Counter::MergedRequestRefused);
+  const Input input = {Event::Request, sdu, network};
+  const State first = IsInviteServer(block.enTransType) ? State::WaitForTxnAck : State::Trying;
+  if (!BeginServing(block, first, input)) return kSipOk;
+  RefuseThroughTransaction(block, kSipStatusLoopDetected, {Warning::MergedRequest, TXN_HERE}, sdu.hdlAsd);
+  return kSipOk;
+}
+
 uint32_t SipTxnNonCancelMsgHndlr(Block& block, SipSdu& sdu, const TptNwInfo& network) {
   TXN_TRY(block.usTxnCxtId, SipTxnMatchSipMsg(block, *sdu.pstSipMsg));
   return Dispatch(block, sdu, network);
@@ -96,12 +106,14 @@ uint32_t SipTxnCancelMsgForInvTxnHdlr(Block& invite, Block& cancel, SipSdu& sdu,
 }
 
 uint32_t SipTxnCancelReqHdlrFrmTpt(uint16_t txnCxtId, Type type, SipSdu& sdu, const TptNwInfo& network) {
+  const SipMsg& cancel = *sdu.pstSipMsg;
   Block* own = nullptr;
-  if (SipTxnGetTxnBlkByTxnType(txnCxtId, type, *sdu.pstSipMsg, own) == kSipOk)
+  if (SipTxnGetTxnBlkByTxnType(txnCxtId, type, cancel, own) == kSipOk ||
+      (!IsRfc2543(type) && SipTxnGetTxnBlkByTxnType(txnCxtId, type, cancel, own, SipTxnMatchSentBy) == kSipOk)) {
     return SipTxnCancelMsgForNonInvTxnHdlr(*own, sdu, network);
+  }
   Block* invite = nullptr;
-  SipTxnGetTxnBlkByTxnType(txnCxtId, IsRfc2543(type) ? Type::InviteServer2543 : Type::InviteServer, *sdu.pstSipMsg,
-                           invite);
+  SipTxnGetTxnBlkByTxnType(txnCxtId, IsRfc2543(type) ? Type::InviteServer2543 : Type::InviteServer, cancel, invite);
   // A CANCEL of a call that still rings must get its 200 (RFC 3261 section 9.2), even from a full table. There is one
   // for each such INVITE, whose repeats find it, so no flood of them can take the share that is kept for the TU.
   SIP_TRY(CreateServer(txnCxtId, sdu, network, own, invite != nullptr && CanBeCancelled(*invite)));
@@ -129,7 +141,7 @@ uint32_t SipTxnRecvMsgHdlrFrmTpt(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo
     return SipTxnSlReqRcvdProc(txnCxtId, sdu, network);
   }
   SIP_TRY(CreateServer(txnCxtId, sdu, network, block));
-  return Dispatch(*block, sdu, network);
+  return IsMergedRequest(*block) ? RefuseMerged(*block, sdu, network) : Dispatch(*block, sdu, network);
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ enum class Counter : uint32_t {
   InviteSuccessSent,
   InviteFailureSent,
   InviteRepeatedInCompleted,
+  MergedRequestRefused,
 };
-constexpr uint32_t kCounterCount = 12;
+constexpr uint32_t kCounterCount = 13;
 
 void Count(uint16_t txnCxtId, Stat stat);
 void Count(const Block& block, Stat stat);

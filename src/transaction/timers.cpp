@@ -180,12 +180,12 @@ bool StartTimerOrDestroy(Block& block, Timer timer) {
   return false;
 }
 
-// One time-out for the CANCEL and one for the INVITE (RFC 3261 section 9.1), so that the TU's own timer comes first.
 uint32_t SipTxnTimeoutSeconds(const Context& context) {
   constexpr uint64_t kMsPerSecond = 1000;
   return static_cast<uint32_t>((uint64_t{Timeout(context)} + kMsPerSecond - 1) / kMsPerSecond);
 }
 
+// One time-out for the CANCEL and one for the INVITE (RFC 3261 section 9.1), so that the TU's own timer comes first.
 uint32_t LastWaitForPeerMs(const Block& block) {
   const Context& context = ContextOf(block);
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{Timeout(context)} * 2, PeerWait(context)));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "support/phone.h"
 
 namespace {
@@ -12,19 +10,11 @@ namespace {
 constexpr int kRequests = 850;
 constexpr char kRate[] = "400";  // Requests a second.
 
-// The first figure of a row of SIPp's statistics.
-int Count(const std::string& output, const std::string& row) {
-  const size_t start = output.rfind(row);
-  if (start == std::string::npos) return 0;
-  const size_t figure = output.find_first_of("0123456789", output.find(' ', start));
-  return std::atoi(output.c_str() + figure);
-}
-
 TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
   Phone phone({.user = "service"});
   Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
   ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
-  EXPECT_GT(Count(flood.Output(), "503 <-"), 0) << flood.Output();
+  EXPECT_GT(flood.Count("503 <-"), 0) << flood.Output();
 
   const uint16_t port = FreePort();
   Sipp callee = Sipp::Callee(port, false);

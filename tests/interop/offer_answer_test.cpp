@@ -89,6 +89,27 @@ const OfferRow kRows[] = {
     {.name = "ASecureOfferIsRefusedByAHostWithoutSrtp",
      .media = "m=audio 30000 RTP/SAVPF 0\r\n" + Crypto(1, "AES_CM_128_HMAC_SHA1_80"),
      .present = {"SIP/2.0 488"}},
+    {.name = "AWebRtcVideoLineIsRefusedInItsPlace",
+     .media = "m=audio 30000 RTP/AVP 0\r\nm=video 30002 UDP/TLS/RTP/SAVPF 96 97\r\na=rtpmap:96 VP8/90000\r\n"
+              "a=rtpmap:97 rtx/90000\r\na=fmtp:97 apt=96\r\n",
+     .present = {"m=audio 4", "\r\nm=video 0 UDP/TLS/RTP/SAVPF 96 97\r\n"},
+     .absent = {"m=video 4"}},
+    {.name = "ADataChannelIsRefusedInItsPlace",
+     .media = "m=audio 30000 RTP/AVP 0\r\nm=application 30002 UDP/DTLS/SCTP webrtc-datachannel\r\n"
+              "a=sctp-port:5000\r\n",
+     .present = {"m=audio 4", "\r\nm=application 0 UDP/DTLS/SCTP webrtc-datachannel\r\n"}},
+    {.name = "AnMsrpLineBeforeTheAudioKeepsItsPlace",
+     .media = "m=message 30002 TCP/MSRP *\r\na=path:msrp://127.0.0.1:30002/s1;tcp\r\nm=audio 30000 RTP/AVP 0\r\n",
+     .present = {"m=message 0 TCP/MSRP *\r\nm=audio 4"}},
+    {.name = "AStaticCodecIsAnsweredOnItsOfferedDynamicType",
+     .media = "m=audio 30000 RTP/AVP 96\r\na=rtpmap:96 PCMU/8000\r\n",
+     .present = {" RTP/AVP 96\r\n", "a=rtpmap:96 PCMU/8000"},
+     .absent = {"a=rtpmap:0 ", " RTP/AVP 0"}},
+    {.name = "TelephoneEventsBesideOpusRunAtItsClock",
+     .media = "m=audio 30000 RTP/AVP 96 0 100 101\r\na=rtpmap:96 opus/48000/2\r\n"
+              "a=rtpmap:100 telephone-event/48000\r\na=rtpmap:101 telephone-event/8000\r\n",
+     .present = {"a=rtpmap:96 opus/48000/2", "a=rtpmap:100 telephone-event/48000"},
+     .absent = {"a=rtpmap:101", "telephone-event/8000"}},
     {.name = "ManyCandidatesDoNotFailTheOffer",
      .media = "m=audio 30000 RTP/AVP 0\r\n" +
               Lines(120, "a=candidate:1 1 UDP 2130706431 127.0.0.1 30000 typ host generation ") +

@@ -48,6 +48,14 @@ TEST_P(SubscriptionsWithSipp, InflatesACompressedResourceList) {
   });
 }
 
+// RFC 3863 section 4.1.4: a tuple that is open with no note is online, and one that is closed is offline.
+TEST_P(SubscriptionsWithSipp, ReadsOpenAndClosedWithoutNotes) {
+  Watch("open_then_closed_notifier", "contacts", [](Phone& phone, Sipp& sipp) {
+    EXPECT_TRUE(phone.Says("presence ann online")) << phone.Output() << sipp.Output();
+    EXPECT_TRUE(phone.Says("presence ann offline")) << phone.Output();
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SubscriptionsWithSipp, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 

@@ -38,7 +38,7 @@ TEST_F(Audio, AnswersWithTheCommonCodecOnThePeersPayloadTypes) {
 TEST_F(Audio, OffersEveryCodecInTheHostsOrder) {
   const std::string offer = call->Offer(HostCaps().AllAudio());
   EXPECT_THAT(LinesOf(offer, "m="),
-              ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 121 8 0 18 15 4 98 101 120"));
+              ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 121 8 0 18 15 4 98 101 96 120"));
   EXPECT_THAT(
       LinesOf(offer, "a="),
       ElementsAre("a=rtpmap:111 opus/48000/2", "a=fmtp:111 maxcodedaudiobandwidth=24000", "a=rtpmap:99 MP4A-LATM/90000",
@@ -48,8 +48,9 @@ TEST_F(Audio, OffersEveryCodecInTheHostsOrder) {
                   "a=rtpmap:9 G722/8000", "a=rtpmap:121 G719/48000/1", "a=fmtp:121 CBR=64000", "a=rtpmap:8 PCMA/8000",
                   "a=rtpmap:0 PCMU/8000", "a=rtpmap:18 G729/8000", "a=fmtp:18 annexb=no", "a=rtpmap:15 G728/8000",
                   "a=rtpmap:4 X-G7231-H/8000", "a=rtpmap:98 iLBC/8000", "a=fmtp:98 mode=20",
-                  "a=rtpmap:101 telephone-event/8000", "a=fmtp:101 0-15", "a=rtpmap:120 RED/8000/1",
-                  "a=fmtp:120 111/99/117/118/119/9/121/8/0/18/15/4/98", "a=netate", "a=sendrecv"));
+                  "a=rtpmap:101 telephone-event/8000", "a=fmtp:101 0-15", "a=rtpmap:96 telephone-event/48000",
+                  "a=fmtp:96 0-15", "a=rtpmap:120 RED/8000/1", "a=fmtp:120 111/99/117/118/119/9/121/8/0/18/15/4/98",
+                  "a=netate", "a=sendrecv"));
 }
 
 TEST_F(Audio, UnderstandsItsOwnOfferAndListsAllThatMayArrive) {
@@ -63,7 +64,9 @@ TEST_F(Audio, UnderstandsItsOwnOfferAndListsAllThatMayArrive) {
   });
   MediaCall caller(1);
   const std::string answer = Accept(caller.Offer(HostCaps().AllAudio()), HostCaps().AllAudio());
-  EXPECT_THAT(LinesOf(answer, "m="), ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 8 0 18 15 4 98 101 120"));
+  // Opus leads, so telephone events come at its clock (RFC 4733 section 2.1).
+  EXPECT_THAT(LinesOf(answer, "m="), ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 8 0 18 15 4 98 96 120"));
+  EXPECT_THAT(LinesOf(answer, "a=rtpmap:96"), ElementsAre("a=rtpmap:96 telephone-event/48000"));
   EXPECT_THAT(codecs, ElementsAre(14, 12, 4, 4, 4, 3, 1, 0, 9, 7, 6, 13));
   EXPECT_THAT(cleared, testing::Each(true));
   const SipChanAudioParam& opus = Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_RX).u.stAudio;

@@ -57,6 +57,31 @@ TEST_F(OfferAnswer, AnswersEveryLineInItsPlace) {
   EXPECT_EQ(Opened(SIP_E_MEDIA_AUDIO, SIP_E_CHAN_DIR_TX).u.stAudio.stRemoteAddr.usRtpPort, 5000);
 }
 
+// RFC 3264 sections 6 and 8: a line of a media, transport or format that we cannot name keeps its place as it was
+// offered, refused in the answer and in each re-offer after it.
+TEST_F(OfferAnswer, RefusesWhatItCannotNameAsItWasOffered) {
+  const std::string offer = Sdp("m=message 5010 TCP/MSRP *\n" + kPcmaLine +
+                                "m=video 5012 UDP/TLS/RTP/SAVPF 96 97\na=rtpmap:96 H264/90000\n"
+                                "m=application 5014 UDP/DTLS/SCTP webrtc-datachannel\nm=hologram 5016 RTP/AVP 0\n");
+  const Lines declined = {"m=message 0 TCP/MSRP *", "m=video 0 UDP/TLS/RTP/SAVPF 96 97",
+                          "m=application 0 UDP/DTLS/SCTP webrtc-datachannel", "m=hologram 0 RTP/AVP 0"};
+  EXPECT_THAT(LinesOf(Accept(offer, HostCaps().Pcma().H264()), "m="),
+              ElementsAre(declined[0], "m=audio 4000 RTP/AVP 8", declined[1], declined[2], declined[3]));
+  const Lines reoffered = LinesOf(call->Offer(HostCaps().Pcma()), "m=");
+  EXPECT_THAT(reoffered,
+              ElementsAre(declined[0], "m=audio 4000 RTP/AVP 8", "m=video 0 RTP/AVP 96", declined[2], declined[3]));
+}
+
+// RFC 4733 section 2.1 and RFC 3264 section 8.3.2: the telephone events that a re-offer adds beside Opus take a type
+// that neither side has used on the line.
+TEST_F(OfferAnswer, AReofferAddsTelephoneEventsAtTheOpusClockOnAFreeType) {
+  Accept(Sdp("m=audio 5000 RTP/AVP 96 100\na=rtpmap:96 opus/48000/2\na=rtpmap:100 telephone-event/48000\n"),
+         HostCaps().AllAudio());
+  const std::string reoffer = call->Offer(HostCaps().AllAudio());
+  EXPECT_THAT(LinesOf(reoffer, "a=rtpmap:9"), Contains("a=rtpmap:97 telephone-event/48000"));
+  EXPECT_THAT(LinesOf(reoffer, "a=rtpmap:96"), IsEmpty());
+}
+
 TEST_F(OfferAnswer, AReofferKeepsTheLinesAndCountsTheVersionUp) {
   const std::string offer = call->Offer(HostCaps().Pcma().H264());
   ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + kH264Lines)), SIP_E_OK);

@@ -186,20 +186,19 @@ TEST_F(SdpEngine, WritesWordsAndNumbersAtEveryPlaceAcrossTheStagesEnd) {
   }
 }
 
-// A host's attribute whose name takes the whole move of the head, with a value that a put writes and without one, at
-// every place across the stage's end: the colon behind the name must stay inside the window too. An id with a slot of
-// its own has its head ready-made, which goes over in one move where the name fits it, and through the checked
-// writers where it is one byte longer; an id beyond the slots has the head of the checked writers.
+// A host's attribute whose name takes the whole short move of a registered word, with a value that a put writes and
+// without one, at every place across the stage's end: the colon behind the name must stay inside the window too. An id
+// with a slot of its own has its line written by the put of a= lines where the name fits the move, and through the
+// checked writers where it is one byte longer, as is an id beyond the slots.
 TEST_F(SdpEngine, WritesAHostsAttributeOfTheLongestHeadAtEveryPlaceAcrossTheStagesEnd) {
-  constexpr size_t kHeadAround = std::string_view("a=:").size();
   const struct {
     size_t ulNameLength;
     uint16_t usId;
   } cases[] = {
       {kShortCopyMost, 1023},
       {kShortCopyMost, 251},
-      {SdpKeptAttr::kHeadMove - kHeadAround, 252},
-      {SdpKeptAttr::kHeadMove - kHeadAround + 1, 253},
+      {kShortCopyMost + 1, 252},
+      {2 * kShortCopyMost, 253},
   };
   static_assert(SdpKeptAttr::kSlots > 253 && SdpKeptAttr::kSlots <= 1023);  // Ids that no module takes.
   const SdpCodec ptime = SdpCodecOf(SdpLevel::Attr, sdp::attr::kPtime);

@@ -216,24 +216,4 @@ TEST_F(SdpLines, ChecksOriginsAndConnections) {
   }
 }
 
-// The put of an a=fmtp parameter list writes a name with one move of a fixed size, from the ";" before it or, for the
-// first parameter, from behind it: the whole ";name=" lies within that move, or the name is left to the checked
-// writers.
-TEST(SdpPaddedNames, FitTheMoveOrGoToTheCheckedWriters) {
-  for (size_t size = 1; size <= PaddedName::kMove; ++size) {
-    const std::string name(size, 'n');
-    const PaddedName padded = PaddedName::Of(name, true);
-    SCOPED_TRACE(size);
-    if (padded.ucLength == 0) {
-      EXPECT_GT(size + std::string_view(";=").size(), PaddedName::kMove);
-      continue;
-    }
-    const std::string_view later(padded.acText.data(), PaddedName::kMove);
-    const std::string_view first(padded.acText.data() + 1, PaddedName::kMove);
-    EXPECT_EQ(later.substr(0, padded.ucLength), ";" + name + "=");
-    EXPECT_EQ(first.substr(0, padded.ucLength - 1), name + "=");
-  }
-  EXPECT_EQ(PaddedName::Of("annexb", false).ucLength, 0);
-}
-
 }  // namespace

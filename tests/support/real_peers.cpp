@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/util/format.h"
@@ -123,6 +124,14 @@ Sipp Sipp::Caller(uint16_t targetPort, bool tcp, int calls, std::vector<std::str
 }
 
 std::string Sipp::ScenarioPath(const std::string& file) { return BuiltFile("scenarios/" + file); }
+
+int Sipp::Count(const std::string& row) const {
+  const std::string output = Output();
+  const size_t start = output.rfind(row);
+  if (start == std::string::npos) return 0;
+  const size_t figure = output.find_first_of("0123456789", output.find(' ', start));
+  return figure != std::string::npos ? std::atoi(output.c_str() + figure) : 0;
+}
 
 Sipp Sipp::Client(const std::string& name, uint16_t targetPort, bool tcp, int calls, std::vector<std::string> more) {
   more.insert(more.begin(), {"-sf", ScenarioPath(name + ".xml"), "127.0.0.1:" + std::to_string(targetPort)});

@@ -60,6 +60,9 @@ class Sipp : public ChildProcess {
   // Where that scenario's files are.
   static std::string ScenarioPath(const std::string& file);
 
+  // The first figure of the last row of its statistics that begins so, such as "503 <-"; 0 when there is none.
+  int Count(const std::string& row) const;
+
  private:
   Sipp(uint16_t port, bool tcp, int calls, const std::vector<std::string>& scenario, bool listens);
 };

@@ -183,15 +183,21 @@ TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
   }
 }
 
-TEST_F(Server, KnownBranchWithAnotherMethodOrSenderGets500) {
+// RFC 3261 section 17.2.3: a transaction is its branch, its sent-by and its method.
+TEST_F(Server, KnownBranchWithAnotherMethodOrSenderIsANewTransaction) {
   Deliver(PeerRequest("BYE"));
   Answer(200);
+  heard.clear();
   Deliver(PeerRequest("INFO"));
   std::string elsewhere = PeerRequest("BYE");
-  Deliver(elsewhere.replace(elsewhere.find("UDP 127.0.0.1"), 13, "UDP 127.0.0.2"));
-  EXPECT_THAT(peer.Receive("500 INFO").Header("Warning"), HasSubstr("[00041] Internal Error in Transaction"));
-  EXPECT_THAT(peer.Receive("500 BYE").Header("Warning"), HasSubstr("[00051]"));
-  EXPECT_EQ(InUse(), 1);
+  elsewhere.replace(elsewhere.find("UDP 127.0.0.1"), 13, "UDP 127.0.0.2");
+  Deliver(elsewhere.replace(elsewhere.find("Call-ID: "), 9, "Call-ID: another-"));
+  EXPECT_THAT(heard, ElementsAre("request INFO", "request BYE"));
+  EXPECT_EQ(InUse(), 3);
+  Deliver(PeerRequest("BYE"));  // The first one's repeat, which its transaction answers again.
+  EXPECT_THAT(heard, ElementsAre("request INFO", "request BYE"));
+  EXPECT_EQ(peer.Received("200 BYE").size(), 2U);
+  EXPECT_EQ(InUse(), 3);
 }
 
 TEST_F(Server, ThirdRetransmissionOfAnUnansweredRequestGetsTrying) {
@@ -296,6 +302,34 @@ TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
   serverTxn = inviteTxn;
   lastRequest = std::move(inviteRequest);
   ASSERT_EQ(Answer(487), kSipOk);
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
+// What gives way is the block that began to linger first, not the one that began first.
+TEST_F(Server, TheBlockThatBeganToLingerFirstGivesWayFirst) {
+  Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));
+  ASSERT_EQ(Take(), kSipOk);
+  const uint32_t inviteTxn = serverTxn;
+  MsgRef inviteRequest = std::move(lastRequest);
+  Deliver(PeerRequest("BYE", {"z9hG4bK2"}));
+  ASSERT_EQ(Answer(200), kSipOk);
+  serverTxn = inviteTxn;
+  lastRequest = std::move(inviteRequest);
+  ASSERT_EQ(Answer(200), kSipOk);
+  onRequest = [&] { return Answer(200); };
+  FillTable(3, kTableSize, "BYE");
+  onRequest = nullptr;
+  peer.Forget();
+
+  uint32_t txn = kSipNullU32;
+  ASSERT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKown"}), PathToPeer(), txn), kSipOk);
+  EXPECT_THAT(Answers(), ElementsAre("0 OPTIONS"));
+  heard.clear();
+  Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));  // Its Accepted transaction takes the repeat.
+  Deliver(PeerRequest("BYE", {"z9hG4bK2"}));     // Its transaction made room, so this is a new request.
+  EXPECT_THAT(Answers(), ElementsAre("503 BYE"));
+  EXPECT_THAT(heard, IsEmpty());
   clock.Advance(32s);
   EXPECT_EQ(InUse(), 0);
 }

@@ -85,11 +85,15 @@ void RegisterHooks() {
   ASSERT_EQ(SipTptRegTptHookFn(transportHooks), kSipOk);
 }
 
+// A request on another branch is another request, not a copy of one that came by two ways (RFC 3261 section 8.2.2.2).
+// An RFC 2543 peer's branch tells nothing, and its requests share one Call-ID.
+std::string CallIdOf(const Ids& ids) { return ids.branch.starts_with("z9hG4bK") ? "call-" + ids.branch : "call"; }
+
 std::string RequestText(const std::string& method, const Ids& ids, const std::string& from, const std::string& to) {
   HeaderLines lines = {"Via: SIP/2.0/" + std::string(ids.overTcp ? "TCP " : "UDP ") + from + ";branch=" + ids.branch,
                        "From: <sip:a@" + from + ">;tag=from",
                        "To: <sip:b@" + to + ">" + (ids.toTag.empty() ? "" : ";tag=" + ids.toTag),
-                       "Call-ID: call",
+                       "Call-ID: " + CallIdOf(ids),
                        "CSeq: 5 " + method,
                        "Max-Forwards: 9"};
   lines.insert(lines.end(), ids.more.begin(), ids.more.end());

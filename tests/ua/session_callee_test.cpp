@@ -143,6 +143,7 @@ TEST_F(SessionCallee, RefusesAnInviteWhenEverySessionIsInUse) {
   while (SipUaSsmGetNumOfFreeSsnCb(kUa) > 0 && !HasFailure()) calls.push_back(BeCalled());
   EXPECT_THAT(calls, SizeIs(160));
 
+  SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 0);
   PeerSends("INVITE", {PeerContact()});
   EXPECT_THAT(peer.Receive("500 INVITE"), HasWarning("Dialog user process fails"));
   SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1);

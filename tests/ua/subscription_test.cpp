@@ -117,7 +117,7 @@ TEST_F(Subscription, APeerCanSubscribeOnlyWhenTheApplicationListens) {
   PeerSends("SUBSCRIBE", headers);
   const PeerMessage unserved = peer.Receive("489 SUBSCRIBE");
   EXPECT_THAT(unserved, HasWarning("Unsupported event"));
-  EXPECT_NE(unserved.Header("Allow-Events"), "");
+  EXPECT_EQ(unserved.Header("Allow-Events"), "refer");  // All that we notify without a notifier above us.
   PeerSends("SUBSCRIBE", {PeerContact(), "Event: refer"});
   EXPECT_THAT(peer.Receive("403 SUBSCRIBE"), HasWarning("Refer event not allowed"));
 
@@ -217,14 +217,16 @@ TEST_F(Subscription, ARefusedReferLeavesTheCallUp) {
 TEST_F(Subscription, OurOwnComingBackIsRelatedToIt) {
   Record(Slot::SetupSubInd);
   const PeerMessage ours = Subscribe();
-  const auto sendBack = [&](const std::string& event) {
+  // Each is a request of its own: the same CSeq again would make the second a copy of the first (RFC 3261 section
+  // 8.2.2.2).
+  const auto sendBack = [&](const std::string& event, uint32_t laterBy) {
     PeerSends("SUBSCRIBE",
               {"From: " + ours.Header("From"), "To: " + ours.Header("To"), "Call-ID: " + ours.Header("Call-ID"),
-               "CSeq: " + ours.Header("CSeq"), PeerContact(), event});
+               "CSeq: " + std::to_string(ours.Sequence() + laterBy) + " SUBSCRIBE", PeerContact(), event});
   };
-  sendBack(kEvent + ";id=other");
+  sendBack(kEvent + ";id=other", 1);
   EXPECT_TRUE(peer.Receive("500 SUBSCRIBE"));
-  sendBack(kEvent);
+  sendBack(kEvent, 0);
   const Indication back = Await(Slot::SetupSubInd);
   EXPECT_EQ(back.related.ulSpConId, spConId);
   EXPECT_EQ(SipUaRelComSubCb(kUa, back.spConId, kOtherSubId), kOk);
@@ -239,6 +241,7 @@ TEST_F(Subscription, OneTooManyForItsDialogIsRefused) {
     refer();
     Await(Slot::SetupRefInd);
   }
+  SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 0);
   refer();
   EXPECT_TRUE(peer.Receive("500 REFER"));
   SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1);

@@ -73,6 +73,8 @@ void sipcfgRegisterSMP() {
   if (SipLmSetSoftConfigParaAdaptor() != kOk) ADPT_LOG_ERROR("SipLmSetSoftConfigParaAdaptor Error\n ");
   // A forked INVITE keeps its CANCEL, which alone reaches the branches that we have not heard from.
   SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_RELEASE_MESSAGE_CHOICE, 1);
+  // A request that finds our pools empty is told to come back later (RFC 3261 section 21.5.4), not that we failed.
+  SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1);
   for (const SipComponent component : kLoggedComponents) SipLmEnableCompLog(component);
   for (uint32_t type = 0; type < kSipLmTraceTypeCount; ++type) SipLmEnableTraceType(type);
   for (const SipComponent component : kTracedComponents) SipLmEnableIntfTraceComp(component);

@@ -7,11 +7,12 @@
 namespace {
 
 // Q.850 causes.
-constexpr uint32_t kCallAwarded = 7;
+constexpr uint32_t kCallAwarded = 7;  // Sent for want of a common codec by earlier releases, still understood.
 constexpr uint32_t kNormalClearing = 16;
 constexpr uint32_t kUserBusy = 17;
 constexpr uint32_t kNormalUnspecified = 31;
 constexpr uint32_t kNoCircuit = 34;
+constexpr uint32_t kIncompatibleDestination = 88;  // What RFC 3398 maps 488 to.
 
 constexpr uint16_t kMiscellaneousWarning = 399;
 constexpr std::string_view kClearingText = R"("normal call clearing")";
@@ -34,7 +35,8 @@ constexpr RejectReason kReasons[SIP_E_REASON_BUTT] = {
     {kNormalClearing, kClearingText, R"("308 Insufficient MCU Media encryption resource")",
      SIP_E_STATUS_MCU_ENCRYPTION},
     {kNormalClearing, kClearingText, R"("303 Insufficient bandwidth units")", SIP_E_STATUS_BANDWIDTH},
-    {kCallAwarded, R"("SDP contains no compatible codecs")", R"("304 Codec not available")", SIP_E_STATUS_NO_CODEC},
+    {kIncompatibleDestination, R"("SDP contains no compatible codecs")", R"("304 Codec not available")",
+     SIP_E_STATUS_NO_CODEC},
     {kNormalClearing, kClearingText, R"("306 Insufficient size units")", SIP_E_STATUS_SIZE},
 };
 
@@ -47,6 +49,7 @@ uint32_t FirstIndexWhere(Predicate matches) {
 }
 
 uint32_t sipCallGetReasonCauseByText(uint32_t cause, std::string_view text) {
+  if (cause == kCallAwarded) cause = kIncompatibleDestination;
   return FirstIndexWhere(
       [=](const RejectReason& one) { return one.ulCause == cause && ContainsText(one.strReason, text); });
 }

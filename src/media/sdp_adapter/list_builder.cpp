@@ -142,12 +142,52 @@ void ChooseAmongAlternatives(const Source& source, uint8_t kind, Nodes& nodes) {
   }
 }
 
-// RFC 3264 section 6.1: a payload type is answered as it was offered, telephone events at the offer's clock too.
-void KeepOfferedClocks(SipcSdpMediaNode& node) {
-  for (SipcFmt& format : node.pLocFmt) {
-    if (format.enCapId != SIPC_CAP_DTMF) continue;
-    const auto offered = std::ranges::find(node.pRmtFmt, format.usPayloadType, &SipcFmt::usPayloadType);
-    if (offered != node.pRmtFmt.end() && offered->ulClockRate != 0) format.ulClockRate = offered->ulClockRate;
+// RFC 3264 section 6.1: a payload type is answered as it was offered. A static codec that the offer put on a dynamic
+// type keeps that type, and telephone events keep the offer's clock.
+void KeepOfferedFormat(const SipcFmtList& offered, SipcFmt& format) {
+  const auto listed = std::ranges::find_if(offered, [&](const SipcFmt& candidate) {
+    return !candidate.bIsToken && candidate.usPayloadType == format.usPayloadType;
+  });
+  if (listed == offered.end()) {
+    const auto moved = std::ranges::find(offered, format.enCapId, &SipcFmt::enCapId);
+    if (moved != offered.end() && moved->enCapId != media::kNoCap) format.usPayloadType = moved->usPayloadType;
+  } else if (format.enCapId == SIPC_CAP_DTMF && listed->ulClockRate != 0) {
+    format.ulClockRate = listed->ulClockRate;
+  }
+}
+
+void KeepOfferedFormats(SipcSdpMediaNode& node) {
+  for (SipcFmt& format : node.pLocFmt) KeepOfferedFormat(node.pRmtFmt, format);
+  if (auto* audio = std::get_if<SIPC_CAP_AUDIO_S>(&node.pTemp)) {
+    for (SipcFmt& format : audio->astFormat) KeepOfferedFormat(node.pRmtFmt, format);
+  }
+}
+
+// The first dynamic payload type that neither side has given a format on the line, so that no type changes its
+// meaning within the session (RFC 3264 section 8.3.2); nothing when all are taken.
+std::optional<uint16_t> FreePayloadType(const SipcSdpMediaNode& node) {
+  const auto unused = [&](uint16_t type) {
+    return std::ranges::count(node.pLocFmt, type, &SipcFmt::usPayloadType) == 0 &&
+           std::ranges::count(node.pRmtFmt, type, &SipcFmt::usPayloadType) == 0;
+  };
+  for (uint16_t type = media::kFirstDynamicPayload; type <= media::kMaxPayloadType; ++type) {
+    if (unused(type)) return type;
+  }
+  return std::nullopt;
+}
+
+// RFC 4733 section 2.1: telephone events run at the clock of the codec they go with, so beside Opus, whose RTP clock
+// is 48000, we offer them at that clock too.
+void OfferTelephoneEventsAtOpusClock(SipcSdpMediaNode& node) {
+  SipcFmtList& formats = node.pLocFmt;
+  const uint32_t opusClock = media::FindAudioCodec(SIPC_CAP_OPUS)->ulClockRate;
+  const auto events = std::ranges::find(formats, SIPC_CAP_DTMF, &SipcFmt::enCapId);
+  if (!node.bHasCap || node.ucChanType != SIP_E_CHAN_AUDIO || events == formats.end() ||
+      std::ranges::count(formats, SIPC_CAP_OPUS, &SipcFmt::enCapId) == 0) {
+    return;
+  }
+  if (const std::optional<uint16_t> type = FreePayloadType(node)) {
+    formats.insert(events + 1, {SIPC_CAP_DTMF, *type, opusClock});
   }
 }
 
@@ -159,7 +199,7 @@ void SipcCapConvGenMediaListFromAnswerCap(const Source& source, Nodes& nodes) {
       SipcCapConvSetMediaListContent(source, node.ucChanType, node);
       // RFC 3264 section 6: the answer keeps the offer's profile; a secure one was refused unless keys were agreed.
       if (media::IsRtpProfile(offered)) node.ulProto = offered;
-      KeepOfferedClocks(node);
+      KeepOfferedFormats(node);
     } else {
       APP_LOG_INFO("chantype=%u, stMediaDesc.bHasCap = false!", node.ucChanType);
       if (node.pRmtFmt.empty()) APP_LOG_ERROR("medialist.fmtlist is null!!!return! .");
@@ -176,6 +216,7 @@ uint32_t SipcCapConvGenMediaListFromCap(uint32_t kind, const Source& source, Sip
         return kFailed;
       }
       SipcCapConvGenMediaListFromOfferCapFirst(source, list->nodes);
+      std::ranges::for_each(list->nodes, OfferTelephoneEventsAtOpusClock);
       return kOk;
     case CREATE_SDP_OFFER_SECOND:
       if (!list) {
@@ -184,6 +225,7 @@ uint32_t SipcCapConvGenMediaListFromCap(uint32_t kind, const Source& source, Sip
         return kReofferFailed;
       }
       SipcCapConvGenMediaListFromOfferCapSecond(source, list->nodes);
+      std::ranges::for_each(list->nodes, OfferTelephoneEventsAtOpusClock);
       return kOk;
     case CREATE_SDP_ANSWER:
       if (!list) {

@@ -85,6 +85,7 @@ uint32_t ListOfferedLines(std::span<const MediaIn> lines, SipcSdpMediaList& list
   for (const MediaIn line : lines) {
     SipcSdpMediaNode& node = list.nodes.emplace_back();
     SipcSdpAdptGetMediaDesc(line, node);
+    node.stOffered = SipcSdpAdptGetOfferedLine(line);
     node.ucChanType = ChanTypeOfLine(line);
     APP_LOG_DEBUG("mediaIndex[%u], mediaType[%d], usport[%u], ulProto[%u].", line.usIndex, line.MediaType(),
                   node.usPort, node.ulProto);
@@ -97,9 +98,11 @@ uint32_t ListOfferedLines(std::span<const MediaIn> lines, SipcSdpMediaList& list
   return kOk;
 }
 
-// An application line may be of any protocol, so each is looked at.
+// An application line may be of any protocol, so each is looked at. A transport that we do not know, such as
+// UDP/TLS/RTP/SAVPF, is not one that we can take.
 bool IsCandidate(const SipcSdpMediaNode& node, SipcSdpMediaList& list, bool preferSrtp) {
   if (node.ucChanType == SIPC_CHAN_BFCP || node.ucChanType == SIP_E_CHAN_APP) return true;
+  if (node.ulProto == kSdpUnknownToken) return false;
   const SipcSdpMediaNode* preferred = media::FindAlternative(list.nodes, node.ucChanType, preferSrtp);
   return preferred ? preferred == &node : node.usPort != 0;
 }

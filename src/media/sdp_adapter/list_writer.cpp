@@ -61,21 +61,37 @@ std::span<const SipcFmt> FormatsOf(const SipcSdpMediaNode& node) {
   return {node.pRmtFmt.empty() ? &kAnyFormat : node.pRmtFmt.data(), 1};
 }
 
-uint32_t WriteNode(SdpPdu& pdu, const SipcSdpMediaNode& node, const SipCapBlock& block) {
-  const uint16_t mediaType = media::MediaTypeOf(node.ucChanType);
-  if (mediaType == kSdpUnknownToken) {
-    APP_LOG_WARNING("unkown ucChanType: [%d], skip to next m line!", node.ucChanType);
+// A peer's line whose media, transport or formats we cannot name ourselves.
+bool IsForeign(const SipcSdpMediaNode& node) {
+  const auto& formats = node.stOffered.formats;
+  return media::MediaTypeOf(node.ucChanType) == kSdpUnknownToken || node.ulProto == kSdpUnknownToken ||
+         (!formats.empty() && formats.front().first == SdpFormatKind::Text);
+}
+
+// RFC 3264 section 6: the answer has each line of the offer in its place, so one that we cannot name is refused as
+// the peer wrote it. A line without the peer's words is left out.
+uint32_t WriteForeignNode(SdpPdu& pdu, const SipcSdpMediaNode& node) {
+  if (node.stOffered.formats.empty()) {
+    if (media::MediaTypeOf(node.ucChanType) == kSdpUnknownToken) {
+      APP_LOG_WARNING("unkown ucChanType: [%d], skip to next m line!", node.ucChanType);
+    } else {
+      APP_LOG_INFO("unkown ulproto: [%u], skip to next m line!", node.ulProto);
+    }
     return kOk;
   }
+  MediaOut line{pdu};
+  return SAY_IF_FAILED("SipcSdpAdptSetMediaDesc add media line failed .",
+                       SipcSdpAdptSetRefusedMediaDesc(line, node.stOffered));
+}
+
+uint32_t WriteNode(SdpPdu& pdu, const SipcSdpMediaNode& node, const SipCapBlock& block) {
   if (node.ucChanType == SIPC_CHAN_BFCP) {
     const auto* param = std::get_if<SipBfcpParam>(&node.pTemp);
     SipSdpEncodeBfcpParam(pdu, param ? *param : SipBfcpParam{.ulTransType = node.ulProto});
     return kOk;
   }
-  if (node.ulProto == kSdpUnknownToken) {
-    APP_LOG_INFO("unkown ulproto: [%u], skip to next m line!", node.ulProto);
-    return kOk;
-  }
+  if (!node.bHasCap && IsForeign(node)) return WriteForeignNode(pdu, node);
+  const uint16_t mediaType = media::MediaTypeOf(node.ucChanType);
   MediaOut line{pdu};
   SIP_TRY(SAY_IF_FAILED("SipcSdpAdptSetMediaDesc add media line failed .",
                         SipcSdpAdptSetMediaDesc(line, mediaType, node.ulProto, node.usPort, FormatsOf(node))));

@@ -222,6 +222,47 @@ void SipcSdpAdptGetMediaDesc(MediaIn line, SipcSdpMediaNode& node) {
   }
 }
 
+namespace {
+
+SipcLineWord WordOf(const SdpToken& token) { return {token.usId, std::string(token.stText.View())}; }
+
+SdpToken TokenOf(const SipcLineWord& word) {
+  return word.usId != kSdpUnknownToken ? SdpToken::Of(word.usId) : SdpToken::Unknown(word.strText);
+}
+
+SdpFormat FormatOf(SdpFormatKind kind, const SipcLineWord& word) {
+  switch (kind) {
+    case SdpFormatKind::Number: return SdpFormat::Number(word.usId);
+    case SdpFormatKind::Token: return SdpFormat::Token(word.usId);
+    default: return SdpFormat::Text(word.strText);
+  }
+}
+
+}  // namespace
+
+SipcOfferedLine SipcSdpAdptGetOfferedLine(MediaIn line) {
+  SipcOfferedLine offered{WordOf(line.Desc().stValue.stMedia), WordOf(line.Transport().stProtocol), {}};
+  for (const SdpFormat& format : line.Transport().stFormats) {
+    const bool isText = format.enKind == SdpFormatKind::Text;
+    offered.formats.push_back({format.enKind, isText ? SipcLineWord{0, std::string(format.stText.View())}
+                                                     : SipcLineWord{format.usValue, {}}});
+  }
+  return offered;
+}
+
+uint32_t SipcSdpAdptSetRefusedMediaDesc(MediaOut& line, const SipcOfferedLine& offered) {
+  line.usIndex = kSdpAppend;
+  SIP_TRY(LOG_IF_FAILED("SdpSetMedia[%u] Return Failed.",
+                        SdpSetMedia(line.pdu, TokenOf(offered.stMedia), SdpPort::Number(0), &line.usIndex)));
+  SIP_TRY(SAY_IF_FAILED("Set MediaTransport Failed .",
+                        SdpSetMediaTransport(line.pdu, line.usIndex, {TokenOf(offered.stProto), {}, {}})));
+  for (const auto& [kind, word] : offered.formats) {
+    SIP_TRY(SAY_IF_FAILED("SdpSetMediaFmt Set Fmt List Failed .",
+                          SdpSetMediaFmt(line.pdu, line.usIndex, 0, FormatOf(kind, word))));
+  }
+  return kOk;
+}
+
 std::optional<SipcIpAddr> SipcSdpAdptGetMediaAddr(MediaIn line) {
   const SdpConnection* connection = nullptr;
   if (SdpGetMediaDescConnection(line.pdu, line.usIndex, 0, connection) != kSdpOk &&

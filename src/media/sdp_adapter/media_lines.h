@@ -75,6 +75,10 @@ uint32_t SipcSdpAdptSetMediaOrient(media::MediaOut line, uint32_t orientation);
 
 // Sets the node's transport, port and remote formats. A static payload type has its capability already.
 void SipcSdpAdptGetMediaDesc(media::MediaIn line, SipcSdpMediaNode& node);
+// The m= line as the peer wrote it.
+SipcOfferedLine SipcSdpAdptGetOfferedLine(media::MediaIn line);
+// Appends the peer's m= line with port 0, which refuses it, and makes `line` name it.
+uint32_t SipcSdpAdptSetRefusedMediaDesc(media::MediaOut& line, const SipcOfferedLine& offered);
 // The line's own c=, or else the session's.
 std::optional<SipcIpAddr> SipcSdpAdptGetMediaAddr(media::MediaIn line);
 media::MediaBandWidth SipcSdpAdptGetMediaBandWidth(media::MediaIn line);

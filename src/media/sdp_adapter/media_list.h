@@ -2,11 +2,13 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "media/capability/sipc_caps.h"
 #include "media/sdp_adapter/body.h"
+#include "sdp/core/model.h"
 
 // The channel kinds beyond SIP_E_CHAN_AUX. Their lines keep a place in the list but hold no codecs.
 enum : uint8_t {
@@ -29,6 +31,20 @@ struct SipcStreamInfo {
   char aszIcePwd[SIP_D_ICE_PWD_SIZE] = {};
 };
 
+// A word of a peer's m= line: a known one by its id, any other by its text.
+struct SipcLineWord {
+  uint16_t usId = kSdpUnknownToken;
+  std::string strText;
+};
+
+// A peer's m= line as it was written, so that a line we cannot take is refused in its place with its own media,
+// transport and formats (RFC 3264 section 6).
+struct SipcOfferedLine {
+  SipcLineWord stMedia;
+  SipcLineWord stProto;
+  std::vector<std::pair<SdpFormatKind, SipcLineWord>> formats;
+};
+
 struct SipcSdpMediaNode {
   uint8_t ucChanType = SIPC_CHAN_UNKNOWN;
   uint32_t enDir = SIP_E_MEDIA_DIR_SENDRECV;
@@ -46,6 +62,7 @@ struct SipcSdpMediaNode {
   SipcStreamInfo stLocalStream;
   SipcStreamInfo stRemoteStream;
   uint32_t ulImsWarning = 0;
+  SipcOfferedLine stOffered;  // Of a line that the peer offered; empty in our own.
 
   // The line stays in the list, to be written with port 0 and no attributes.
   void Reject();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "base/soft_config.h"
+#include "message/decoder/lexer/address_text.h"
 #include "message/model/transport_address.h"
 #include "platform/util/text.h"
 
@@ -137,6 +138,21 @@ void SipEncUrnService(Writer& out, const SipUrnService& urn) {
   for (const SipString* subService : urn.Items()) out.Optional(".", subService);
 }
 
+void WritePort(Writer& out, int32_t port) {
+  if (port != kSipNoPort) out.Put(':', static_cast<uint32_t>(port));
+}
+
+// An IPv6 reference, "[" address "]", that names the host's address.
+bool Spells(std::string_view reference, const SipHost& host) {
+  if (host.iHostType != SipHostType::Ipv6 || reference.size() < 2 || reference.front() != '[' ||
+      reference.back() != ']') {
+    return false;
+  }
+  uint8_t address[decoder::kIpV6Bytes];
+  return decoder::IpV6FromText(reference.substr(1, reference.size() - 2), address) &&
+         std::equal(std::begin(address), std::end(address), host.aucIpV6Addr);
+}
+
 }  // namespace
 
 void SipEncHost(Writer& out, const SipHost& host, Ipv6Form form) {
@@ -156,7 +172,13 @@ void SipEncHost(Writer& out, const SipHost& host, Ipv6Form form) {
 
 void SipEncHostPort(Writer& out, const SipHostPort& hostPort, Ipv6Form form) {
   SipEncHost(out, hostPort.stHost, form);
-  if (hostPort.iPort != kSipNoPort) out.Put(':', static_cast<uint32_t>(hostPort.iPort));
+  WritePort(out, hostPort.iPort);
+}
+
+void SipEncHostPortAsSpelled(Writer& out, const SipHostPort& hostPort, const SipString* spelling) {
+  if (!Spells(SipSmView(spelling), hostPort.stHost)) return SipEncHostPort(out, hostPort);
+  out.Put(*spelling);
+  WritePort(out, hostPort.iPort);
 }
 
 void SipEncAddrSpec(Writer& out, const SipAddrSpec& uri) {

@@ -19,6 +19,8 @@ enum class Ipv6Form { InBrackets, Bare };
 
 void SipEncHost(Writer& out, const SipHost& host, Ipv6Form form = Ipv6Form::InBrackets);
 void SipEncHostPort(Writer& out, const SipHostPort& hostPort, Ipv6Form form = Ipv6Form::InBrackets);
+// With the host as `spelling` has it, while that still names the address held.
+void SipEncHostPortAsSpelled(Writer& out, const SipHostPort& hostPort, const SipString* spelling);
 void SipEncAddrSpec(Writer& out, const SipAddrSpec& uri);
 // Inline, as the methods of an Allow are many.
 inline void SipEncMethod(Writer& out, const SipMethod& method) {

@@ -179,7 +179,7 @@ void SipEncVia(Writer& out, const SipVia& via) {
   out.Put('/', via.strProtocolVersion, '/');
   WriteToken<kSipEncBadViaTransport>(out, via.transport);
   out.Put(' ');
-  out.FailAs(kSipEncBadViaSentBy, [&] { SipEncHostPort(out, via.stSentBy); });
+  out.FailAs(kSipEncBadViaSentBy, [&] { SipEncHostPortAsSpelled(out, via.stSentBy, via.pstrSentByHost); });
   out.Optional(";branch=", via.strBranch);
   out.Optional(";ttl=", via.iTtl);
   if (via.pMaddrHost != nullptr) {

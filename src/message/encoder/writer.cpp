@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 
 #include "base/ref_string.h"
 
@@ -31,17 +30,6 @@ bool MayHoldLineEnd(std::string_view line) {
   const auto halves = std::bit_cast<std::array<uint64_t, 2>>(least <= '\r');
   return (halves[0] | halves[1]) != 0;
 }
-
-constexpr auto kDigitPairs = [] {
-  constexpr size_t kPairs = 100;
-  constexpr char kTen = 10;
-  std::array<char, 2 * kPairs> pairs{};
-  for (size_t i = 0; i < kPairs; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / kTen);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % kTen);
-  }
-  return pairs;
-}();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -86,30 +74,9 @@ bool Writer::Grow(size_t count) {
   return true;
 }
 
-// Most numbers in a message are ports, lengths and counts of up to four digits, which are written a pair of digits at a
-// time; longer ones go the general way.
-void Writer::Place(uint32_t number) {
-  constexpr uint32_t kTen = 10;
-  constexpr uint32_t kHundred = 100;
-  constexpr uint32_t kTenThousand = 10000;
-  const auto pair = [this](uint32_t twoDigits) {
-    std::memcpy(next_, &kDigitPairs[2 * twoDigits], 2);
-    next_ += 2;
-  };
-  if (number >= kTenThousand) {
-    next_ = std::to_chars(next_, end_, number).ptr;
-  } else if (number >= kHundred) {
-    const uint32_t high = number / kHundred;
-    high >= kTen ? pair(high) : Place(static_cast<char>('0' + high));
-    pair(number % kHundred);
-  } else {
-    number >= kTen ? pair(number) : Place(static_cast<char>('0' + number));
-  }
-}
-
 void Writer::Padded(uint32_t value, uint32_t width) {
-  char digits[kSipMaxDecimalDigits];
-  const std::string_view number(digits, std::to_chars(digits, std::end(digits), value).ptr);
+  char digits[kMostDecimalDigits];
+  const std::string_view number(digits, PutDecimalDigits(digits, value));
   for (size_t length = number.size(); length < width && result_ == kSipOk; ++length) Put('0');
   Put(number);
 }

@@ -10,6 +10,7 @@
 
 #include "message/encoder/result.h"
 #include "message/model/keywords.h"
+#include "platform/util/decimal.h"
 #include "platform/util/short_copy.h"
 
 namespace encoder {
@@ -40,7 +41,7 @@ class Writer {
 
   // Characters, texts and unsigned numbers, in any mix.
   template <typename... Parts>
-  [[gnu::always_inline]] void Put(const Parts&... parts) {
+  void Put(const Parts&... parts) {
     if (Reserve((RoomFor(parts) + ...))) (Place(parts), ...);
   }
 
@@ -121,19 +122,15 @@ class Writer {
   // The room that a part may take, so that the parts of one Put are reserved at once.
   static constexpr size_t RoomFor(char) { return 1; }
   static constexpr size_t RoomFor(std::string_view text) { return text.size(); }
-  static constexpr size_t RoomFor(uint32_t) { return kSipMaxDecimalDigits; }
+  static constexpr size_t RoomFor(uint32_t) { return kMostDecimalDigits; }
 
   void Place(char c) { *next_++ = c; }
   // Most texts are a few bytes long and are copied in place (see platform/util/short_copy.h).
   [[gnu::always_inline]] void Place(std::string_view text) {
-    if (text.size() > kShortCopyMost) {
-      std::memcpy(next_, text.data(), text.size());
-    } else {
-      CopyShort(next_, text.data(), text.size());
-    }
+    PlaceText(next_, text);
     next_ += text.size();
   }
-  void Place(uint32_t number);
+  void Place(uint32_t number) { next_ = PutDecimalDigits(next_, number); }
 
   char inline_[kInlineSize];
   char* begin_ = inline_;

@@ -132,8 +132,8 @@ RECORD(SipGeolocationError, FIELD(ulErrorCode), FIELD(strErrorText), FIELD(pstrI
        FIELD(pstExtParam));
 
 RECORD(SipVia, TOKEN(iProtocolType, pstrProtocolType), FIELD(strProtocolVersion), FIELD(transport), FIELD(stSentBy),
-       FIELD(iTtl), FIELD(pMaddrHost), FIELD(pReceivedIP4IP6), FIELD(strBranch), FIELD(iRport), FIELD(bAlias),
-       FIELD(stComp), FIELD(pParams));
+       FIELD(pstrSentByHost), FIELD(iTtl), FIELD(pMaddrHost), FIELD(pReceivedIP4IP6), FIELD(strBranch), FIELD(iRport),
+       FIELD(bAlias), FIELD(stComp), FIELD(pParams));
 RECORD(SipCallId, FIELD(strCallId));
 RECORD(SipCSeq, FIELD(iSequence), FIELD(method));
 ELEMENT(SipRSeq, LEAF(Scalar));

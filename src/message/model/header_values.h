@@ -166,7 +166,8 @@ struct SipVia {
   SipString strProtocolVersion;
   SipTransport transport;
   SipHostPort stSentBy;
-  uint32_t iTtl;  // Optional.
+  SipString* pstrSentByHost;  // An IPv6 sent-by as the peer spelled it, which answers give back (RFC 3261 8.2.6.2).
+  uint32_t iTtl;              // Optional.
   SipHostPort* pMaddrHost;
   SipHostPort* pReceivedIP4IP6;
   SipString strBranch;

@@ -23,7 +23,13 @@ struct EpollEvent {
 // The descriptor is close-on-exec; release it with Close().
 int EpollCreate(int32_t& descriptor);
 int EpollControl(int32_t descriptor, EpollRequest request, Socket socket, EpollEvent event);
-// An interrupted wait reports no events.
+// An interrupted wait reports no events. A negative time-out waits for ever.
 int EpollWait(int32_t descriptor, std::span<EpollEvent> events, int32_t timeoutMs, uint32_t& count);
+
+// A descriptor that any thread makes readable, to end another's wait on it; release it with Close(). Raising a raised
+// one changes nothing, and Lower takes it back down.
+int WakerCreate(int32_t& descriptor);
+int WakerRaise(int32_t descriptor);
+int WakerLower(int32_t descriptor);
 
 }  // namespace net

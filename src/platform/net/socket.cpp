@@ -1,6 +1,7 @@
 #include "platform/net/socket.h"
 
 #include <ifaddrs.h>
+#include <linux/errqueue.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -223,6 +224,38 @@ int ReceiveMessage(Socket socket, std::span<uint8_t> buffer, uint32_t flags, Nat
   return Count(result, received);
 }
 
+int KeepErrors(int descriptor, uint32_t family) {
+  const int on = 1;
+  const bool isIpv6 = family == kFamilyIpv6;
+  return ErrorOf(
+      setsockopt(descriptor, isIpv6 ? IPPROTO_IPV6 : IPPROTO_IP, isIpv6 ? IPV6_RECVERR : IP_RECVERR, &on, sizeof on));
+}
+
+// The errors that an ICMP message of an earlier datagram leaves on a datagram socket (RFC 1122 section 4.1.3.3).
+bool IsLeftByIcmp(int error) {
+  return error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH || error == EHOSTDOWN ||
+         error == EPROTO;
+}
+
+bool IsDatagramSocket(Socket socket) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return getsockopt(Descriptor(socket), SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
+}
+
+std::optional<int> IcmpErrorOf(msghdr& message) {
+  for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr; entry = CMSG_NXTHDR(&message, entry)) {
+    const bool isError = (entry->cmsg_level == IPPROTO_IP && entry->cmsg_type == IP_RECVERR) ||
+                         (entry->cmsg_level == IPPROTO_IPV6 && entry->cmsg_type == IPV6_RECVERR);
+    if (!isError) continue;
+    sock_extended_err details;
+    std::memcpy(&details, CMSG_DATA(entry), sizeof details);
+    const bool fromIcmp = details.ee_origin == SO_EE_ORIGIN_ICMP || details.ee_origin == SO_EE_ORIGIN_ICMP6;
+    return fromIcmp ? std::optional<int>(static_cast<int>(details.ee_errno)) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 uint16_t SwapPort(uint16_t port) { return htons(port); }
@@ -242,6 +275,12 @@ int Open(uint32_t family, uint32_t type, uint32_t protocol, Socket& socket) {
     const int error = errno;
     close(descriptor);
     return error;
+  }
+  if (type == kDatagram) {
+    if (const int error = KeepErrors(descriptor, family); error != 0) {
+      close(descriptor);
+      return error;
+    }
   }
   socket = static_cast<Socket>(descriptor);
   Remember(socket, static_cast<uint16_t>(family));
@@ -323,7 +362,10 @@ int SendTo(Socket socket, std::span<const uint8_t> data, uint32_t flags, const S
   const auto call = [&] {
     return sendto(Descriptor(socket), data.data(), data.size(), nativeFlags, native.Get(), native.length);
   };
-  return Count(Uninterrupted(call), sent);
+  int error = Count(Uninterrupted(call), sent);
+  // The error may belong to an earlier datagram to another address; reading it has cleared it.
+  if (IsLeftByIcmp(error) && IsDatagramSocket(socket)) error = Count(Uninterrupted(call), sent);
+  return error;
 }
 
 int Receive(Socket socket, std::span<uint8_t> buffer, uint32_t flags, uint32_t& received) {
@@ -338,6 +380,33 @@ int ReceiveFrom(Socket socket, std::span<uint8_t> buffer, uint32_t flags, SockAd
   return error;
 }
 
+int ReceiveError(Socket socket, SockAddr& destination, int& error) {
+  NativeAddress native;
+  uint8_t original[1];  // The refused datagram's bytes, which are not wanted.
+  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in6))];
+  iovec piece{original, sizeof original};
+  msghdr message{};
+  message.msg_name = native.Get();
+  message.msg_namelen = native.length;
+  message.msg_iov = &piece;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  error = 0;
+  for (;;) {
+    const ssize_t result =
+        Uninterrupted([&] { return recvmsg(Descriptor(socket), &message, MSG_ERRQUEUE | MSG_DONTWAIT); });
+    if (result < 0) return errno == EWOULDBLOCK ? EAGAIN : errno;
+    if (const std::optional<int> icmp = IcmpErrorOf(message)) {
+      destination = native.Portable();
+      error = *icmp;
+      return 0;
+    }
+    message.msg_namelen = sizeof native.storage;  // Not an ICMP error: the next one is read.
+    message.msg_controllen = sizeof control;
+  }
+}
+
 int Select(Socket socket, Readiness wanted, uint32_t timeoutMs, Readiness& ready) {
   ready = {};
   if (Descriptor(socket) < 0) return EBADF;  // poll would skip it silently.
@@ -350,6 +419,7 @@ int Select(Socket socket, Readiness wanted, uint32_t timeoutMs, Readiness& ready
   ready.bReadable = wanted.bReadable && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   ready.bWritable = wanted.bWritable && (entry.revents & (POLLOUT | POLLERR)) != 0;
   ready.bException = wanted.bException && (entry.revents & POLLPRI) != 0;
+  ready.bError = (entry.revents & POLLERR) != 0;
   return 0;
 }
 

@@ -72,7 +72,8 @@ uint16_t SwapPort(uint16_t port);
 // True for the errors that only mean "not now": a full or empty socket, or a connect that is under way.
 bool WouldBlock(int error);
 
-// New sockets are blocking and close-on-exec; an IPv6 socket carries IPv6 only.
+// New sockets are blocking and close-on-exec; an IPv6 socket carries IPv6 only. A datagram socket keeps the ICMP
+// errors that its datagrams meet in its error queue (ReceiveError), and is readable with an error while one waits.
 int Open(uint32_t family, uint32_t type, uint32_t protocol, Socket& socket);
 int Close(Socket socket);
 int Bind(Socket socket, const SockAddr& local);
@@ -92,11 +93,17 @@ int SendTo(Socket socket, std::span<const uint8_t> data, uint32_t flags, const S
 int Receive(Socket socket, std::span<uint8_t> buffer, uint32_t flags, uint32_t& received);
 int ReceiveFrom(Socket socket, std::span<uint8_t> buffer, uint32_t flags, SockAddr& peer, uint32_t& received);
 
+// Takes the oldest ICMP error of a datagram socket without waiting: the address that the refused datagram was sent
+// to, and the error that the ICMP message means (ECONNREFUSED for a port where nothing listens). EAGAIN when there is
+// none. An error that waits would also fail the socket's next send to any address, so SendTo makes such a send again.
+int ReceiveError(Socket socket, SockAddr& destination, int& error);
+
 // What a socket is asked for, or is ready for. A failed socket is both readable and writable.
 struct Readiness {
   bool bReadable = false;
   bool bWritable = false;
   bool bException = false;  // Urgent data.
+  bool bError = false;  // Whatever was wanted: an error waits, as a stream's pending error or a datagram's ICMP one.
 };
 
 // Waits up to the time-out (0: not at all) for one of the wanted conditions. Works for any descriptor value.

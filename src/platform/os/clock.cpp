@@ -32,6 +32,8 @@ uint64_t ZELM_GetSystemTime() { return Now<std::chrono::seconds, std::chrono::sy
 
 void ZELM_SleepMs(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+uint64_t OsRealMs() { return SteadyMs(); }
+
 void OsSetManualClock(bool manual) {
   const std::lock_guard lock(clockMutex);
   if (manual == manualNowMs.has_value()) return;

@@ -69,17 +69,8 @@ char* PutEvents(const SdpDtmfParam& param, char* at, const char* limit, const Sd
   return piece.At();
 }
 
-// Out of line, so that the put of a single item needs none of the list loop's registers.
-[[gnu::noinline]] char* PutEventList(const SdpList<SdpDtmfParam>& events, char* at, const char* limit,
-                                     const SdpCursor& out) {
-  return PutList(events, ',', PutEvents, at, limit, out);
-}
-
-// One range of events, as most a=fmtp lines of telephone events have, without the list's loop.
 char* PutDtmf(const SdpFmtp& record, char* at, const char* limit, const SdpCursor& out) {
-  const SdpList<SdpDtmfParam>& events = ItemsOf<SdpDtmfParam>(record);
-  if (events.usCount == 1) return PutEvents(events[0], at, limit, out);
-  return PutEventList(events, at, limit, out);
+  return PutList(ItemsOf<SdpDtmfParam>(record), ',', PutEvents, at, limit, out);
 }
 
 uint32_t DecodeDtmf(SdpCursor& in, SdpFmtp& record) {

@@ -4,8 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/util/word.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/pdu.h"
-#include "sdp/lines/medium_decimal.h"
 
 namespace sdp {
 namespace {
@@ -38,27 +39,16 @@ size_t BucketOf(size_t length, char first) {
 
 // The offset of the first "=" among the first `reach` bytes, or `reach`.
 size_t FindEquals(const char* text, size_t reach) {
-  constexpr uint64_t kLowBits = 0x0101010101010101;
-  constexpr uint64_t kHighBits = kLowBits << (CHAR_BIT - 1);
-  constexpr uint64_t kEquals = kLowBits * '=';
+  constexpr uint64_t kEquals = EachByte('=');
   size_t at = 0;
   for (; at + sizeof(uint64_t) <= reach; at += sizeof(uint64_t)) {
-    uint64_t word = 0;
-    std::memcpy(&word, text + at, sizeof word);
-    const uint64_t differs = word ^ kEquals;
-    // The lowest byte marked is the first "=": a false mark only follows a true one.
-    if (const uint64_t marks = (differs - kLowBits) & ~differs & kHighBits; marks != 0) {
+    // The lowest byte marked is the first "=".
+    if (const uint64_t marks = ZeroBytes(LoadWord(text + at) ^ kEquals); marks != 0) {
       return at + static_cast<size_t>(std::countr_zero(marks)) / CHAR_BIT;
     }
   }
   while (at < reach && text[at] != '=') ++at;
   return at;
-}
-
-uint64_t LoadWord(const char* text) {
-  uint64_t word = 0;
-  std::memcpy(&word, text, sizeof word);
-  return word;
 }
 
 bool SameWord(const PackedName::Word& name, uint64_t text, bool ignoreCase) {
@@ -78,7 +68,7 @@ bool SameName(const PackedName& name, const char* text, size_t length, bool igno
 
 // The row of the codec's own name at the cursor, which it passes, or null where the token table must look.
 const Param* FindOwnName(SdpCursor& in, const ParamCodec& codec) {
-  if (codec.usCodec >= kCodecSlots) return nullptr;
+  if (codec.usCodec >= kCodecSlots || !gFastPaths) return nullptr;
   const OwnNames& own = ownNames[codec.usCodec];
   if (own.pstCodec.load(std::memory_order_acquire) != &codec) return nullptr;
   const char* const start = in.pcText + in.usOffset;
@@ -137,21 +127,20 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
   return kSdpOk;
 }
 
-// A named parameter with a decimal number, a registered word or a text, as most are, with one look at the room: its
-// name in one move, after a ";" where `separated`.
-[[gnu::always_inline]] inline char* PutNamedParam(const Param& row, const SdpFmtpParam& param, bool separated, char* at,
-                                                  const char* limit, const SdpCursor& out) {
-  const PaddedName& name = row.stPadded;
+// A named parameter with a decimal number, a registered word or a text, as most are, with one look at the room, after
+// a ";" where `separated`.
+char* PutNamedParam(const Param& row, const SdpFmtpParam& param, bool separated, char* at, const char* limit,
+                    const SdpCursor& out) {
   const bool decimal = param.enKind == SdpValueKind::Number && row.stForm.enBase != SdpBase::Hex;
   const bool word = param.enKind == SdpValueKind::Token;
-  if (name.ucLength == 0 || (!decimal && !word && param.enKind != SdpValueKind::Text)) return nullptr;
+  if (row.stHead.ucLength == 0 || (!decimal && !word && param.enKind != SdpValueKind::Text)) return nullptr;
   const size_t value = decimal ? kMostDecimalDigits : word ? kShortCopyMost : param.stText.ulLen;
-  if (!HasRoom(at, limit, PaddedName::kMove + value)) return nullptr;
-  const size_t skipped = separated ? 0 : sizeof(';');
-  std::memcpy(at, name.acText.data() + skipped, PaddedName::kMove);
-  if (decimal) return PutMediumDecimalAt(at + name.ucLength - skipped, param.ulNumber);
-  RoomWriter piece(at + name.ucLength - skipped);
-  if (!word) {
+  if (!HasRoom(at, limit, row.stHead.ucLength + value)) return nullptr;
+  RoomWriter piece(at);
+  piece.Put(row.stHead.View(separated));
+  if (decimal) {
+    piece.Put(param.ulNumber);
+  } else if (!word) {
     piece.Put(param.stText.View());
   } else if (const TokenEntry* entry = ShortIndexedWord(row.stForm.enWords, param.stToken.usId, out)) {
     piece.Put(entry);
@@ -163,7 +152,7 @@ uint32_t WriteNumbers(const SdpNumbers& numbers, SdpCursor& out) {
 
 // The row of `id` among `rows`, or `other`. Most tables list their parameters in the order of their ids, so the row at
 // the id's distance from the first is looked at before the others.
-[[gnu::always_inline]] inline const Param& RowIn(std::span<const Param> rows, const Param& other, uint16_t id) {
+const Param& RowIn(std::span<const Param> rows, const Param& other, uint16_t id) {
   if (!rows.empty()) {
     const size_t guess = static_cast<uint16_t>(id - rows.front().usId);
     if (guess < rows.size() && rows[guess].usId == id) return rows[guess];

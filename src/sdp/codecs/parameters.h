@@ -123,23 +123,27 @@ struct PackedName {
   }
 };
 
-// A parameter's name as the put of its list writes it: ";", the name and "=", padded with NULs, so that one move of a
-// fixed size writes the name with its "=" and, but for the first parameter, the ";" before it.
-struct PaddedName {
-  static constexpr size_t kMove = 2 * kShortCopyMost;
+// A parameter's name as the put of its list writes it: ";", the name and "=", copied whole from behind the ";" for the
+// first parameter. Empty where the put leaves the parameter to the checked writers.
+struct NamedHead {
+  static constexpr size_t kMost = 2 * kShortCopyMost;
 
-  std::array<char, kMove + sizeof(';')> acText{};  // The move of a first parameter starts behind the ";".
-  uint8_t ucLength = 0;  // Of ";name=", or 0 where the put leaves the parameter to the checked writers.
+  std::array<char, kMost> acText{};
+  uint8_t ucLength = 0;
 
-  static constexpr PaddedName Of(std::string_view name, bool written) {
-    PaddedName put;
+  static constexpr NamedHead Of(std::string_view name, bool written) {
+    NamedHead head;
     const size_t length = sizeof(';') + name.size() + sizeof('=');
-    if (!written || name.empty() || length > kMove) return put;
-    put.acText[0] = ';';
-    std::copy(name.begin(), name.end(), put.acText.begin() + 1);
-    put.acText[length - 1] = '=';
-    put.ucLength = static_cast<uint8_t>(length);
-    return put;
+    if (!written || name.empty() || length > kMost) return head;
+    head.acText[0] = ';';
+    std::copy(name.begin(), name.end(), head.acText.begin() + 1);
+    head.acText[length - 1] = '=';
+    head.ucLength = static_cast<uint8_t>(length);
+    return head;
+  }
+  std::string_view View(bool separated) const {
+    const size_t skipped = separated ? 0 : sizeof(';');
+    return {acText.data() + skipped, ucLength - skipped};
   }
 };
 
@@ -150,7 +154,7 @@ struct Param {
   uint32_t ulDecodeCode;
   uint32_t ulEncodeCode;
   PackedName stPacked = PackedName::Of(name);
-  PaddedName stPadded = PaddedName::Of(name, stForm.bWritesValue);
+  NamedHead stHead = NamedHead::Of(name, stForm.bWritesValue);
 };
 
 // The row for names that another module has added to a codec's table.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <type_traits>
 
 using SdpPrintFn = void (*)(const char* format, ...);
 using SdpAllocFn = void* (*)(size_t size);  // Aligned as malloc's.
@@ -23,6 +25,15 @@ struct SdpCallbacks {
     void* memory = pfnAlloc(size);
     if (memory != nullptr) pfnFill(memory, size, 0, size);
     return static_cast<T*>(memory);
+  }
+
+  // A record whose members are constructed, such as atomics, on memory that the callbacks give: value-initialised, so
+  // that it starts as zero-filled memory does. Release takes it back, as it has nothing to destroy.
+  template <class T>
+  T* NewRecord() const {
+    static_assert(std::is_trivially_destructible_v<T>);
+    void* memory = pfnAlloc(sizeof(T));
+    return memory != nullptr ? new (memory) T() : nullptr;
   }
 
   void Release(void* memory) const {

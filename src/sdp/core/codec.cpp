@@ -1,7 +1,6 @@
 #include "sdp/core/codec.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 
 #include "platform/util/text.h"
@@ -19,58 +18,6 @@ bool TryHex(SdpCursor& out, uint32_t number) {
   return true;
 }
 
-constexpr uint32_t kRadix = Number(SdpBase::Decimal);
-constexpr uint32_t kPairRadix = DigitPair::kRadix;
-constexpr size_t kPairLength = DigitPair::kLength;
-
-constexpr std::array<uint32_t, 10> kPowersOfTen = {1,       10,        100,        1'000,       10'000,
-                                                   100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
-
-// From the number's bits: log10(2) is close to 1233 / 4096, which gives the length or one less.
-uint16_t DecimalLength(uint32_t number) {
-  constexpr uint32_t kLog10Of2Scaled = 1233;
-  constexpr uint32_t kScaleBits = 12;
-  const auto guess = static_cast<uint32_t>(std::bit_width(number | 1) * kLog10Of2Scaled >> kScaleBits);
-  return static_cast<uint16_t>(guess + ((number | 1) >= kPowersOfTen[guess] ? 1 : 0));
-}
-
-// Most numbers of a body have at most four digits, whose length two or three comparisons give.
-constexpr uint32_t kShortLimit = kFourDigitLimit;
-
-uint16_t ShortDecimalLength(uint32_t number) {
-  constexpr uint32_t kThreeDigits = kRadix * kRadix;
-  constexpr uint32_t kFourDigits = kThreeDigits * kRadix;
-  return number < kRadix ? 1 : number < kThreeDigits ? 2 : number < kFourDigits ? 3 : 4;
-}
-
-uint16_t DigitsOf(uint32_t number) { return number < kShortLimit ? ShortDecimalLength(number) : DecimalLength(number); }
-
-// Ends at `end`; the caller has made room for DecimalLength(number) bytes.
-void WriteDecimalBackwards(char* end, uint32_t number) {
-  for (; number >= kPairRadix; number /= kPairRadix) {
-    end -= kPairLength;
-    PutDigitPair(end, number % kPairRadix);
-  }
-  if (number >= kRadix) {
-    PutDigitPair(end - kPairLength, number);
-  } else {
-    end[-1] = static_cast<char>('0' + number);
-  }
-}
-
-// Four digits, with their leading zeros, of a number below kFourDigitLimit.
-char* PutFourDigits(char* place, uint32_t number) {
-  PutDigitPair(place, number / kPairRadix);
-  PutDigitPair(place + kPairLength, number % kPairRadix);
-  return place + 2 * kPairLength;
-}
-
-// Apart, so that the common case saves no registers for the call.
-[[gnu::noinline]] uint32_t PutDecimalInNewWindow(SdpCursor& out, uint32_t number) {
-  SIP_TRY(SdpCursorMakeRoom(out));
-  return PutDecimal(out, number);
-}
-
 }  // namespace
 
 uint32_t Fail(SdpCursor& cursor, uint32_t code, uint32_t cause, SdpSite site) {
@@ -85,30 +32,10 @@ void SkipBlanksBeforeLineEnd(SdpCursor& in) {
   if (in.SkipBlanks() && !in.AtLineEnd()) in.usOffset = start;
 }
 
+// Rare: the window lacks the room for the most digits, which go over as a text.
 uint32_t PutDecimal(SdpCursor& out, uint32_t number) {
-  const uint16_t count = DigitsOf(number);
-  if (count > SdpCursorGetRemain(out)) return PutDecimalInNewWindow(out, number);
-  out.usOffset += count;
-  WriteDecimalBackwards(out.pcOutput + out.usOffset, number);
-  return kSdpOk;
-}
-
-char* PutDecimalAt(char* place, uint32_t number) {
-  // Forwards, as PutShortDecimalAt writes a short one: the leading one or two digits, then pairs of digits, without
-  // counting them. A 32-bit number has at most two digits ahead of its last eight.
-  constexpr uint32_t kSixDigitLimit = kShortLimit * kPairRadix;
-  constexpr uint32_t kEightDigitLimit = kShortLimit * kShortLimit;
-  if (number < kFourDigitLimit) return PutShortDecimalAt(place, number);
-  if (number < kSixDigitLimit)
-    return PutFourDigits(PutLeadingDigits(place, number / kShortLimit), number % kShortLimit);
-  const uint32_t lastFour = number % kShortLimit;
-  if (number < kEightDigitLimit) {
-    char* const rest = PutLeadingDigits(place, number / kSixDigitLimit);
-    PutDigitPair(rest, number / kShortLimit % kPairRadix);
-    return PutFourDigits(rest + kPairLength, lastFour);
-  }
-  char* const rest = PutLeadingDigits(place, number / kEightDigitLimit);
-  return PutFourDigits(PutFourDigits(rest, number / kShortLimit % kShortLimit), lastFour);
+  char digits[kMostDecimalDigits];
+  return SdpCursorPutText(out, {digits, static_cast<size_t>(PutDecimalDigits(digits, number) - digits)});
 }
 
 // Rare in a body: a number that the stage's window cannot take is tried again in a new window.

@@ -14,6 +14,7 @@
 #include <new>
 #include <tuple>
 
+#include "platform/util/decimal.h"
 #include "platform/util/number.h"
 #include "sdp/core/registry.h"
 #include "sdp/core/staging.h"
@@ -86,46 +87,11 @@ inline uint32_t Put(SdpCursor& out, const Name& name) {
 }
 uint32_t PutDecimal(SdpCursor& out, uint32_t number);
 
-// The numbers of payload types and most other small fields, each as its digits and their count, so that one is
-// written in one move of four bytes.
-struct SmallDecimal {
-  static constexpr uint32_t kLimit = 128;
-  static constexpr size_t kMove = 4;
-
-  char acDigits[kMove - 1];
-  uint8_t ucLength;
-};
-static_assert(sizeof(SmallDecimal) == SmallDecimal::kMove, "the move reads one whole row and no more");
-
-inline constexpr auto kSmallDecimals = [] {
-  constexpr uint32_t kRadix = Number(SdpBase::Decimal);
-  std::array<SmallDecimal, SmallDecimal::kLimit> decimals{};
-  for (uint32_t number = 0; number < SmallDecimal::kLimit; ++number) {
-    SmallDecimal& decimal = decimals[number];
-    decimal.ucLength = number < kRadix ? 1 : number < kRadix * kRadix ? 2 : 3;
-    for (uint32_t rest = number, at = decimal.ucLength; at-- > 0; rest /= kRadix) {
-      decimal.acDigits[at] = static_cast<char>('0' + rest % kRadix);
-    }
-  }
-  return decimals;
-}();
-
-// Writes a number below SmallDecimal::kLimit in one move at `place`, where SmallDecimal::kMove bytes are free, and
-// gives the count of its digits: what lands beyond them is overwritten by what follows or never handed over.
-inline uint8_t PutSmallDecimal(char* place, uint32_t number) {
-  const SmallDecimal& decimal = kSmallDecimals[number];
-  std::memcpy(place, &decimal, SmallDecimal::kMove);
-  return decimal.ucLength;
-}
-
-// A small number goes over in one move where the stage's window has room for it.
+// A number goes over in place where the window has room for its most digits.
 inline uint32_t Put(SdpCursor& out, uint32_t number) {
-  if (number < SmallDecimal::kLimit && out.pstStage != nullptr && SdpCursorGetRemain(out) >= SmallDecimal::kMove) {
-    out.usOffset += PutSmallDecimal(out.pcOutput + out.usOffset, number);
-    return kSdpOk;
-  }
-  constexpr uint32_t kRadix = Number(SdpBase::Decimal);
-  return number < kRadix ? Put(out, static_cast<char>('0' + number)) : PutDecimal(out, number);
+  if (SdpCursorGetRemain(out) < kMostDecimalDigits) return PutDecimal(out, number);
+  out.usOffset = static_cast<uint16_t>(PutDecimalDigits(out.pcOutput + out.usOffset, number) - out.pcOutput);
+  return kSdpOk;
 }
 inline uint32_t Put(SdpCursor& out, uint16_t number) { return Put(out, uint32_t{number}); }
 inline uint32_t Put(SdpCursor& out, uint8_t number) { return Put(out, uint32_t{number}); }
@@ -137,51 +103,6 @@ inline uint32_t Put(SdpCursor& out, const SdpNumOrToken& format) {
   return format.enKind == SdpFormatKind::Number ? Put(out, format.usValue)
                                                 : Put(out, Name(SdpTable::Format, format.usValue));
 }
-
-// The most bytes that a 32-bit number takes in decimal.
-constexpr size_t kMostDecimalDigits = 10;
-
-// "00" to "99", for writing two digits at a time.
-struct DigitPair {
-  static constexpr uint32_t kRadix = 100;
-  static constexpr size_t kLength = 2;
-
-  char acDigits[kLength];
-};
-
-inline constexpr auto kDigitPairs = [] {
-  constexpr uint32_t kDigitRadix = Number(SdpBase::Decimal);
-  std::array<DigitPair, DigitPair::kRadix> pairs{};
-  for (uint32_t pair = 0; pair < DigitPair::kRadix; ++pair) {
-    pairs[pair] = {{static_cast<char>('0' + pair / kDigitRadix), static_cast<char>('0' + pair % kDigitRadix)}};
-  }
-  return pairs;
-}();
-
-inline void PutDigitPair(char* place, uint32_t pair) { std::memcpy(place, &kDigitPairs[pair], DigitPair::kLength); }
-
-// A number below DigitPair::kRadix, and the place after it.
-inline char* PutLeadingDigits(char* place, uint32_t number) {
-  if (number < Number(SdpBase::Decimal)) {
-    *place = static_cast<char>('0' + number);
-    return place + 1;
-  }
-  PutDigitPair(place, number);
-  return place + DigitPair::kLength;
-}
-
-constexpr uint32_t kFourDigitLimit = DigitPair::kRadix * DigitPair::kRadix;
-
-// A number below kFourDigitLimit, forwards: its leading one or two digits, then the last two, without counting them.
-inline char* PutShortDecimalAt(char* place, uint32_t number) {
-  if (number < DigitPair::kRadix) return PutLeadingDigits(place, number);
-  char* const rest = PutLeadingDigits(place, number / DigitPair::kRadix);
-  PutDigitPair(rest, number % DigitPair::kRadix);
-  return rest + DigitPair::kLength;
-}
-
-// Writes the digits of `number` at `place`, where they have room, and gives their end.
-char* PutDecimalAt(char* place, uint32_t number);
 
 // Writes pieces at a place whose room has been looked at for the most that they take, without looking again.
 class RoomWriter {
@@ -198,30 +119,14 @@ class RoomWriter {
     at_ += 2;
   }
   // Takes kMostDecimalDigits of the room.
-  void Put(uint32_t number) {
-    if (number < SmallDecimal::kLimit) {
-      at_ += PutSmallDecimal(at_, number);
-    } else if (number < kFourDigitLimit) {
-      at_ = PutShortDecimalAt(at_, number);
-    } else {
-      at_ = PutDecimalAt(at_, number);
-    }
-  }
+  void Put(uint32_t number) { at_ = PutDecimalDigits(at_, number); }
   void Put(uint16_t number) { Put(uint32_t{number}); }
   // Takes kShortCopyMost of the room.
   void Put(const TokenEntry& word) { at_ += PutShortWord(at_, word.stText); }
   void Put(const TokenEntry* word) { Put(*word); }
   // Takes its own length.
   void Put(std::string_view text) {
-    if (text.size() <= kShortCopyMost) {
-      CopyShort(at_, text.data(), text.size());
-    } else if (text.size() <= 2 * kShortCopyMost) {
-      // The first and the last kShortCopyMost bytes, which overlap, such as a long parameter name.
-      std::memcpy(at_, text.data(), kShortCopyMost);
-      std::memcpy(at_ + text.size() - kShortCopyMost, text.data() + text.size() - kShortCopyMost, kShortCopyMost);
-    } else {
-      std::memcpy(at_, text.data(), text.size());
-    }
+    PlaceText(at_, text);
     at_ += text.size();
   }
 
@@ -285,8 +190,7 @@ inline char* PutLineEnd(char* at) {
 // that it wrote. The list's lines are walked to their end, taken at the start, which the bytes written cannot alias.
 // The context's lines become the list's, and its place in them is left for the checked writers, as no put reads it.
 template <class Item, class Put>
-[[gnu::always_inline]] inline uint16_t PutLinesInWindow(SdpCursor& out, Put put, const SdpList<Item>& list,
-                                                        uint16_t first) {
+inline uint16_t PutLinesInWindow(SdpCursor& out, Put put, const SdpList<Item>& list, uint16_t first) {
   out.stCtx.ppvItems = list.ppvItems;
   const char* const limit = LineLimit(out);
   if (limit == nullptr) return first;
@@ -558,29 +462,40 @@ uint32_t SdpDecodeList(SdpCursor& in, SdpList<Item>& list, sdp::Separators separ
 // The largest record that SdpDecodeListAside takes, so that a list of the most items keeps to a few pages of stack.
 constexpr size_t kSdpMostAsideRecord = 64;
 
+namespace sdp {
+
+constexpr bool FitsAside(size_t size, size_t alignment) {
+  return size <= kSdpMostAsideRecord && alignment <= alignof(void*);
+}
+
+// A record that SdpDecodeListAside takes: small, and left unset on the stack until it is cleared.
+template <class Item>
+constexpr bool kDecodesAside =
+    FitsAside(sizeof(Item), alignof(Item)) && std::is_trivially_default_constructible_v<Item>;
+
+}  // namespace sdp
+
 // The same for a list of small records that usually has several items, such as the parameters of an a=fmtp: they are
 // decoded on the stack and stored with the list's new array in one allocation. Without a list, one is made in the
 // same allocation, unless no item decodes.
 template <class Item, class Decode>
 uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>*& list, sdp::Separators separators, Decode decode) {
-  static_assert(sizeof(Item) <= kSdpMostAsideRecord && alignof(Item) <= alignof(void*),
-                "only small records are decoded aside");
+  static_assert(sdp::kDecodesAside<Item>, "only small plain records are decoded aside");
   static constexpr SdpList<Item> kNone{};
   const SdpList<Item>& held = list != nullptr ? *list : kNone;
-  alignas(Item) std::byte decoded[kSdpMaxListItems][sizeof(Item)];
+  Item decoded[kSdpMaxListItems];  // Left unset: each is cleared as it is taken.
   uint16_t count = 0;
   while (held.usCount + count < kSdpMaxListItems) {
-    Item& item = *new (decoded[count]) Item;
+    Item& item = decoded[count];
     std::memset(static_cast<void*>(&item), 0, sizeof item);  // As a new record of the pool is.
     const uint32_t result = decode(in, item);
     if (result != kSdpOk && result != kSdpNoMoreLines) return result;
     ++count;
     if (result == kSdpNoMoreLines || !sdp::AcceptSeparator(in, separators)) break;
   }
-  const Item* first = std::launder(reinterpret_cast<const Item*>(decoded[0]));
-  if (list != nullptr) return sdp::StoreDecoded(in.Pool(), *list, first, count);
+  if (list != nullptr) return sdp::StoreDecoded(in.Pool(), *list, decoded, count);
   SdpList<Item> empty{};
-  return sdp::StoreDecoded(in.Pool(), empty, first, count, &list);
+  return sdp::StoreDecoded(in.Pool(), empty, decoded, count, &list);
 }
 
 // SdpDecodeList, with its items decoded on the stack as SdpDecodeListAside decodes them, for a list of a record such as
@@ -588,13 +503,12 @@ uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>*& list, sdp::Separators
 template <class Item, class Decode>
 uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>& list, sdp::Separators separators, Decode decode,
                             SdpBadItem badItem) {
-  static_assert(sizeof(Item) <= kSdpMostAsideRecord && alignof(Item) <= alignof(void*),
-                "only small records are decoded aside");
-  alignas(Item) std::byte decoded[kSdpMaxListItems][sizeof(Item)];
+  static_assert(sdp::kDecodesAside<Item>, "only small plain records are decoded aside");
+  Item decoded[kSdpMaxListItems];  // Left unset: each is cleared as it is taken.
   uint16_t count = 0;
   while (list.usCount + count < kSdpMaxListItems) {
     const uint16_t start = in.usOffset;
-    Item& item = *new (decoded[count]) Item;
+    Item& item = decoded[count];
     std::memset(static_cast<void*>(&item), 0, sizeof item);  // As a new record of the pool is.
     const uint32_t result = decode(in, item);
     if (result != kSdpOk && result != kSdpNoMoreLines) {
@@ -605,7 +519,7 @@ uint32_t SdpDecodeListAside(SdpCursor& in, SdpList<Item>& list, sdp::Separators 
     ++count;
     if (result == kSdpNoMoreLines || !sdp::AcceptSeparator(in, separators)) break;
   }
-  return sdp::StoreDecoded(in.Pool(), list, std::launder(reinterpret_cast<const Item*>(decoded[0])), count);
+  return sdp::StoreDecoded(in.Pool(), list, decoded, count);
 }
 
 template <class Item, class Decode>

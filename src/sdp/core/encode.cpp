@@ -1,5 +1,6 @@
 // Turns the object model into text, with the lines in the order of RFC 4566 and CRLF after each.
 #include "sdp/core/context.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/line_lists.h"
 #include "sdp/core/pdu.h"
 #include "sdp/core/staging.h"
@@ -31,32 +32,28 @@ uint32_t SdpEncodeElement(SdpLine line, const SdpElement<Record>& element, SdpCu
   return EncodeLine(line, EncoderOf(codec), element, out, PutOf(codec));
 }
 
-// Most bodies lack some of these lines, which this skips without a call.
+// Most bodies lack some of these lines.
 template <class Record>
-[[gnu::always_inline]] inline uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element,
-                                                            SdpCursor& out) {
+uint32_t SdpEncodeElementLine(SdpLine line, const SdpElement<Record>* element, SdpCursor& out) {
   return element != nullptr ? SdpEncodeElement(line, *element, out) : kSdpOk;
 }
 
-// The lines of a list of line `kLine` from the first that its put declined, one by one. Apart, so that the writer of
-// the list holds nothing for them across the puts.
+// The lines of a list of line `kLine` from the first that its put declined, one by one.
 template <SdpLine kLine, class Record>
-[[gnu::noinline]] uint32_t EncodeDeclinedLines(const SdpList<SdpElement<Record>>& list, uint16_t declined,
-                                               SdpCursor& out) {
+uint32_t EncodeDeclinedLines(const SdpList<SdpElement<Record>>& list, uint16_t declined, SdpCursor& out) {
   const SdpCodec* codec = LineCodecOf(kLine);
   return EncodeLinesFrom(kLine, EncoderOf(codec), list, declined, out, PutOf(codec));
 }
 
-// The lines of a list whose codec has no writer of lists, as EncodeLines writes them. Apart, so that the engine's look
-// at the codec of the list saves no registers for it.
+// The lines of a list whose codec has no writer of lists, as EncodeLines writes them.
 template <SdpLine kLine, class Record>
-[[gnu::noinline]] uint32_t EncodeEachLine(SdpPutFn put, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
+uint32_t EncodeEachLine(SdpPutFn put, const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
   const uint16_t declined = PutLinesInWindow(out, LinePuts<Record>(put), list, 0);
   return declined < list.usCount ? EncodeDeclinedLines<kLine>(list, declined, out) : kSdpOk;
 }
 
 template <SdpLine kLine, class Record>
-[[gnu::always_inline]] inline uint32_t SdpEncodeElementList(const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
+uint32_t SdpEncodeElementList(const SdpList<SdpElement<Record>>& list, SdpCursor& out) {
   if (list.usCount == 0) return kSdpOk;
   const SdpCodec* codec = LineCodecOf(kLine);
   if (codec != nullptr && codec->pfnEncodeLines != nullptr) return codec->pfnEncodeLines(kLine, list, out);
@@ -64,12 +61,12 @@ template <SdpLine kLine, class Record>
   return EncodeEachLine<kLine>(PutOf(codec), list, out);
 }
 
-// Most bodies lack most text lines, which this skips without a call.
+// Most bodies lack most text lines.
 uint32_t EncodeTextLine(std::string_view prefix, const SdpStr* text, SdpCursor& out) {
   return text != nullptr ? SdpEncodePrefixedText(prefix, text, out) : kSdpOk;
 }
 
-[[gnu::noinline]] uint32_t EncodeSomeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
+uint32_t EncodeSomeTextLines(std::string_view prefix, const SdpList<SdpStr>& lines, SdpCursor& out) {
   return SdpEncodeList(lines, {.separator = prefix, .bBeforeFirst = true, .bLineEnds = true}, SdpEncodeStr, out);
 }
 
@@ -118,20 +115,33 @@ uint32_t SdpEncodePdu(const SdpPdu& pdu, SdpCursor& out) {
   return SdpEncodeList(pdu.stMedia, {}, SdpEncodeMediaDesc, out);
 }
 
+// Without the fast paths, straight into the output through the checked writers, which no put or move of a word takes.
+uint32_t InitCursor(SdpCursor& out, SdpBuffer output, SdpStage& stage) {
+  if (!gFastPaths) return SdpCursorInit(out, output);
+  SIP_TRY(SdpCursorInitStaged(out, output, stage));
+  out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
+  out.stCtx.pstFmtpCodecs = &gContext->stFmtpCodecs;
+  out.stCtx.pstWords = &gContext->stWordIndex;
+  return kSdpOk;
+}
+
+uint32_t HandOver(SdpCursor& out, uint16_t& written) {
+  if (out.pstStage != nullptr) return SdpCursorHandOver(out, written);
+  written = out.usOffset;
+  return kSdpOk;
+}
+
 uint32_t Encode(SdpPduSet& set, SdpBuffer output, uint16_t& length) {
   SdpCursor out;
   SdpStage stage;  // Left unset: only what the encoders write is read.
-  SIP_TRY(SdpCursorInitStaged(out, output, stage));
+  SIP_TRY(InitCursor(out, output, stage));
   out.usInstance = set.Instance();
   out.stCtx.pstSet = &set;
   const SdpCfg* owner = FindInstance(set.Instance());
   out.stCtx.bKeepUnknown = owner != nullptr && owner->bKeepUnknown;
-  out.stCtx.pstKeptAttrs = gContext->astKeptAttrs;
-  out.stCtx.pstFmtpCodecs = &gContext->stFmtpCodecs;
-  out.stCtx.pstWords = &gContext->stWordIndex;
   const uint32_t result = SdpEncodeList(set.stPdus, {}, SdpEncodePdu, out);
   uint16_t written = 0;
-  const uint32_t handedOver = SdpCursorHandOver(out, written);  // Also after a failure, as the text was written so far.
+  const uint32_t handedOver = HandOver(out, written);  // Also after a failure, as the text was written so far.
   SIP_TRY(result);
   SIP_TRY(handedOver);
   length = written;

@@ -48,7 +48,7 @@ uint32_t CreateMap(SdpFormatMap& map, const SdpCallbacks& callbacks) {
 uint32_t CreateContext(const SdpCfg& cfg, uint16_t& instance) {
   SIP_TRY(CheckOptions());
   const SdpCallbacks& callbacks = cfg.stCallbacks;
-  gContext = callbacks.NewZeroed<SdpGlobalCtx>();
+  gContext = callbacks.NewRecord<SdpGlobalCtx>();
   if (gContext == nullptr) return kSdpNoMemory;
   gContext->stCallbacks = callbacks;
   ScopeGuard undo(DestroyContext);

@@ -26,11 +26,9 @@ bool PutLine(SdpPutFn put, const SdpElement<Record>& element, SdpCursor& out) {
   return true;
 }
 
-// `encode` takes the record of a parsed line. Apart from the put, which writes most lines, so that the callers save
-// no registers for it.
+// `encode` takes the record of a parsed line.
 template <class Record, class Encode>
-[[gnu::noinline]] uint32_t EncodeCheckedLine(SdpLine line, Encode encode, const SdpElement<Record>& element,
-                                             SdpCursor& out) {
+uint32_t EncodeCheckedLine(SdpLine line, Encode encode, const SdpElement<Record>& element, SdpCursor& out) {
   switch (element.enKind) {
     case SdpElementKind::Unparsed: SIP_TRY(SdpEncodeTextLine(LevelOf(line), line, element.stText, out)); break;
     case SdpElementKind::Parsed: SIP_TRY(encode(element.stValue, out)); break;

@@ -25,10 +25,7 @@ namespace {
 constexpr uint32_t kLiveTag = 0x4D4D4350;
 constexpr uint32_t kDeadTag = 0xDEADDEAD;
 
-// What the pool holds are records of numbers and pointers, and texts.
-constexpr size_t kItemAlignment = alignof(void*);
-
-constexpr size_t Aligned(size_t size) { return (size + kItemAlignment - 1) / kItemAlignment * kItemAlignment; }
+constexpr size_t Aligned(size_t size) { return (size + kSdpPoolAlignment - 1) / kSdpPoolAlignment * kSdpPoolAlignment; }
 
 // Whether an aligned request fits a block of the maximum size, with the block's header.
 constexpr bool FitsABlock(uint32_t maxSize, size_t request) { return request + sizeof(SdpPoolBlock) <= maxSize; }

@@ -38,6 +38,8 @@ void* SdpPoolAlloc(SdpPool& pool, size_t size);
 bool SdpPoolCanHold(const SdpPool& pool, size_t size);
 // What a block of the pool holds before its data.
 constexpr size_t kSdpPoolBlockHeader = alignof(std::max_align_t);
+// What the pool holds are records of numbers and pointers, and texts: every request is rounded to this alignment.
+constexpr size_t kSdpPoolAlignment = alignof(void*);
 
 // Whether a request of `size` bytes fits a block of the initial size, which the pool's creator may keep at hand.
 inline bool SdpPoolFitsInitialBlock(const SdpPool& pool, size_t size) {
@@ -49,6 +51,7 @@ void* SdpPoolRealloc(SdpPool& pool, void* old, size_t oldSize, size_t newSize);
 template <class Record>
 uint32_t SdpPoolNew(SdpPool& pool, Record*& record) {
   static_assert(std::is_trivially_copyable_v<Record>);
+  static_assert(alignof(Record) <= kSdpPoolAlignment, "the pool rounds every request to its alignment alone");
   record = static_cast<Record*>(SdpPoolAlloc(pool, sizeof(Record)));
   return record != nullptr ? kSdpOk : kSdpNoMemory;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "platform/util/number.h"
+#include "platform/util/word.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/tokens.h"
 
 namespace sdp {
@@ -36,12 +38,6 @@ struct WordBytes {
   uint64_t ulHead;
   uint64_t ulTail;
 };
-
-inline uint64_t LoadWord(const char* at) {
-  uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
 
 // The first `count` bytes of a load, fewer than eight, as they lie in memory, and NULs for the others.
 inline uint64_t FirstBytes(uint64_t loaded, size_t count) {
@@ -86,11 +82,11 @@ inline size_t RecentSlot(std::string_view word, const WordBytes& bytes) {
 }
 
 // Reads a word that is among the table's recent words as SdpDecodeToken would read it, and answers whether it did;
-// otherwise the cursor stays where it was. In line, so that a call site's constant class and ends make its scan.
-[[gnu::always_inline]] inline bool ReadRecentWord(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends,
-                                                  SdpDelimiters delimiters, SdpTable table, uint16_t& id) {
+// otherwise the cursor stays where it was.
+inline bool ReadRecentWord(SdpCursor& in, uint32_t charClass, const SdpCharSet& ends, SdpDelimiters delimiters,
+                           SdpTable table, uint16_t& id) {
   const RecentWords* const recent = Number(table) < SdpWordIndex::kTables ? gRecentWords[Number(table)] : nullptr;
-  if (recent == nullptr) return false;
+  if (recent == nullptr || !gFastPaths) return false;
   const char* const start = in.pcText + in.usOffset;
   const char* const limit = in.pcText + in.usOrgLen;
   const char* const end = EndOfWord(start, limit, charClass, ends);
@@ -110,7 +106,7 @@ inline size_t RecentSlot(std::string_view word, const WordBytes& bytes) {
 
 // SdpDecodeToken, with a recent word read in line.
 template <uint32_t kClass, const SdpCharSet& kEnds, SdpDelimiters kDelimiters = SdpDelimiters::Keep>
-[[gnu::always_inline]] inline uint32_t DecodeWord(SdpCursor& in, SdpTable table, SdpUnknown unknown, SdpToken& token) {
+inline uint32_t DecodeWord(SdpCursor& in, SdpTable table, SdpUnknown unknown, SdpToken& token) {
   uint16_t id = kSdpUnknownToken;
   if (!ReadRecentWord(in, kClass, kEnds, kDelimiters, table, id)) {
     return SdpDecodeToken(in, kClass, kEnds, table, unknown, token, kDelimiters);

@@ -41,8 +41,7 @@ const Item* Kept(std::atomic<const Item*>& slot, Find find) {
 // every time. Registering a codec for the attribute puts the slot back.
 constexpr SdpCodec kNoAttrCodec{.bLevelFlag = true};
 
-// Out of line, so that reading what the slots keep saves no registers.
-[[gnu::noinline]] SdpAttrHead FindAttrHead(uint16_t id) {
+SdpAttrHead FindAttrHead(uint16_t id) {
   const auto nameOf = [id] { return SdpFindWordText(SdpTable::AttrName, id); };
   const auto codecOf = [id]() -> const SdpCodec* {
     const SdpCodec* entry = FindEntry(SdpLevel::Attr, id);
@@ -145,18 +144,6 @@ SdpAttrHead SdpAttrHeadOf(uint16_t id) {
     if (head.pstName != nullptr && head.pstCodec != nullptr) return head;
   }
   return FindAttrHead(id);
-}
-
-void SdpKeepAttrHead(uint16_t id, std::string_view name) {
-  constexpr std::string_view kLetter = "a=";
-  if (gContext == nullptr || id >= SdpKeptAttr::kSlots) return;
-  SdpKeptAttr& kept = gContext->astKeptAttrs[id];
-  kept.ucHeadLength = 0;
-  std::fill(std::begin(kept.acHead), std::end(kept.acHead), '\0');
-  if (name.empty() || kLetter.size() + name.size() + sizeof(':') > SdpKeptAttr::kHeadMove) return;
-  char* const end = std::copy(name.begin(), name.end(), std::copy(kLetter.begin(), kLetter.end(), kept.acHead));
-  *end = ':';
-  kept.ucHeadLength = static_cast<uint8_t>(end - kept.acHead);
 }
 
 uint32_t SdpRegLinesEncoder(SdpLine line, SdpEncodeLinesFn encode) {

@@ -72,19 +72,10 @@ SdpAttrHead SdpAttrHeadOf(uint16_t id);
 // each with the same pointer.
 struct SdpKeptAttr {
   static constexpr uint16_t kSlots = 256;  // Beyond the ids of the usual attributes.
-  static constexpr size_t kHeadMove = 32;
 
   std::atomic<const SdpStr*> pstName;
   std::atomic<const SdpCodec*> pstCodec;
-  // "a=", the name and ":", padded, for the head of a line to be one move of kHeadMove bytes. Set as the name is
-  // registered, where it fits, with the length of the head before the colon; that is 0 for a name that does not fit,
-  // or none. Encodes do not run while words are registered.
-  char acHead[kHeadMove];
-  uint8_t ucHeadLength;
 };
-
-// Sets the head of the attribute's slot, if it has one, for its registered name.
-void SdpKeepAttrHead(uint16_t id, std::string_view name);
 
 // SdpAttrHeadOf, without a call for an attribute whose slot among `kept` has both.
 inline SdpAttrHead SdpAttrHeadOf(const SdpKeptAttr* kept, uint16_t id) {

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/util/text.h"
+#include "platform/util/word.h"
+#include "sdp/core/fast_paths.h"
 #include "sdp/core/tokens.h"
 
 namespace sdp {
@@ -102,12 +104,11 @@ const Key* Match(const Keys& keys, uint64_t loaded, const char* start, const Sdp
 // Reads a word of kWords as SdpDecodeToken would read it with the same class, ends and delimiters, and answers whether
 // it did; otherwise the cursor stays where it was.
 template <const BaseWords& kWords, uint32_t kClass, const SdpCharSet& kEnds, SdpDelimiters kDelimiters>
-[[gnu::always_inline]] inline bool ReadShortWord(SdpCursor& in, uint16_t& id) {
+inline bool ReadShortWord(SdpCursor& in, uint16_t& id) {
   static constexpr auto kKeys = short_words::KeysOf<kWords, kClass, kEnds>();
-  if (!gShortWordsHold || SdpCursorGetRemain(in) < sizeof(uint64_t)) return false;
+  if (!gShortWordsHold || !gFastPaths || SdpCursorGetRemain(in) < sizeof(uint64_t)) return false;
   const char* const start = in.pcText + in.usOffset;
-  uint64_t loaded = 0;
-  std::memcpy(&loaded, start, sizeof loaded);
+  const uint64_t loaded = LoadWord(start);
   const short_words::Key* key =
       short_words::Match(kKeys, loaded, start, kEnds, std::make_index_sequence<kKeys.size()>());
   if (key == nullptr) return false;
@@ -124,7 +125,7 @@ template <const BaseWords& kWords, uint32_t kClass, const SdpCharSet& kEnds, Sdp
 // SdpDecodeToken for a table of kWords, with one of them read at once.
 template <const BaseWords& kWords, uint32_t kClass, const SdpCharSet& kEnds,
           SdpDelimiters kDelimiters = SdpDelimiters::Keep>
-[[gnu::always_inline]] inline uint32_t DecodeBaseWord(SdpCursor& in, SdpUnknown unknown, SdpToken& token) {
+inline uint32_t DecodeBaseWord(SdpCursor& in, SdpUnknown unknown, SdpToken& token) {
   uint16_t id = kSdpUnknownToken;
   if (!ReadShortWord<kWords, kClass, kEnds, kDelimiters>(in, id)) {
     return SdpDecodeToken(in, kClass, kEnds, kWords.enTable, unknown, token, kDelimiters);
@@ -136,7 +137,7 @@ template <const BaseWords& kWords, uint32_t kClass, const SdpCharSet& kEnds,
 // ReadTokenId for a table of kWords, with one of them read at once.
 template <const BaseWords& kWords, uint32_t kClass, const SdpCharSet& kEnds,
           SdpDelimiters kDelimiters = SdpDelimiters::Keep>
-[[gnu::always_inline]] inline uint32_t ReadBaseWordId(SdpCursor& in, uint16_t& id) {
+inline uint32_t ReadBaseWordId(SdpCursor& in, uint16_t& id) {
   if (ReadShortWord<kWords, kClass, kEnds, kDelimiters>(in, id)) return kSdpOk;
   return ReadTokenId(in, kClass, kEnds, kWords.enTable, id, kDelimiters);
 }

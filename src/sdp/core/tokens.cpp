@@ -89,7 +89,7 @@ namespace {
 SdpTokenTable* FindTable(SdpTable table) { return gContext->stTokenTables.At(Number(table)); }
 
 uint32_t PutWord(SdpCursor& out, const SdpStr& word) {
-  return out.pstStage != nullptr && sdp::PutPaddedWord(word, out) ? kSdpOk : SdpCursorPutText(out, word);
+  return sdp::PutPaddedWord(word, out) ? kSdpOk : SdpCursorPutText(out, word);
 }
 
 // `readable` is as for BytesOf.
@@ -124,7 +124,7 @@ void EmptyTable(SdpTokenTable& table) {
 
 uint32_t CreateTable(SdpTable id, SdpTokenTable*& table) {
   const SdpCallbacks& callbacks = gContext->stCallbacks;
-  table = callbacks.NewZeroed<SdpTokenTable>();
+  table = callbacks.NewRecord<SdpTokenTable>();
   if (table == nullptr) return kSdpNoMemory;
   ScopeGuard undo([&] {
     EmptyTable(*table);
@@ -162,7 +162,6 @@ uint32_t AddEntry(SdpTable tableId, SdpTokenTable& table, std::string_view word,
   SIP_TRY(SdpHashInsert(table.stByWord, word, *entry));
   remove.Dismiss();
   release.Dismiss();
-  if (tableId == SdpTable::AttrName) SdpKeepAttrHead(id, word);
   return kSdpOk;
 }
 
@@ -183,7 +182,7 @@ void SdpFreeTokenTables() {
   std::fill(std::begin(sdp::gRecentWords), std::end(sdp::gRecentWords), nullptr);
   sdp::DestroyWithItems(gContext->stTokenTables, EmptyTable);
   gContext->stWordIndex = {};
-  for (uint16_t id = 0; id < SdpKeptAttr::kSlots; ++id) SdpKeepAttrHead(id, {});
+  for (SdpKeptAttr& kept : gContext->astKeptAttrs) kept.pstName.store(nullptr, std::memory_order_relaxed);
 }
 
 // Flattened, as it is the decoder's hottest path.

@@ -63,9 +63,10 @@ inline uint16_t PutShortWord(char* place, const SdpStr& word) {
   return static_cast<uint16_t>(word.ulLen);
 }
 
-// The same where the stage's window has room for the padding, and answers whether it did. Only for a staged cursor.
+// The same where the cursor is staged and its window has room for the padding, and answers whether it did: the bytes
+// past the word then stay in the stage.
 inline bool PutPaddedWord(const SdpStr& word, SdpCursor& out) {
-  if (word.ulLen > kShortCopyMost || SdpCursorGetRemain(out) < kShortCopyMost) return false;
+  if (out.pstStage == nullptr || word.ulLen > kShortCopyMost || SdpCursorGetRemain(out) < kShortCopyMost) return false;
   out.usOffset += PutShortWord(out.pcOutput + out.usOffset, word);
   return true;
 }

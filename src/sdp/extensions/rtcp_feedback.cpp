@@ -133,16 +133,6 @@ uint32_t Encode(const SdpRtcpFb& record, SdpCursor& out) {
   return record.pstParam != nullptr ? EncodeParam(type, *record.pstParam, out) : kSdpOk;
 }
 
-// The message types of a vbcm, out of line, so that the put of a usual line saves no registers for their loop.
-[[gnu::noinline]] char* PutMessageTypes(std::span<const uint32_t> messageTypes, char* at) {
-  RoomWriter piece(at);
-  for (const uint32_t messageType : messageTypes) {
-    piece.Put(' ');
-    piece.Put(messageType);
-  }
-  return piece.At();
-}
-
 // A parameter without a value, as most are.
 char* PutParam(const SdpRtcpFbParam& param, char* at, const char* limit, const SdpCursor& out) {
   const std::span<const uint32_t> messageTypes = param.stMessageTypes.View();
@@ -153,7 +143,11 @@ char* PutParam(const SdpRtcpFbParam& param, char* at, const char* limit, const S
   RoomWriter piece(at);
   piece.Put(' ');
   piece.Put(name);
-  return messageTypes.empty() ? piece.At() : PutMessageTypes(messageTypes, piece.At());
+  for (const uint32_t messageType : messageTypes) {  // Of a vbcm.
+    piece.Put(' ');
+    piece.Put(messageType);
+  }
+  return piece.At();
 }
 
 char* PutFeedback(const SdpRtcpFb& record, char* at, const char* limit, const SdpCursor& out) {

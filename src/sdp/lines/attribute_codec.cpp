@@ -1,7 +1,6 @@
 // a=<name>[:<value>]. The value is left to the codec registered for the name; without one it is kept as text.
 #include <cstring>
 
-#include "platform/util/short_copy.h"
 #include "sdp/core/line_lists.h"
 #include "sdp/core/recent_words.h"
 #include "sdp/lines/line_codecs.h"
@@ -40,27 +39,11 @@ uint32_t EncodeParsedValue(const SdpAttr& attr, const SdpCodec& codec, SdpCursor
   return encode(&attr, out);
 }
 
-// "a=" and a registered name in one move, where the stage's window has room for the name's padding: the bytes past
-// the name are overwritten by what follows or never handed over.
-bool PutHead(const SdpStr* name, SdpCursor& out) {
-  constexpr std::string_view kHead = "a=";
-  if (name == nullptr || name->ulLen > kShortCopyMost || out.pstStage == nullptr ||
-      SdpCursorGetRemain(out) < kHead.size() + kShortCopyMost) {
-    return false;
-  }
-  char* const place = out.pcOutput + out.usOffset;
-  std::memcpy(place, kHead.data(), kHead.size());
-  std::memcpy(place + kHead.size(), name->pcData, kShortCopyMost);
-  out.usOffset += static_cast<uint16_t>(kHead.size() + name->ulLen);
-  return true;
-}
-
-// Inlined into the writer of a= lists, where nearly every attribute line is written.
-[[gnu::always_inline]] inline uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
+uint32_t EncodeAttribute(const SdpAttr& attr, SdpCursor& out) {
   const SdpAttrHead head =
       attr.stName.IsKnown() ? SdpAttrHeadOf(out.stCtx.pstKeptAttrs, attr.stName.usId) : SdpAttrHead{};
-  if (!PutHead(head.pstName, out)) {
-    SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
+  SDP_STEP(out, kEncode, WritePair(out, 'a', '='));
+  if (head.pstName == nullptr || !PutPaddedWord(*head.pstName, out)) {
     SDP_STEP(out, kEncode + 1, SdpEncodeToken(SdpTable::AttrName, attr.stName, out));
   }
   if (attr.enKind == SdpValueKind::None) return kSdpOk;
@@ -87,46 +70,33 @@ char* PutValue(const SdpAttr& attr, CodecOf codecOf, char* at, const char* limit
   return codec->pfnPut(&attr, at, limit, out);
 }
 
-// The value of a line of an attribute whose id is beyond the slots, such as one of the host's own, with its head, as
-// PutAttributeLine writes them: its name and codec are looked up, and the name goes over in one short move where it
-// fits one. A put of a line (see SdpPutFn), for the lines that PutAttributeLine declines.
-char* PutUnkeptAttribute(const void* record, char* at, const char* limit, const SdpCursor& out) {
+// A parsed line of an attribute whose slot among `kept` has its registered name and codec: "a=" and the name in a
+// short move where the name fits one, then the value behind a ":"; the line, with its line end, before `limit`, a
+// LineLimit, and the end of it. Null where EncodeAttribute is to write it, which fills the slot.
+char* PutAttributeLine(const SdpKeptAttr* kept, const SdpElement<SdpAttr>& element, char* at, const char* limit,
+                       const SdpCursor& out) {
   constexpr std::string_view kLetter = "a=";
-  const auto& attr = *static_cast<const SdpAttr*>(record);
-  const SdpAttrHead head = SdpAttrHeadOf(attr.stName.usId);
-  if (head.pstName == nullptr || head.pstCodec == nullptr || head.pstName->ulLen > kShortCopyMost ||
+  const SdpAttr& attr = element.stValue;
+  const uint16_t id = attr.stName.usId;  // That of a name that is not registered keeps no name.
+  if (!element.IsParsed() || id >= SdpKeptAttr::kSlots) return nullptr;
+  const SdpStr* const name = kept[id].pstName.load(std::memory_order_relaxed);
+  const SdpCodec* const codec = kept[id].pstCodec.load(std::memory_order_relaxed);
+  if (name == nullptr || codec == nullptr || name->ulLen > kShortCopyMost ||
       !HasRoom(at, limit, kLetter.size() + kShortCopyMost + sizeof(':'))) {
     return nullptr;
   }
   std::memcpy(at, kLetter.data(), kLetter.size());
-  char* const end = at + kLetter.size() + PutShortWord(at + kLetter.size(), *head.pstName);
-  if (attr.enKind == SdpValueKind::None) return end;
-  const auto codecOf = [&head] { return head.pstCodec; };
-  *end = ':';
-  return PutValue(attr, codecOf, end + sizeof(':'), limit, out);
-}
-
-// A parsed line of an attribute whose slot among `kept` has its head, which goes over in one move with the ":" that
-// is overwritten where no value follows; the line, with its line end, before `limit`, a LineLimit, and the end of it.
-// Null where EncodeAttribute is to write it.
-char* PutAttributeLine(const SdpKeptAttr* kept, const SdpElement<SdpAttr>& element, char* at, const char* limit,
-                       const SdpCursor& out) {
-  const SdpAttr& attr = element.stValue;
-  const uint16_t id = attr.stName.usId;  // That of a name that is not registered has no head.
-  if (!element.IsParsed() || id >= SdpKeptAttr::kSlots) return nullptr;
-  const SdpKeptAttr& slot = kept[id];
-  if (slot.ucHeadLength == 0 || !HasRoom(at, limit, SdpKeptAttr::kHeadMove)) return nullptr;
-  std::memcpy(at, slot.acHead, SdpKeptAttr::kHeadMove);
-  char* end = at + slot.ucHeadLength;
+  char* end = at + kLetter.size() + PutShortWord(at + kLetter.size(), *name);
   if (attr.enKind != SdpValueKind::None) {
-    const auto codecOf = [&slot] { return slot.pstCodec.load(std::memory_order_relaxed); };  // Kept by EncodeAttribute.
-    end = PutValue(attr, codecOf, end + sizeof(':'), limit, out);
+    *end = ':';
+    end = PutValue(
+        attr, [codec] { return codec; }, end + sizeof(':'), limit, out);
   }
   return end != nullptr ? PutLineEnd(end) : nullptr;
 }
 
 // The lines of the list from `first` on that PutAttributeLine writes, as PutLinesInWindow writes them.
-[[gnu::always_inline]] inline uint16_t PutAttributeLines(const SdpAttrList& list, uint16_t first, SdpCursor& out) {
+uint16_t PutAttributeLines(const SdpAttrList& list, uint16_t first, SdpCursor& out) {
   const SdpKeptAttr* const kept = out.stCtx.pstKeptAttrs;
   const auto putLine = [kept](const SdpElement<SdpAttr>& element, char* at, const char* limit, const SdpCursor& to) {
     return PutAttributeLine(kept, element, at, limit, to);
@@ -134,16 +104,13 @@ char* PutAttributeLine(const SdpKeptAttr* kept, const SdpElement<SdpAttr>& eleme
   return kept != nullptr ? PutLinesInWindow(out, putLine, list, first) : first;
 }
 
-// The lines from the one that PutAttributeLine declined on: that one through the engine's writer of a line, with the
-// put of an attribute beyond the slots where it is one, and the others as EncodeAttributes writes them. Apart, so that
-// the writer of the list holds nothing for it across the puts.
-[[gnu::noinline]] uint32_t EncodeAttributesFrom(SdpLine line, const SdpAttrList& list, uint16_t declined,
-                                                SdpCursor& out) {
+// The lines from the one that PutAttributeLine declined on: that one through the engine's writer of a line, and the
+// others as EncodeAttributes writes them.
+uint32_t EncodeAttributesFrom(SdpLine line, const SdpAttrList& list, uint16_t declined, SdpCursor& out) {
   const auto encode = [](const SdpAttr& attr, SdpCursor& to) { return EncodeAttribute(attr, to); };
   for (uint16_t i = declined; i < list.usCount; i = PutAttributeLines(list, i + 1, out)) {
     out.stCtx.usItemIndex = i;
-    const bool unkept = list[i].stValue.stName.usId >= SdpKeptAttr::kSlots;
-    SIP_TRY(EncodeLine(line, encode, list[i], out, unkept ? PutUnkeptAttribute : nullptr));
+    SIP_TRY(EncodeLine(line, encode, list[i], out));
   }
   return kSdpOk;
 }

@@ -1,12 +1,9 @@
 #include "sdp/lines/core_attributes.h"
 
-#include <climits>
-
 #include "sdp/core/recent_words.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/checks.h"
 #include "sdp/lines/line_codecs.h"
-#include "sdp/lines/medium_decimal.h"
 
 using namespace sdp;
 
@@ -56,124 +53,24 @@ uint32_t DecodeRtpmap(SdpCursor& in, SdpRtpmap& rtpmap) {
   return kSdpOk;
 }
 
-// A clock rate of any other form, and the encoding parameters, out of line, so that the put of a usual line calls
-// nothing but in its last step and keeps no registers of its caller's.
-[[gnu::noinline]] char* PutRateAndParameters(const SdpRtpmap& rtpmap, char* at) {
-  at = PutMediumDecimalAt(at, rtpmap.ulClockRate);
-  if (!rtpmap.bHasEncodingParam) return at;
-  *at = '/';
-  return PutMediumDecimalAt(at + 1, rtpmap.ulEncodingParam);
-}
-
-// A clock rate of whole thousands with one or two leading digits, as nearly every rate is, as those digits and "000"
-// without dividing further, and the encoding parameters behind it. Takes 2 * kMostDecimalDigits + sizeof('/') of the
-// room.
-char* PutClockRate(const SdpRtpmap& rtpmap, char* at) {
-  constexpr uint32_t kThousand = 1000;
-  constexpr std::string_view kThousands = "000";
-  const uint32_t rate = rtpmap.ulClockRate;
-  const uint32_t thousands = rate / kThousand;
-  if (thousands == 0 || thousands >= DigitPair::kRadix || thousands * kThousand != rate ||
-      (rtpmap.bHasEncodingParam && rtpmap.ulEncodingParam >= SmallDecimal::kLimit)) {
-    return PutRateAndParameters(rtpmap, at);
-  }
-  at = PutLeadingDigits(at, thousands);
-  std::memcpy(at, kThousands.data(), kThousands.size());
-  at += kThousands.size();
-  if (!rtpmap.bHasEncodingParam) return at;
-  *at = '/';
-  return at + 1 + PutSmallDecimal(at + 1, rtpmap.ulEncodingParam);
-}
-
-// The rtpmap of a static payload type of RFC 3551 with its own encoding and clock rate, as its whole text after the
-// "a=rtpmap:", made when the library is built, so that the usual line goes over in one move. It stands for what the
-// general put writes where the encoding's registered word is the text's, which one loaded word shows: the word's
-// padding makes the compare safe and exact.
-struct StaticRtpmap {
-  static constexpr size_t kMove = kShortCopyMost;
-
-  uint32_t ulClockRate = 0;
-  uint64_t ullWord = 0;  // The encoding's name, padded with NULs, as it lies in a registered word's first bytes.
-  std::array<char, kMove> acText{};
-  uint8_t ucLength = 0;  // 0 for a payload type without one.
-};
-
-constexpr uint32_t kNarrowbandRate = 8000;
-
-struct StaticType {
-  uint8_t ucType;
-  std::string_view encoding;
-};
-
-constexpr StaticType kStaticTypes[] = {
-    {0, "PCMU"}, {3, "GSM"}, {4, "G723"}, {8, "PCMA"}, {9, "G722"}, {15, "G728"}, {18, "G729"},
-};
-
-constexpr size_t kStaticTypeLimit = [] {
-  size_t limit = 0;
-  for (const StaticType& type : kStaticTypes) limit = std::max<size_t>(limit, type.ucType + 1);
-  return limit;
-}();
-
-// For the texts that the library is built with.
-constexpr char* AppendDecimal(char* at, uint32_t number) {
-  constexpr uint32_t kRadix = Number(SdpBase::Decimal);
-  char digits[kMostDecimalDigits] = {};
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % kRadix);
-    number /= kRadix;
-  } while (number != 0);
-  while (count > 0) *at++ = digits[--count];
-  return at;
-}
-
-constexpr auto kStaticRtpmaps = [] {
-  std::array<StaticRtpmap, kStaticTypeLimit> rows{};
-  for (const StaticType& type : kStaticTypes) {
-    StaticRtpmap& row = rows[type.ucType];
-    row.ulClockRate = kNarrowbandRate;
-    for (size_t at = 0; at < type.encoding.size(); ++at) {
-      row.ullWord |= uint64_t{static_cast<uint8_t>(type.encoding[at])} << (at * CHAR_BIT);
-    }
-    char* end = AppendDecimal(row.acText.data(), type.ucType);
-    *end++ = ' ';
-    end = std::copy(type.encoding.begin(), type.encoding.end(), end);
-    *end++ = '/';
-    end = AppendDecimal(end, kNarrowbandRate);
-    row.ucLength = static_cast<uint8_t>(end - row.acText.data());
-  }
-  return rows;
-}();
-
-// The static rtpmap's text where the line is just that, or null.
-const StaticRtpmap* StaticRtpmapOf(const SdpRtpmap& rtpmap, const TokenEntry& encoding) {
-  const uint16_t type = rtpmap.stFormat.usValue;
-  if (type >= kStaticTypeLimit) return nullptr;
-  const StaticRtpmap& row = kStaticRtpmaps[type];
-  uint64_t word = 0;
-  std::memcpy(&word, encoding.stText.pcData, sizeof word);
-  const bool same = row.ucLength != 0 && rtpmap.bHasClockRate && !rtpmap.bHasEncodingParam &&
-                    row.ulClockRate == rtpmap.ulClockRate && row.ullWord == word;
-  return same ? &row : nullptr;
-}
-
 // A numbered format with a registered encoding, as nearly every rtpmap has, with one look at the room.
 char* PutRtpmap(const SdpRtpmap& rtpmap, char* at, const char* limit, const SdpCursor& out) {
   constexpr size_t kMost = 3 * kMostDecimalDigits + kShortCopyMost + std::string_view(" //").size();
   if (rtpmap.stFormat.enKind != SdpFormatKind::Number || !HasRoom(at, limit, kMost)) return nullptr;
   const TokenEntry* encoding = ShortIndexedWord(SdpTable::Encoding, rtpmap.stEncoding.usId, out);
   if (encoding == nullptr) return nullptr;
-  if (const StaticRtpmap* ready = StaticRtpmapOf(rtpmap, *encoding)) {
-    std::memcpy(at, ready->acText.data(), StaticRtpmap::kMove);
-    return at + ready->ucLength;
-  }
-  RoomWriter line(PutMediumDecimalAt(at, rtpmap.stFormat.usValue));
+  RoomWriter line(at);
+  line.Put(rtpmap.stFormat.usValue);
   line.Put(' ');
   line.Put(*encoding);
   if (!rtpmap.bHasClockRate) return line.At();
   line.Put('/');
-  return PutClockRate(rtpmap, line.At());
+  line.Put(rtpmap.ulClockRate);
+  if (rtpmap.bHasEncodingParam) {
+    line.Put('/');
+    line.Put(rtpmap.ulEncodingParam);
+  }
+  return line.At();
 }
 
 uint32_t EncodeRtpmap(const SdpRtpmap& rtpmap, SdpCursor& out) {

@@ -61,13 +61,7 @@ char* PutValue(const SdpFmtp& record, const SdpCodec& codec, char* at, const cha
   return codec.pfnPut(&record, at + 1, limit, out);
 }
 
-// Out of line, so that the put of a usual a=fmtp saves no registers for their calls.
-[[gnu::noinline]] char* PutValueOfUnkeptCodec(const SdpFmtp& record, char* at, const char* limit,
-                                              const SdpCursor& out) {
-  return PutValue(record, SdpCodecOf(SdpLevel::Fmtp, record.usCodec), at, limit, out);
-}
-
-[[gnu::noinline]] char* PutTextValue(const SdpFmtp& record, char* at, const char* limit) {
+char* PutTextValue(const SdpFmtp& record, char* at, const char* limit) {
   if (!HasRoom(at, limit, sizeof(' ') + record.stText.ulLen)) return nullptr;
   RoomWriter value(at);
   value.Put(' ');
@@ -81,7 +75,7 @@ char* PutFmtp(const SdpFmtp& record, char* at, const char* limit, const SdpCurso
   if (record.usCodec == fmtp::kText) return PutTextValue(record, at, limit);
   if (record.pvValue == nullptr) return at;
   const SdpCodec* codec = SdpKeptFmtpCodec(out.stCtx.pstFmtpCodecs, record.usCodec);
-  return codec != nullptr ? PutValue(record, *codec, at, limit, out) : PutValueOfUnkeptCodec(record, at, limit, out);
+  return PutValue(record, codec != nullptr ? *codec : SdpCodecOf(SdpLevel::Fmtp, record.usCodec), at, limit, out);
 }
 
 uint32_t CodecOfFormat(const SdpPdu& pdu, uint16_t media, SdpNumOrToken format, uint16_t& codec) {

@@ -2,7 +2,6 @@
 #include "sdp/core/base_words.h"
 #include "sdp/core/values.h"
 #include "sdp/lines/line_codecs.h"
-#include "sdp/lines/medium_decimal.h"
 #include "sdp/lines/registration.h"
 
 namespace sdp {
@@ -118,10 +117,10 @@ char* PutPort(const SdpPort& port, char* at, const char* limit) {
   }
   constexpr size_t kMost = 2 * kMostDecimalDigits + sizeof('/');
   if (port.enKind != SdpPortKind::Number || !HasRoom(at, limit, kMost)) return nullptr;
-  at = PutMediumDecimalAt(at, port.stNumber.usPort);
+  at = PutDecimalDigits(at, port.stNumber.usPort);
   if (!port.stNumber.bHasCount) return at;
   *at = '/';
-  return PutMediumDecimalAt(at + 1, port.stNumber.usCount);
+  return PutDecimalDigits(at + 1, port.stNumber.usCount);
 }
 
 // A transport whose formats are all numbered, as RTP's are.

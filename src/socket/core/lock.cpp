@@ -1,6 +1,7 @@
 #include "socket/core/lock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -44,6 +45,7 @@ ThreadEntry gThreads[kMaxThreadNum];
 uint32_t gThreadsEverUsed = 0;
 Immortal<std::vector<ZantLockState>> gLinkLocks;
 ZantLockState gGlobalLock;
+std::atomic<ZantUnlockHook> gUnlockHook;
 
 uint32_t CurrentTaskId() { return gsZantDbSocketGlobal.sOsFunc.pfGetCurrentTaskId(); }
 
@@ -200,6 +202,9 @@ void ZantLinkLock(uint32_t ulSocketId, const char* pcFuncName) {
 }
 
 void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName) {
+  if (const ZantUnlockHook hook = gUnlockHook.load(); hook != nullptr && ulSocketId < zant::MaxSocketNum()) {
+    hook(ulSocketId);
+  }
   const uint32_t taskId = CurrentTaskId();
   TableGuard guard(gTableMutex);
   const bool freed = ulSocketId < gLinkLocks->size() && Release((*gLinkLocks)[ulSocketId], taskId);
@@ -209,6 +214,8 @@ void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName) {
     ZANT_PRINT(Error, "\r\n ZANT : LINK UNLOCK! ulSocketId %u, Func:%s.", ulSocketId, pcFuncName);
   }
 }
+
+void ZantSetUnlockHook(ZantUnlockHook pfHook) { gUnlockHook = pfHook; }
 
 void ZantGlobalLock() {
   const uint32_t taskId = CurrentTaskId();

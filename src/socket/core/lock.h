@@ -12,6 +12,10 @@
 void ZantLinkLock(uint32_t ulSocketId, const char* pcFuncName);
 void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName);
 
+// Runs in every ZantLinkUnlock before the lock is given up, so that it may read the link. Null removes it.
+using ZantUnlockHook = void (*)(uint32_t ulSocketId);
+void ZantSetUnlockHook(ZantUnlockHook pfHook);
+
 // The global lock guards the socket table, the end points in it, the association list, the hash, the link lists and
 // the user table. It exists at all times.
 void ZantGlobalLock();

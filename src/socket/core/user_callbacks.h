@@ -71,6 +71,12 @@ using ZantRecvPartialDataIndFunc = uint32_t (*)(uint32_t ulAppConnectId, uint32_
                                                 uint16_t usStreamId, uint16_t usStreamSeqNum, uint8_t ucIsFirstPart,
                                                 uint8_t ucIsLastPart);
 
+// A datagram that a connectionless UDP link sent to `psRemoteAddr` met an ICMP error, `iErrNo` (RFC 1122 section
+// 4.1.3.3). It runs on the tick thread under the link's lock, and must not delete the link.
+using ZantDatagramRefusedCallBackFunc = uint32_t (*)(uint32_t ulAppConnectId, uint32_t ulLinkId,
+                                                     const ZantSockAddr* psLocalAddr, const ZantSockAddr* psRemoteAddr,
+                                                     int32_t iErrNo);
+
 struct ZantSuCallBackFunc {
   // These four are required.
   ZantConnectEventIndCallBackFunc pfZantConnectEventIndCallBackFunc = nullptr;
@@ -85,4 +91,6 @@ struct ZantSuCallBackFunc {
   ZantSuiGetDataFromPacketCallBackFunc pfZantSuiGetDataFromPacketCallBackFunc = nullptr;
   ZantSuiPacketDataCopyCallBackFunc pfZantSuiPacketDataCopyCallBackFunc = nullptr;
   ZantSuiPacketDataFreeCallBackFunc pfZantSuiPacketDataFreeCallBackFunc = nullptr;
+  // Optional: without it, ICMP errors are read and dropped.
+  ZantDatagramRefusedCallBackFunc pfZantDatagramRefusedCallBackFunc = nullptr;
 };

@@ -91,6 +91,7 @@ constexpr Field<ZantSuCallBackFunc> kCallbackFields[] = {
     ZANT_FIELD(pfZantSuiGetDataFromPacketCallBackFunc),
     ZANT_FIELD(pfZantSuiPacketDataCopyCallBackFunc),
     ZANT_FIELD(pfZantSuiPacketDataFreeCallBackFunc),
+    ZANT_FIELD(pfZantDatagramRefusedCallBackFunc),
 };
 
 void ShowHeading(const char* subject) {

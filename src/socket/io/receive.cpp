@@ -40,10 +40,28 @@ uint32_t DecryptedBytes(const ZantSocketInfo& link) {
   return count;
 }
 
+// Hands each ICMP error that waits on a datagram socket to the user, so that the request that met it fails at once
+// (RFC 3261 section 18.4). An error that stayed would fail the socket's next send, and make it look readable.
+void ReportRefusedDatagrams(const ZantSocketInfo& link) {
+  const auto refused = UserOf(link).sCallBack.pfZantDatagramRefusedCallBackFunc;
+  net::SockAddr destination;
+  int32_t error = 0;
+  for (uint32_t i = 0; i < kMaxDeliveries && ZantTliRecvError(link.ulShrAssocId, destination, error) == kSuccess; ++i) {
+    ZantSockAddr remote;
+    ZantTliSockAddrToEndPoint(destination, remote);
+    ZANT_WARNING(Error::Transport, "ICMP error %d for a datagram of ulSocketId %u.", error, link.ulSocketId);
+    if (refused != nullptr) refused(link.ulAppConnectId, link.ulSocketId, &link.sLocalAddr, &remote, error);
+  }
+}
+
 bool ZantJudgeRecving(const ZantSocketInfo& link) {
   if (link.ucBralSockMode == SocketMode::Asynchronous) return true;  // The message on the user's queue has said so.
   net::Readiness ready;
   if (!UsesEventReadiness()) ZantTliSelect(link.ulShrAssocId, {.bReadable = true}, ready);
+  if (ready.bError && link.ulTlProtocolType == Protocol::Udp) {
+    ReportRefusedDatagrams(link);
+    ZantTliSelect(link.ulShrAssocId, {.bReadable = true}, ready);
+  }
   return ready.bReadable || DecryptedBytes(link) != 0;
 }
 

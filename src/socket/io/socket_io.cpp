@@ -211,6 +211,7 @@ bool zant::IsWritable(const ZantSocketInfo& link) {
 TlsResult zant::ReadTls(ZantSocketInfo& link, std::span<uint8_t> buffer, uint32_t& length) {
   ZantTlsTcb& tls = link.sTlsTcb;
   const TlsResult result = ZantTlsRead(IdOf(link), tls.pstSsl, buffer, length);
+  if (result != TlsResult::WantRead) ZantTliNoteTaken();
   if (result == TlsResult::PeerClosed) {
     tls.ucTlsRemoteShut = 1;
     tls.ucTlsState = TlsState::Closing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "socket/core/atomic.h"
 #include "socket/core/log.h"
 #include "socket/info/statistics.h"
 
@@ -17,6 +18,13 @@ uint32_t CountFailure() {
 }
 
 ZantSocketHooks& Hooks() { return gsZantDbSocketGlobal.sSocketHooks; }
+
+zant::Atomic<uint32_t> gTakeCount;
+
+uint32_t NoteTaken(uint32_t result) {
+  ZantTliNoteTaken();
+  return result;
+}
 
 }  // namespace
 
@@ -57,7 +65,7 @@ uint32_t ZantTliSocket(uint32_t lAf, uint32_t lType, Protocol lProtocol, uint32_
 uint32_t ZantTliAccept(uint32_t ulAssocId, ZantSockAddr& sEndPoint, uint32_t& ulNewAssocId) {
   int32_t error = 0;
   ulNewAssocId = Hooks().pfZantTliAccept(ulAssocId, &sEndPoint, &error);
-  if (ulNewAssocId != kNone) return kSuccess;
+  if (ulNewAssocId != kNone) return NoteTaken(kSuccess);
   return ZANT_FAIL(Error::BadSocket, "[Win32]Accept Failure iErrNo %d, ulAssocId %u", error, ulAssocId);
 }
 
@@ -126,7 +134,7 @@ uint32_t ZantTliSendto(uint32_t ulAssocId, std::span<const uint8_t> data, uint32
 
 uint32_t ZantTliRecv(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFlags, uint32_t& ulLen) {
   const int error = net::Receive(ulAssocId, buffer, lFlags, ulLen);
-  if (error == 0) return kSuccess;
+  if (error == 0) return (lFlags & net::kFlagPeek) != 0 ? kSuccess : NoteTaken(kSuccess);
   return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] recv failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
 
@@ -134,8 +142,16 @@ uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t
                          uint32_t& ulLen) {
   const int error = net::ReceiveFrom(ulAssocId, buffer, lFlags, sAddr, ulLen);
   if (error == 0 && ulLen == 0) ulLen = kEmptyDatagram;
-  if (error == 0 || net::WouldBlock(error)) return kSuccess;
+  if (error == 0) return (lFlags & net::kFlagPeek) != 0 ? kSuccess : NoteTaken(kSuccess);
+  if (net::WouldBlock(error)) return kSuccess;
   return TLI_FAIL_COUNTED(Error::Transport, "TL:Recvfrom Error: %d", error);
+}
+
+uint32_t ZantTliRecvError(uint32_t ulAssocId, net::SockAddr& sDestination, int32_t& iErrNo) {
+  const int error = net::ReceiveError(ulAssocId, sDestination, iErrNo);
+  if (error == 0) return NoteTaken(kSuccess);
+  if (net::WouldBlock(error)) return kFailure;
+  return TLI_FAIL_COUNTED(Error::Transport, "TL:Recv error queue Error: %d", error);
 }
 
 uint32_t ZantTliGetsockname(uint32_t ulAssocId, net::SockAddr& sAddr) {
@@ -167,6 +183,10 @@ uint32_t ZantTliSetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName,
   if (error == 0) return kSuccess;
   return TLI_FAIL_COUNTED(Error::BadSocket, "[Win32] setsockopt failure iErrNo %u, ulAssocId %u", error, ulAssocId);
 }
+
+uint32_t ZantTliTakeCount() { return gTakeCount.load(); }
+
+void ZantTliNoteTaken() { gTakeCount.fetch_add(1); }
 
 uint32_t ZantTliSelect(uint32_t ulAssocId, net::Readiness wanted, net::Readiness& ready) {
   const int error = net::Select(ulAssocId, wanted, 0, ready);

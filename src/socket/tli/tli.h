@@ -48,10 +48,19 @@ uint32_t ZantTliRecv(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFl
 uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFlags, net::SockAddr& sAddr,
                          uint32_t& ulLen);
 
+// Takes the oldest ICMP error of a datagram socket: the address that the refused datagram went to, and the errno
+// value that the error means. Fails when none waits, without counting that.
+uint32_t ZantTliRecvError(uint32_t ulAssocId, net::SockAddr& sDestination, int32_t& iErrNo);
+
 uint32_t ZantTliGetsockname(uint32_t ulAssocId, net::SockAddr& sAddr);
 uint32_t ZantTliGetpeername(uint32_t ulAssocId, net::SockAddr& sAddr);
 uint32_t ZantTliGetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName, void* pOptVal, uint32_t& lOptLen);
 uint32_t ZantTliSetsockopt(uint32_t ulAssocId, int32_t lLevel, int32_t lOptName, const void* pOptVal, uint32_t lOptLen);
+
+// How many reads, accepts and error reads have taken something from a socket so far; it wraps. A wait that ends for a
+// ready socket is worth ending only if the steps after it take something.
+uint32_t ZantTliTakeCount();
+void ZantTliNoteTaken();
 
 // Asks one socket, without waiting, which of the wanted conditions hold. None does after a failure.
 uint32_t ZantTliSelect(uint32_t ulAssocId, net::Readiness wanted, net::Readiness& ready);

@@ -12,6 +12,7 @@
 #include "transport/dispatcher/thread.h"
 #include "transport/layer/function_tables.h"
 #include "transport/layer/receive.h"
+#include "transport/layer/refused_requests.h"
 #include "transport/layer/send_result.h"
 #include "transport/link_manager/links.h"
 
@@ -41,6 +42,7 @@ const char* NameOf(uint32_t type) {
     case TPTD_SENDRESULT_SUCC: return "TPTD_SENDRESULT_SUCC";
     case TPTD_SENDRESULT_FAIL: return "TPTD_SENDRESULT_FAIL";
     case TPTD_DELETESERVER: return "TPTD_DELETESERVER";
+    case TPTD_DESTREFUSED: return "TPTD_DESTREFUSED";
     default: return "?";
   }
 }
@@ -66,6 +68,10 @@ void OnSendFailure(const TptDSendFailMsg& result) {
   if (result.usRun != gRun) return;
   tptd::SetLastSendFailReason(result.enReason);
   SipTptLiFailResultInf(result.usTptCxtId, result.ulTptObjId, result.ulTimeStamp, result.usFailureCode, nullptr);
+}
+
+void OnRefused(const TptDRefusedMsg& refusal) {
+  if (refusal.usRun == gRun) SipTptLiDestinationRefusedInf(refusal.stDestination);
 }
 
 }  // namespace
@@ -136,6 +142,10 @@ void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptD
                              ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
 }
 
+void TptDDestinationRefused(const TptAddr& destination) {
+  SendToHost(TptDRefusedMsg{TPTD_DESTREFUSED, destination, gRun});
+}
+
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
   const auto type = Read<uint32_t>(message);
@@ -146,6 +156,7 @@ void SipStackTptDToTptMsgProc(const void* message) {
       break;
     case TPTD_SENDRESULT_SUCC: OnSendSuccess(Read<TptDSendSuccMsg>(message)); break;
     case TPTD_SENDRESULT_FAIL: OnSendFailure(Read<TptDSendFailMsg>(message)); break;
+    case TPTD_DESTREFUSED: OnRefused(Read<TptDRefusedMsg>(message)); break;
     case TPTD_SENDMSG:
     case TPTD_DELETESERVER: break;
     default: TPTD_LOG_ERROR("unhandled tpt to tptd msg: %d", static_cast<int>(type));

@@ -31,6 +31,8 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
                                 uint32_t linkTimeStamp, const SipCompInfo& compression);
 void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp);
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason);
+// The requests that went to the destination a moment ago fail, for the ICMP error that one of them met.
+void TptDDestinationRefused(const TptAddr& destination);
 
 // Handles the host's copy of a stack task message, which may be unaligned.
 void SipStackTptDToTptMsgProc(const void* message);

@@ -48,6 +48,7 @@ enum TptDMsgType : uint32_t {
   TPTD_SENDRESULT_FAIL = 4,
   TPTD_DELETESERVER = 5,
   TPTD_CREATETLSFAILED = 6,
+  TPTD_DESTREFUSED = 7,
 };
 
 struct TptDRecvMsg {
@@ -79,3 +80,10 @@ struct TptDSendFailMsg {
   uint16_t usRun;
 };
 static_assert(sizeof(TptDSendFailMsg) == 20);
+
+// An ICMP error came back for a datagram that went to `stDestination`.
+struct TptDRefusedMsg {
+  TptDMsgType enType;
+  TptAddr stDestination;
+  uint16_t usRun;
+};

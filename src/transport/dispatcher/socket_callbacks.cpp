@@ -266,6 +266,18 @@ uint32_t TptPStreamConvertandDataRecv(uint32_t appConnId, uint32_t linkId, uint3
   return kSipOk;
 }
 
+uint32_t TptPDatagramRefused(uint32_t appConnId, uint32_t linkId, const ZantSockAddr* /*local*/,
+                             const ZantSockAddr* remote, int32_t error) {
+  TptAddr destination{};
+  if (remote == nullptr ||
+      TptDConvertZantAddrtoTptDAddr(*remote, Protocol::Udp, {appConnId, linkId, kSipNullU32}, destination) != kSipOk) {
+    return kSipFailure;
+  }
+  TPTD_LOG_INFO("a datagram to port %d was refused, error %d", destination.iPort, error);
+  TptDDestinationRefused(destination);
+  return kSipOk;
+}
+
 constexpr ZantSuCallBackFunc kOwnCallbacks = {
     .pfZantConnectEventIndCallBackFunc = TptPConnectEventInd,
     .pfZantRecvDataIndCallBackFunc = TptPRecvDataInd,
@@ -276,6 +288,7 @@ constexpr ZantSuCallBackFunc kOwnCallbacks = {
     .pfZantSuiGetDataFromPacketCallBackFunc = SS_GetRefStrDataAndLen,
     .pfZantSuiPacketDataCopyCallBackFunc = SS_CopyRefStr,
     .pfZantSuiPacketDataFreeCallBackFunc = SS_ReleaseRefStr,
+    .pfZantDatagramRefusedCallBackFunc = TptPDatagramRefused,
 };
 
 ZantSuCallBackFunc gCallbacks = kOwnCallbacks;

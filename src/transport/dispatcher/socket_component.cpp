@@ -16,6 +16,7 @@
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 #include "socket/debug/control.h"
+#include "socket/link/tick_wait.h"
 #include "socket/tls/tick.h"
 #include "socket/zant.h"
 
@@ -36,6 +37,8 @@ constexpr ZantInitPara kInitParameters = {
 constexpr uint32_t kTlsHandshakePasses = 1600;
 constexpr uint32_t kPassMs = 20;  // Connect and handshake time-outs are counted in passes.
 constexpr uint32_t kDefaultDataStepMs = 10;
+constexpr uint32_t kIdleWaitMs =
+    1000;  // The longest sleep of a thread with nothing to count, should a wake-up be lost.
 
 constexpr size_t kMaxLogText = 2048;
 constexpr uint32_t kMaxAcceptErrorLogs = 20;
@@ -111,20 +114,32 @@ void zantConfigAfterInit() {
   ZantDebugControl(ZANT_DBG_CMD_SET_DBG_LEVEL, errorDetailsOn);
 }
 
+// Runs the socket tick and the TLS tick once a pass has come due. The tick counter also counts the passes that the
+// thread slept through, so that every stamp and time-out of the component keeps its length in time.
+void RunDuePass(uint64_t& passStartMs) {
+  const uint64_t passes = (OsRealMs() - passStartMs) / kPassMs;
+  if (passes == 0) return;
+  passStartMs += passes * kPassMs;
+  ZantTickSkip(static_cast<uint32_t>(passes - 1));
+  RunsWithinMemory(ZantCheckSocketTickTask);
+  RunsWithinMemory(ZantCheckTlsTickTask);
+}
+
+// The passes of the component, in their order, with the data step after each wake-up. While a link has work that is
+// counted in ticks, the thread wakes every step, as the data step's sleep did; otherwise it sleeps until a socket is
+// ready or another thread gives it work, and a datagram is handed on as it arrives.
 void ZantTickTaskAdapter() {
   ADPT_LOG_INFO("ZantTickTaskAdapter enter");
-  uint32_t sincePassMs = kPassMs;
+  if (ZantTickWaitOpen() != kOk) ADPT_LOG_ERROR("the tick thread sleeps its steps without watching the sockets");
+  uint64_t passStartMs = OsRealMs() - kPassMs;
   while (gTickRuns) {
-    if (sincePassMs >= kPassMs) {
-      sincePassMs -= kPassMs;
-      RunsWithinMemory(ZantCheckSocketTickTask);
-      RunsWithinMemory(ZantCheckTlsTickTask);
-    }
+    RunDuePass(passStartMs);
     RunsWithinMemory(ZantCheckSendRecvTickTask);
+    const bool counting = ZantTickWatchLinks();
     const uint32_t stepMs = gDataStepMs;
-    ZELM_SleepMs(stepMs);
-    sincePassMs += stepMs;
+    ZantTickWaitForLinks(counting ? stepMs : kIdleWaitMs, stepMs);
   }
+  ZantTickWaitClose();
   ADPT_LOG_WARNING("zant tick task stop run !");
   ADPT_LOG_WARNING("ZantTickTaskAdapter leave");
 }
@@ -177,6 +192,7 @@ uint32_t ZANT_Init() {
 
 void ZANT_StopTickTask() {
   gTickRuns = false;
+  ZantTickWakeUp();
   gTickThread->Join();
 }
 

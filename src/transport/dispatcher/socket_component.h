@@ -10,7 +10,7 @@ void ZANT_DeInit();
 // Joins the tick thread, after which no callback of the component runs by itself.
 void ZANT_StopTickTask();
 
-// From 1 to 9, the sleep in ms after each data step; any other value gives the usual 10.
+// From 1 to 9, the ms between data steps while a link has work counted in ticks; any other value gives the usual 10.
 uint32_t ZANT_SetZANTTICKTIME(uint32_t milliseconds);
 
 // The component's log and statistics outputs. They run on any thread.

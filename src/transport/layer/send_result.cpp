@@ -3,6 +3,7 @@
 #include "transport/layer/control_block.h"
 #include "transport/layer/function_tables.h"
 #include "transport/layer/large_requests.h"
+#include "transport/layer/refused_requests.h"
 #include "transport/layer/response_retry.h"
 #include "transport/layer/send.h"
 
@@ -23,6 +24,9 @@ void ReportSuccess(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& n
                         {Interface::MessageSuccessUp, upper, &network, SipSmViewRefString(cb.hdlEncMsg.get())});
     tpt::Count(context.usId, tpt::Counter::MessageSentUdp, cb.stDstAddr.enProtocol);
     ++context.stStatistics.ulMessagesSent;
+    if (!cb.stKind.bResponse && network.stDstAddr.enProtocol == SipTransportType::Udp) {
+      tpt::NoteUdpRequest(context.usId, network.stDstAddr, upper);
+    }
     user.fnMsgSendSuccInf(upper.usCxtId, upper.ulObjId, upper.ulTimeStamp, cb.hdlEncMsg.get(), network,
                           cb.stKind.bMovedToTcp, asd);
   } else {

@@ -25,8 +25,9 @@ bool SipUaApmGetRspCodeRule(const SipMsg& response);
 // The same for a received response, as a code.
 uint32_t SipUaMpmRespMethodIndValidation(const SipUaObj& ua, const SipMsg& response);
 
-// Whether a received request or 2xx has the headers that its method calls for.
-bool SipUaMpmCommonMethodSpecificValidation(const SipUaObj& ua, const SipMsg& msg);
+// Whether a received request or 2xx has the headers that its method calls for. `insideDialog`: the response is to a
+// request that was sent inside a dialog.
+bool SipUaMpmCommonMethodSpecificValidation(const SipUaObj& ua, const SipMsg& msg, bool insideDialog = false);
 
 // Remove the headers that belong to the other kind of message.
 void SipUaMpmStripReqHdrs(SipMsg& request);

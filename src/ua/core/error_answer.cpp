@@ -1,5 +1,9 @@
 #include "ua/core/error_answer.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "base/identifiers.h"
 #include "base/soft_config.h"
 #include "message/model/message_factory.h"
@@ -21,6 +25,21 @@ uint32_t SendResponse(SipUaObj& ua, SipUaTxnId txn, uint32_t uaObjId, SipMsg& re
   return kOk;
 }
 
+// RFC 6665 section 8.2.2: Allow-Events names the packages that we serve as notifier, not every package whose NOTIFYs
+// we take. Without a notifier above us that is only the subscription that a REFER makes.
+bool IsServed(const SipEventType& event) {
+  return gSipUaHiFns.pfnSipUaSetupSubInd != nullptr || event.iEventPackage == SipEventPackageType::Refer;
+}
+
+uint32_t AddServedEvents(const SipEventTypeList& allowed, SipMsg& response) {
+  std::vector<SipEventType*> served;
+  std::ranges::copy_if(allowed.Items(), std::back_inserter(served),
+                       [](const SipEventType* event) { return IsServed(*event); });
+  if (served.empty()) return kOk;
+  const SipEventTypeList list{static_cast<int32_t>(served.size()), served.data()};
+  return SipDsmCloneHdrToMsg(SipHdrId::AllowEvents, response, &list);
+}
+
 }  // namespace
 
 uint32_t SipUaCompleteErrorAnswer(SipUaObj& ua, const ua::ErrorAnswer& answer, SipMsg& response, SipRefString* asd,
@@ -28,9 +47,8 @@ uint32_t SipUaCompleteErrorAnswer(SipUaObj& ua, const ua::ErrorAnswer& answer, S
   if (answer.enWarning < ua::Warning::FirstReason) {
     SipUaUtilAddWarningHdr(ua, answer.enWarning, response, asd, answer.stDiagnostic);
   }
-  // RFC 6665 section 8.3.2: the packages that we do take.
   if (answer.iStatus == kSipStatusBadEvent && ua.pstAllowEventsCfg != nullptr) {
-    const uint32_t result = SipDsmCloneHdrToMsg(SipHdrId::AllowEvents, response, ua.pstAllowEventsCfg);
+    const uint32_t result = AddServedEvents(*ua.pstAllowEventsCfg, response);
     if (result != kOk) UA_LOG_WARNING(ua, "enRetVal=%u", result);
   }
   if (answer.enRetryAfter == ua::RetryAfter::Always) {

@@ -22,9 +22,9 @@ struct ErrorAnswer {
 
 }  // namespace ua
 
-// Gives a response the answer's Warning, Retry-After and reason phrase, a 489 the configured Allow-Events, and its To
-// a tag unless it has one: `toTag`, or else a new one. Failing to add the Warning, the Allow-Events or the Retry-After
-// of a 503 is only logged.
+// Gives a response the answer's Warning, Retry-After and reason phrase, a 489 the Allow-Events of the configured
+// packages that we serve as notifier, and its To a tag unless it has one: `toTag`, or else a new one. Failing to add
+// the Warning, the Allow-Events or the Retry-After of a 503 is only logged.
 uint32_t SipUaCompleteErrorAnswer(SipUaObj& ua, const ua::ErrorAnswer& answer, SipMsg& response, SipRefString* asd,
                                   std::string_view toTag = {});
 // The response to `request`, completed as above.

@@ -120,7 +120,7 @@ uint32_t SipUaMpmDlmRsp(SipUaObj& ua, uint32_t txnInfo, SipUaTxnId txn, SipSdu& 
   if (record->Method() == SipMethodType::Invite && !SipIsFailure(status))
     return HandleInviteProgress(*dialog, *record, sdu);
   const Watch alive(*record);
-  const bool mayRetry = status == kSipStatusRequestTimeout || status == kSipStatusServiceUnavailable;
+  const bool mayRetry = status == kSipStatusRequestTimeout || SipUaDlgUIsRetryResp(response);
   if (mayRetry && (SipUaDlmHandle408_503Resp(*dialog, *record, sdu) || !alive)) return kOk;
   return RunMachine(*dialog, *record, sdu);
 }

@@ -35,6 +35,7 @@ constexpr ErrorAnswer kInviteWhileEarly{
     kSipStatusServerInternalError, Warning::InviteInServerEarly, {{kLogFileId, 140}}, RetryAfter::Always};
 constexpr ErrorAnswer kOutOfOrder{kSipStatusServerInternalError, Warning::InvalidCSeq, {{kLogFileId, 150}}};
 constexpr ErrorAnswer kNoToTag{kSipStatusBadRequest, Warning::NoToTagInDialog, {{kLogFileId, 160}}};
+constexpr ErrorAnswer kMergedWhileActive{kSipStatusLoopDetected, Warning::MergedRequest, {{kLogFileId, 180}}};
 constexpr ErrorAnswer kTerminated{kSipStatusCallDoesNotExist, Warning::RequestInTerminateState, {{kLogFileId, 170}}};
 
 // One message on its way through the machine.
@@ -93,6 +94,12 @@ bool IsOutOfOrder(const Step& step) {
 }
 
 bool RepeatsCSeq(const Step& step) { return SequenceOf(step.msg) == step.dialog.ulRemoteCSeq; }
+
+// RFC 3261 section 8.2.2.2: the dialog's own request again, but not a repeat of it, since it came on another branch.
+bool IsMerged(const Step& step) {
+  return step.event == DlgCreateReq_Nw && TagOf(step.msg.pTo).empty() && RepeatsCSeq(step) &&
+         step.dialog.pstrDlgCreateReqBranchId != nullptr && !HasBranch(step.msg, step.dialog.pstrDlgCreateReqBranchId);
+}
 
 bool LacksToTag(const Step& step) {
   return step.event == DlgCreateReq_Nw && TagOf(step.msg.pTo).empty() && !step.dialog.LocalTag().empty();
@@ -324,6 +331,7 @@ uint32_t SipUaDlm_Active_ByPassReq_App(Step& step) {
 uint32_t SipUaDlm_Active_ByPassReq_Nw(Step& step) {
   SipUaDlgCb& dialog = step.dialog;
   if (step.IsAck()) return SipUaDlmSendReqInd(dialog, DialogUserType::Session, kSipNullU32, step.event, step.sdu);
+  if (IsMerged(step)) return Refuse(step, kMergedWhileActive);
   if (IsOutOfOrder(step)) {
     if (step.Method() != SipMethodType::Invite || !RepeatsCSeq(step)) return Refuse(step, kOutOfOrder);
     SipUaDlmDropTxn(dialog, *step.txn, SipUaTerminateMode::Silent);  // Its 2xx is being repeated anyway.

@@ -4,6 +4,7 @@
 
 #include "message/model/message.h"
 #include "message/model/sdu.h"
+#include "transaction/result.h"
 #include "ua/core/context.h"
 #include "ua/core/error_answer.h"
 #include "ua/dialog/types.h"
@@ -67,8 +68,10 @@ uint32_t SipUaDlgUDlgUpdateAsd(SipUaObj& ua, uint32_t dialog, SipRefString* asd)
 
 inline MsgRef SipUaDlgUAddMsgRef(const SipSdu& sdu) { return SipDsmShareMsg(sdu.pstSipMsg); }
 
-// A 503, or the transaction layer's own 408: another target may do better.
+// A 503, or the transaction layer's own 408 or transport error (a refused connection, an ICMP error): another target
+// may do better (RFC 3263 section 4.3).
 inline bool SipUaDlgUIsRetryResp(const SipMsg& response) {
-  return response.iStatusCode == kSipStatusServiceUnavailable ||
-         (response.iStatusCode == kSipStatusRequestTimeout && !response.bFromNetwork);
+  const bool isLocalFailure =
+      response.iStatusCode == kSipStatusRequestTimeout || response.iStatusCode == kSipTxnStatusTransportError;
+  return response.iStatusCode == kSipStatusServiceUnavailable || (isLocalFailure && !response.bFromNetwork);
 }

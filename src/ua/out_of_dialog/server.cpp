@@ -1,5 +1,6 @@
 // The peer's requests outside dialogs, and the application's answers to them.
 #include "base/identifiers.h"
+#include "base/soft_config.h"
 #include "message/model/equality.h"
 #include "ua/api/method_set.h"
 #include "ua/core/error_answer.h"
@@ -73,13 +74,13 @@ uint32_t CompleteResponse(const SipUaObj& ua, const SipMsg& request, SipMsg& res
   return kOk;
 }
 
-// Answers 500 and frees the block, if there is one yet.
+// Answers `status` and frees the block, if there is one yet. A 503 carries Retry-After.
 void FailRequest(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, SipUaDimCb* block, Warning warning, ua::Site site,
-                 uint32_t cause) {
+                 uint32_t cause, int32_t status = kSipStatusServerInternalError) {
   UA_LOG_ERROR(ua, "enRetVal=%u", cause);
   SipUaStat(ua, kStatRequestFailed);
   const uint32_t owner = block != nullptr && block->stTxnId.IsKnown() ? block->UaObjId() : kSipNullU32;
-  SipUaDimSendFailRespToTxn(ua, txn, owner, sdu, {kSipStatusServerInternalError, warning, {site, cause}});
+  SipUaDimSendFailRespToTxn(ua, txn, owner, sdu, {status, warning, {site, cause}});
   if (block != nullptr) SipUaDimFreeDimObject(*block);
 }
 
@@ -97,8 +98,11 @@ void SipUaMpmDimReq(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, bool takesToTag) 
   const auto fail = [&](Warning warning, ua::Site site, uint32_t cause) {
     FailRequest(ua, txn, sdu, block, warning, site, cause);
   };
+  // With our blocks all taken, the peer may be told to try again later (RFC 3261 section 21.5.4).
   if (const uint32_t result = SipUaDimCreateDimObject(ua, SipSuConId::None, sdu, block)) {
-    return fail(Warning::NoDimResources, kNoBlockSite, result);
+    const bool overloaded = SipSoftConfigValue(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED) != 0;
+    return FailRequest(ua, txn, sdu, block, Warning::NoDimResources, kNoBlockSite, result,
+                       overloaded ? kSipStatusServiceUnavailable : kSipStatusServerInternalError);
   }
   const auto take = gSipUaLiFns.pFnSipUaLiSfRequestAckReq;
   if (take == nullptr) return fail(Warning::RequestAckSlotMissing, kNoAckSlotSite, kSlotEmpty);

@@ -204,10 +204,14 @@ uint32_t HandleSubscribe(SipUaObj& ua, std::span<const uint32_t> subscriptions, 
     return SipUaSumIsReferEvent(*event) ? SipUaSumMatchEventId(candidate, *event)
                                         : SipUaSumCompareEventHdr(candidate.stEvent, *event);
   });
-  if (subscription != nullptr) return Deliver(*subscription, ind, SumEvent::SubsFrmDlg);
+  const bool refers = event != nullptr && SipUaSumIsReferEvent(*event);
+  // A REFER's subscription begins when we accept the REFER (RFC 3515 section 2.4.4): until then it is not there.
+  if (subscription != nullptr && !(refers && subscription->unCbState == State::Pending)) {
+    return Deliver(*subscription, ind, SumEvent::SubsFrmDlg);
+  }
   // Only a REFER makes a subscription to "refer", so one that is not here has ended or never was (RFC 6665 section
   // 4.2.1.2).
-  if (event != nullptr && SipUaSumIsReferEvent(*event)) return RefuseMissing(ua, ind);
+  if (refers) return RefuseMissing(ua, ind);
   return CreateInDialog(ua, subscriptions, ind);
 }
 

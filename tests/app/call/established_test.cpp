@@ -142,8 +142,12 @@ TEST_F(Established, EndsWhenThePeerHasForgottenIt) {
 }
 
 TEST_F(Established, TellsOfAByeForWantOfCodecs) {
+  PeerSends(call, "BYE", {R"(Reason: Q.850;cause=88;text="SDP contains no compatible codecs")"});
+  EXPECT_THAT(TakeEvents(), ElementsAre("over 1 488 8"));
+
+  call = PlaceCall();  // A peer of an earlier release gives the cause as 7.
   PeerSends(call, "BYE", {R"(Reason: Q.850;cause=7;text="SDP contains no compatible codecs")"});
-  EXPECT_THAT(events, ElementsAre("over 1 488 8"));
+  EXPECT_THAT(events, ElementsAre("over 2 488 8"));
 }
 
 TEST_F(Established, AnswersFourChallengesToItsBye) {

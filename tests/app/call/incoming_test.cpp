@@ -66,7 +66,7 @@ TEST_F(Callee, RejectsWithTheTextsOfTheReason) {
     const char* warning;
   } cases[] = {
       {SIP_E_REASON_USER_BUSY, R"(cause=17;text="user busy")", R"("local busy here")"},
-      {SIP_E_REASON_NO_CODEC, R"(cause=7;text="SDP contains no compatible codecs")", R"("304 Codec not available")"},
+      {SIP_E_REASON_NO_CODEC, R"(cause=88;text="SDP contains no compatible codecs")", R"("304 Codec not available")"},
       {SIP_E_REASON_NORMAL, R"(cause=16;text="normal call clearing")", ""},
       {SIP_E_REASON_BUTT, "", ""},
   };
@@ -191,6 +191,18 @@ TEST_F(Callee, KnowsWhichCallAnInviteReplaces) {
   EXPECT_EQ(lastIncoming.ulReplacedAppId, old.appId);
   Accept(call);
   EXPECT_THAT(events, ElementsAre("incoming", "replaced 1 2", "connected 2"));
+}
+
+// RFC 3261 section 21.5.4: a callee out of room for one more call says so, and when to try again.
+TEST_F(Callee, RefusesACallBeyondItsRoomWithRetryAfter) {
+  constexpr int kRoom = 160;
+  for (int call = 0; call < kRoom; ++call) PeerInvites();
+  peer.Forget();
+  PeerInvites();
+  const PeerMessage refusal = Sent("503");
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal.Header("Retry-After"), "10");
+  EXPECT_EQ(events.size(), size_t{kRoom});
 }
 
 }  // namespace

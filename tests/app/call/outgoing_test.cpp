@@ -2,6 +2,7 @@
 #include <ucsip/utility.h>
 
 #include "app/call/call_flow.h"
+#include "support/dns_server.h"
 
 namespace {
 
@@ -404,6 +405,32 @@ TEST_F(Caller, MayHangUpInsideTheConnectedReport) {
   EXPECT_THAT(events, ElementsAre("connected"));
   EXPECT_THAT(mediaEvents, ElementsAre("close 1"));
   ExpectNothingLeft();
+}
+
+// RFC 3263 section 4.3: a target that refuses the connection gives way to the next one, with a new branch.
+TEST_F(Caller, MovesToTheNextTargetOfANameThatRefuses) {
+  config->astSrvMnr[0].enTransport = SIP_E_TRANSPORT_TCP;
+  Restart();
+  const std::string refusing = "_sip._tcp.refusing.example.test";
+  const DnsServer dns({DnsServer::Host("phones.example.test", "127.0.0.1"),
+                       DnsServer::Srv("_sip._tcp.phones.example.test", "phones.example.test", FreePort(), 10),
+                       DnsServer::Srv("_sip._tcp.phones.example.test", "phones.example.test", FreePort(), 20),
+                       DnsServer::Srv("_sip._tcp.phones.example.test", "phones.example.test", peer.Port(), 30),
+                       DnsServer::Host("refusing.example.test", "127.0.0.1"),
+                       DnsServer::Srv(refusing, "refusing.example.test", FreePort(), 10),
+                       DnsServer::Srv(refusing, "refusing.example.test", FreePort(), 20)});
+  const SipCallParam reached = {.enAim = SIP_E_CALLAIM_IP, .aszRemoteNum = "bob@phones.example.test"};
+  ASSERT_EQ(SIP_StartCall(SetUpCall().id, &reached), SIP_E_OK);
+  const PeerMessage invite = peer.Receive("INVITE");
+  ASSERT_TRUE(invite) << "no INVITE reached the third target";
+  EXPECT_EQ(invite.RequestUri(), "sip:bob@phones.example.test");
+  EXPECT_GE(invite.connection, 0);
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+
+  const SipCallParam unreached = {.enAim = SIP_E_CALLAIM_IP, .aszRemoteNum = "bob@refusing.example.test"};
+  ASSERT_EQ(SIP_StartCall(SetUpCall().id, &unreached), SIP_E_OK);
+  EXPECT_TRUE(host.PumpUntil([this] { return !events.empty(); }));
+  EXPECT_THAT(events, ElementsAre("over 2 834 0"));
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(CallSetup, AllowsFourAimsWithoutARegistration) {
   Settle();
   const std::vector<PeerMessage> invites = peer.Received("INVITE");
   ASSERT_EQ(invites.size(), 4u);
-  const std::string self = "sip:127.0.0.1:" + std::to_string(port);
+  const std::string self = "127.0.0.1:" + std::to_string(port);
   EXPECT_EQ(invites[0].RequestUri(), "sip:bob@" + peer.HostPort());
-  EXPECT_EQ(UriOf(invites[0].Header("From")), self);
-  EXPECT_EQ(UriOf(invites[0].Header("Contact")), self);
+  EXPECT_EQ(UriOf(invites[0].Header("From")), "sip:1000@" + self);
+  EXPECT_EQ(UriOf(invites[0].Header("Contact")), "sip:" + self);
   EXPECT_THAT(invites[0].Body(), HasSubstr("c=IN IP4 127.0.0.1"));
   EXPECT_EQ(invites[2].RequestUri(), "sip:112@127.0.0.1");
   EXPECT_EQ(UriOf(invites[2].Header("From")), "sip:emergency_call@127.0.0.1");
@@ -190,7 +190,7 @@ TEST_F(CallSetup, ResolvesTheNameOfADirectCallFirst) {
   EXPECT_THAT(peer.Received("INVITE"), IsEmpty());
 
   const TestCall call = Dial(known);
-  EXPECT_EQ(UriOf(call.invite.Header("From")), "sip:127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(UriOf(call.invite.Header("From")), "sip:1000@127.0.0.1:" + std::to_string(port));
 
   const TestCall lost = SetUpCall();
   const SipCallParam unknown = CallTo("bob@nowhere.example.test", SIP_E_CALLAIM_IP);

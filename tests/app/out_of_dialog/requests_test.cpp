@@ -434,4 +434,21 @@ TEST_F(OutOfDialog, JointStateIsEscapedAndItsOutcomeReported) {
   EXPECT_THAT(reports, ElementsAre("<x/>480", "stop"));
 }
 
+// RFC 3261 section 21.5.4: with every block for requests outside dialogs held by our own unanswered OPTIONS, a
+// peer's request is told to come back later, not that we failed.
+TEST_F(OutOfDialog, AnswersAPeerWhenItsBlocksRunOutWithRetryAfter) {
+  constexpr int kBlocks = 80;
+  for (int held = 0; held < kBlocks; ++held) ASSERT_EQ(SIP_Options(0), 0U);
+  Settle();
+  peer.Forget();
+  Send(peer, "OPTIONS", {});
+  std::vector<PeerMessage> answers = peer.Received();
+  std::erase_if(answers, [](const PeerMessage& one) { return one.Status() == 0; });
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].Status(), 503);
+  EXPECT_EQ(answers[0].Header("Retry-After"), "10");
+  clock.Advance(40s);
+  Settle();
+}
+
 }  // namespace

@@ -31,6 +31,22 @@ TEST_F(Failover, LeavesASilentServerAfterThreeSecondsAndComesBackToRefresh) {
   EXPECT_EQ(ServerIndex(), 0U);
 }
 
+// The ICMP error that the first REGISTER meets fails it, long before the silence of a second would count.
+TEST_F(Failover, LeavesAServerThatDoesNotListenAsItsRefusalComesBack) {
+  {
+    const ScriptedPeer closed;
+    SetServer(account.astServer[0], closed);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  Begin();
+  const PeerMessage second = Await(backup);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(second.RequestUri(), "sip:127.0.0.2");
+  Respond(second, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  EXPECT_EQ(ServerIndex(), 2U);
+}
+
 TEST_F(Failover, StartsOverWhenEveryServerHasFailed) {
   Begin();
   Answer(peer, "503 Unavailable", {"Retry-After: 500"});

@@ -25,7 +25,8 @@ TEST(PresenceBody, TheLastReadableTupleDecides) {
   const std::pair<std::string, uint32_t> cases[] = {
       {Presence(""), SIP_E_CONTACT_STATUS_OFFLINE},
       {Presence(busy + Tuple("closed", "<note>online,</note><func>0</func>")), SIP_E_CONTACT_STATUS_OFFLINE},
-      {Presence(busy + Tuple("open", "")), SIP_E_CONTACT_STATUS_OFFLINE},
+      {Presence(busy + Tuple("open", "")), SIP_E_CONTACT_STATUS_ONLINE},
+      {Presence(Tuple("open", "") + Tuple("closed", "")), SIP_E_CONTACT_STATUS_OFFLINE},
       {Presence(busy + Tuple("open", "<note>online</note>")), SIP_E_CONTACT_STATUS_BUSY},
       {Presence(busy + busy + busy + busy + busy + Tuple("closed", "")), SIP_E_CONTACT_STATUS_BUSY},
       {Presence(busy + "<![CDATA[-->" + Tuple("closed", "") + "<!--]]>"), SIP_E_CONTACT_STATUS_BUSY},

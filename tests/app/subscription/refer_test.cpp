@@ -88,6 +88,17 @@ TEST_F(Refer, BlindTransferIsReportedByItsLastStatus) {
   }
 }
 
+// A 2xx to a REFER inside a dialog makes no dialog, so it needs no Contact (RFC 3515): the NOTIFYs tell the outcome.
+TEST_F(Refer, TakesAnAcceptanceWithoutAContact) {
+  TestCall call = PlaceCall();
+  peer.Respond(Transfer(call, SIP_E_TRANSFER_BLIND), "202 Accepted");
+  Settle();
+  EXPECT_THAT(TakeEvents(), ElementsAre("refer-accepted 1"));
+  Tell(call, "terminated;reason=noresource", "SIP/2.0 200 OK\r\n");
+  EXPECT_THAT(events, ElementsAre("transfer-result 1 1 0"));
+  ExpectNoReferLeft();
+}
+
 TEST_F(Refer, OurTransferFailsWithoutA202OrWithoutAnEnd) {
   TestCall call = PlaceCall();
   PeerResponds(Transfer(call, SIP_E_TRANSFER_BLIND), "200 OK");
@@ -199,6 +210,28 @@ TEST_F(Refer, AnAcceptedTransferEndsWithItsCall) {
     EXPECT_FALSE(peer.Receive("NOTIFY", 0ms));
     ExpectNoReferLeft();
   }
+}
+
+// RFC 3515 section 2.4.4 and RFC 6665 section 4.2.1.2: the transferor may refresh or end the subscription that its
+// REFER makes once we have accepted it, and finds none before that or after its end.
+TEST_F(Refer, ASubscribeRefreshesOrEndsTheReferSubscriptionWhileItLasts) {
+  TestCall call = AcceptCall();
+  PeerSends(call, "REFER", {"Refer-To: <sip:3000@127.0.0.1>"});
+  PeerSends(call, "SUBSCRIBE", {"Event: refer", "Expires: 60"});
+  EXPECT_TRUE(peer.Receive("481 SUBSCRIBE"));
+  EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
+  EXPECT_TRUE(peer.Receive("202 REFER"));
+
+  for (const auto& [expires, state] : {std::pair{"60", "active"}, {"0", "terminated"}}) {
+    PeerSends(call, "SUBSCRIBE", {"Event: refer", std::string("Expires: ") + expires});
+    EXPECT_EQ(peer.Receive("200 SUBSCRIBE").Header("Expires"), expires);
+    const PeerMessage notify = peer.Receive("NOTIFY");
+    EXPECT_THAT(notify.Header("Subscription-State"), StartsWith(state));
+    PeerResponds(notify, "200 OK");
+  }
+  PeerSends(call, "SUBSCRIBE", {"Event: refer", "Expires: 60"});
+  EXPECT_TRUE(peer.Receive("481 SUBSCRIBE"));
+  EXPECT_THAT(peer.Received("500"), IsEmpty());
 }
 
 TEST_F(Refer, OutsideACallOnlyACallbackForOurLineIsTaken) {

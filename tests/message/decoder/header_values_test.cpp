@@ -128,8 +128,7 @@ constexpr Accepted kAccepted[] = {
     {Timestamp, "54.05 3.007"},
     {Timestamp, "54. .5", "54 0.5"},
     {Via, "sip / 2.0 / tcp h : 1;received=::1;rport, X/1/Y [::1];alias;hidden;TTL",
-     "SIP/2.0/TCP h:1;received=0000:0000:0000:0000:0000:0000:0000:0001;rport,X/1/Y "
-     "[0000:0000:0000:0000:0000:0000:0000:0001];alias;hidden;TTL"},
+     "SIP/2.0/TCP h:1;received=0000:0000:0000:0000:0000:0000:0000:0001;rport,X/1/Y [::1];alias;hidden;TTL"},
     {Via, "SIP/2.0/UDP h;ttl=255;maddr=m;branch=a;branch=b;rport=5060;rport",
      "SIP/2.0/UDP h;branch=a;ttl=255;maddr=m;rport=5060", kDuplicate},
     {Via, "SIP/2.0 udp 1.2.3.4.com", "SIP/2.0/udp 1.2.3.4.com"},

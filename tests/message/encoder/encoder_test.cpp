@@ -81,9 +81,23 @@ TEST_F(Encoder, Ipv6Forms) {
     SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_IPV6_SHORT_FORMAT, row.shortened);
     SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_IPV6IPV4_FORMAT, row.dotted);
     SipViaList& vias = Value<Via>(std::string("SIP/2.0/UDP [") + row.address + "]");
+    vias.ppVia[0]->pstrSentByHost = nullptr;  // As one of our own, which has no spelling but ours.
     vias.ppVia[0]->pReceivedIP4IP6 = &vias.ppVia[0]->stSentBy;
     EXPECT_EQ(Encoded(Via, &vias), std::string("SIP/2.0/UDP [") + row.text + "];received=" + row.text);
   }
+}
+
+// RFC 3261 section 8.2.6.2: a peer looks for its own Via in our answers, so its spelling of an address is kept, but
+// only while the address is still the one it spells.
+TEST_F(Encoder, APeersSpellingOfItsSentByStaysWhileItNamesTheAddress) {
+  SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_IPV6_SHORT_FORMAT, 1);
+  SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_IPV6IPV4_FORMAT, 0);
+  SipViaList& vias = Value<Via>("SIP/2.0/UDP [2001:db8:0::9:1]:5060;branch=z9hG4bKa");
+  EXPECT_EQ(Encoded(Via, &vias), "SIP/2.0/UDP [2001:db8:0::9:1]:5060;branch=z9hG4bKa");
+  vias.ppVia[0]->stSentBy.iPort = 5070;
+  EXPECT_EQ(Encoded(Via, &vias), "SIP/2.0/UDP [2001:db8:0::9:1]:5070;branch=z9hG4bKa");
+  vias.ppVia[0]->stSentBy.stHost.aucIpV6Addr[kSipIpv6Length - 1] = 2;
+  EXPECT_EQ(Encoded(Via, &vias), "SIP/2.0/UDP [2001:DB8::9:2]:5070;branch=z9hG4bKa");
 }
 
 TEST_F(Encoder, BracketsAreLeftOutOnlyWhereTheyMayBe) {

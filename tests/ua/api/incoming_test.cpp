@@ -39,9 +39,11 @@ class Incoming : public UaTest {
   }
 
   // The CANCEL of `invite` from another sent-by, which matches no transaction.
+  // From the INVITE's sent-by, which a CANCEL must share with the INVITE that it cancels (RFC 3261 section 9.2).
   void SendStrayCancel(const PeerMessage& invite, const std::string& branch, const std::string& fromTag = "peer") {
-    PeerSends("CANCEL", {"Via: SIP/2.0/UDP 127.0.0.1:9;rport;branch=" + branch, "Call-ID: " + invite.Header("Call-ID"),
-                         "From: <" + PeerUri() + ">;tag=" + fromTag});
+    const std::string via = invite.Header("Via");
+    PeerSends("CANCEL", {"Via: " + via.substr(0, via.find(';')) + ";rport;branch=" + branch,
+                         "Call-ID: " + invite.Header("Call-ID"), "From: <" + PeerUri() + ">;tag=" + fromTag});
   }
 };
 

@@ -1,4 +1,5 @@
 // The peer's requests outside dialogs, and the application's answers.
+#include "base/soft_config.h"
 #include "ua/out_of_dialog/block.h"
 #include "ua/ua_fixture.h"
 
@@ -69,9 +70,13 @@ TEST_F(PeersRequest, FullPoolRefusesUntilTheStateTimerHasEmptiedIt) {
     PeerSends("MESSAGE");
     Await(Slot::DimInd);
   }
+  ASSERT_EQ(SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 0), kOk);
   PeerSends("MESSAGE");
   EXPECT_THAT(peer.Receive("500 MESSAGE").Header("Warning"),
               EndsWith("Not enough Dialog independent resources to handle request\""));
+  ASSERT_EQ(SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1), kOk);  // As the application has it.
+  PeerSends("MESSAGE");
+  EXPECT_EQ(peer.Receive("503 MESSAGE").Header("Retry-After"), "10");
   EXPECT_EQ(SipUaDimReq(kUa, kOurId, Method::Register, Request({From(), To()}).Uri(PeerUri())), ua::dim::kExhausted);
 
   clock.Advance(600s);

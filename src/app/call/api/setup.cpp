@@ -168,7 +168,7 @@ uint32_t SendInvite(SipManager& call) {
 
 uint32_t SendInviteTo(SipManager& call, const TptAddr& peer) {
   SIP_TRY(ChooseLocalAddress(call, peer.enAddressType == SipHostType::Ipv6 ? SIP_E_HOST_IPV6 : SIP_E_HOST_IPV4));
-  if (!call.stDialogManager.bEmergency) call.stLocalEnd = call.stContactEnd;
+  if (!call.stDialogManager.bEmergency) SipMngFillLocalEndByAddr(call);
   return SendInvite(call);
 }
 

@@ -1,7 +1,5 @@
 #include "app/call/incoming/invite.h"
 
-#include <algorithm>
-
 #include "app/call/api/local_identity.h"
 #include "app/call/headers/forwarding.h"
 #include "app/call/headers/parsing.h"
@@ -27,24 +25,6 @@ namespace {
 
 constexpr uint32_t kOutOfMemory = kSipStatusServerInternalError;
 constexpr uint32_t kDirectCallLine = 0;
-
-// What an offer may come in: SDP, alone or as a part of a multipart body, without a content coding. A 415 says so.
-constexpr SipContentType kReadableTypes[] = {kSipSdpContent, {SipMediaTypeKind::Multipart, SipMediaSubType::Mixed}};
-constexpr SipToken<SipEncodingType> kReadableCodings[] = {SipEncodingType::Identity};
-
-bool IsReadable(const SipMediaType& type) {
-  return type.iMediaType == SipMediaTypeKind::Multipart ||
-         (type.iMediaType == SipMediaTypeKind::Application && type.iSubMediaType == SipMediaSubType::Sdp);
-}
-
-// RFC 3261 section 8.2.3: a body that we cannot read is refused, not taken for an INVITE without an offer.
-bool HasUnreadableBody(const SipMsg& invite) {
-  if (SipSbGetStringBufferLen(invite.pMsgBody) == 0) return false;
-  const SipMediaType* type = SipDsmGetHdrFromMsg<SipHdrId::ContentType>(invite);
-  const auto coded = [](const SipEncoding* coding) { return coding->iEncodingType != SipEncodingType::Identity; };
-  return (type != nullptr && !IsReadable(*type)) ||
-         std::ranges::any_of(SipItems(SipDsmGetHdrFromMsg<SipHdrId::ContentEncoding>(invite)), coded);
-}
 
 bool IsIpccCall(const SipMsg& invite) {
   SipUriInfo contact;
@@ -166,10 +146,6 @@ uint32_t TakeCall(const Arrival& arrival) {
     APP_LOG_WARNING("line not found:%#08x<->%#08x!", Number(arrival.ulSpConId), arrival.ulSpTxnId);
     return kSipStatusNotFound;
   }
-  if (HasUnreadableBody(arrival.stInvite)) {
-    APP_LOG_WARNING("unreadable body:%#08x<->%#08x!", Number(arrival.ulSpConId), arrival.ulSpTxnId);
-    return kSipStatusUnsupportedMediaType;
-  }
   SipManager* call = SipMngAssignManager(*line, SipMngType::Call);
   if (call == nullptr) {
     APP_LOG_ERROR("SipMngAssignManager fail, Error = %u", kFailed);
@@ -184,10 +160,6 @@ uint32_t TakeCall(const Arrival& arrival) {
 void Refuse(uint16_t context, SipSpConId spConId, uint32_t status) {
   const SipAppMsgPtr response = SipMngNewResponse(status);
   if (!response) APP_LOG_ERROR("create msg failed\n\n");
-  if (response && status == kSipStatusUnsupportedMediaType) {
-    SipAddAccept1(*response, kReadableTypes);
-    SipAddAcceptEncoding(*response, kReadableCodings);
-  }
   if (const uint32_t result = SipDiaEndSession(context, spConId, SipSuConId::None, response); result != kOk) {
     APP_LOG_ERROR("send msg failed ret(%x)\n\n", result);
   }

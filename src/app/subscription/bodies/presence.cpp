@@ -59,12 +59,13 @@ void sipSub_KTR_Notify_XML_ParseUserInfoAndUCAccount(const XmlNode& tuple, SipPr
   details.bHasUserInfo = 1;
 }
 
-// Of a tuple that is open; nothing for a note that is not known.
+// Of a tuple that is open; nothing for a note that is not known. Without a note, open means online (RFC 3863 section
+// 4.1.4).
 std::optional<SipContactStatus> StatusOfNote(const XmlNode& tuple) {
   const std::optional<std::string_view> note = tuple.Find("tuple.note").Value();
   if (!note) {
     APP_LOG_INFO("get tuple.note fail");
-    return SIP_E_CONTACT_STATUS_OFFLINE;
+    return SIP_E_CONTACT_STATUS_ONLINE;
   }
   for (const NoteToken& token : kNoteTokens) {
     if (note->starts_with(token.strPrefix)) return token.enStatus;

@@ -162,15 +162,25 @@ uint32_t ReadAttribute(AttrIn attr, Reading& reading) {
   return kOk;
 }
 
-// We send and answer telephone events at 8 kHz, so of several formats the one of that clock is taken.
+// The RTP clock of the first codec listed that we know, or 8000 when there is none.
+uint32_t LeadingCodecClock(const SIPC_CAP_AUDIO_S& audio) {
+  for (const SipcFmt& format : audio.astFormat) {
+    if (const media::AudioCodec* codec = media::FindAudioCodec(format.enCapId)) return codec->ulClockRate;
+  }
+  return media::kNarrowbandClock;
+}
+
+// RFC 4733 section 2.1: telephone events run at the clock of the codec they go with. Of several formats the one at the
+// clock of the leading codec is taken, or else the one at 8000, or else the last.
 uint16_t DtmfPayloadType(const SIPC_CAP_AUDIO_S& audio) {
-  uint16_t payloadType = 0;
+  const uint32_t wanted = LeadingCodecClock(audio);
+  std::optional<SipcFmt> chosen;
   for (const SipcFmt& format : audio.astFormat) {
     if (format.enCapId != SIPC_CAP_DTMF) continue;
-    payloadType = format.usPayloadType;
-    if (format.ulClockRate == media::kNarrowbandClock) break;
+    if (format.ulClockRate == wanted) return format.usPayloadType;
+    if (!chosen || chosen->ulClockRate != media::kNarrowbandClock) chosen = format;
   }
-  return payloadType;
+  return chosen ? chosen->usPayloadType : 0;
 }
 
 }  // namespace

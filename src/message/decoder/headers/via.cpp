@@ -50,10 +50,12 @@ bool ReadSentProtocol(Cursor& in, SipVia& out) {
   return in.Read(kTokenValue, otherText);
 }
 
-// host [":" port]
-bool ReadSentBy(Cursor& in, SipHostPort& out) {
+// host [":" port]. An IPv6 address has many spellings, and the peer may look for its own in our answers.
+bool ReadSentBy(Cursor& in, SipVia& via) {
+  SipHostPort& out = via.stSentBy;
   std::string_view text;
   if (!in.Value(kHostValue, text) || !SipDecodeHostPort(in, text, out)) return false;
+  if (out.stHost.iHostType == SipHostType::Ipv6 && !in.Store(text, via.pstrSentByHost)) return false;
   return !in.Separator(':') || (in.Value(kDigitsValue, text) && StorePort(in, text, out.iPort, kPortTooLarge));
 }
 
@@ -134,7 +136,7 @@ bool ReadVia(Cursor& in, SipVia& out) {
     if (std::find(std::begin(kNeedValue), std::end(kNeedValue), name) != std::end(kNeedValue)) return in.Fail();
     return ReadGenericParam(in, name, out.pParams, {kTokenOrQuoted});
   };
-  if (!ReadSentProtocol(in, out) || !ReadSentBy(in, out.stSentBy)) return false;
+  if (!ReadSentProtocol(in, out) || !ReadSentBy(in, out)) return false;
   while (in.Separator(';')) {
     if (!ReadParam(in, kParams, out, readOther)) return false;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/hooks.h"
+#include "platform/util/word.h"
 
 namespace decoder {
 namespace {
@@ -14,14 +15,8 @@ namespace {
 // again. So a stored quoted string or comment leaves such a pair out, and holds no NUL at all.
 // Only such a text is searched for one. Most are short, and a search eight bytes at a time costs less than a call.
 bool MayHoldEscapedNul(std::string_view text) {
-  constexpr uint64_t kLowBits = 0x0101010101010101;
-  constexpr uint64_t kHighBits = 0x8080808080808080;
   if (text.front() != '"' && text.front() != '(') return false;
-  const auto zeroAt = [text](size_t at) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    return ((word - kLowBits) & ~word & kHighBits) != 0;
-  };
+  const auto zeroAt = [text](size_t at) { return ZeroBytes(LoadWord(text.data() + at)) != 0; };
   if (text.size() < sizeof(uint64_t)) return std::find(text.begin(), text.end(), '\0') != text.end();
   for (size_t at = 0; at + sizeof(uint64_t) < text.size(); at += sizeof(uint64_t)) {
     if (zeroAt(at)) return true;

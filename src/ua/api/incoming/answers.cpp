@@ -37,6 +37,27 @@ bool IsServedByTheStack(const SipUaObj& ua, SipMethodType method, const SipOptio
   });
 }
 
+// What an offer may come in, with no content coding; a 415 names them.
+constexpr struct {
+  SipMediaTypeKind enType;
+  SipMediaSubType enSubType;
+} kReadableBodies[] = {
+    {SipMediaTypeKind::Application, SipMediaSubType::Sdp},
+    {SipMediaTypeKind::Multipart, SipMediaSubType::Mixed},
+};
+
+bool IsZero(const SipQValue& q) { return q.usQInteger == 0 && (q.usQFraction == 0 || q.usQFraction == kSipNullU16); }
+
+uint32_t AddReadable(const SipUaObj& ua, SipMsg& response) {
+  for (const auto& [type, subType] : kReadableBodies) {
+    SipAcceptRange range = {.stMediaRange = {.iMediaType = type, .iSubMediaType = subType}, .stQValue = kSipNoQValue};
+    UA_TRY_AS(ua, ua::kMpmCopyHeaderFailed, SipDsmAppendHdrItemToMsg<SipHdrId::Accept>(response, range));
+  }
+  const SipEncoding identity = {.iEncodingType = SipEncodingType::Identity};
+  UA_TRY_AS(ua, ua::kMpmCopyHeaderFailed, SipDsmAppendHdrItemToMsg<SipHdrId::AcceptEncoding>(response, identity));
+  return kOk;
+}
+
 uint32_t AddConfigured(SipMsg& response, SipHdrId header, const void* value) {
   return value == nullptr || SipDsmCloneHdrToMsg(header, response, value) == kOk ? kOk : ua::kMpmCopyHeaderFailed;
 }
@@ -55,6 +76,7 @@ uint32_t AddStatusHeader(const SipUaObj& ua, const SipMsg& request, SipMsg& resp
   switch (response.iStatusCode) {
     case kSipStatusMethodNotAllowed: return AddConfigured(response, SipHdrId::Allow, ua.pstAllowCfg);
     case kSipStatusBadExtension: return AddUnsupported(ua, request, response);
+    case kSipStatusUnsupportedMediaType: return AddReadable(ua, response);
     default: return kOk;
   }
 }
@@ -91,4 +113,18 @@ bool SipUaMpmIsOptionTagSupported(const SipUaObj& ua, SipMethodType method, cons
       method == SipMethodType::Refer && SipSoftConfigValue(SIP_SOFT_CONFIG_NOREFERSUB) != 0;
   return (isNoReferSub && mayReferWithoutSubscription) || IsServedByTheStack(ua, method, tag) ||
          SipUaMpmIsOptionTagConfigured(ua, tag);
+}
+
+bool SipUaMpmIsReadableBody(const SipMediaType& type) {
+  return std::ranges::any_of(kReadableBodies, [&](const auto& readable) {
+    return type.iMediaType == readable.enType && type.iSubMediaType == readable.enSubType;
+  });
+}
+
+bool SipUaMpmAcceptsSdp(const SipAcceptRange& range) {
+  const SipMediaType& type = range.stMediaRange;
+  if (IsZero(range.stQValue)) return false;
+  return type.bAllMediaTypes || type.iMediaType == SipMediaTypeKind::Multipart ||
+         (type.iMediaType == SipMediaTypeKind::Application &&
+          (type.bAllSubMediaTypes || type.iSubMediaType == SipMediaSubType::Sdp));
 }

@@ -9,6 +9,7 @@
 #include "ua/core/log.h"
 #include "ua/core/lower_entries.h"
 #include "ua/dialog/incoming.h"
+#include "ua/dialog/records.h"
 #include "ua/out_of_dialog/entries.h"
 
 namespace {
@@ -49,9 +50,17 @@ void SipUaMpmRspHdl(SipUaObj& ua, uint32_t uaObjId, SipUaTxnId txn, SipSdu& sdu,
   if (result != kOk) UA_LOG_ERROR(ua, "enRetVal=%u", result);
 }
 
-uint32_t Validate(const SipUaObj& ua, SipMsg& response) {
+// Whether the request of the dialog's transaction `uaObjId` went inside a dialog: its To had a tag.
+bool WasSentInsideDialog(const SipUaObj& ua, uint32_t uaObjId) {
+  if (uaObjId == kSipNullU32 || ua::IsDimObject(uaObjId)) return false;
+  const SipUaDlgTxnInfo* record = SipUaDlmFindDlgTxnInfo(ua, uaObjId);
+  const SipNameAddr* to = record != nullptr ? SipDsmGetHdrFromMsg<SipHdrId::To>(*record->pSipMsg) : nullptr;
+  return to != nullptr && !to->strTag.Empty();
+}
+
+uint32_t Validate(const SipUaObj& ua, uint32_t uaObjId, SipMsg& response) {
   if (!response.bFromNetwork) return kOk;
-  const uint32_t result = SipUaMpmRspValidation(ua, response);
+  const uint32_t result = SipUaMpmRspValidation(ua, response, WasSentInsideDialog(ua, uaObjId));
   if (result != kOk) SipUaStat(ua, kStatInvalidResponse);
   return result;
 }
@@ -85,7 +94,7 @@ void SipUaLiSfResponseRsp(uint16_t context, uint32_t uaObjId, SipUaTxnId txn, Si
   SipMsg& response = *sdu.pstSipMsg;
   ua::TraceLowerEvent(context, LowerEvent::Response, uaObjId, txn, &response);
 
-  const uint32_t fault = response.MethodType() != SipMethodType::Extension ? Validate(*ua, response) : kOk;
+  const uint32_t fault = response.MethodType() != SipMethodType::Extension ? Validate(*ua, uaObjId, response) : kOk;
   if (fault == kOk) {
     SipUaMpmRspHdl(*ua, uaObjId, txn, sdu, network, asd);
   } else if (SipIsFinal(response.iStatusCode)) {
@@ -101,7 +110,7 @@ void SipUaLiStrayRspInf(uint16_t context, SipSdu& sdu, const TptNwInfo& network,
     return;
   }
   ua::TraceLowerEvent(context, LowerEvent::StrayResponse, kSipNullU32, {}, sdu.pstSipMsg);
-  if (Validate(*ua, *sdu.pstSipMsg) == kOk) {
+  if (Validate(*ua, kSipNullU32, *sdu.pstSipMsg) == kOk) {
     SipUaMpmRspHdl(*ua, kSipNullU32, {}, sdu, network, asd);
   } else {
     ua::TraceDrop(*ua, *sdu.pstSipMsg, network);

@@ -46,6 +46,8 @@ enum class Location : uint32_t {
   PreferredIdentity = 80,
   AssertedIdentity = 81,
   Replaces = 90,
+  UnreadableOffer = 100,
+  NoSdpAccepted = 101,
 };
 
 struct Refusal {
@@ -159,8 +161,38 @@ Verdict CheckIdentities(const SipUaObj& ua, const SipMsg& request) {
   return kAccepted;
 }
 
+// RFC 3261 section 8.2.3: an offer in a body that we cannot read is refused, not taken for a request without one. An
+// offer comes in an INVITE, or in an UPDATE with a body (RFC 3311); what other bodies hold is their package's business.
+Verdict CheckOffer(const SipUaObj& ua, const SipMsg& request) {
+  const SipMethodType method = request.MethodType();
+  if (SipSbGetStringBufferLen(request.pMsgBody) == 0 ||
+      (method != SipMethodType::Invite && method != SipMethodType::Update)) {
+    return kAccepted;
+  }
+  const SipMediaType* type = SipDsmGetHdrFromMsg<SipHdrId::ContentType>(request);
+  REFUSE_IF(type != nullptr && !SipUaMpmIsReadableBody(*type), kSipStatusUnsupportedMediaType, None, UnreadableOffer,
+            "Content type not readable %u/%u", Number(type->iMediaType), Number(type->iSubMediaType));
+  const auto coded = [](const SipEncoding* coding) { return coding->iEncodingType != SipEncodingType::Identity; };
+  REFUSE_IF(std::ranges::any_of(SipItems(SipDsmGetHdrFromMsg<SipHdrId::ContentEncoding>(request)), coded),
+            kSipStatusUnsupportedMediaType, None, UnreadableOffer, "Content encoding not readable");
+  return kAccepted;
+}
+
+// RFC 4475 section 3.3.15: our answer to an INVITE carries SDP, alone or in a multipart, so its Accept must allow one.
+// An Accept that cannot be read limits nothing.
+Verdict CheckAccept(const SipUaObj& ua, const SipMsg& request) {
+  if (request.MethodType() != SipMethodType::Invite) return kAccepted;
+  const SipAcceptList* accepted = SipDsmGetHdrFromMsg<SipHdrId::Accept>(request);
+  const auto allowsSdp = [](const SipAcceptRange* range) { return SipUaMpmAcceptsSdp(*range); };
+  REFUSE_IF(
+      accepted != nullptr && accepted->iNoOfAcceptRange != 0 && std::ranges::none_of(accepted->Items(), allowsSdp),
+      kSipStatusNotAcceptable, None, NoSdpAccepted, "Accept allows no SDP");
+  return kAccepted;
+}
+
 Verdict SipUaMpmReqHdrValueValidation(const SipUaObj& ua, const SipMsg& request) {
-  for (const auto check : {CheckSequence, CheckUris, CheckRequire, CheckEvent, CheckContact, CheckIdentities}) {
+  for (const auto check :
+       {CheckSequence, CheckUris, CheckRequire, CheckOffer, CheckAccept, CheckEvent, CheckContact, CheckIdentities}) {
     if (const Verdict verdict = check(ua, request)) return verdict;
   }
   return kAccepted;
@@ -207,9 +239,9 @@ uint32_t SipUaMpmReqValidation(SipUaObj& ua, SipUaTxnId txn, const SipSdu& sdu) 
   return verdict ? refuse(*verdict, ua::kMpmBadHeader, ua::kMpmInvalidMsg) : kOk;
 }
 
-uint32_t SipUaMpmRspValidation(const SipUaObj& ua, SipMsg& response) {
+uint32_t SipUaMpmRspValidation(const SipUaObj& ua, SipMsg& response, bool insideDialog) {
   SIP_TRY(SipUaMpmRespMethodIndValidation(ua, response));
-  if (!SipUaMpmCommonMethodSpecificValidation(ua, response)) return ua::kMpmInvalidMsg;
+  if (!SipUaMpmCommonMethodSpecificValidation(ua, response, insideDialog)) return ua::kMpmInvalidMsg;
   SipUaMpmStripRspHdrs(response);
   return SipUaMpmRespHdrValueValidation(ua, response);
 }

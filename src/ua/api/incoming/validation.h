@@ -8,4 +8,5 @@
 
 // A request that fails has been answered.
 uint32_t SipUaMpmReqValidation(SipUaObj& ua, SipUaTxnId txn, const SipSdu& sdu);
-uint32_t SipUaMpmRspValidation(const SipUaObj& ua, SipMsg& response);
+// `insideDialog`: the response is to a request that was sent inside a dialog.
+uint32_t SipUaMpmRspValidation(const SipUaObj& ua, SipMsg& response, bool insideDialog);

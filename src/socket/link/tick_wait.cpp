@@ -1,0 +1,208 @@
+#include "socket/link/tick_wait.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <vector>
+
+#include "platform/net/epoll.h"
+#include "socket/core/link_access.h"
+#include "socket/core/lock.h"
+#include "socket/core/log.h"
+#include "socket/io/link_buffers.h"
+#include "socket/io/send_store.h"
+#include "socket/link/transitions.h"
+#include "socket/table/live_links.h"
+#include "socket/tli/event_readiness.h"
+#include "socket/tli/tli.h"
+#include "socket/tls/adapter.h"
+
+using namespace zant;
+
+namespace {
+
+constexpr char kLogSource[] = "ZantSendRecv";
+
+constexpr size_t kEventRoom = 64;  // Every ready link is served by the steps that follow; the room only counts them.
+
+// What the tick thread has registered for one link: its socket, and the incarnation of the link that it belongs to.
+// Other threads read them to learn whether a link of theirs is watched yet.
+struct Watch {
+  Atomic<uint32_t> ulSocket = kNone;
+  Atomic<uint64_t> ullGeneration = 0;
+};
+
+struct Waiting {
+  int32_t iEpollFd = -1;    // The tick thread's own.
+  std::mutex stWakerMutex;  // Keeps the waker open while another thread raises it.
+  int32_t iWakerFd = -1;
+  // Kept from one start of the component to the next, so that another thread may read it at any time. An entry of an
+  // earlier start names a generation that no link has any more.
+  std::vector<Watch> astWatches;
+  Atomic<uint32_t> ulTickThread = kNone;
+  Atomic<bool> bAsleep = false;       // The thread waits without a step's limit, so a call that needs it wakes it.
+  Atomic<bool> bWakePending = false;  // The waker is raised already.
+  ZantTickWake enLastWake = ZantTickWake::Quiet;
+  uint32_t ulTakenAtWake = 0;
+};
+
+Waiting gWaiting;
+
+// The waker's own name in the events, beyond every link id.
+uint32_t WakerId() { return kNone; }
+
+uint32_t CurrentThread() { return gsZantDbSocketGlobal.sOsFunc.pfGetCurrentTaskId(); }
+
+// The socket that the steps serve, for the states in which they look at it. A link that is down keeps its socket
+// until its user deletes it, and nothing reads it meanwhile.
+uint32_t WantedSocket(const ZantSocketInfo& link) {
+  if (!IsTickCandidate(link)) return kNone;
+  const LinkState state = link.ulState;
+  const bool served = (state == LinkState::Listening && link.ucListenFlag) || state == LinkState::Connecting ||
+                      state == LinkState::Connected;
+  return served ? link.ulShrAssocId : kNone;
+}
+
+bool HasDecryptedBytes(const ZantSocketInfo& link) {
+  uint32_t count = 0;
+  return link.sTlsTcb.pstSsl != nullptr && ZantTliSslPending(link.sTlsTcb.pstSsl, count) == kSuccess && count != 0;
+}
+
+// Under the link's lock.
+bool CountsTicks(const ZantSocketInfo& link) {
+  if (!IsInUse(link) || link.ucBralSockMode == SocketMode::Asynchronous) return false;
+  const ZantTlsTcb& tls = link.sTlsTcb;
+  const bool tlsBusy = tls.ucTlsFlag && tls.ucTlsState != TlsState::Established;
+  const bool sending = link.ucInSendListFlag || (IsSendBuffered(link) && QueuedMessageNum(link) != 0);
+  const bool holding = (link.psRecvBuff != nullptr && link.psRecvBuff->ulMsgLen != 0) || HasDecryptedBytes(link);
+  return link.ulState == LinkState::Connecting || tlsBusy || sending || holding ||
+         link.ucTcpShutdownFlag == TcpShutdown::Requested;
+}
+
+bool IsWatchedAsWanted(const ZantSocketInfo& link, const Watch& watch) {
+  return watch.ulSocket == WantedSocket(link) && watch.ullGeneration == link.ullGeneration;
+}
+
+uint32_t Control(net::EpollRequest request, uint32_t socket, uint32_t id) {
+  return ZantTliEpollCtl(gWaiting.iEpollFd, request, socket, {net::kEpollReadable, id});
+}
+
+// A socket that was closed has left the descriptor by itself, and its number may be another link's by now; only a
+// socket that this same link still holds is taken out.
+void Rewatch(const ZantSocketInfo& link, Watch& watch) {
+  const uint32_t wanted = WantedSocket(link);
+  const uint64_t generation = link.ullGeneration;
+  const bool sameLink = watch.ullGeneration == generation;
+  if (sameLink && watch.ulSocket != kNone && watch.ulSocket == link.ulShrAssocId) {
+    Control(net::EpollRequest::Delete, watch.ulSocket, IdOf(link));
+  }
+  if (wanted != kNone && Control(net::EpollRequest::Add, wanted, IdOf(link)) != kSuccess) {
+    Control(net::EpollRequest::Modify, wanted, IdOf(link));
+  }
+  watch.ulSocket = wanted;
+  watch.ullGeneration = generation;
+}
+
+// Runs in the unlock of every thread but the tick's, while the lock is still held.
+void NoteUnlock(uint32_t id) {
+  if (!gWaiting.bAsleep || !IsInitialised() || CurrentThread() == gWaiting.ulTickThread ||
+      id >= gWaiting.astWatches.size()) {
+    return;
+  }
+  const ZantSocketInfo& link = LinkAt(id);
+  if (CountsTicks(link) || (IsInUse(link) && !IsWatchedAsWanted(link, gWaiting.astWatches[id]))) ZantTickWakeUp();
+}
+
+void CloseDescriptor(int32_t& descriptor) {
+  if (descriptor >= 0) net::Close(static_cast<net::Socket>(descriptor));
+  descriptor = -1;
+}
+
+uint32_t OpenWaker() {
+  const std::lock_guard lock(gWaiting.stWakerMutex);
+  gWaiting.bWakePending = false;
+  if (net::WakerCreate(gWaiting.iWakerFd) != 0) return kFailure;
+  return ZantTliEpollCtl(gWaiting.iEpollFd, net::EpollRequest::Add, static_cast<uint32_t>(gWaiting.iWakerFd),
+                         {net::kEpollReadable, WakerId()});
+}
+
+void Pace(uint32_t paceMs) {
+  gsZantDbSocketGlobal.sOsFunc.pfTaskDelay(paceMs);
+  gWaiting.enLastWake = ZantTickWake::Quiet;
+}
+
+}  // namespace
+
+uint32_t ZantTickWaitOpen() {
+  Waiting& waiting = gWaiting;
+  if (waiting.astWatches.size() != MaxSocketNum()) waiting.astWatches = std::vector<Watch>(MaxSocketNum());
+  waiting.ulTickThread = CurrentThread();
+  waiting.enLastWake = ZantTickWake::Quiet;
+  if (ZantTliEpollCreate(waiting.iEpollFd) != kSuccess || OpenWaker() != kSuccess) {
+    ZantTickWaitClose();
+    return ZANT_FAIL(Error::CallFailed, "The tick cannot wait in epoll.");
+  }
+  ZantSetUnlockHook(NoteUnlock);
+  return kSuccess;
+}
+
+void ZantTickWaitClose() {
+  ZantSetUnlockHook(nullptr);
+  gWaiting.bAsleep = false;
+  {
+    const std::lock_guard lock(gWaiting.stWakerMutex);
+    CloseDescriptor(gWaiting.iWakerFd);
+  }
+  CloseDescriptor(gWaiting.iEpollFd);
+}
+
+bool ZantTickWatchLinks() {
+  // Set before the walk: a link that changes after the walk has passed it wakes the thread.
+  gWaiting.bAsleep = true;
+  bool counting = false;
+  ForEachLiveLink([&counting](uint32_t id) {
+    if (id >= gWaiting.astWatches.size()) return;
+    const LinkLock lock(id);
+    const ZantSocketInfo& link = LinkAt(id);
+    Watch& watch = gWaiting.astWatches[id];
+    if (!IsWatchedAsWanted(link, watch)) Rewatch(link, watch);
+    counting = counting || CountsTicks(link);
+  });
+  if (counting) gWaiting.bAsleep = false;
+  return counting;
+}
+
+ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
+  Waiting& waiting = gWaiting;
+  // A socket that stayed ready, though the steps after the last wake-up took nothing from it, is for a step that
+  // comes at its own time, or for a user who has not pulled yet: until then the thread keeps the steps' pace.
+  if (waiting.iEpollFd < 0 ||
+      (waiting.enLastWake == ZantTickWake::Ready && ZantTliTakeCount() == waiting.ulTakenAtWake)) {
+    waiting.bAsleep = false;
+    Pace(std::min(ulMaxMs, ulPaceMs));
+    return ZantTickWake::Quiet;
+  }
+  std::array<net::EpollEvent, kEventRoom> events;
+  uint32_t count = 0;
+  ZantTliEpollWait(waiting.iEpollFd, events, static_cast<int32_t>(ulMaxMs), count);
+  waiting.bAsleep = false;
+  const auto ready = std::span(events).first(count);
+  const bool raised =
+      std::ranges::any_of(ready, [](const net::EpollEvent& event) { return event.ulLinkId == WakerId(); });
+  if (raised) {
+    const std::lock_guard lock(waiting.stWakerMutex);
+    waiting.bWakePending = false;
+    net::WakerLower(waiting.iWakerFd);
+  }
+  waiting.enLastWake = count > (raised ? 1U : 0U) ? ZantTickWake::Ready : ZantTickWake::Quiet;
+  waiting.ulTakenAtWake = ZantTliTakeCount();
+  return waiting.enLastWake;
+}
+
+void ZantTickWakeUp() {
+  if (gWaiting.bWakePending.exchange(true)) return;
+  const std::lock_guard lock(gWaiting.stWakerMutex);
+  if (gWaiting.iWakerFd >= 0) net::WakerRaise(gWaiting.iWakerFd);
+}
+
+void ZantTickSkip(uint32_t ulTicks) { gsZantDbSocketGlobal.ulTimeCount += ulTicks; }

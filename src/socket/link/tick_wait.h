@@ -1,0 +1,30 @@
+// Where the tick thread sleeps between its steps. It waits in epoll on the sockets that the steps serve, so that it
+// wakes for a socket that is ready, for a call of another thread that gives the steps something to count in ticks, or
+// when the time that its caller allows has passed. The steps themselves are unchanged: this only decides when they run.
+#pragma once
+
+#include <cstdint>
+
+enum class ZantTickWake : uint8_t {
+  Quiet,  // The time passed, or another thread called.
+  Ready,  // A socket that the steps serve is ready.
+};
+
+// By the thread that runs the steps, before the first. Fails when the system gives no descriptor.
+uint32_t ZantTickWaitOpen();
+void ZantTickWaitClose();
+
+// Brings the watched sockets up to date with the links, by the tick thread after its steps. Returns whether a link has
+// work that the steps count in ticks: a connect, a TLS handshake or close, a queued send, a shutdown that waits for
+// one, or received bytes that wait in the component.
+bool ZantTickWatchLinks();
+
+// Sleeps for at most ulMaxMs, by the tick thread. When the last wake-up was for a socket that the steps since have
+// taken nothing from, it sleeps ulPaceMs without looking at the sockets, as the steps did before they waited in epoll.
+ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs);
+
+// Ends the tick thread's wait, from any thread.
+void ZantTickWakeUp();
+
+// Lets the time base go on over the ticks that were slept through, so that stamps and time-outs keep their length.
+void ZantTickSkip(uint32_t ulTicks);

@@ -1,0 +1,50 @@
+// The example host calls SIPp without a server: to an address, to a name whose first targets refuse, and to a callee
+// that it then transfers.
+
+#include <gmock/gmock.h>
+
+#include "support/dns_server.h"
+#include "support/phone.h"
+
+namespace {
+
+// Each call is answered only when its From names our user, and is then hung up by us.
+void CallAndHangUp(Phone& phone, Sipp& callee, const std::string& target) {
+  ASSERT_TRUE(phone.Does("call " + target, "connected")) << phone.Output() << callee.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+TEST(DirectCall, ToAnAddressNamesOurUser) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("answers_a_named_caller", port, false);
+  Phone phone;
+  CallAndHangUp(phone, callee, "service@127.0.0.1:" + std::to_string(port));
+}
+
+// RFC 3263 section 4.3: a refused connection sends the call on to the next target.
+TEST(DirectCall, OverTcpReachesTheThirdTargetWhenTwoRefuse) {
+  const uint16_t port = FreePort();
+  const std::string service = "_sip._tcp.phones.example.test";
+  const DnsServer dns({DnsServer::Host("phones.example.test", "127.0.0.1"),
+                       DnsServer::Srv(service, "phones.example.test", FreePort(), 10),
+                       DnsServer::Srv(service, "phones.example.test", FreePort(), 20),
+                       DnsServer::Srv(service, "phones.example.test", port, 30)});
+  Sipp callee = Sipp::Server("answers_a_named_caller", port, true);
+  Phone phone({.transport = "tcp"});
+  CallAndHangUp(phone, callee, "bob@phones.example.test");
+}
+
+TEST(DirectCall, IsTransferredByACalleeWhoseAcceptanceHasNoContact) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("accepts_a_transfer_without_contact", port, false);
+  Phone phone;
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected")) << callee.Output();
+  EXPECT_TRUE(phone.Does("transfer 3000@127.0.0.1", "transferred")) << phone.Output() << callee.Output();
+  EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+}  // namespace

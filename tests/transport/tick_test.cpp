@@ -1,0 +1,65 @@
+// When the socket thread runs: it sleeps until a socket is ready or a link has work that is counted in ticks, so a
+// datagram reaches the layers above as it arrives, and an idle library does not wake at every step.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "transport_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kTickThread[] = "sip-tick";
+constexpr std::string_view kSleepsField = "voluntary_ctxt_switches:";
+
+// How often the socket thread has gone to sleep: the kernel counts each time that it gave up the processor by itself.
+std::optional<uint64_t> SocketThreadSleeps() {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != kTickThread) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(kSleepsField)) return std::stoull(line.substr(kSleepsField.size()));
+    }
+  }
+  return std::nullopt;
+}
+
+class Tick : public TransportTest {
+ protected:
+  void SetUp() override { StartTransport(); }
+};
+
+TEST_F(Tick, AnIdleLibrarySleepsForAboutASecondAtATime) {
+  const std::optional<uint64_t> before = SocketThreadSleeps();
+  if (!before) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc/self/task";
+  std::this_thread::sleep_for(3s);
+  // A step of 2 ms, as the fixture sets, slept 1,500 times in that span.
+  EXPECT_LE(SocketThreadSleeps().value_or(0) - *before, 6U);
+}
+
+TEST_F(Tick, HandsOnADatagramWithoutWaitingForTheNextStep) {
+  constexpr uint32_t kStepMs = 9;
+  constexpr int kRequests = 21;
+  SIP_SetZANTTICKTIME(kStepMs);
+  std::this_thread::sleep_for(50ms);  // The thread takes up the new step.
+  std::vector<double> delays;
+  for (int i = 0; i < kRequests; ++i) {
+    const auto sent = std::chrono::steady_clock::now();
+    peer.SendUdp(port, Request());
+    ASSERT_TRUE(AwaitArrivals(arrivals.size() + 1));
+    delays.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+  }
+  std::ranges::nth_element(delays, delays.begin() + kRequests / 2);
+  // Waiting for the step, half of the requests waited more than half of it.
+  EXPECT_LT(delays[kRequests / 2], kStepMs / 2.0);
+}
+
+}  // namespace
