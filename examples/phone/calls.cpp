@@ -70,10 +70,11 @@ uint32_t Reject(Call& call, const std::string&) { return Refuse(call, SIP_E_REJE
 uint32_t HangUp(Call& call, const std::string&) {
   if (call.state == Call::State::Offered) return Reject(call, {});
   const uint32_t appId = call.appId;
-  const uint32_t result =
-      (call.state == Call::State::Dialling ? SIP_AbandonConnection : SIP_TearDownConnection)(call.id);
+  const Call::State state = call.state;
+  const uint32_t result = (state == Call::State::Dialling ? SIP_AbandonConnection : SIP_TearDownConnection)(call.id);
   OnCallOver(appId, 0, SIP_E_REASON_NORMAL);
-  return result;
+  // Until the peer acknowledges our answer, the library cannot end the call; OnConnected does, once it can.
+  return state == Call::State::Answered && result == SIP_E_ERR_WRONG_STATE ? uint32_t{SIP_E_OK} : result;
 }
 
 uint32_t Answer(Call& call, const std::string&) {
@@ -128,10 +129,13 @@ uint32_t OnIncomingCall(const SipConnectionInfo* info) {
   return SIP_E_OK;
 }
 
-// A call that we have ended already stays ended.
-uint32_t OnConnected(uint32_t appId, const SipConnectionInfo*) {
+// A call that we have ended already stays ended, and one that we could not end yet ends now.
+uint32_t OnConnected(uint32_t appId, const SipConnectionInfo* info) {
   Call* call = FindCall(appId);
-  if (call == nullptr) return SIP_E_OK;
+  if (call == nullptr) {
+    const bool ending = std::ranges::find(closing, info->ulConnectionId) != closing.end();
+    return ending ? SIP_TearDownConnection(info->ulConnectionId) : uint32_t{SIP_E_OK};
+  }
   call->state = Call::State::Answered;
   return Say("connected");
 }

@@ -37,6 +37,17 @@ TEST(PhoneUnderFlood, AnswersABurstThatWaitsInItsSocketAtOnce) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// The INVITEs of a burst on one connection draw far more answers at once than the transport has blocks for their
+// reports: each call still hears its answer, whether it is taken or turned away.
+TEST(PhoneUnderFlood, AnswersEveryInviteOfABurstOnOneConnection) {
+  constexpr int kCalls = 300;
+  constexpr char kCallRate[] = "3000";  // Calls a second.
+  Phone phone({.user = "service", .transport = "tcp", .more = {"--auto-answer"}});
+  Sipp caller = Sipp::Client("burst_of_invites", phone.port, true, kCalls, {"-r", kCallRate});
+  EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();  // Only when every call was answered.
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // Each answered call leaves two transactions lingering for 32 s, so these calls leave 720 at once: more than the
 // three quarters of the table that peers' working transactions may take, which they must not be held to.
 TEST(PhoneUnderFlood, AnswersEveryCallOfAPeerThatHangsUpAtOnce) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+using testing::AnyOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -72,7 +73,7 @@ TEST(PhoneCalls, ShowReceivedDigitsAndUseTheirOwnRtpPorts) {
   EXPECT_EQ(alicePorts[0], "30000");
   EXPECT_NE(alicePorts[1], "30000");
   for (Phone* callee : {&bob, &carol}) {
-    EXPECT_THAT(SentToPorts(callee->Output()), testing::Each(Not(testing::AnyOf(alicePorts[0], alicePorts[1]))));
+    EXPECT_THAT(SentToPorts(callee->Output()), testing::Each(Not(AnyOf(alicePorts[0], alicePorts[1]))));
     EXPECT_EQ(callee->Quit(), 0) << callee->Output();
   }
   EXPECT_EQ(alice.Quit(), 0);
@@ -91,15 +92,15 @@ TEST(PhoneCalls, ServeTlsWithTheirOwnCertificate) {
   EXPECT_EQ(callee.Quit(), 0);
 }
 
-// The peer's ACK comes after the user has quit: the call has ended for good.
+// The user hangs up before the peer's ACK has come: the call ends for good, with a BYE once the ACK is in.
 TEST(PhoneCalls, StayEndedWhenTheAcknowledgementComesLate) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});
   Sipp peer = Sipp::Client("acknowledges_late", phone.port, false);
   ASSERT_TRUE(phone.Says("incoming")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
-  EXPECT_THAT(phone.Output(), HasSubstr("ended"));
-  EXPECT_THAT(phone.Output(), Not(testing::ContainsRegex("ended[^\n]*\n(.*\n)*connected")));
-  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output();
+  EXPECT_THAT(phone.Output(), Not(AnyOf(HasSubstr("connected"), HasSubstr("error"))));
 }
 
 }  // namespace

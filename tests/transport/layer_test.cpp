@@ -1,4 +1,6 @@
 // The transport layer over UDP: what goes up, what is answered, and how sends end.
+#include <map>
+
 #include "message/model/message_factory.h"
 #include "transport/layer/configuration.h"
 #include "transport/layer/context.h"
@@ -13,6 +15,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
+using testing::UnorderedElementsAreArray;
 
 constexpr char kOptions[] = "OPTIONS sip:b@127.0.0.1 SIP/2.0";
 
@@ -171,23 +174,70 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
     EXPECT_EQ(ParameterOf(answers[0].Header("To"), "tag").size(), 8U);
   }
 
+  // A single-value header may come twice only with one value.
+  HeaderLines repeated = Changed({});
+  repeated.push_back(
+      *std::ranges::find_if(repeated, [](const std::string& line) { return line.starts_with("CSeq:"); }));
+  EXPECT_THAT(AnswersTo(SipText(kOptions, repeated)), IsEmpty());
+  EXPECT_EQ(std::exchange(arrivals, {}).size(), 1U);
+  repeated.push_back("CSeq: 2 OPTIONS");
+  EXPECT_THAT(AnswersTo(SipText(kOptions, repeated)).at(0).Header("Warning"), HasSubstr("L6905[00000] Single-value"));
+
   const std::string two = AnswersTo(SipText(kOptions, Changed({"To", "Max-Forwards: 300"}))).at(0).text;
   EXPECT_THAT(two, HasSubstr("To: <sip:anonymous@anonymous>;tag="));
   EXPECT_THAT(two.substr(two.find("To header absent")), HasSubstr("Max Forwards value is not correct"));
   EXPECT_THAT(arrivals, IsEmpty());
 }
 
-TEST_F(Layer, SendsAnUndecodableRequestBackUnderAStatusLine) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"\r\nOPTIONS <> SIP/2.0\r\nCall-ID: c\r\n\r\n", "] Unrecognized RequestURI\"\r\nCall-ID: c\r\n\r\n"},
-      {std::string(kOptions) + "\r\nno colon\r\n\r\n", "] SipMessage Parse Failed\"\r\nno colon\r\n\r\n"},
-  };
-  for (const auto& [request, ending] : cases) {
-    const std::vector<PeerMessage> answers = AnswersTo(request);
-    ASSERT_EQ(answers.size(), 1U) << request;
-    EXPECT_THAT(answers[0].text, StartsWith("SIP/2.0 400 Bad Request\r\nWarning: 399 127.0.0.1 \"SS250200F"));
-    EXPECT_THAT(answers[0].text, EndsWith(ending));
+// The names of a message's header lines, in order.
+std::vector<std::string> HeaderNames(const std::string& text) {
+  std::vector<std::string> names;
+  const std::string headers = text.substr(0, text.find("\r\n\r\n"));
+  for (size_t line = headers.find("\r\n"); line != std::string::npos; line = headers.find("\r\n", line + 2)) {
+    names.push_back(headers.substr(line + 2, headers.find(':', line) - line - 2));
   }
+  return names;
+}
+
+// RFC 3261 section 8.2.6.2: an answer to what could not be decoded copies only Via, From, To, Call-ID and CSeq, and
+// nothing of the rest, so that no datagram can draw a larger one.
+TEST_F(Layer, AnswersAnUndecodableRequestWithTheCopiedHeadersAlone) {
+  constexpr size_t kTooManyLines = 2000;
+  HeaderLines unreadable = Headers();
+  unreadable.push_back("no colon");
+  HeaderLines overlong = Headers();
+  overlong.insert(overlong.end(), kTooManyLines, "Subject: s");
+  struct Case {
+    std::string request;
+    const char* warningEnd;
+  };
+  const Case cases[] = {
+      {SipText("OPTIONS <> SIP/2.0", Headers()), "] Unrecognized RequestURI\""},
+      {Raw(kOptions, unreadable, "\r\n" + std::string(1000, 'b')), "] SipMessage Parse Failed\""},
+      {SipText(kOptions, overlong), "] SipMessage Parse Failed\""},
+  };
+  const std::vector<std::string> copied = {"Via", "From", "To", "Call-ID", "CSeq", "Warning", "Content-Length"};
+  for (const auto& [request, warningEnd] : cases) {
+    SCOPED_TRACE(request.substr(0, 100));
+    const std::vector<PeerMessage> answers = AnswersTo(request);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].StartLine(), "SIP/2.0 400 Bad Request");
+    EXPECT_THAT(answers[0].Header("Warning"), StartsWith("399 127.0.0.1 \"SS250200F"));
+    EXPECT_THAT(answers[0].Header("Warning"), EndsWith(warningEnd));
+    EXPECT_THAT(HeaderNames(answers[0].text), UnorderedElementsAreArray(copied));
+    EXPECT_EQ(ParameterOf(answers[0].Header("Via"), "rport"), std::to_string(peer.Port()));
+    EXPECT_EQ(answers[0].Body(), "");
+    EXPECT_LT(answers[0].text.size(), 600U);
+  }
+
+  // Without a Via nobody can tell where it came from; with one, the answer goes where it says.
+  EXPECT_THAT(AnswersTo("x\r\n"), IsEmpty());
+  EXPECT_THAT(AnswersTo(Raw(kOptions, {"From: <sip:a@127.0.0.1>;tag=1", "no colon"})), IsEmpty());
+  ScriptedPeer other([this] { host.Pump(); });
+  HeaderLines elsewhere = Changed({"Via: SIP/2.0/UDP " + other.HostPort()});
+  elsewhere.push_back("no colon");
+  peer.SendUdp(port, Raw(kOptions, elsewhere));
+  EXPECT_TRUE(other.Receive("400"));
 }
 
 TEST_F(Layer, TakesInTheLargestDatagrams) {
@@ -255,27 +305,33 @@ TEST_F(Layer, ASendThatCannotLeaveIsReportedOnce) {
   EXPECT_FALSE(host.log.Contains("Timer name:"));
 }
 
-TEST_F(Layer, WithoutItsReportASendTimesOutAndThePoolRunsOut) {
+// A send that finds every block in use waits for one, and is refused only when the list of waiting sends is full too.
+TEST_F(Layer, WithoutItsReportASendTimesOutAndTheSendsBehindItWait) {
   constexpr uint32_t kBlocks = 240;
+  constexpr uint32_t kWaiting = 4 * kBlocks;
   for (uint32_t id = 0; id < kBlocks; ++id) {
     ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
     ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() > id; }));
   }
-  EXPECT_EQ(SendText(Request(), To(peer, kUdp)), kTptNoControlBlock);
-  EXPECT_TRUE(host.log.Contains("Resource is Transport Control Block"));
   const auto late = host.TakeQueued();
+  for (uint32_t id = kBlocks; id < kBlocks + kWaiting; ++id) ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
+  EXPECT_TRUE(host.log.Contains("Resource is Transport Control Block"));
+  EXPECT_EQ(SendText(Request(), To(peer, kUdp)), kTptNoControlBlock);
 
   clock.Advance(29999ms);
   EXPECT_THAT(results, IsEmpty());
   clock.Advance(1ms);
-  ASSERT_EQ(results.size(), kBlocks);
-  EXPECT_EQ(results[0].code, kTptFailSend);
+  ASSERT_TRUE(AwaitResults(kBlocks + kWaiting));
+  std::map<uint32_t, uint32_t> codes;
+  for (const Result& result : results) codes.emplace(result.id, result.code);
+  ASSERT_EQ(codes.size(), size_t{kBlocks + kWaiting});
+  for (const auto& [id, code] : codes) EXPECT_EQ(code, id < kBlocks ? kTptFailSend : kSent) << id;
 
-  // The blocks are in use again, under new stamps.
+  // Their blocks were used again, under new stamps.
   results.clear();
-  SendText(Request(), To(peer, kUdp));
   for (const TestHost::Item& item : late) TestHost::HandBack(item);
   EXPECT_THAT(results, IsEmpty());
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
 TEST_F(Layer, NothingOfAnEarlierRunReachesTheNext) {

@@ -1,8 +1,10 @@
 // The listening sockets, their marking, and the firewall-traversal socket that can take their place.
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "transport/dispatcher/qos.h"
@@ -61,6 +63,39 @@ TEST_F(Servers, HoldTheirPortsOnlyWhileTheLibraryRuns) {
   arrivals.clear();
   Stop();
   EXPECT_EQ(SIP_CheckPortCanBind(&local), 1U);
+}
+
+// A burst of peers that connect at once all get through the handshake at once: none waits out a SYN that a full
+// queue of the listener dropped, which the peer sends again only after a second (RFC 6298 section 2).
+TEST_F(Servers, TakeABurstOfConnectsWithoutAnyWaitingForARetry) {
+  StartTransport();
+  constexpr int kPeers = 300;
+  constexpr auto kSynRetry = std::chrono::seconds(1);
+  const sockaddr_in listener{AF_INET, htons(static_cast<uint16_t>(port)), {htonl(INADDR_LOOPBACK)}};
+  std::vector<pollfd> connects;
+  for (int count = 0; count < kPeers; ++count) {
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(connection, 0);
+    connects.push_back({connection, POLLOUT, 0});
+    connect(connection, reinterpret_cast<const sockaddr*>(&listener), sizeof listener);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  size_t done = 0;
+  while (done < connects.size() && std::chrono::steady_clock::now() - start < 2 * kSynRetry) {
+    poll(connects.data() + done, connects.size() - done, 10);
+    while (done < connects.size() && connects[done].revents != 0) ++done;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(done, connects.size());
+  EXPECT_LT(elapsed, kSynRetry);
+  for (const pollfd& connection : connects) {
+    int error = -1;
+    socklen_t length = sizeof error;
+    getsockopt(connection.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    EXPECT_EQ(error, 0);
+    close(connection.fd);
+  }
+  Settle();
 }
 
 TEST_F(Servers, ServeBothFamiliesOnOnePort) {

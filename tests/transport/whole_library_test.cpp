@@ -146,6 +146,34 @@ TEST_F(WholeLibrary, SilentPeersMakeRoomButACallKeepsItsLink) {
   EXPECT_EQ(peer.Receive("180").connection, caller);
 }
 
+// An out-of-dialog exchange that is over holds no incoming link, however long its peer keeps it open.
+TEST_F(WholeLibrary, PeersWhoseOptionsWereAnsweredMakeRoomForNewOnes) {
+  Start();
+  const std::string target =
+      "sip:" + std::string(config->astAccount[0].aszNumber) + "@127.0.0.1:" + std::to_string(port);
+  const auto options = [&](const ScriptedPeer& from, int count) {
+    const std::string id = "talk-" + std::to_string(count);
+    return SipText("OPTIONS " + target + " SIP/2.0", {"Via: SIP/2.0/TCP " + from.HostPort() + ";branch=z9hG4bK-" + id,
+                                                      "Max-Forwards: 70", "From: <sip:carol@127.0.0.1>;tag=" + id,
+                                                      "To: <" + target + ">", "Call-ID: " + id, "CSeq: 1 OPTIONS"});
+  };
+  constexpr int kTalkativePeers = 45;
+  for (int count = 0; count < kTalkativePeers; ++count) {
+    const int connection = peer.Connect(port);
+    peer.SendTcp(connection, options(peer, count));
+    ASSERT_GE(peer.Receive().Status(), 200) << count;
+  }
+  constexpr int kNewPeers = 5;
+  for (int count = 0; count < kNewPeers; ++count) {
+    ScriptedPeer newcomer([this] { host.Pump(); });
+    const int connection = newcomer.Connect(port);
+    newcomer.SendTcp(connection, options(newcomer, kTalkativePeers + count));
+    const PeerMessage answer = newcomer.Receive();
+    EXPECT_GE(answer.Status(), 200) << count;
+    EXPECT_EQ(answer.connection, connection) << count;
+  }
+}
+
 TEST_F(WholeLibrary, AStartWithoutMemoryForSocketsCanBeRepeated) {
   OsSetAllocationGate([](size_t, const char* file, int) { return !ContainsText(file, "socket_component"); });
   Start();

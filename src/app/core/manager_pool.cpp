@@ -21,6 +21,7 @@
 #include "platform/util/number.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
+#include "transport/link_manager/links.h"
 
 namespace {
 
@@ -183,7 +184,10 @@ uint32_t SipMngFreeManager(SipManager& manager) {
   }
   APP_LOG_INFO(" SipMngFreeManager ulId = 0x%x", manager.ulId);
   if (const auto tearDown = SipMngKindOf(manager.Type()).pfnTearDown) tearDown(manager);
+  const SipSvrLink link = manager.stSvrLink;
   Clear(manager);
+  // An incoming link that only this manager held may now give way to a new peer.
+  if (link != SipSvrLink{}) SipHllmUpdateLinkUse(link.ulTptConId, link.ulLinkTimeStamp);
   return kOk;
 }
 

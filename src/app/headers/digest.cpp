@@ -287,6 +287,7 @@ uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& ma
   if (!manager.stAuthInfo.bChallenged) return kOk;
   const SipIeId element = SipApiIeOfHdr(SipAuthorHeaderId(manager));
   SipCredentialsList* credentials = SipCreateAuthorHeader(message.pstMemcp, method, manager);
-  if (credentials == nullptr) return SIP_E_ERR_NO_MEMORY;
+  // Also when the host's slots gave no digest, which no allocation is to blame for.
+  if (credentials == nullptr) return SIP_E_ERR_ADD_HEADER;
   return SipAddBuiltElement(message, SipValueBuilder(message.pstMemcp), {.enIeId = element, .pValue = credentials});
 }

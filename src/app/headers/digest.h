@@ -29,5 +29,6 @@ inline SipHdrId SipAuthorHeaderId(const SipManager& manager) {
   return manager.stAuthInfo.bFromProxy ? SipHdrId::ProxyAuthorization : SipHdrId::Authorization;
 }
 
-// Adds credentials for the stored challenge. Without one (`bChallenged`) it adds nothing.
+// Adds credentials for the stored challenge. Without one (`bChallenged`) it adds nothing. SIP_E_ERR_ADD_HEADER when
+// no credentials could be made.
 uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager);

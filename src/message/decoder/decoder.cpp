@@ -34,12 +34,18 @@ uint32_t DecodeMessage(const SipHdrSet& decodeMask, std::string_view text, size_
   SipHdrErrDetail detail{};
   const uint32_t code = decoder::DecodeStartLine(text.substr(0, position), msg, detail);
   result.stRemarks.bDuplicateReqUriParam = detail.bDuplicateParam != 0;
-  if (code != kSipOk) {
-    result.stError.where = detail.where;
-    result.stError.line = detail.line;
-    return kSipParseBadStartLine;
+  if (code == kSipOk) {
+    return gInitialised ? decoder::DecodeMessageHeaders(decodeMask, text, position, msg, result) : kSipFailure;
   }
-  return gInitialised ? decoder::DecodeMessageHeaders(decodeMask, text, position, msg, result) : kSipFailure;
+  // The headers are still read, so that the request can be answered with those that RFC 3261 section 8.2.6.2 copies.
+  if (gInitialised && msg.IsRequest()) {
+    size_t headersEnd = position;
+    SipParseResult headers{};
+    decoder::DecodeMessageHeaders(decodeMask, text, headersEnd, msg, headers);
+  }
+  result.stError.where = detail.where;
+  result.stError.line = detail.line;
+  return kSipParseBadStartLine;
 }
 
 // A new value from one text; null when that fails.

@@ -6,6 +6,7 @@
 #include "message/decoder/header_line.h"
 #include "message/decoder/header_table.h"
 #include "message/decoder/lexer/build.h"
+#include "message/model/header_operations.h"
 
 namespace decoder {
 namespace {
@@ -93,7 +94,20 @@ class HeaderReader {
     if (!decodeMask_.Has(id)) return KeepRaw(id);
     if (!msg_.headerBitSet.Has(id) || !SipDsmGetHdrSingletonFlag(id)) return Decode(id);
     remarks_.stRepeatedHdrs.Set(id);
+    if (!RepeatsHeldValue(id)) remarks_.stConflictingHdrs.Set(id);
     return KeepFailed(id, DriverDetail(kRepeatedHeader), kNoRepeatedHeader);
+  }
+
+  // A second line with the value of the first does no harm; with another value, or one that cannot be read, nobody
+  // can tell which the sender meant (RFC 4475 section 3.3.8).
+  bool RepeatsHeldValue(SipHdrId id) const {
+    void* again = nullptr;
+    if (SipDsmCreateHdr(id, &gSipSystemMemCp, again) != kSipOk) return false;
+    SipParseDetail detail;
+    const bool same = DecodeHeaderValue(id, Rest(), again, &gSipSystemMemCp, detail) == kSipOk &&
+                      SipDsmCompareHdr(id, SipDsmGetHdrFromMsg(id, msg_), again) == kSipOk;
+    SipDsmFreeHdr(id, &gSipSystemMemCp, again);
+    return same;
   }
 
   bool Decode(SipHdrId id) {
@@ -112,6 +126,7 @@ class HeaderReader {
       return (!first || Store(id, value)) && code == kSipOk;
     }
     detail.stError.line = AtPosition(detail.stError.line);
+    if (!IsFatal(code) && SipDsmGetHdrSingletonFlag(id)) remarks_.stConflictingHdrs.Set(id);
     if (!IsFatal(code)) return KeepFailed(id, detail.stError, kNoFailedHeader);
     detail_ = detail.stError;
     return build_.Stop(code);

@@ -29,6 +29,7 @@ inline SipAsdInfo* SipDsmGetAsdInfo(const SipRefString* asd) {
 // What the decoder noticed in a message that it accepted.
 struct SipDecodeRemarks {
   SipHdrSet stRepeatedHdrs;        // Single-instance headers that came more than once.
+  SipHdrSet stConflictingHdrs;     // Single-instance headers with a line set aside that does not repeat the value held.
   SipHdrSet stDuplicateParamHdrs;  // Headers with a parameter that came more than once.
   bool bDuplicateReqUriParam;
 };

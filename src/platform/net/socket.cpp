@@ -303,6 +303,8 @@ int Listen(Socket socket, uint32_t backlog) {
   return ErrorOf(listen(Descriptor(socket), static_cast<int>(std::min<uint32_t>(backlog, INT_MAX))));
 }
 
+uint32_t UsualBacklog() { return SOMAXCONN; }
+
 int Accept(Socket listener, SockAddr& peer, Socket& accepted) {
   accepted = kNoSocket;
   NativeAddress native;

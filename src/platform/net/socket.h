@@ -78,6 +78,8 @@ int Open(uint32_t family, uint32_t type, uint32_t protocol, Socket& socket);
 int Close(Socket socket);
 int Bind(Socket socket, const SockAddr& local);
 int Listen(Socket socket, uint32_t backlog);
+// The backlog that the system gives a listener by default (SOMAXCONN).
+uint32_t UsualBacklog();
 int Accept(Socket listener, SockAddr& peer, Socket& accepted);
 int Connect(Socket socket, const SockAddr& peer);
 int Shutdown(Socket socket, uint32_t direction);

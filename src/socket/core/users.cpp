@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/socket.h"
 #include "socket/core/globals.h"
 #include "socket/core/lock.h"
 #include "socket/core/log.h"
@@ -14,7 +15,6 @@ using namespace zant;
 constexpr char kLogSource[] = "ZantSui";
 
 constexpr uint32_t kDefaultBufferSize = 4096;
-constexpr uint32_t kDefaultBacklog = 5;
 constexpr ZantSctpPara kDefaultSctpPara = {.usNumInStreams = 16, .usNumOutStreams = 16, .ulPayloadProtoId = 100};
 
 // Each of these fits its slot whatever the slot's arguments are.
@@ -53,7 +53,7 @@ uint32_t AddUser(const ZantSuCallBackFunc& callBacks, Error noRecordCode, uint32
   user->ulSuApplicationId = userId;
   user->ulSizeOfSendBuffPerSocket = kDefaultBufferSize;
   user->ulSizeOfRecvBuffPerSocket = kDefaultBufferSize;
-  user->ulLsnBacklog = kDefaultBacklog;
+  user->ulLsnBacklog = net::UsualBacklog();
   user->sSctpPara = kDefaultSctpPara;
   user->sCallBack = callBacks;
   user->ucIsValid = 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "base/pool.h"
 #include "base/porting.h"
@@ -24,6 +25,17 @@ struct SendKind {
   bool bMessage = false;  // The transport encoded the text, and hands it up with the success.
   bool bResponse = false;
   bool bMovedToTcp = false;  // By the large-request rule.
+};
+
+// A send that found every control block in use, and waits for one. It holds its own references.
+struct WaitingSend {
+  ObjectRef stUpper;
+  SendKind stKind;
+  SipRefStringPtr hdlEncMsg;
+  TptNwInfo stNwInfo;
+  uint32_t ulFlags;
+  SipRefStringPtr hdlAsd;
+  SipCompInfo stAuxData;
 };
 
 }  // namespace tpt
@@ -61,7 +73,8 @@ struct SipTptStatistics {
 struct SipTptCxt {
   uint16_t usId = 0;
   SipPool<SipTptMsgCb> stMsgCbs;
-  SipTimerGroup hdlTimerGrp = nullptr;  // One timer for each control block.
+  std::deque<tpt::WaitingSend> stWaitingSends;  // In the order they were handed down.
+  SipTimerGroup hdlTimerGrp = nullptr;          // One timer for each control block.
   uint32_t ulPathMtu = 0;
   uint32_t ulOptFlags = 0;
   uint32_t ulMaxObjs = 0;

@@ -15,12 +15,12 @@ uint32_t SendDown(uint16_t tptCxtId, const tpt::ObjectRef& block, const tpt::Out
                    send.stAuxData);
 }
 
-uint32_t SendWithBlock(SipTptCxt& context, const tpt::Outgoing& send) {
+// Under a burst the answers come faster than the dispatcher reports on them; so many sends may wait for a block.
+constexpr uint32_t kWaitingSendsPerBlock = 4;
+
+uint32_t SendUnderBlock(SipTptCxt& context, const tpt::Outgoing& send) {
   SipTptMsgCb* cb = SipTptAllocMsgCb(context, send);
-  if (cb == nullptr) {
-    TPT_LOG(context.usId, Error, "Used CBs = %u", context.stMsgCbs.UsedCount());
-    return kTptNoControlBlock;
-  }
+  if (cb == nullptr) return kTptNoControlBlock;
   if (const uint32_t result = tpt::StartTimer(context, *cb, tpt::Timer::SendResult); result != kSipOk) {
     TPT_LOG(context.usId, Error, "TptObjId:%u, Tpt Timer ulRetVal: %u", cb->ulTptObjId, result);
     SipTptFreeMsgCb(context, *cb);
@@ -30,6 +30,34 @@ uint32_t SendWithBlock(SipTptCxt& context, const tpt::Outgoing& send) {
   if (SendDown(context.usId, block, send, send.ulFlags | kSipTptReportResult) == kSipOk) return kSipOk;
   SipTptFreeMsgCb(context, *cb);
   return kTptLowerSendFailed;
+}
+
+bool WaitForBlock(SipTptCxt& context, const tpt::Outgoing& send) {
+  if (context.stWaitingSends.size() >= size_t{context.ulMaxObjs} * kWaitingSendsPerBlock) return false;
+  context.stWaitingSends.push_back({send.stUpper, send.stKind, SipSmShareRefString(send.hdlEncMsg), send.stNwInfo,
+                                    send.ulFlags, SipSmShareRefString(send.hdlAsd), send.stAuxData});
+  return true;
+}
+
+// Nothing overtakes a send that waits, so that the answers on a link keep their order.
+uint32_t SendWithBlock(SipTptCxt& context, const tpt::Outgoing& send) {
+  tpt::SendWaiting(context);
+  if (context.stWaitingSends.empty()) {
+    const uint32_t result = SendUnderBlock(context, send);
+    if (result != kTptNoControlBlock) return result;
+  }
+  if (WaitForBlock(context, send)) return kSipOk;
+  TPT_LOG(context.usId, Error, "Used CBs = %u", context.stMsgCbs.UsedCount());
+  return kTptNoControlBlock;
+}
+
+void ReportFailure(const SipTptCxt& context, const tpt::ObjectRef& upper, bool isMessage, uint32_t reportFlags,
+                   uint32_t failureCode, SipRefString* asd) {
+  const auto report = isMessage ? tpt::Upper().fnMsgSendFailInf : tpt::Upper().fnStrSendFailInf;
+  if ((reportFlags & kSipTptReportResult) == 0 || report == nullptr) return;
+  tpt::TraceInterface(context.usId,
+                      {isMessage ? tpt::Interface::MessageFailureUp : tpt::Interface::StringFailureUp, upper});
+  report(upper.usCxtId, upper.ulObjId, upper.ulTimeStamp, failureCode, asd);
 }
 
 }  // namespace
@@ -65,14 +93,23 @@ uint32_t SendAgain(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& n
 }
 
 void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, SipRefString* asd) {
-  const bool isMessage = cb.stKind.bMessage;
-  const auto report = isMessage ? Upper().fnMsgSendFailInf : Upper().fnStrSendFailInf;
-  if ((cb.ulReportFlags & kSipTptReportResult) != 0 && report != nullptr) {
-    const ObjectRef& upper = cb.stUpper;
-    TraceInterface(context.usId, {isMessage ? Interface::MessageFailureUp : Interface::StringFailureUp, upper});
-    report(upper.usCxtId, upper.ulObjId, upper.ulTimeStamp, failureCode, asd != nullptr ? asd : cb.hdlAsd.get());
-  }
+  ReportFailure(context, cb.stUpper, cb.stKind.bMessage, cb.ulReportFlags, failureCode,
+                asd != nullptr ? asd : cb.hdlAsd.get());
   SipTptFreeMsgCb(context, cb);
+}
+
+// A send that fails now was accepted earlier, so its user hears of the failure as of any other.
+void SendWaiting(SipTptCxt& context) {
+  while (!context.stWaitingSends.empty() && context.stMsgCbs.UsedCount() < context.stMsgCbs.Count()) {
+    const WaitingSend waiting = std::move(context.stWaitingSends.front());
+    context.stWaitingSends.pop_front();
+    const Outgoing send = {waiting.stUpper, waiting.stKind,       waiting.hdlEncMsg.get(), waiting.stNwInfo,
+                           waiting.ulFlags, waiting.hdlAsd.get(), waiting.stAuxData};
+    const uint32_t result = SendUnderBlock(context, send);
+    if (result == kSipOk) continue;
+    TPT_LOG(context.usId, Error, "Error Code = %u", result);
+    ReportFailure(context, send.stUpper, send.stKind.bMessage, send.ulFlags, result, send.hdlAsd);
+  }
 }
 
 }  // namespace tpt
@@ -116,6 +153,7 @@ void SipTptFreeMsgCb(SipTptCxt& context, SipTptMsgCb& cb) {
 }
 
 void SipTptClearAllMsgCb(SipTptCxt& context) {
+  context.stWaitingSends.clear();
   context.stMsgCbs.ForEachUsed([&context](uint32_t, SipTptMsgCb& cb) { SipTptFreeMsgCb(context, cb); });
 }
 

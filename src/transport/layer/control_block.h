@@ -39,13 +39,19 @@ uint32_t SendAgain(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& n
 // Tells the user, if it asked, and frees the block. A null `asd` stands for the block's own.
 void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, SipRefString* asd = nullptr);
 
+// Hands down, in order, the sends that wait for a control block, while blocks are free. Called wherever a report or
+// a timer has freed one.
+void SendWaiting(SipTptCxt& context);
+
 }  // namespace tpt
 
 // Null when the pool is empty.
 SipTptMsgCb* SipTptAllocMsgCb(SipTptCxt& context, const tpt::Outgoing& send);
 void SipTptFreeMsgCb(SipTptCxt& context, SipTptMsgCb& cb);
-// Nobody hears of the sends that were still open.
+// Nobody hears of the sends that were still open, or that waited for a block.
 void SipTptClearAllMsgCb(SipTptCxt& context);
 
-// Hands a text to the dispatcher, with a control block if the user or the layer itself needs the result.
+// Hands a text to the dispatcher, with a control block if the user or the layer itself needs the result. When every
+// block is in use, such a send waits for one, and its result follows as for any other; only when the waiting sends
+// fill their list too is it refused.
 uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send);

@@ -9,6 +9,7 @@
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 #include "transport/layer/function_tables.h"
+#include "transport/layer/receive.h"
 #include "transport/layer/send.h"
 #include "transport/layer/validation.h"
 
@@ -20,7 +21,6 @@ constexpr uint32_t kNoFlags = 0;
 
 // A request that the decoder gave up on.
 struct Undecodable {
-  std::string_view strText;
   const TptNwInfo& stNwInfo;
   const SipSdu& stSdu;
   const SipHdrErrDetail& stLocation;
@@ -161,33 +161,44 @@ TptNwInfo WayBack(TptNwInfo network) {
   return network;
 }
 
-// The diagnostic mark takes the place of the first character of `warningText`.
-void SendRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText) {
-  const auto& [request, network, sdu, location] = failed;
-  const size_t firstLineEnd = request.find_first_of("\r\n");
-  if (firstLineEnd == std::string_view::npos) {
-    TPT_LOG(context.usId, Error, "[SIP]There is no CR or LF in SipMsg, Message Len=%zu\n", request.size());
-    return;
-  }
+// RFC 3261 section 18.2.2: a datagram's answer goes where the top Via says, and without one there is nowhere to send
+// it.
+bool HasWayBack(const SipMsg& request, const TptNwInfo& network) {
+  return SipFirstItem(request.pViaList) != nullptr || network.stSrcAddr.enProtocol != SipTransportType::Udp;
+}
+
+// The answer copies only the headers of RFC 3261 section 8.2.6.2 that decoded, and none of the request's text: one that
+// echoed what it was sent would let a spoofed datagram aim a larger one at anybody.
+uint32_t BuildRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText,
+                        SipMsg& response) {
+  SipMsg& request = *failed.stSdu.pstSipMsg;
+  SIP_TRY(SipDsmCopyHdrsToMsg({SipHdrId::Via, SipHdrId::From, SipHdrId::To, SipHdrId::CallId, SipHdrId::CSeq}, request,
+                              response));
+  const Answer answer = {context, request, failed.stNwInfo, failed.stSdu.hdlAsd, response};
+  if (SipFirstItem(response.pViaList) == nullptr) SIP_TRY(AddVia(answer));
   SipWarningValue warning;
   SipDiagText diagnostic;
-  if (BuildWarning(context.usId, *sdu.pstSipMsg, network.stDstAddr, sdu.hdlAsd, warningText, location, warning,
-                   diagnostic) != kSipOk) {
-    return;
-  }
-  std::string answer = "SIP/2.0 400 Bad Request\r\nWarning: 399 ";
-  answer.append(warning.strWarnAgent.View()).append(" ").append(warning.strWarnText.View());
-  answer.append(request.substr(firstLineEnd));
+  SIP_TRY(BuildWarning(context.usId, response, failed.stNwInfo.stDstAddr, failed.stSdu.hdlAsd, warningText,
+                       failed.stLocation, warning, diagnostic));
+  SIP_TRY(SipDsmAppendHdrItemToMsg<SipHdrId::Warning>(response, warning));
+  if (response.pTo != nullptr && response.pTo->strTag.Empty()) SipUtilGenTag(response.pMemCp, response.pTo->strTag);
+  return kSipOk;
+}
 
-  SipRefStringPtr text;
-  const uint32_t result =
-      SipSmCreateRefString(&gSipSystemMemCp, static_cast<uint32_t>(answer.size()), answer.data(), text.out());
+// The diagnostic mark takes the place of the first character of `warningText`.
+void SendRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText) {
+  SipMsg& request = *failed.stSdu.pstSipMsg;
+  if (request.pSipMethod == nullptr || !HasWayBack(request, failed.stNwInfo)) return;
+  if (SipFirstItem(request.pViaList) != nullptr && SipTptAddRecvdRPort(failed.stNwInfo, request) != kSipOk) return;
+  MsgRef response;
+  uint32_t result = SipDsmCreateRspMsg(kSipStatusBadRequest, *request.pSipMethod, response.out());
+  if (result == kSipOk) result = BuildRawAnswer(context, failed, warningText, *response);
   if (result != kSipOk) {
-    TPT_LOG(context.usId, Error, " ulRetVal=%u   ", result);
+    TPT_LOG(context.usId, Error, "enRetVal=%u", result);
     return;
   }
-  SipTptFailSendResponseStrReq(context.usId, kSipNoContext, kSipNullU32, kSipNullU32, text.get(), WayBack(network),
-                               kNoFlags, sdu.hdlAsd);
+  SipTptHiSendResponseMsgReq(context.usId, kSipNoContext, kSipNullU32, kSipNullU32, SipDsmMakeSdu(response.get()),
+                             WayBack(failed.stNwInfo), kNoFlags, failed.stSdu.hdlAsd);
 }
 
 void SipTptParseRequestLineFailedSendFailedRsp(const SipTptCxt& context, const Undecodable& failed) {
@@ -224,8 +235,8 @@ void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const T
   // To answer a broken response would let two stacks answer each other for ever.
   if (text.empty() || StartsWithNoCase(text, "SIP/")) return;
   if (decoderCode == kSipParseBadStartLine) {
-    SipTptParseRequestLineFailedSendFailedRsp(context, {text, network, sdu, location});
+    SipTptParseRequestLineFailedSendFailedRsp(context, {network, sdu, location});
   } else {
-    SipTptParseHeaderFailedSendFailedRsp(context, {text, network, sdu, location});
+    SipTptParseHeaderFailedSendFailedRsp(context, {network, sdu, location});
   }
 }

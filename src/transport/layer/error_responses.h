@@ -11,7 +11,8 @@
 // For a request that decoded: a response with one Warning for each bit of the unit's ulValidErrInfo.
 void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network);
 
-// For one that did not: its own text, with a status line and a Warning in place of its first line. `text` ends in two
-// NUL bytes, and the unit holds what the decoder made of it.
+// For one that did not: a 400 with one Warning and only those of Via, From, To, Call-ID and CSeq that decoded, where
+// the top Via says. Without a Via, nothing goes back over UDP. `text` ends in two NUL bytes, and the unit holds what
+// the decoder made of it.
 void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const TptNwInfo& network, const SipSdu& sdu,
                               const SipHdrErrDetail& location, uint32_t decoderCode);

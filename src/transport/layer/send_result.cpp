@@ -55,6 +55,7 @@ void SipTptLiSuccResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
                   asd != nullptr ? asd : cb->hdlAsd.get());
   }
   SipTptFreeMsgCb(*context, *cb);
+  tpt::SendWaiting(*context);
 }
 
 void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeStamp, uint32_t failureCode,
@@ -81,6 +82,7 @@ void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
     retry = SipTptRetryRspByDns(*context, *cb, asd);
   }
   if (retry != kSipOk) tpt::EndWithFailure(*context, *cb, failureCode, asd);
+  tpt::SendWaiting(*context);
 }
 
 void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
@@ -101,4 +103,5 @@ void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
   }
   TPT_LOG(tptCxtId, Warning, "Timer name: %u", name);
   tpt::EndWithFailure(*context, *cb, kTptFailSend);
+  tpt::SendWaiting(*context);
 }

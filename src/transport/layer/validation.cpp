@@ -1,7 +1,5 @@
 #include "transport/layer/validation.h"
 
-#include "base/memory.h"
-#include "message/decoder/decoder.h"
 #include "message/model/equality.h"
 #include "message/model/header_operations.h"
 #include "platform/util/number.h"
@@ -11,42 +9,9 @@ namespace {
 
 constexpr uint32_t kHighestMaxForwards = 255;
 
-// RFC 3261 section 20: each of these comes once. A second line with the same value does no harm; with another
-// value, or one that cannot be read, nobody can tell which the sender meant (RFC 4475 section 3.3.8).
+// RFC 3261 section 20: each of these comes once. The decoder marks one that came again with another value.
 constexpr SipHdrId kSingleValueHeaders[] = {SipHdrId::CallId, SipHdrId::From, SipHdrId::To, SipHdrId::CSeq,
                                             SipHdrId::ContentLength};
-
-// The value of a whole header line, with the padding that the decoder needs.
-std::string_view ValueOfLine(std::string_view line) {
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return {};
-  const size_t value = line.find_first_not_of(" \t\r\n", colon + 1);
-  return value != std::string_view::npos ? line.substr(value) : std::string_view{};
-}
-
-bool RepeatsTheValue(SipHdrId id, const void* value, const SipDecFailItem& item) {
-  const std::string_view text = ValueOfLine(SipSmView(item.pstrHdrLine));
-  void* again = nullptr;
-  if (text.empty() || SipDsmCreateHdr(id, &gSipSystemMemCp, again) != kSipOk) return false;
-  SipParseDetail detail;
-  const bool same = SipParseHeader(&gSipSystemMemCp, id, text, again, detail) == kSipOk &&
-                    SipDsmCompareHdr(id, value, again) == kSipOk;
-  SipDsmFreeHdr(id, &gSipSystemMemCp, again);
-  return same;
-}
-
-// Whether a line of the header was set aside with a value other than the one that the message holds.
-bool HasConflictingLine(const SipMsg& msg, SipHdrId id) {
-  if (!msg.decodeFailedHeaderBitSet.Has(id)) return false;
-  const void* value = SipDsmGetHdrFromMsg(id, msg);
-  for (const SipDecFailHdr* header : msg.DecFailHdrs()) {
-    if (header->enHdrType != id) continue;
-    for (const SipDecFailItem* item : header->Items()) {
-      if (value == nullptr || !RepeatsTheValue(id, value, *item)) return true;
-    }
-  }
-  return false;
-}
 
 uint32_t SipTptCheckMandHdrs(const SipMsg& msg) {
   uint32_t problems = 0;
@@ -109,7 +74,7 @@ uint32_t CheckAnyMessage(const SipMsg& msg, const TptNwInfo& network) {
   return problems;
 }
 
-uint32_t CheckAnyRequest(const SipMsg& request, const TptNwInfo& network) {
+uint32_t CheckAnyRequest(const SipMsg& request, const SipDecodeRemarks& remarks, const TptNwInfo& network) {
   uint32_t problems = CheckAnyMessage(request, network);
   if (request.pCseq != nullptr && !SipDsmIsMethodEqual(request.firstLine.requestLine.method, request.pCseq->method)) {
     TPT_LOG(kSipNoContext, Error, "Method %d", Number(request.pCseq->method.iMethodType));
@@ -121,9 +86,9 @@ uint32_t CheckAnyRequest(const SipMsg& request, const TptNwInfo& network) {
     problems |= tpt::kBadMaxForwards;
   }
   // One that cannot be read could not be lowered by a proxy either.
-  if (HasConflictingLine(request, SipHdrId::MaxForwards)) problems |= tpt::kBadMaxForwards;
+  if (remarks.stConflictingHdrs.Has(SipHdrId::MaxForwards)) problems |= tpt::kBadMaxForwards;
   for (const SipHdrId id : kSingleValueHeaders) {
-    if (SipDsmGetHdrFromMsg(id, request) != nullptr && HasConflictingLine(request, id)) {
+    if (SipDsmGetHdrFromMsg(id, request) != nullptr && remarks.stConflictingHdrs.Has(id)) {
       TPT_LOG(kSipNoContext, Error, "Header %u repeated", Number(id));
       problems |= tpt::kConflictingHeader;
     }
@@ -131,8 +96,8 @@ uint32_t CheckAnyRequest(const SipMsg& request, const TptNwInfo& network) {
   return problems;
 }
 
-bool SipTptValidateAckMsg(const SipMsg& ack, const TptNwInfo& network, uint32_t& problems) {
-  problems |= CheckAnyRequest(ack, network);
+bool SipTptValidateAckMsg(const SipSdu& sdu, const TptNwInfo& network, uint32_t& problems) {
+  problems |= CheckAnyRequest(*sdu.pstSipMsg, sdu.stDecodeRemarks, network);
   if (problems != 0) TPT_LOG(kSipNoContext, Error, "Error Code = %u", problems);
   return problems == 0;
 }
@@ -141,9 +106,9 @@ bool SipTptValidateReqMsg(SipTptCxt& context, SipSdu& sdu, const TptNwInfo& netw
   const SipMsg& request = *sdu.pstSipMsg;
   uint32_t& problems = sdu.ulValidErrInfo;
   if (request.firstLine.requestLine.method.iMethodType == SipMethodType::Ack) {
-    return SipTptValidateAckMsg(request, network, problems);
+    return SipTptValidateAckMsg(sdu, network, problems);
   }
-  problems |= CheckAnyRequest(request, network) | SipTptCheckOrderedHdrDecFail(request);
+  problems |= CheckAnyRequest(request, sdu.stDecodeRemarks, network) | SipTptCheckOrderedHdrDecFail(request);
   if (problems == 0) return true;
   // With a hole in its Via list, no answer could find its way back.
   if ((problems & tpt::kBadVia) == 0) SipTptHndlNwReqMsgError(context, sdu, network);

@@ -56,6 +56,16 @@ TEST_F(Established, OutlivesAFailedModification) {
   EXPECT_TRUE(Hold()) << "the queue is not empty";
 }
 
+// The fifth challenge in a row ends the hold with the server's own status.
+TEST_F(Established, GivesUpItsModificationOnTheFifthChallenge) {
+  int invites = 0;
+  for (PeerMessage hold = Hold(); hold && invites < 10; hold = Sent("INVITE"), ++invites) {
+    PeerResponds(hold, "401 Unauthorized", {Challenge()});
+  }
+  EXPECT_EQ(invites, 5);
+  EXPECT_THAT(events, ElementsAre("modified 1 401 1"));
+}
+
 TEST_F(Established, AnswersInItsAckWhenItMadeNoOffer) {
   SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL);
   const PeerMessage reInvite = Sent("INVITE");

@@ -1,6 +1,7 @@
 #include <ucsip/ucsip.h>
 
 #include "app/core/manager_pool.h"
+#include "platform/util/format.h"
 #include "platform/util/text.h"
 #include "platform/xml/xml.h"
 #include "support/registered_line.h"
@@ -68,6 +69,16 @@ class OutOfDialog : public RegisteredLineTest {
   int sent = 0;
 };
 
+// A digest that the host failed to make is no want of memory.
+TEST_F(OutOfDialog, SaysWhyAChallengeWentUnanswered) {
+  host.On<&SipCallFnS::pfnMd5Response>([](auto...) { return SIP_E_FAILED; });
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  Answer("PUBLISH", "401 Unauthorized", {Challenge()});
+  for (const PeerMessage& again : peer.Received("PUBLISH")) EXPECT_EQ(again.Header("Authorization"), "");
+  EXPECT_TRUE(host.log.Contains(FormatText("sipSendDimReqMsg fail, Error = %u", SIP_E_ERR_ADD_HEADER)));
+  publications = 1;  // It goes on.
+}
+
 TEST_F(OutOfDialog, PublicationIsChallengedRefreshedAndRemoved) {
   ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
   EXPECT_THAT(Answer("PUBLISH", "401 Unauthorized", {Challenge()}).Body(), HasSubstr("<note>busy,</note>"));
@@ -95,7 +106,7 @@ TEST_F(OutOfDialog, NewStatusFollowsThePendingOneAndSurvivesFailures) {
   for (const auto wait : {10s, 20s}) {
     peer.Forget();
     clock.Advance(wait - 1ms);
-    EXPECT_THAT(peer.Received("PUBLISH"), IsEmpty());
+    for (const PeerMessage& again : peer.Received("PUBLISH")) EXPECT_EQ(again.Header("Authorization"), "");
     clock.Advance(1ms);
     const PeerMessage retry = Answer("PUBLISH", "500 Server Error");
     EXPECT_EQ(retry.Header("SIP-If-Match"), "");

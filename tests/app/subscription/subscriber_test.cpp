@@ -181,7 +181,7 @@ TEST_F(Subscriber, EndsAFailedSubscriptionThatIsNotRetried) {
   for (int i = 0; i < 4; ++i) Answer(peer.Receive("SUBSCRIBE"), "401 Unauthorized", {Challenge()});
   Subscribe(kType);
   clock.Advance(34s);
-  EXPECT_THAT(events, ElementsAre("ua-profile-result 404", "ua-profile-result 302", "ua-profile-result 403",
+  EXPECT_THAT(events, ElementsAre("ua-profile-result 404", "ua-profile-result 302", "ua-profile-result 401",
                                   "ua-profile-result 408"));
   EXPECT_EQ(Held(), 0);
 }

@@ -219,6 +219,16 @@ TEST_F(MessageDecoding, NotesRepeatedHeadersAndParameters) {
   EXPECT_EQ(Failed(CSeq).line, 630U);
 }
 
+// RFC 4475 section 3.3.8: a repeated line with the same value does no harm; one with another, or none, does.
+TEST_F(MessageDecoding, MarksASingleValueHeaderSetAsideWithAnotherValue) {
+  ASSERT_EQ(DecodeHeaders("Call-ID: a\r\ni: a\r\nCSeq: 1 BYE\r\nCSeq: 2 BYE\r\nMax-Forwards: x\r\nTo: <sip:h>\r\n"
+                          "To: <\r\nFrom: <\r\nFrom: <sip:f>;tag=1\r\nVia: SIP/2.0/UDP a\r\nVia: ?\r\n"),
+            kSipOk);
+  EXPECT_EQ(result.stRemarks.stRepeatedHdrs, SipHdrSetOf({CallId, CSeq, To, From}));
+  EXPECT_EQ(result.stRemarks.stConflictingHdrs, SipHdrSetOf({CSeq, MaxForwards, To, From}));
+  EXPECT_EQ(Header(From), "<sip:f>;tag=1");
+}
+
 TEST_F(MessageDecoding, AFailedLineAddsNothingToItsList) {
   ASSERT_EQ(DecodeHeaders("Via: SIP/2.0/UDP a\r\nVia: SIP/2.0/UDP b,\r\n bad\r\nVia: SIP/2.0/UDP c\r\n"
                           "m: <sip:h>\r\nm: *;x\r\nP-Early-Media: gated\r\nP-Early-Media:\r\n"),

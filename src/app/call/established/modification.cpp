@@ -116,7 +116,9 @@ uint32_t SipDiaModificationRspInd(SipManager& call, uint32_t txnId, SipMsg& resp
   SipDiaDelTxnFromList(call, txnId);
   if (SipIsFailure(response.iStatusCode)) {
     SipChanResetSdpStatus(call.stDialogManager.ulChanSession);
-    return EsmStateProc(call, {SipDiaEvent::FailInd, &response, SipMngGetTptFailStatusCode(call.Transport(), status)});
+    // The host hears what the server said, also after a challenge too many.
+    const uint32_t sent = SipMngGetTptFailStatusCode(call.Transport(), response.iStatusCode);
+    return EsmStateProc(call, {SipDiaEvent::FailInd, &response, sent});
   }
   SipDiaReciveSdpProc(call, response);
   if (SipIsProvisional(response.iStatusCode)) {

@@ -31,7 +31,10 @@ bool WaitsToResubscribe(const SipManager& manager) {
   return !IsForced(manager) && manager.stSubscribeManager.bResubscribe && manager.stSubscribeManager.ulResubDelay != 0;
 }
 
-uint32_t FailureOf(const EsmPkt& packet) { return packet.pstMsg != nullptr ? packet.ulStatus : kFailed; }
+// The status that the server sent, also where the machine counts a challenge too many as a 403 of its own.
+uint32_t FailureOf(const EsmPkt& packet) {
+  return packet.pstMsg != nullptr ? static_cast<uint32_t>(packet.pstMsg->iStatusCode) : kFailed;
+}
 
 uint32_t StartWait(SipManager& manager, uint32_t seconds) {
   return SipStartTimer(manager, manager.pstRefreshTimer, SipSecondsToMs(seconds));
@@ -95,7 +98,7 @@ uint32_t SipSubEsmDisposerSubReqSucc(SipManager& manager, const EsmPkt&) {
 
 uint32_t SipSubEsmDisposerSubReqFail(SipManager& manager, const EsmPkt& packet) {
   if (packet.pstMsg != nullptr) {
-    APP_LOG_INFO("Get The evt parm statcode[%u] !", packet.ulStatus);
+    APP_LOG_INFO("Get The evt parm statcode[%u] !", FailureOf(packet));
   } else {
     APP_LOG_WARNING("Do not Get The evt parm !");
   }
