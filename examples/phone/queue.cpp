@@ -18,14 +18,18 @@ struct Item {
 // A buffer is given back once its item is handled, so that a message costs no allocation once the queue has warmed
 // up. More are kept than one wake-up usually brings; beyond that they are freed.
 constexpr size_t kKeptBuffers = 64;
+// Beyond this many rounds of one wake-up, the main thread looks at its console and signals before it goes on.
+constexpr int kRoundsAWakeUp = 8;
 
 std::mutex mutex;
 std::vector<Item> items;                // Under the mutex.
 std::vector<std::vector<char>> spares;  // Under the mutex.
+bool handingBack = false;               // Under the mutex: the main thread looks at the queue again before it waits.
 const int wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
-// Only the first item wakes the main thread: it takes all that it finds. The signal goes after the lock, so that the
-// main thread does not wake only to wait for it.
+// Only the first item wakes the main thread, and none while it is handing items back: it takes all that it finds, and
+// what comes meanwhile on its next round. The signal goes after the lock, so that the main thread does not wake only to
+// wait for it.
 uint32_t Queue(std::optional<SipPostedMsg> posted, size_t envelope, std::span<const char> bytes) {
   std::unique_lock lock(mutex);
   std::vector<char> buffer;
@@ -35,10 +39,10 @@ uint32_t Queue(std::optional<SipPostedMsg> posted, size_t envelope, std::span<co
   }
   buffer.resize(envelope);
   buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-  const bool wasEmpty = items.empty();
+  const bool signal = items.empty() && !handingBack;
   items.push_back({posted, std::move(buffer)});
   lock.unlock();
-  if (wasEmpty) eventfd_write(wakeUp, 1);
+  if (signal) eventfd_write(wakeUp, 1);
   return SIP_E_OK;
 }
 
@@ -50,16 +54,15 @@ uint32_t SendStackMessage(uint32_t, uint32_t, uint32_t length, void* message) {
   return Queue(std::nullopt, SIP_D_STACK_MSG_ENVELOPE_LEN, {static_cast<const char*>(message), length});
 }
 
-// The signal is read before the items are taken: one that comes after is for an item that is still to come. `taken`
-// comes empty and is swapped in, so that both lists keep their room.
+// `taken` comes empty and is swapped in, so that both lists keep their room.
 void TakeAll(std::vector<Item>& taken) {
-  eventfd_t count = 0;
-  eventfd_read(wakeUp, &count);
   const std::lock_guard lock(mutex);
-  std::swap(items, taken);  // Left empty, so that the next item wakes the main thread again.
+  std::swap(items, taken);
+  handingBack = true;
 }
 
-void GiveBack(std::vector<Item>& handled) {
+// Returns whether items came while these were handled. If none did, the next one wakes the main thread again.
+bool GiveBack(std::vector<Item>& handled) {
   const std::lock_guard lock(mutex);
   for (Item& item : handled) {
     if (spares.size() == kKeptBuffers) break;
@@ -67,6 +70,28 @@ void GiveBack(std::vector<Item>& handled) {
     spares.push_back(std::move(item.bytes));
   }
   handled.clear();
+  handingBack = !items.empty();
+  return handingBack;
+}
+
+// What is still queued wakes the main thread at once.
+void StopHandingBack() {
+  std::unique_lock lock(mutex);
+  handingBack = false;
+  const bool signal = !items.empty();
+  lock.unlock();
+  if (signal) eventfd_write(wakeUp, 1);
+}
+
+void Hand(std::vector<Item>& taken) {
+  for (Item& item : taken) {
+    if (item.posted) {
+      item.posted->pvData = item.bytes.empty() ? nullptr : item.bytes.data();
+      SIP_AsynRecvMsgExt(&*item.posted);
+    } else {
+      SIPCFG_StackMsgHdlrProc(item.bytes.data());
+    }
+  }
 }
 
 }  // namespace
@@ -78,16 +103,15 @@ void FillQueueCallbacks(SipCallFnS& callbacks) {
 
 int QueueDescriptor() { return wakeUp; }
 
+// The signal is read before the items are taken: one that comes after is for an item that is still to come.
 void HandBackQueued() {
   static std::vector<Item> taken;  // Main thread only, which never comes back in here from a handler.
-  TakeAll(taken);
-  for (Item& item : taken) {
-    if (item.posted) {
-      item.posted->pvData = item.bytes.empty() ? nullptr : item.bytes.data();
-      SIP_AsynRecvMsgExt(&*item.posted);
-    } else {
-      SIPCFG_StackMsgHdlrProc(item.bytes.data());
-    }
+  eventfd_t count = 0;
+  eventfd_read(wakeUp, &count);
+  for (int round = 0; round < kRoundsAWakeUp; ++round) {
+    TakeAll(taken);
+    Hand(taken);
+    if (!GiveBack(taken)) return;
   }
-  GiveBack(taken);
+  StopHandingBack();
 }

@@ -119,7 +119,8 @@ typedef struct SipChanAacParam {
 typedef struct SipChanAudioParam {
   uint32_t ulReserved;           /* Zero. */
   uint32_t enCodec;              /* SIP_E_AUDIO_CODEC_ */
-  uint32_t ulPayloadType;        /* Set for G.722.1, AAC, iLBC and Opus; otherwise 0: go by enCodec. */
+  uint32_t ulPayloadType;        /* Set for G.722.1, AAC, iLBC, Opus and a static codec that an offer put on a
+                                    dynamic type; otherwise 0: go by enCodec. */
   uint32_t ulPacketTime;         /* ms; for iLBC its mode. */
   uint32_t ulRate;               /* G.722.1: the clock rate in kHz. Opus: the bit rate. */
   uint32_t ulChannels;           /* Always 1. */

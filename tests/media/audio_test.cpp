@@ -110,6 +110,8 @@ TEST_F(Audio, NegotiatesEachCodecsParameters) {
       {"0 97 96\na=rtpmap:97 telephone-event/8000\na=rtpmap:96 telephone-event/48000\n", "m=audio 4000 RTP/AVP 0 97",
        SIP_E_AUDIO_CODEC_G711U, 0},
       {"352 9\na=rtpmap:352 opus/48000\n", "m=audio 4000 RTP/AVP 9", SIP_E_AUDIO_CODEC_G722, 0},
+      {"96\na=rtpmap:96 PCMU/8000\n", "m=audio 4000 RTP/AVP 96", SIP_E_AUDIO_CODEC_G711U, 96},
+      {"96 0\na=rtpmap:96 PCMU/8000\n", "m=audio 4000 RTP/AVP 0", SIP_E_AUDIO_CODEC_G711U, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offer);

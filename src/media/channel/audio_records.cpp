@@ -50,6 +50,18 @@ void FillCodec(const SipCapOrderEntry& entry, const MediaAudioCap& set, SipChanP
   }
 }
 
+// RFC 3264 section 6.1: our answer keeps the offer's payload types, so a static codec that the offer put on a dynamic
+// type runs on that type both ways. 0 leaves the codec on its static type.
+uint32_t OfferedDynamicType(const SipChanSession& session, const media::AudioCodec& codec) {
+  const std::vector<SipcFmt>& offered = session.astRemoteAudio;
+  if (!session.bRemoteOffered || codec.usPayloadType >= media::kFirstDynamicPayload ||
+      std::ranges::count(offered, codec.usPayloadType, &SipcFmt::usPayloadType) != 0) {
+    return 0;
+  }
+  const auto moved = std::ranges::find(offered, codec.enId, &SipcFmt::enCapId);
+  return moved != offered.end() ? moved->usPayloadType : 0;
+}
+
 void sipchanGetAudioChanParm(const SipChanSession& session, const SipCapOrderEntry& entry, const MediaAudioCap& set,
                              uint32_t dir, SipChanParam& param) {
   media::FillCommonParam(session, SIP_E_CHAN_AUDIO, dir, param);
@@ -67,6 +79,7 @@ void sipchanGetAudioChanParm(const SipChanSession& session, const SipCapOrderEnt
   audio.ulRedPayloadType = red.ulPayloadType;
   audio.ulRedParameter = red.ulParameter;
   FillCodec(entry, set, param);
+  if (audio.ulPayloadType == 0) audio.ulPayloadType = OfferedDynamicType(session, *entry.pstAudio);
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ uint32_t SipChanSetLocalRtpIP(uint32_t chanId, const SipcIpAddr* addr);
 uint32_t SipChanSetLocalCap(uint32_t chanId, const SipLocalMediaCap* caps, uint32_t updateSrtp);
 // The same with the stored capabilities; SIP_E_ERR_NO_LOCAL_CAP when there are none.
 uint32_t SipChanResetLocalCap(uint32_t chanId);
-// The remote step, with a block from SDP_DecodeSdpMsg and the telephone events from SDP_RemoteTelephoneEvents. Its
-// BFCP record is copied.
-uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> events = {});
+// The remote step, with a block from SDP_DecodeSdpMsg and the audio formats from SDP_RemoteAudioFormats. Its BFCP
+// record is copied.
+uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> audio = {});
 
 // What SDP_EncodeSdpMsg is to write: the offer in S_OFFER, the answer in COMAREOK, else SIP_E_ERR_NO_CAPABILITY.
 // Here and in the other copies, `pstBfcp` stays the session's.

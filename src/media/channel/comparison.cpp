@@ -83,13 +83,15 @@ uint32_t CompareSets(const Side& remote, const Side& local, SipCapCmpRecord& rec
 // RFC 4733 section 2.1: telephone events run at the clock of the codec that is sent. The offer's order alone does not
 // tell which that is, so of the peer's events the one at its clock is taken, or else the one at 8000, or else the
 // reader's choice stays.
-void FollowChosenCodec(std::span<const SipcFmt> events, MediaAudioCap& common) {
+void FollowChosenCodec(std::span<const SipcFmt> formats, MediaAudioCap& common) {
   SipCapOrder order = sipchanBuildAudioOrder(common);
   sipchanSortOrder(order);
   if (!(common.ulCodecs & SIP_D_AUDIO_DTMF) || !media::HasPreferred(order)) return;
   for (const uint32_t clock : {order[0].pstAudio->ulClockRate, media::kNarrowbandClock}) {
-    const auto chosen = std::ranges::find(events, clock, &SipcFmt::ulClockRate);
-    if (chosen != events.end()) {
+    const auto chosen = std::ranges::find_if(formats, [clock](const SipcFmt& format) {
+      return format.enCapId == SIPC_CAP_DTMF && format.ulClockRate == clock;
+    });
+    if (chosen != formats.end()) {
       common.ulDtmfPayloadType = chosen->usPayloadType;
       return;
     }
@@ -182,7 +184,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
   const Side remote{session.stRemoteCap, session.stRemoteCap.stMediaCaps.stVideo,
                     session.stRemoteCap.stMediaCaps.stAux};
   SIP_TRY(CompareSets(remote, local, *record));
-  FollowChosenCodec(session.astRemoteEvents, record->stCommonSet.stAudio);
+  FollowChosenCodec(session.astRemoteAudio, record->stCommonSet.stAudio);
 
   SipChanCmpDir(session);
   SipChanGetCommDir(session, record->aulCommDir);

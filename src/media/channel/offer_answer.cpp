@@ -144,7 +144,7 @@ uint32_t SipChanResetLocalCap(uint32_t chanId) {
   return SipChanOnSetLocalCap(*session, false);
 }
 
-uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> events) {
+uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> audio) {
   const auto session = media::PeekSession(chanId);
   if (!session || !caps) {
     APP_LOG_ERROR("param is null!!");
@@ -154,7 +154,9 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
   session->stRemoteCap = *caps;
   session->stRemoteCap.stMediaCaps.pstBfcp = ownBfcp;
   SipChanSetRmtBfcpCtrl(*session, caps->stMediaCaps.pstBfcp);
-  session->astRemoteEvents.assign(events.begin(), events.end());
+  session->astRemoteAudio.assign(audio.begin(), audio.end());
+  session->bRemoteOffered =
+      session->ucSdpStat == SIPCHAN_E_SDPOASTATE_IDLE || session->ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER;
 
   const uint32_t result = SipChanOnSetRemoteCap(*session);
   if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteSdp failed[%u]", result);

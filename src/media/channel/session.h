@@ -65,7 +65,8 @@ struct SipChanSession {
   SipBfcpParam stCommonBfcp;
 
   SipNoStdCap stCommNoStdCap;
-  std::vector<SipcFmt> astRemoteEvents;  // The telephone events of the peer's last SDP, each with its clock.
+  std::vector<SipcFmt> astRemoteAudio;  // The formats of the audio line of the peer's last SDP.
+  bool bRemoteOffered = false;          // That SDP was an offer.
   media::OpenedChannel astTxChan[SIP_E_CHAN_BUTT];
   media::OpenedChannel astRxChan[SIP_E_CHAN_BUTT];
 

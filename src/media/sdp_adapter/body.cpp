@@ -1,7 +1,6 @@
 #include "media/sdp_adapter/body.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "media/capability/conversion.h"
 #include "media/capability/sipc_print.h"
@@ -49,14 +48,10 @@ uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, 
   return kOk;
 }
 
-std::vector<SipcFmt> SDP_RemoteTelephoneEvents(const SipcSdpMediaList& list) {
-  std::vector<SipcFmt> events;
+std::vector<SipcFmt> SDP_RemoteAudioFormats(const SipcSdpMediaList& list) {
   const auto audio = std::ranges::find_if(
       list.nodes, [](const SipcSdpMediaNode& node) { return node.ucChanType == SIP_E_CHAN_AUDIO && node.bHasCap; });
-  if (audio == list.nodes.end()) return events;
-  std::ranges::copy_if(audio->pRmtFmt, std::back_inserter(events),
-                       [](const SipcFmt& format) { return format.enCapId == SIPC_CAP_DTMF; });
-  return events;
+  return audio != list.nodes.end() ? audio->pRmtFmt : std::vector<SipcFmt>{};
 }
 
 uint32_t SDP_FreeSdpBody(char* body) {

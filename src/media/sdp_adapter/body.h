@@ -35,8 +35,8 @@ uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaLi
 uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, SipcSdpMediaList** list,
                           SipCapBlock* caps, bool preferSrtp = false);
 
-// The telephone events of the peer's audio line in the list, each with its clock, for SipChanSetRemoteCap.
-std::vector<SipcFmt> SDP_RemoteTelephoneEvents(const SipcSdpMediaList& list);
+// The formats of the peer's audio line in the list, with their payload types and clocks, for SipChanSetRemoteCap.
+std::vector<SipcFmt> SDP_RemoteAudioFormats(const SipcSdpMediaList& list);
 
 // Both accept null and return 0.
 uint32_t SDP_FreeSdpBody(char* body);

@@ -142,7 +142,7 @@ uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
   }
   const SipDialogManager& dialog = call.stDialogManager;
   const uint32_t result =
-      SipChanSetRemoteCap(dialog.ulChanSession, &remote->stBlock, SDP_RemoteTelephoneEvents(*dialog.pstSdpMediaList));
+      SipChanSetRemoteCap(dialog.ulChanSession, &remote->stBlock, SDP_RemoteAudioFormats(*dialog.pstSdpMediaList));
   if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteCap failed [%u]!!", result);
   return result;
 }
