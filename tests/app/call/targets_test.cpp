@@ -104,7 +104,7 @@ TEST_F(UnreachableContact, FailsAHoldAndSaysSo) {
   events.clear();
   OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
   ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
-  Settle();
+  EXPECT_TRUE(host.PumpUntil([this] { return !events.empty(); })) << "the refused connection was never reported";
   EXPECT_THAT(events, ElementsAre("modified 1 " + std::to_string(SIP_E_STATUS_LINK_FAILED) + " 1"));
 }
 
