@@ -132,15 +132,16 @@ TEST_F(Refusals, RingReliablyForACallerThatRequiresIt) {
   EXPECT_EQ(ringing.Header("Require"), "100rel");
   EXPECT_EQ(ringing.Header("RSeq"), "1");
 
-  // The host answers at once, and the 200 waits for the PRACK.
+  // The host answers at once. The 180 holds no SDP, so the 200 need not wait for the PRACK (RFC 3262 section 3),
+  // which is answered when it comes after.
+  EXPECT_EQ(ringing.Body(), "");
   ASSERT_EQ(SIP_SetLocalCap(call.id, caps.get(), 0), SIP_E_OK);
   ASSERT_EQ(SIP_AccpetConnection(call.appId, call.id), SIP_E_OK);
-  EXPECT_FALSE(Sent("200 INVITE"));
+  call.answer = Sent("200 INVITE");
+  ASSERT_TRUE(call.answer);
   call.libraryEnd = ringing.Header("To");
   PeerSends(call, "PRACK", {"RAck: 1 " + std::to_string(call.invite.Sequence()) + " INVITE"});
   EXPECT_TRUE(Sent("200 PRACK"));
-  call.answer = Sent("200 INVITE");
-  ASSERT_TRUE(call.answer);
   EXPECT_THAT(call.answer.Body(), HasSubstr("m=audio"));
   call.target = UriOf(call.answer.Header("Contact"));
   PeerSends(call, "ACK", {"CSeq: " + std::to_string(call.invite.Sequence()) + " ACK"});

@@ -84,6 +84,11 @@ class ReliableCallee : public SessionTest {
     return SipUaAlertingReq(kUa, offered.spConId, kOurId, offered.txnId, Response(183, headers));
   }
   uint32_t AlertReliably() { return Alert({Contact(), "Require: 100rel"}); }
+  uint32_t AlertReliablyWithSdp() {
+    constexpr std::string_view kAnswer = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n";
+    return SipUaAlertingReq(kUa, offered.spConId, kOurId, offered.txnId,
+                            Response(183, {Contact(), "Require: 100rel", "Content-Type: application/sdp"}, kAnswer));
+  }
   uint32_t Connect() {
     return SipUaConnectReq(kUa, offered.spConId, kOurId, offered.txnId, Response(200, {Contact()}));
   }
@@ -127,12 +132,13 @@ TEST_F(ReliableCallee, HoldsEverythingBackUntilThePrackIsAnswered) {
   EXPECT_TRUE(peer.Receive("487 INVITE"));
 }
 
-// RFC 3262 section 3: the 2xx leaves once the PRACK has been answered, whether it came before or after the PRACK.
+// RFC 3262 section 3: after a reliable 1xx with SDP, the 2xx leaves once the PRACK has been answered, whether it
+// came before or after the PRACK.
 TEST_F(ReliableCallee, HoldsItsAnswerBackUntilThePrackIsAnswered) {
   for (const bool answersFirst : {true, false}) {
     SCOPED_TRACE(answersFirst ? "answered before the PRACK" : "answered before the PRACK's answer");
     BeInvited("Require: 100rel");
-    ASSERT_EQ(AlertReliably(), kOk);
+    ASSERT_EQ(AlertReliablyWithSdp(), kOk);
     const PeerMessage progress = peer.Receive("183");
     if (answersFirst) {
       EXPECT_EQ(Connect(), kOk);
@@ -153,6 +159,30 @@ TEST_F(ReliableCallee, HoldsItsAnswerBackUntilThePrackIsAnswered) {
     EXPECT_TRUE(peer.Receive("200 BYE"));
     peer.Forget();
   }
+}
+
+// Without SDP in the 1xx the 2xx need not wait (RFC 3262 section 3): it goes at once, the 1xx is not repeated, and
+// its PRACK, coming after the 2xx, is still answered 200.
+TEST_F(ReliableCallee, AnswersAtOnceWhenItsReliableResponseHeldNoSdp) {
+  BeInvited("Supported: 100rel");
+  ASSERT_EQ(AlertReliably(), kOk);
+  const PeerMessage progress = peer.Receive("183");
+  EXPECT_EQ(Connect(), kOk);
+  EXPECT_TRUE(peer.Receive("200 INVITE"));
+  PeerSendsInDialog(progress, "ACK", 1);
+  PeerSendsInDialog(progress, "PRACK", 2, {"RAck: 1 1 INVITE"});
+  EXPECT_TRUE(peer.Receive("200 PRACK"));
+  EXPECT_TRUE(Indications(Slot::SsnRequestInd).empty());
+  clock.Advance(40s);
+  EXPECT_EQ(peer.Received("183").size(), 1u);
+  EXPECT_TRUE(peer.Received("500 INVITE").empty());
+  EXPECT_TRUE(Indications(Slot::RelComSsnInd).empty()) << "the call goes on";
+
+  PeerSendsInDialog(progress, "PRACK", 3, {"RAck: 1 1 INVITE"});
+  EXPECT_TRUE(peer.Receive("481 PRACK")) << "acknowledged once";
+  PeerSendsInDialog(progress, "BYE", 4);
+  EXPECT_EQ(SipUaReleaseSsnRsp(kUa, offered.spConId, kOurId, Await(Slot::ReleaseSsnInd).txnId, Response(200)), kOk);
+  EXPECT_TRUE(peer.Receive("200 BYE"));
 }
 
 TEST_F(ReliableCallee, SurvivesDeletionInsideThePrackIndication) {

@@ -12,6 +12,7 @@
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
+#include "transport/link_manager/local_addresses.h"
 #include "ua/api/connections.h"
 
 namespace {
@@ -97,8 +98,9 @@ void SipUaAdoptConnection(SipManager& manager, uint16_t context, SipSpConId spCo
   manager.ulSpConId = spConId;
   manager.ulSpTxnId = spTxnId;
   SipMngUpdateSvrAddrFromNw(manager.stSvrLink, info);
+  // A request that came on a link of our own came to its port, which is gone with the link.
   if (info.pstLocalAddr != nullptr) {
-    SipMngUpdateContactPort(manager.ulId, static_cast<uint16_t>(info.pstLocalAddr->iPort));
+    SipMngUpdateContactPort(manager.ulId, static_cast<uint16_t>(SipHllmGetReachablePort(*info.pstLocalAddr)));
   }
 }
 

@@ -60,6 +60,7 @@ struct SipUaSsm1xxRelData {
   ua::ssm::Rel1xxRecords astUasRec;
   ua::OwnedSdu pstHeld2xx;  // The application's 2xx to the INVITE, which waits for the PRACK exchange to end.
   uint32_t ulHeld2xxTxnId = kSipNullU32;
+  uint32_t ulPassedRSeq = kSipNullU32;  // A reliable 1xx without SDP that the 2xx did not wait for; its PRACK may come.
 
   // As caller.
   uint32_t ulLastRSeqRecvd = kSipNullU32;

@@ -104,8 +104,26 @@ TEST_F(UnreachableContact, FailsAHoldAndSaysSo) {
   events.clear();
   OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
   ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
-  Settle();
+  EXPECT_TRUE(host.PumpUntil([this] { return !events.empty(); })) << "the refused connection was never reported";
   EXPECT_THAT(events, ElementsAre("modified 1 " + std::to_string(SIP_E_STATUS_LINK_FAILED) + " 1"));
+}
+
+// A call that the server sends down the link we registered on still names the port where we listen: the link's own
+// port is gone with it.
+using LinkOfOurOwn = CallFlow;
+
+TEST_F(LinkOfOurOwn, IsNotTheContactOfACallThatCameOnIt) {
+  config->astSrvMnr[0].enTransport = SIP_E_TRANSPORT_TCP;
+  Restart();
+  ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+  const PeerMessage registration = peer.Receive("REGISTER");
+  ASSERT_NE(registration.connection, -1);
+  ASSERT_NE(registration.sourcePort, port) << "the link leaves from a port of its own";
+  peer.Respond(registration, "200 OK");
+  peerConnection = registration.connection;
+  TestCall call = PeerInvites({"Contact: <sip:bob@" + peer.HostPort() + ";transport=tcp>"});
+  Accept(call);
+  EXPECT_THAT(call.answer.Header("Contact"), HasSubstr("127.0.0.1:" + std::to_string(port) + ";transport=tcp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Targets, testing::Values("udp", "tcp"), [](const auto& row) { return row.param; });

@@ -27,6 +27,7 @@ constexpr Answer kUnmatchedPrackAnswer = {.iStatus = kSipStatusCallDoesNotExist,
                                           .enWarning = ua::Warning::PrackWithoutMatch,
                                           .stSite = kUnmatchedPrackSite,
                                           .bMarkForDeletion = true};
+constexpr Answer kLatePrackAnswer = {.iStatus = kSipStatusOk, .enMethod = SipMethodType::Prack};
 constexpr Answer kNoPrackAnswer = {.iStatus = kSipStatusServerInternalError,
                                    .enMethod = SipMethodType::Invite,
                                    .enEvent = ua::DialogEvent::DlgCreateRejResp_App,
@@ -73,10 +74,20 @@ uint32_t SipUaSsmUas1xxRelSWaitPrackReqNwEPrackReqNw(SipUaSsmData& session, Rel1
   return SipUaSsmUas1xxRelSWaitRetryPrackReqNwEPrackReqNw(session, record, input);
 }
 
-// Once no PRACK is pending, the 2xx that waited for the exchange goes on as the application sent it.
+// SDP alone or among the parts of a multipart; a body without a type is taken for SDP.
+bool CarriesSessionDescription(const SipMsg& message) {
+  if (SipSbGetStringBufferLen(message.pMsgBody) == 0) return false;
+  const SipMediaType* type = SipDsmGetHdrFromMsg<SipHdrId::ContentType>(message);
+  return type == nullptr || type->iMediaType == SipMediaTypeKind::Multipart ||
+         (type->iMediaType == SipMediaTypeKind::Application && type->iSubMediaType == SipMediaSubType::Sdp);
+}
+
+bool IsWaitingForPrack(const Rel1xxRecord& record) { return record.en1xxRelState == Rel1xxState::WaitPrack; }
+
+// Once nothing holds it, the 2xx that waited for the exchange goes on as the application sent it.
 void SendHeld2xx(SipUaSsmData& session) {
   SipUaSsm1xxRelData* data = Rel1xxDataOf(session);
-  if (data == nullptr || !data->pstHeld2xx || HasPendingPrack(data->astUasRec)) return;
+  if (data == nullptr || !data->pstHeld2xx || SipUaSsmUasHolds2xx(*data)) return;
   const ua::OwnedSdu held = std::move(data->pstHeld2xx);
   Input input{Event::ConnectApp, data->ulHeld2xxTxnId, *held};
   const uint32_t result = SipUaSsmHandleMsgFromApmOrDlm(session, input);
@@ -168,6 +179,14 @@ uint32_t SipUaSsmUasHandlePrackFromDlm(SipUaSsmData& session, SipUaSsm1xxRelData
     return RunRel1xxMachine(kMachine, session, *record, Rel1xxEvent::Prack, input);
   }
 
+  // The PRACK of a 1xx that the 2xx did not wait for, which is no less acknowledged for coming late.
+  if (record == nullptr && rack->ulResponseNum == data.ulPassedRSeq && invite.iSequence == session.ulInviteCseqNo &&
+      invite.method.iMethodType == SipMethodType::Invite) {
+    data.ulPassedRSeq = kSipNullU32;
+    input.bDropMessage = true;
+    SipUaSsmDlmCreateAndSendResponse(session, input.ulTxnId, kLatePrackAnswer);
+    return kOk;
+  }
   const size_t position =
       record != nullptr ? static_cast<size_t>(record - data.astUasRec.data()) : data.astUasRec.size();
   UA_LOG_ERROR(session, "ulIter = %zu, pstRackHdr->cseqPart.iSequence = %u, iMethodType = %d, ulCseqNo = %u", position,
@@ -194,6 +213,19 @@ void SipUaSsmUas1xxRelReset(const SipUaSsmData& session, SipUaSsm1xxRelData& dat
   data.pstHeld2xx.reset();
   data.ulNextRSeq = kFirstRSeq;
   data.astUasRec.fill({});
+}
+
+bool SipUaSsmUasHolds2xx(SipUaSsm1xxRelData& data) {
+  if (HasRel1xxRecordIn(data.astUasRec, Rel1xxState::WaitPrackResponse)) return true;
+  return FindRel1xxRecord(data.astUasRec, IsWaitingForPrack) != nullptr && data.pstRel1xxMsg &&
+         CarriesSessionDescription(*data.pstRel1xxMsg);
+}
+
+void SipUaSsmUasPass2xx(const SipUaSsmData& session, SipUaSsm1xxRelData& data) {
+  const Rel1xxRecord* unacknowledged = FindRel1xxRecord(data.astUasRec, IsWaitingForPrack);
+  const uint32_t rseq = unacknowledged != nullptr ? unacknowledged->ulRSeq : kSipNullU32;
+  SipUaSsmUas1xxRelReset(session, data);
+  data.ulPassedRSeq = rseq;
 }
 
 void SipUaSsm1xxRelGroupTimeout(SipUaSsmData& session, Timer timer) {

@@ -66,7 +66,8 @@ bool CallerHasPendingPrack(SipUaSsmData& session) {
          });
 }
 
-// The 2xx to the INVITE waits while a PRACK is pending (RFC 3262 section 3), and goes once it has been answered.
+// The 2xx to the INVITE waits while a PRACK is pending for SDP (RFC 3262 section 3), and goes once it has been
+// answered.
 uint32_t Hold2xx(SipUaSsmData& session, SipUaSsm1xxRelData& data, Input& input) {
   input.bDropMessage = true;
   UA_REFUSE_IF(session, data.pstHeld2xx, kRel1xxRefused, "A 2xx for the invite waits already");
@@ -86,8 +87,9 @@ uint32_t HandleConnect(SipUaSsmData& session, Input& input) {
     if (supported) SipUaSsmSetOptionFlagIn1xxRelCb(session, kOwn, OptionUse::Supported);
     return kOk;
   }
-  if (CalleeHasPendingPrack(session)) return Hold2xx(session, *data, input);
-  return ResetCallee(session);
+  if (SipUaSsmUasHolds2xx(*data)) return Hold2xx(session, *data, input);
+  SipUaSsmUasPass2xx(session, *data);
+  return kOk;
 }
 
 uint32_t HandleReInviteFinal(SipUaSsmData& session, const Input& input) {
