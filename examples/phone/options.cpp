@@ -112,7 +112,7 @@ const Option kOptions[] = {
     {"--srtp-policy", "POLICY", "mandatory, or optional to take plain calls too", ReadSrtp},
     {"--codecs", "LIST", "audio codecs, comma-separated, the preferred first, of " kAudioCodecNames "; all by default",
      ReadCodecs},
-    {"--tick", "MS", "how often the sockets are read, from 1 to 10", ReadTick},
+    {"--tick", "MS", "the step of connects, TLS handshakes and waiting sends, from 1 to 10", ReadTick},
     {"--verbose", "", "writes the library's log to standard error", SetFlag<&Options::verbose>},
     {"--help", "", "prints this", SetFlag<&Options::help>},
 };

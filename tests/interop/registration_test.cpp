@@ -85,6 +85,18 @@ TEST(PhoneOverTls, DoesNotRegisterWithAServerThatItCannotTrust) {
   }
 }
 
+// The refusal of the first REGISTER comes back as an ICMP error, so the phone moves on to the next server long before
+// a server's silence would count.
+TEST(PhoneOverUdp, MovesOnAtOnceFromAServerThatDoesNotListen) {
+  constexpr auto kLongBeforeSilence = std::chrono::seconds(2);
+  const Kamailio server;
+  const std::string closed = "127.0.0.1:" + std::to_string(FreePort());
+  Phone phone({.servers = {closed, server.HostPort()}});
+  EXPECT_FALSE(phone.AwaitLine("registered " + server.HostPort(), kLongBeforeSilence).empty())
+      << phone.Output() << server.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 TEST(PhoneProgram, UnregistersOnCtrlCAndAtTheEndOfInput) {
   const Kamailio server;
   for (const bool interrupted : {true, false}) {

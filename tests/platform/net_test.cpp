@@ -76,30 +76,35 @@ TEST_F(Net, AnOversizeDatagramFailsTheReadAndTheNextOneArrivesWithItsSender) {
 }
 
 // The refusal of a datagram to a closed port waits in the error queue with that port, and does not fail the next
-// send to another one, which the waiting error would otherwise do.
+// send to another one, which the waiting error would otherwise do. IPv6 gives its errors by another option.
 TEST_F(Net, ADatagramToAClosedPortComesBackAsAnErrorOfThatPortAlone) {
-  const net::Socket sender = Open(net::kFamilyIpv4, net::kDatagram);
-  const net::Socket receiver = Open(net::kFamilyIpv4, net::kDatagram);
-  const net::Socket gone = Open(net::kFamilyIpv4, net::kDatagram);
-  BindAnyPort(sender);
-  const net::SockAddr open = BindAnyPort(receiver);
-  const net::SockAddr closed = BindAnyPort(gone);
-  net::Close(gone);
-  sockets_.pop_back();
+  for (const uint16_t family : {net::kFamilyIpv4, net::kFamilyIpv6}) {
+    if (family == net::kFamilyIpv6 && !HasIpv6()) continue;
+    SCOPED_TRACE(family);
+    const net::Socket sender = Open(family, net::kDatagram);
+    const net::Socket receiver = Open(family, net::kDatagram);
+    net::Socket gone = net::kNoSocket;
+    ASSERT_EQ(net::Open(family, net::kDatagram, 0, gone), 0);
+    BindAnyPort(sender, family);
+    const net::SockAddr open = BindAnyPort(receiver, family);
+    const net::SockAddr closed = BindAnyPort(gone, family);
+    net::Close(gone);
 
-  ASSERT_EQ(net::SendTo(sender, kByte, 0, closed, count_), 0);
-  const net::Readiness ready = Await(sender, {.bReadable = true});
-  EXPECT_TRUE(ready.bError);
-  EXPECT_EQ(net::SendTo(sender, kByte, 0, open, count_), 0);
-  EXPECT_EQ(count_, 1U);
+    ASSERT_EQ(net::SendTo(sender, kByte, 0, closed, count_), 0);
+    const net::Readiness ready = Await(sender, {.bReadable = true});
+    EXPECT_TRUE(ready.bError);
+    EXPECT_EQ(net::SendTo(sender, kByte, 0, open, count_), 0);
+    EXPECT_EQ(count_, 1U);
 
-  net::SockAddr refused;
-  int error = 0;
-  ASSERT_EQ(net::ReceiveError(sender, refused, error), 0);
-  EXPECT_EQ(error, ECONNREFUSED);
-  EXPECT_EQ(refused.usPort, closed.usPort);
-  EXPECT_EQ(net::ReceiveError(sender, refused, error), EAGAIN);
-  EXPECT_FALSE(Await(receiver, {.bReadable = true}).bError);
+    net::SockAddr refused;
+    int error = 0;
+    ASSERT_EQ(net::ReceiveError(sender, refused, error), 0);
+    EXPECT_EQ(error, ECONNREFUSED);
+    EXPECT_EQ(refused.usFamily, family);
+    EXPECT_EQ(refused.usPort, closed.usPort);
+    EXPECT_EQ(net::ReceiveError(sender, refused, error), EAGAIN);
+    EXPECT_FALSE(Await(receiver, {.bReadable = true}).bError);
+  }
 }
 
 TEST_F(Net, AnIpv6SocketLeavesIpv4AloneAndTakesTheTypeOfServiceAsItsTrafficClass) {

@@ -155,6 +155,18 @@ TEST_F(Receiving, AConnectedUdpLinkDeliversInEveryMode) {
   EXPECT_TRUE(WaitUntil([&] { return peer.Drain() == "back"; }));
 }
 
+// A connected datagram socket reads the refusal of its peer's port as a failed read, so the link goes down; only a
+// link without a peer of its own hands such errors to its user.
+TEST_F(Receiving, AConnectedUdpLinkGoesDownWhenItsPeerRefusesADatagram) {
+  Start();
+  RawSocket peer(Protocol::Udp);
+  const ZantSockAddr remote = peer.Address();
+  const Link link = OpenUdp(local, &remote);
+  peer.Close();
+  EXPECT_EQ(Send(link, "gone"), kSendDone);
+  EXPECT_TRUE(TickUntilEvent(link, Unestablish)) << Log();
+}
+
 TEST_F(Receiving, AnAnnouncedMessageWaitsUntilItIsPulled) {
   setup.framer = Framer::Convert;
   pullWhenAnnounced = false;

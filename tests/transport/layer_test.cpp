@@ -5,6 +5,7 @@
 #include "transport/layer/configuration.h"
 #include "transport/layer/context.h"
 #include "transport/layer/function_tables.h"
+#include "transport/layer/refused_requests.h"
 #include "transport/layer/send_result.h"
 #include "transport_fixture.h"
 
@@ -303,6 +304,31 @@ TEST_F(Layer, ASendThatCannotLeaveIsReportedOnce) {
     EXPECT_EQ(results[0].code, kTptFailSend);
   }
   EXPECT_FALSE(host.log.Contains("Timer name:"));
+}
+
+// A request whose datagram comes back as an ICMP error fails at once, and only that one: a request that went to
+// another port of the same host keeps its success, and a refusal that comes once the window has passed fails nothing.
+TEST_F(Layer, ARequestWhoseDatagramIsRefusedFailsAloneAndAtOnce) {
+  const auto send = [](const TptNwInfo& network, uint32_t id) {
+    const MsgRef msg = Decoded(Request());
+    return SipTptHiSendReqeustMsgReq(0, 0, id, 0, SipDsmMakeSdu(msg.get()), network, kSipTptReportResult, nullptr);
+  };
+  TptNwInfo closed = To(peer, kUdp);
+  closed.stDstAddr.iPort = FreePort();
+  ASSERT_EQ(send(To(peer, kUdp), 1), kSipOk);
+  ASSERT_EQ(send(closed, 2), kSipOk);
+  ASSERT_TRUE(AwaitResults(3));
+  Settle();
+  EXPECT_THAT(results, testing::UnorderedElementsAre(testing::FieldsAre(1U, kSent, testing::_, testing::_),
+                                                     testing::FieldsAre(2U, kSent, testing::_, testing::_),
+                                                     testing::FieldsAre(2U, kTptFailSend, testing::_, testing::_)));
+
+  results.clear();
+  ASSERT_EQ(send(To(peer, kUdp), 3), kSipOk);
+  ASSERT_TRUE(AwaitResults(1));
+  clock.Advance(5s);
+  SipTptLiDestinationRefusedInf(To(peer, kUdp).stDstAddr);
+  EXPECT_THAT(results, ElementsAre(testing::FieldsAre(3U, kSent, testing::_, testing::_)));
 }
 
 // A send that finds every block in use waits for one, and is refused only when the list of waiting sends is full too.

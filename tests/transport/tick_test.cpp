@@ -62,4 +62,20 @@ TEST_F(Tick, HandsOnADatagramWithoutWaitingForTheNextStep) {
   EXPECT_LT(delays[kRequests / 2], kStepMs / 2.0);
 }
 
+// A connect that the host's thread starts, and the request that waits for it, wake the sleeping socket thread: the
+// request leaves within a few steps, not when the thread's second of sleep is over.
+TEST_F(Tick, WakesForAConnectThatAnotherThreadStarts) {
+  constexpr int kConnects = 3;
+  constexpr auto kSleepingMs = 100ms;
+  constexpr auto kFewSteps = 400ms;
+  for (int i = 0; i < kConnects; ++i) {
+    ScriptedPeer server{[this] { host.Pump(); }};
+    std::this_thread::sleep_for(kSleepingMs);  // The thread has gone to sleep.
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(SendText(Request("TCP"), To(server, kTcp)), kSipOk);
+    ASSERT_TRUE(server.Receive("OPTIONS"));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, kFewSteps) << "connect " << i;
+  }
+}
+
 }  // namespace

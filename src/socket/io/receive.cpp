@@ -40,8 +40,9 @@ uint32_t DecryptedBytes(const ZantSocketInfo& link) {
   return count;
 }
 
-// Hands each ICMP error that waits on a datagram socket to the user, so that the request that met it fails at once
-// (RFC 3261 section 18.4). An error that stayed would fail the socket's next send, and make it look readable.
+// Hands each ICMP error that waits on a datagram socket without a peer of its own to the user, so that the request
+// that met it fails at once (RFC 3261 section 18.4). An error that stayed would fail the socket's next send, and make
+// it look readable. A connected socket's read fails with the error instead, which takes its link down.
 void ReportRefusedDatagrams(const ZantSocketInfo& link) {
   const auto refused = UserOf(link).sCallBack.pfZantDatagramRefusedCallBackFunc;
   net::SockAddr destination;
@@ -58,7 +59,7 @@ bool ZantJudgeRecving(const ZantSocketInfo& link) {
   if (link.ucBralSockMode == SocketMode::Asynchronous) return true;  // The message on the user's queue has said so.
   net::Readiness ready;
   if (!UsesEventReadiness()) ZantTliSelect(link.ulShrAssocId, {.bReadable = true}, ready);
-  if (ready.bError && link.ulTlProtocolType == Protocol::Udp) {
+  if (ready.bError && IsConnectionlessUdp(link)) {
     ReportRefusedDatagrams(link);
     ZantTliSelect(link.ulShrAssocId, {.bReadable = true}, ready);
   }

@@ -14,6 +14,7 @@
 #include "platform/util/immortal.h"
 #include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
+#include "platform/util/scope_guard.h"
 #include "platform/util/text.h"
 #include "socket/debug/control.h"
 #include "socket/link/tick_wait.h"
@@ -130,16 +131,19 @@ void RunDuePass(uint64_t& passStartMs) {
 // ready or another thread gives it work, and a datagram is handed on as it arrives.
 void ZantTickTaskAdapter() {
   ADPT_LOG_INFO("ZantTickTaskAdapter enter");
-  if (ZantTickWaitOpen() != kOk) ADPT_LOG_ERROR("the tick thread sleeps its steps without watching the sockets");
+  const ScopeGuard closeWait(ZantTickWaitClose);
+  if (OrOutOfMemory(kFailed, ZantTickWaitOpen) != kOk) {
+    ADPT_LOG_ERROR("the tick thread sleeps its steps without watching the sockets");
+  }
   uint64_t passStartMs = OsRealMs() - kPassMs;
   while (gTickRuns) {
     RunDuePass(passStartMs);
     RunsWithinMemory(ZantCheckSendRecvTickTask);
-    const bool counting = ZantTickWatchLinks();
+    // A walk that ran out of memory in a link lock may have passed over counted work: the step's pace holds.
+    const bool counting = OrOutOfMemory(true, ZantTickWatchLinks);
     const uint32_t stepMs = gDataStepMs;
     ZantTickWaitForLinks(counting ? stepMs : kIdleWaitMs, stepMs);
   }
-  ZantTickWaitClose();
   ADPT_LOG_WARNING("zant tick task stop run !");
   ADPT_LOG_WARNING("ZantTickTaskAdapter leave");
 }
