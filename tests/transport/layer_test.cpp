@@ -1,4 +1,6 @@
 // The transport layer over UDP: what goes up, what is answered, and how sends end.
+#include <algorithm>
+#include <deque>
 #include <map>
 
 #include "message/model/message_factory.h"
@@ -329,6 +331,25 @@ TEST_F(Layer, ARequestWhoseDatagramIsRefusedFailsAloneAndAtOnce) {
   clock.Advance(5s);
   SipTptLiDestinationRefusedInf(To(peer, kUdp).stDstAddr);
   EXPECT_THAT(results, ElementsAre(testing::FieldsAre(3U, kSent, testing::_, testing::_)));
+}
+
+// The refusal and the send's success reach the host's thread by two ways, in either order; the request fails once.
+TEST_F(Layer, ARefusedRequestFailsWhicheverReportComesFirst) {
+  TptNwInfo closed = To(peer, kUdp);
+  closed.stDstAddr.iPort = FreePort();
+  for (const bool reversed : {false, true}) {
+    results.clear();
+    const MsgRef msg = Decoded(Request());
+    ASSERT_EQ(SipTptHiSendReqeustMsgReq(0, 0, 1, 0, SipDsmMakeSdu(msg.get()), closed, kSipTptReportResult, nullptr),
+              kSipOk);
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 2; }));
+    std::deque<TestHost::Item> reports = host.TakeQueued();
+    if (reversed) std::ranges::reverse(reports);
+    for (TestHost::Item& report : reports) TestHost::HandBack(std::move(report));
+    Settle();
+    EXPECT_EQ(std::ranges::count(results, kTptFailSend, &Result::code), 1) << "reversed: " << reversed;
+    EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+  }
 }
 
 // A send that finds every block in use waits for one, and is refused only when the list of waiting sends is full too.
