@@ -78,24 +78,34 @@ SdpPduSetPtr DecodeSdp(std::string_view text) {
   return SdpPduSetPtr(set);
 }
 
-void EncodeSdp(SdpPduSet& set, std::string_view expected) {
+// Gives the length of the text, which `check` is shown.
+template <typename Check>
+uint16_t EncodeSdp(SdpPduSet& set, Check check) {
   char* text = nullptr;
   uint16_t length = 0;
-  Require(
-      SdpEncodePduSet(media::SdpInstance(), set, text, length) == kSdpOk && std::string_view(text, length) == expected,
-      "the body does not encode to the same");
+  Require(SdpEncodePduSet(media::SdpInstance(), set, text, length) == kSdpOk, "the body does not encode");
+  check(std::string_view(text, length));
   media::SdpMemFree(text);  // The library took it through its configuration.
+  return length;
+}
+
+void EncodeSdpAs(SdpPduSet& set, std::string_view expected) {
+  EncodeSdp(set, [&](std::string_view text) { Require(text == expected, "the body does not encode to the same"); });
 }
 
 Step SdpDecodeStep(const std::string& file) {
   media::SetSdpLenient(false);  // To be sure that every line is parsed.
-  EncodeSdp(*DecodeSdp(file), file);
+  EncodeSdpAs(*DecodeSdp(file), file);
   media::SetSdpLenient(true);
   return [file] { DecodeSdp(file); };
 }
 
 Step SdpEncodeStep(const std::string& file) {
-  return [file, set = std::shared_ptr<SdpPduSet>(DecodeSdp(file))] { EncodeSdp(*set, file); };
+  auto set = std::shared_ptr<SdpPduSet>(DecodeSdp(file));
+  EncodeSdpAs(*set, file);
+  return [set, length = file.size()] {
+    Require(EncodeSdp(*set, [](std::string_view) {}) == length, "the encoded length changed");
+  };
 }
 
 struct Operation {

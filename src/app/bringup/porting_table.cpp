@@ -28,7 +28,9 @@ constexpr SipComponent kDaemonComponents[] = {SipComponent::TransportDaemon, Sip
 // Started and joined on the host's thread.
 Immortal<std::list<OsThread>> gTasks;
 
-void* sipcfgSspMemAlloc(uint32_t, uint8_t, uint32_t size) { return ZELM_MemMallocSetNull(size); }
+// Not filled here: the stack's services zero every block that asks for it, and leave the rest, such as the text of a
+// message that is about to be written whole, as it comes.
+void* sipcfgSspMemAlloc(uint32_t, uint8_t, uint32_t size) { return ZELM_MemMallocD(size); }
 void* sipcfgSspMsgAlloc(uint32_t, uint32_t length) { return ZELM_MemMallocSetNull(length); }
 
 uint32_t sipcfgSspMemFree(uint32_t, void* block) {

@@ -93,14 +93,21 @@ void Writer::Fold() {
 
 // The encoder's own folds are left out of the check, so that a line that has them is not searched again for each
 // line end: what stands between them is checked instead, which fails just where the whole line would.
-void Writer::CheckLine(size_t start, bool mayFold) {
-  const bool folded = firstFold_ != kNoFold && firstFold_ >= start;
-  const bool unbroken = folded ? mayFold && !badFold_ && IsUnbroken({begin_ + start, begin_ + firstFold_}, mayFold) &&
-                                     IsUnbroken({begin_ + afterFold_, next_}, mayFold)
-                               : IsUnbroken({begin_ + start, next_}, mayFold);
+void Writer::CheckFoldedLine(size_t start, bool mayFold) {
+  const bool unbroken = firstFold_ >= start
+                            ? mayFold && !badFold_ && IsUnbroken({begin_ + start, begin_ + firstFold_}, mayFold) &&
+                                  IsUnbroken({begin_ + afterFold_, next_}, mayFold)
+                            : IsUnbroken({begin_ + start, next_}, mayFold);
   firstFold_ = kNoFold;
   badFold_ = false;
   if (!unbroken) Fail(kSipFailure);
+}
+
+// Most lines have no fold of ours, and are searched once, in place.
+void Writer::CheckLine(size_t start, bool mayFold) {
+  if (firstFold_ != kNoFold) return CheckFoldedLine(start, mayFold);
+  const std::string_view line(begin_ + start, next_);
+  if (MayHoldLineEnd(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);
 }
 
 }  // namespace encoder

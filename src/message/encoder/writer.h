@@ -118,6 +118,7 @@ class Writer {
 
   bool Reserve(size_t count) { return count <= static_cast<size_t>(end_ - next_) || Grow(count); }
   bool Grow(size_t count);
+  void CheckFoldedLine(size_t start, bool mayFold);
 
   // The room that a part may take, so that the parts of one Put are reserved at once.
   static constexpr size_t RoomFor(char) { return 1; }
