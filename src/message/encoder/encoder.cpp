@@ -34,7 +34,8 @@ bool IsStarContact(SipHdrId id, const void* value) {
 // Whole header lines, laid out as the options say.
 class LineWriter {
  public:
-  explicit LineWriter(const SipEncOptions& options) : options_(options), out_(options.ulMaxLineLen) {}
+  explicit LineWriter(const SipEncOptions& options, encoder::LineChecks checks = encoder::LineChecks::EachLine)
+      : options_(options), out_(options.ulMaxLineLen, checks) {}
 
   Writer& out() { return out_; }
 
@@ -190,8 +191,23 @@ uint32_t ToRefString(SipMemCp* memCp, const Writer& text, SipRefString*& out, co
   return kSipOk;
 }
 
+// Every line of the message but the empty one that ends its headers.
+void WriteLines(LineWriter& lines, const SipMsg& msg) {
+  WriteFirstLine(lines.out(), msg);
+  lines.SipEncSipHeaders(msg);
+  lines.ContentHeaders(msg.stMimeHdrs, SipSbGetStringBufferLen(msg.pMsgBody), msg.bRequest);
+}
+
+uint32_t EndMessage(SipMemCp* memCp, Writer& text, const SipMsg& msg, SipRefString*& out) {
+  text.FailAs(kSipEncEndNotWritten, [&] { text.Put("\r\n"); });
+  if (text.result() != kSipOk) SIP_BASE_LOG(Error, kLogEncodeFailed, "ulRetVal=%u", text.result());
+  return ToRefString(memCp, text, out, msg.pMsgBody);
+}
+
 }  // namespace
 
+// The lines are checked for line ends of their own once, as a whole: almost no message holds one, and one that does
+// is written again with each line checked as it ends, so that it fails, or keeps a fold, just where that line would.
 uint32_t SipEncSIPMsg(SipMemCp* memCp, const SipEncOptions& options, const SipMsg& msg, SipRefString*& out) {
   out = nullptr;
   if (memCp == nullptr) {
@@ -199,14 +215,12 @@ uint32_t SipEncSIPMsg(SipMemCp* memCp, const SipEncOptions& options, const SipMs
                  static_cast<void*>(memCp), static_cast<const void*>(&msg), static_cast<void*>(&out));
     return kSipEncBadArgument;
   }
-  LineWriter lines(options);
-  Writer& text = lines.out();
-  WriteFirstLine(text, msg);
-  lines.SipEncSipHeaders(msg);
-  lines.ContentHeaders(msg.stMimeHdrs, SipSbGetStringBufferLen(msg.pMsgBody), msg.bRequest);
-  text.FailAs(kSipEncEndNotWritten, [&] { text.Put("\r\n"); });
-  if (text.result() != kSipOk) SIP_BASE_LOG(Error, kLogEncodeFailed, "ulRetVal=%u", text.result());
-  return ToRefString(memCp, text, out, msg.pMsgBody);
+  LineWriter lines(options, encoder::LineChecks::AtTheEnd);
+  WriteLines(lines, msg);
+  if (lines.out().HoldsOnlyOwnLineEnds()) return EndMessage(memCp, lines.out(), msg, out);
+  LineWriter checked(options);
+  WriteLines(checked, msg);
+  return EndMessage(memCp, checked.out(), msg, out);
 }
 
 uint32_t SipEncSipHeader(const SipEncHdrOptions& options, SipHdrId id, const void* value, SipStringBuffer& buffer) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 
 #include "base/ref_string.h"
 
@@ -29,6 +30,47 @@ bool MayHoldLineEnd(std::string_view line) {
   }
   const auto halves = std::bit_cast<std::array<uint64_t, 2>>(least <= '\r');
   return (halves[0] | halves[1]) != 0;
+}
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The CRs and LFs in `text`, sixteen bytes at a time: each block adds one to each place of a tally that holds a line
+// end, and the tally is summed before a place of it can wrap.
+size_t CountLineEnds(std::string_view text) {
+  using Bytes [[gnu::vector_size(16)]] = uint8_t;
+  constexpr size_t kMostBlocksPerTally = UINT8_MAX;
+  if (text.size() < sizeof(Bytes)) return static_cast<size_t>(std::count_if(text.begin(), text.end(), IsLineEnd));
+  const auto lineEnds = [](const char* from) {
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return static_cast<Bytes>((bytes == '\r') | (bytes == '\n'));
+  };
+  const auto sum = [](Bytes tally) {
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FF;
+    constexpr uint64_t kEachShort = 0x0001000100010001;
+    constexpr int kTopShort = 48;
+    using Halves [[gnu::vector_size(16)]] = uint64_t;
+    const auto halves = reinterpret_cast<Halves>(tally);
+    const uint64_t shorts = (halves[0] & kLowBytes) + ((halves[0] >> CHAR_BIT) & kLowBytes) + (halves[1] & kLowBytes) +
+                            ((halves[1] >> CHAR_BIT) & kLowBytes);
+    return static_cast<size_t>((shorts * kEachShort) >> kTopShort);
+  };
+  const char* next = text.data();
+  const char* const last = text.data() + text.size() - sizeof(Bytes);
+  size_t count = 0;
+  for (size_t blocks = text.size() / sizeof(Bytes); blocks != 0;) {
+    const size_t these = std::min(blocks, kMostBlocksPerTally);
+    Bytes tally{};
+    for (const char* const end = next + these * sizeof(Bytes); next != end; next += sizeof(Bytes)) {
+      tally -= lineEnds(next);
+    }
+    count += sum(tally);
+    blocks -= these;
+  }
+  // The last block, less the bytes that the blocks before it counted.
+  constexpr Bytes kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const auto counted = static_cast<uint8_t>(next - last);
+  return count + sum(static_cast<Bytes>(-lineEnds(last) & static_cast<Bytes>(kPlaces >= counted)));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -82,6 +124,8 @@ void Writer::Padded(uint32_t value, uint32_t width) {
 }
 
 void Writer::Fold() {
+  ownLineEnds_ += kLineEndLength;
+  if (checks_ == LineChecks::AtTheEnd) return Put("\r\n ");
   if (firstFold_ == kNoFold) {
     firstFold_ = size();
   } else {
@@ -105,9 +149,12 @@ void Writer::CheckFoldedLine(size_t start, bool mayFold) {
 
 // Most lines have no fold of ours, and are searched once, in place.
 void Writer::CheckLine(size_t start, bool mayFold) {
+  if (checks_ == LineChecks::AtTheEnd) return;
   if (firstFold_ != kNoFold) return CheckFoldedLine(start, mayFold);
   const std::string_view line(begin_ + start, next_);
   if (MayHoldLineEnd(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);
 }
+
+bool Writer::HoldsOnlyOwnLineEnds() const { return CountLineEnds(text()) == ownLineEnds_; }
 
 }  // namespace encoder

@@ -15,9 +15,13 @@
 
 namespace encoder {
 
+// When the lines are looked at for line ends that are not the writer's own: as each ends, or once for the whole text.
+enum class LineChecks { EachLine, AtTheEnd };
+
 class Writer {
  public:
-  explicit Writer(uint32_t maxLineLength = UINT32_MAX) : maxLineLength_(maxLineLength) {}
+  explicit Writer(uint32_t maxLineLength = UINT32_MAX, LineChecks checks = LineChecks::EachLine)
+      : maxLineLength_(maxLineLength), checks_(checks) {}
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   ~Writer();
@@ -105,16 +109,22 @@ class Writer {
   void Fold();
 
   // Fails when the text from `start` on holds a line end that is not a fold, or any at all without `mayFold`. A line
-  // that holds a fold of Fold's ends with this check.
+  // that holds a fold of Fold's ends with this check. With LineChecks::AtTheEnd it does nothing.
   void CheckLine(size_t start, bool mayFold = true);
 
   void EndLine(size_t start, bool mayFold = true) {
     CheckLine(start, mayFold);
     Put("\r\n");
+    ownLineEnds_ += kLineEndLength;
   }
+
+  // Whether each CR and LF of the text is one that EndLine or Fold wrote. A text whose lines were left unchecked holds
+  // nothing that a check would refuse when this is so; when it is not, its lines must be written again, each checked.
+  bool HoldsOnlyOwnLineEnds() const;
 
  private:
   static constexpr size_t kInlineSize = 2048;
+  static constexpr size_t kLineEndLength = 2;
 
   bool Reserve(size_t count) { return count <= static_cast<size_t>(end_ - next_) || Grow(count); }
   bool Grow(size_t count);
@@ -139,6 +149,8 @@ class Writer {
   char* end_ = inline_ + kInlineSize;
   uint32_t result_ = kSipOk;
   uint32_t maxLineLength_;
+  LineChecks checks_;
+  size_t ownLineEnds_ = 0;  // The CRs and LFs that EndLine and Fold wrote.
   // The folds of Fold in the line being written. The text between them is checked as each is written, and the result
   // is kept for the line's check, so that a failure is still reported in its turn.
   static constexpr size_t kNoFold = SIZE_MAX;

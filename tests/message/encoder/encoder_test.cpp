@@ -181,6 +181,26 @@ TEST_F(Encoder, StoredTextCannotBeginAHeaderOfItsOwn) {
   }
 }
 
+// A stored CR is found wherever it falls in the message's text, whose length and so the place of its last bytes the
+// stored text sets, a text far longer than the writer's own room among them.
+TEST_F(Encoder, FindsAStoredLineEndAnywhereInAMessage) {
+  for (const size_t length : {1, 15, 16, 17, 33, 5000}) {
+    for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+      std::string text(length, 'c');
+      for (const bool spoiled : {false, true}) {
+        if (spoiled) text[at] = '\r';
+        DecodeHeaders("");
+        SipDsmCloneHdrToMsg<Replaces>(*msg, {.stCallId = {SipSmBorrow(text)}});
+        const std::string encoded = Encoded(*msg);
+        EXPECT_EQ(encoded == "1", spoiled) << length << " " << at;
+        if (!spoiled) {
+          EXPECT_THAT(encoded, HasSubstr("Replaces: " + text + "\r\n")) << length;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Encoder, NamesTheFieldThatIsOutOfRange) {
   const auto spoiled = [&]<SipHdrId Id>(std::integral_constant<SipHdrId, Id>, const char* text, auto spoil) {
     SipHdrValue<Id>& value = Value<Id>(text);
