@@ -11,7 +11,8 @@ endef
 .PHONY: help demo test test-threads test-narrow-tls fuzz release bench bench-peers soak format check-format lint clean
 
 help: ## Show this list
-	@sed -n 's/^\([a-z-]*\):.*## /\1\t/p' Makefile | expand -t 15
+	@awk -F ':.*## ' '/^[a-z-]+:.*## / {name[++n] = $$1; text[n] = $$2; if (length($$1) > width) width = length($$1)} \
+	  END {for (i = 1; i <= n; i++) printf "%-" width + 2 "s%s\n", name[i], text[i]}' Makefile
 
 demo: ## Show two example phones register, call, hold and hang up through a private registrar
 	@scripts/install-packages build peers

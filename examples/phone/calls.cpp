@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "media.h"
@@ -11,6 +13,23 @@
 namespace {
 
 constexpr uint32_t kDtmfMs = 160;
+
+// The statuses that our refusals send.
+struct Refusal {
+  SipRejectCause cause;
+  uint32_t status;
+};
+constexpr Refusal kRefusals[] = {{SIP_E_REJECT_BUSY, 486}, {SIP_E_REJECT_NOT_ACCEPTABLE, 488}};
+
+// RFC 3264 section 8.4: each side that holds takes away its own sending.
+constexpr uint32_t kDirections[2][2] = {
+    {SIP_E_MEDIA_DIR_SENDRECV, SIP_E_MEDIA_DIR_RECVONLY},  // We do not hold; the peer does not, or does.
+    {SIP_E_MEDIA_DIR_SENDONLY, SIP_E_MEDIA_DIR_INACTIVE},  // We hold.
+};
+
+// What we offer; an answer follows our own hold only, and the peer's offer does the rest.
+uint32_t OfferedDirection(bool holding, const Call& call) { return kDirections[holding][call.heldByPeer]; }
+uint32_t AnsweredDirection(const Call& call) { return kDirections[call.held][false]; }
 
 std::map<uint32_t, Call> calls;
 uint32_t lastAppId = 0;
@@ -34,8 +53,16 @@ uint32_t OnCallOver(uint32_t appId, uint32_t status, uint32_t) {
 uint32_t Refuse(Call call, SipRejectCause cause, SipReasonIndex reason) {
   if (call.state != Call::State::Offered) return SIP_E_ERR_WRONG_STATE;
   const uint32_t result = SIP_RejectConnection(call.id, cause, reason);
-  OnCallOver(call.appId, 0, reason);
+  const auto refusal = std::ranges::find(kRefusals, cause, &Refusal::cause);
+  OnCallOver(call.appId, result == SIP_E_OK && refusal != std::end(kRefusals) ? refusal->status : 0, reason);
   return result;
+}
+
+// Media that we cannot take is refused with 488.
+uint32_t RefuseMedia(Call& call, uint32_t fault) {
+  Refuse(call, SIP_E_REJECT_NOT_ACCEPTABLE,
+         fault == SIP_E_ERR_ENCRYPTION ? SIP_E_REASON_ENCRYPTION : SIP_E_REASON_NO_CODEC);
+  return fault;
 }
 
 uint32_t Reject(Call& call, const std::string&) { return Refuse(call, SIP_E_REJECT_BUSY, SIP_E_REASON_USER_BUSY); }
@@ -51,20 +78,26 @@ uint32_t HangUp(Call& call, const std::string&) {
 
 uint32_t Answer(Call& call, const std::string&) {
   if (call.state != Call::State::Offered) return SIP_E_ERR_WRONG_STATE;
-  if (const uint32_t result = SetMedia(call); result != SIP_E_OK) {
-    Refuse(call, SIP_E_REJECT_NOT_ACCEPTABLE,
-           result == SIP_E_ERR_ENCRYPTION ? SIP_E_REASON_ENCRYPTION : SIP_E_REASON_NO_CODEC);
-    return result;
-  }
+  if (const uint32_t result = SetMedia(call); result != SIP_E_OK) return RefuseMedia(call, result);
   call.state = Call::State::Answered;
   return SIP_AccpetConnection(call.appId, call.id);
 }
 
+// The call counts as held once the answer has come.
 template <SipModifyAim Aim>
 uint32_t Modify(Call& call, const std::string&) {
-  call.held = Aim == SIP_E_MODIFY_HOLD;
-  const uint32_t result = SetMedia(call);
-  return result == SIP_E_OK ? SIP_ModifyConnection(call.id, Aim) : result;
+  constexpr bool kHolding = Aim == SIP_E_MODIFY_HOLD;
+  if (const uint32_t result = SetMedia(call, OfferedDirection(kHolding, call)); result != SIP_E_OK) return result;
+  const uint32_t result = SIP_ModifyConnection(call.id, Aim);
+  call.modifying = result == SIP_E_OK;
+  call.holdWanted = kHolding;
+  return result;
+}
+
+uint32_t OnModifyResult(uint32_t appId, uint32_t result, uint32_t) {
+  Call* call = FindCall(appId);
+  if (call != nullptr && std::exchange(call->modifying, false) && result == SIP_E_OK) call->held = call->holdWanted;
+  return result == SIP_E_OK ? Say("modified") : Say("modify-failed %u", result);
 }
 
 uint32_t SendDigits(Call& call, const std::string& digits) {
@@ -81,25 +114,55 @@ uint32_t Dial(const std::string& target) {
   return PlaceCall(parameters);
 }
 
+// An offer that we could never answer is refused before it rings.
 uint32_t OnIncomingCall(const SipConnectionInfo* info) {
   Call& call = AddCall(info->ulConnectionId, Call::State::Offered);
   Say("incoming %s", info->aszRemoteNum);
   SIP_SynAppId(call.id, call.appId);
+  if (const uint32_t result = SetMedia(call); result != SIP_E_OK) {
+    RefuseMedia(call, result);
+    return SIP_E_OK;
+  }
   SIP_AlertConnection(call.id, call.appId, SIP_E_ALERTING_RINGING, nullptr);
   if (options.autoAnswer) Answer(call, {});
   return SIP_E_OK;
 }
 
+// A call that we have ended already stays ended.
 uint32_t OnConnected(uint32_t appId, const SipConnectionInfo*) {
-  if (Call* call = FindCall(appId)) call->state = Call::State::Answered;
+  Call* call = FindCall(appId);
+  if (call == nullptr) return SIP_E_OK;
+  call->state = Call::State::Answered;
   return Say("connected");
 }
 
-uint32_t OnModifyRequest(uint32_t appId, uint32_t, uint32_t, const SipConfParam*) {
-  const Call* call = FindCall(appId);
+uint32_t OnModifyRequest(uint32_t appId, uint32_t aim, uint32_t, const SipConfParam*) {
+  Call* call = FindCall(appId);
   if (call == nullptr) return SIP_E_FAILED;
-  if (SetMedia(*call) == SIP_E_OK) return SIP_AccpetModification(call->id);
+  if (aim == SIP_E_MODIFY_BE_HELD || aim == SIP_E_MODIFY_BE_RETRIEVED) call->heldByPeer = aim == SIP_E_MODIFY_BE_HELD;
+  if (SetMedia(*call, AnsweredDirection(*call)) == SIP_E_OK) return SIP_AccpetModification(call->id);
   return SIP_RejectModification(call->id, SIP_E_REJECT_NOT_ACCEPTABLE);
+}
+
+std::string_view FirstWord(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  return text.substr(0, text.find_first_of(" \r\n"));
+}
+
+// DTMF comes as application/dtmf-relay ("Signal=5" among other lines) or as application/dtmf ("5").
+uint32_t OnInfo(uint32_t, const SipInfoContentType* type, const char* body) {
+  constexpr std::string_view kSignal = "Signal=";
+  const std::string_view subtype = type->aszSubType;
+  std::string_view text = body != nullptr ? body : "";
+  if (subtype == "dtmf-relay") {
+    const size_t start = text.find(kSignal);
+    text = start != std::string_view::npos ? text.substr(start + kSignal.size()) : std::string_view();
+  } else if (subtype != "dtmf") {
+    return SIP_E_OK;
+  }
+  const std::string_view signal = FirstWord(text);
+  if (signal.empty()) return SIP_E_OK;
+  return Say("dtmf %.*s", static_cast<int>(signal.size()), signal.data());
 }
 
 void FillCallbacks(SipCallFnS& callbacks) {
@@ -107,9 +170,8 @@ void FillCallbacks(SipCallFnS& callbacks) {
   callbacks.pfnRemoteRing = [](uint32_t, const SipRingInfo*, const char*) { return Say("ringing"); };
   callbacks.pfnCallConnected = OnConnected;
   callbacks.pfnRemoteModifyRequest = OnModifyRequest;
-  callbacks.pfnModifyResult = [](uint32_t, uint32_t result, uint32_t) {
-    return result == SIP_E_OK ? Say("modified") : Say("modify-failed %u", result);
-  };
+  callbacks.pfnModifyResult = OnModifyResult;
+  callbacks.pfnInfoMediaNotice = OnInfo;
   callbacks.pfnCallOver = OnCallOver;
   FillMediaCallbacks(callbacks);
 }
@@ -143,7 +205,7 @@ const Feature kCallFeature = {
     FillCallbacks,
     kCommands,
     "incoming CALLER, ringing, connected, sending CODEC ADDRESS:PORT, encrypted, modified, modify-failed STATUS,\n"
-    "  ended STATUS",
+    "  dtmf DIGIT, ended STATUS",
     WindDown,
     IsIdle,
 };

@@ -9,7 +9,10 @@ struct Call {
   uint32_t appId;  // Ours, which every report carries.
   uint32_t id;     // The library's.
   State state;
-  bool held = false;
+  bool held = false;        // By us, as the last answer to our offers left it.
+  bool heldByPeer = false;  // As the peer's last offer said.
+  bool holdWanted = false;  // What our offer under way asks for.
+  bool modifying = false;   // Whether one is.
 };
 
 // Both give null when there is no such call.

@@ -63,7 +63,9 @@ void RegisterCallbacks() {
 
 // Returns what went wrong, or an empty text.
 std::string StartLibrary() {
-  if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) return "cannot read " + options.caFile;
+  for (const std::string* file : {&options.caFile, &options.certificateFile, &options.keyFile}) {
+    if (!file->empty() && access(file->c_str(), R_OK) != 0) return "cannot read " + *file;
+  }
   RegisterCallbacks();
   const auto config = std::make_unique<SipInitCfg>();
   Configure(*config);
@@ -75,6 +77,10 @@ std::string StartLibrary() {
 
   // SIP_Init resets these.
   if (!options.caFile.empty()) SIP_SetTlsRootCert(options.caFile.c_str());
+  if (!options.certificateFile.empty()) {
+    SIP_SetTlsServerCert(options.certificateFile.c_str());
+    SIP_SetTlsServerKeyCert(options.keyFile.c_str());
+  }
   SIP_SetSrtpEncryptType(options.srtp);
   if (options.tickMs != 0) SIP_SetZANTTICKTIME(options.tickMs);
   return {};

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kFirstRtpPort = 40000;
-constexpr uint32_t kPortPairs = 10000;
 constexpr uint32_t kDtmfPayloadType = 101;
 constexpr uint32_t kPacketMs = 20;
 constexpr uint16_t kOpusPayloadType = 111;
@@ -69,7 +67,7 @@ uint32_t GetMediaConfig(SipMediaCfg* config) {
 
 uint32_t GetLocalRtpPort(uint32_t appId, uint32_t medium, const SipcIpAddr*, uint16_t* rtpPort, uint16_t* rtcpPort) {
   if (medium == SIP_E_MEDIA_AUDIO) {
-    *rtpPort = kFirstRtpPort + appId % kPortPairs * 2;
+    *rtpPort = options.rtpPort + (appId - 1) % kRtpPortPairs * 2;
     *rtcpPort = *rtpPort + 1;
   }
   return SIP_E_OK;
@@ -138,8 +136,8 @@ SipLocalMediaCap& Capabilities() {
 
 }  // namespace
 
-uint32_t SetMedia(const Call& call) {
+uint32_t SetMedia(const Call& call, uint32_t direction) {
   SipLocalMediaCap& capabilities = Capabilities();
-  capabilities.astChanInfo[SIP_E_CHAN_AUDIO].enDir = call.held ? SIP_E_MEDIA_DIR_SENDONLY : SIP_E_MEDIA_DIR_SENDRECV;
+  capabilities.astChanInfo[SIP_E_CHAN_AUDIO].enDir = direction;
   return SIP_SetLocalCap(call.id, &capabilities, 0);
 }

@@ -12,5 +12,5 @@ bool IsAudioCodec(std::string_view name);
 
 void FillMediaCallbacks(SipCallFnS& callbacks);
 
-// Sets what the call offers next, or answers with. Returns a SipResult.
-uint32_t SetMedia(const Call& call);
+// Sets what the call offers next, or answers with, in that direction (SIP_E_MEDIA_DIR_). Returns a SipResult.
+uint32_t SetMedia(const Call& call, uint32_t direction = SIP_E_MEDIA_DIR_SENDRECV);

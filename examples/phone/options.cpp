@@ -1,6 +1,9 @@
 #include "options.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +18,11 @@ namespace {
 
 constexpr uint32_t kLifetimeSeconds = 300;
 constexpr uint32_t kRetrySeconds = 5;
+// Without --rtp-port, a phone takes the first free one of these ranges, from one that its process id chooses.
+constexpr uint32_t kFirstRtpPort = 40000;
+constexpr uint32_t kRtpRanges = 1000;
+constexpr uint32_t kLowestRtpPort = 1024;
+constexpr uint32_t kHighestRtpPort = UINT16_MAX + 1 - 2 * kRtpPortPairs;
 
 bool ReadHostPort(const std::string& text, SipHostPortCtx& host) {
   return SIP_ParseHostPort(text.c_str(), &host) == SIP_E_OK && host.usPort != 0;
@@ -58,6 +66,12 @@ bool SetFlag(const std::string&) {
   return options.*Field = true;
 }
 
+bool ReadRtpPort(const std::string& text) {
+  const uint32_t port = std::strtoul(text.c_str(), nullptr, 10);
+  options.rtpPort = port;
+  return port % 2 == 0 && port >= kLowestRtpPort && port <= kHighestRtpPort;
+}
+
 bool ReadSrtp(const std::string& text) {
   options.srtp = text == "mandatory" ? SIP_E_ENCRYPT_MANDATORY : SIP_E_ENCRYPT_OPTIONAL;
   return text == "mandatory" || text == "optional";
@@ -88,6 +102,11 @@ const Option kOptions[] = {
     {"--server", "HOST:PORT", "registers there at once; up to five, tried in order", ReadServer},
     {"--transport", "udp|tcp|tls", "how requests are sent; udp by default", ReadTransport},
     {"--ca", "FILE", "the root certificates that a TLS server must lead to", ReadText<&Options::caFile>},
+    {"--cert", "FILE", "the certificate chain that the phone shows to TLS peers, with --key",
+     ReadText<&Options::certificateFile>},
+    {"--key", "FILE", "the private key of that certificate", ReadText<&Options::keyFile>},
+    {"--rtp-port", "PORT", "the first of the even RTP ports that calls take; by default a free range of its own",
+     ReadRtpPort},
     {"--auto-answer", "", "answers every call", SetFlag<&Options::autoAnswer>},
     {"--srtp", "", "insists on SRTP keys in every call, as --srtp-policy mandatory", InsistOnSrtp},
     {"--srtp-policy", "POLICY", "mandatory, or optional to take plain calls too", ReadSrtp},
@@ -97,6 +116,24 @@ const Option kOptions[] = {
     {"--verbose", "", "writes the library's log to standard error", SetFlag<&Options::verbose>},
     {"--help", "", "prints this", SetFlag<&Options::help>},
 };
+
+// Holds the port for the phone's life, so that no other phone on the machine takes the range.
+bool Reserve(uint32_t port) {
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {}, .sin_zero = {}};
+  if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+  close(socket);
+  return false;
+}
+
+uint16_t ChooseRtpPort() {
+  for (uint32_t range = 0; range < kRtpRanges; ++range) {
+    const uint32_t port = kFirstRtpPort + (getpid() + range) % kRtpRanges * 2 * kRtpPortPairs;
+    if (Reserve(port)) return port;
+  }
+  return kFirstRtpPort;
+}
 
 void ConfigureAddress(SipLocalAddrCfg& local) {
   const uint8_t* address = options.listen.unHost.aucAddr;
@@ -121,8 +158,11 @@ std::string ReadOptions(const std::vector<std::string>& arguments) {
     if (!option->value.empty() && ++argument == arguments.end()) return option->name + " needs " + option->value;
     if (!option->read(*argument)) return "cannot use " + option->name + " " + *argument;
   }
-  if (options.help || (options.listen.usPort != 0 && !options.user.empty())) return {};
-  return "--listen and --user are required";
+  if (options.help) return {};
+  if (options.listen.usPort == 0 || options.user.empty()) return "--listen and --user are required";
+  if (options.certificateFile.empty() != options.keyFile.empty()) return "--cert and --key go together";
+  if (options.rtpPort == 0) options.rtpPort = ChooseRtpPort();
+  return {};
 }
 
 void PrintUsage() {

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+// Each call takes the next even RTP port of the phone's range, and the one after it for RTCP.
+constexpr uint16_t kRtpPortPairs = 10;
+
 struct Options {
   SipHostPortCtx listen{};
   std::string user;
   std::vector<SipServerEntry> servers;
   uint32_t transport = SIP_E_TRANSPORT_UDP;
   std::string caFile;
+  std::string certificateFile;  // With keyFile, what the phone shows to TLS peers.
+  std::string keyFile;
+  uint16_t rtpPort = 0;  // The range's first; 0 until the options have been read.
   uint32_t tickMs = 0;
   bool autoAnswer = false;
   uint32_t srtp = SIP_E_ENCRYPT_NONE;                                           // SIP_E_ENCRYPT_

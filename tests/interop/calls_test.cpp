@@ -138,11 +138,49 @@ TEST(UnansweredCallsWithBaresip, AreRejectedOrCancelledByEitherSide) {
       ASSERT_TRUE(phone.Says(phoneCalls ? "ringing" : "incoming")) << phone.Output() << baresip.Output();
       ASSERT_NE(baresip.AwaitEvent(phoneCalls ? "CALL_INCOMING" : "CALL_RINGING"), "") << baresip.Output();
       phoneEnds ? phone.WriteLine(phoneCalls ? "hangup" : "reject") : baresip.Command("hangup");
-      EXPECT_EQ(phone.AwaitLine("ended"), phoneEnds ? "ended 0" : phoneCalls ? "ended 486" : "ended 487");
+      const char* ended = phoneCalls ? (phoneEnds ? "ended 0" : "ended 486") : (phoneEnds ? "ended 486" : "ended 487");
+      EXPECT_EQ(phone.AwaitLine("ended"), ended);
       ASSERT_NE(baresip.AwaitEvent("CALL_CLOSED"), "") << baresip.Output();
     }
   }
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// Ends the TCP connections on that local port, as a peer's restart would, and tells whether `ss` could.
+bool CloseConnectionsOn(uint16_t port) {
+  const std::string ends = "( sport = :" + std::to_string(port) + " or dport = :" + std::to_string(port) + " )";
+  ChildProcess ss({"ss", "-K", "-t", "state", "established", ends});
+  return ss.AwaitExit() == 0 && ContainsText(ss.Output(), ":" + std::to_string(port));
+}
+
+// A direct call over TCP goes on after its connection has closed: each side reaches the other where it listens.
+TEST(DirectCallsWithBaresip, OutliveTheirTcpConnection) {
+  const Kamailio server;
+  Baresip baresip("2000", server, "");
+  Phone phone({.transport = "tcp"});
+  const auto outputs = [&] { return phone.Output() + "--\n" + baresip.Output(); };
+  for (const bool phoneEnds : {true, false}) {
+    SCOPED_TRACE(phoneEnds ? "the phone hangs up" : "baresip hangs up");
+    baresip.Command("dial", "sip:1000@127.0.0.1:" + std::to_string(phone.port) + ";transport=tcp");
+    ASSERT_TRUE(phone.Says("incoming")) << outputs();
+    ASSERT_TRUE(phone.Does("answer", "connected")) << outputs();
+    ASSERT_NE(baresip.AwaitEvent("CALL_ESTABLISHED"), "") << outputs();
+    if (!CloseConnectionsOn(phone.port)) GTEST_SKIP() << "ss cannot close sockets here (it needs sock_diag destroy)";
+
+    ASSERT_TRUE(phone.Does("hold", "modified")) << outputs();
+    baresip.Command("hold");
+    ASSERT_TRUE(phone.Says("modified")) << outputs();
+    ASSERT_TRUE(CloseConnectionsOn(phone.port));
+    if (phoneEnds) {
+      ASSERT_TRUE(phone.Does("hangup", "ended 0")) << outputs();
+    } else {
+      baresip.Command("hangup");
+      ASSERT_TRUE(phone.Says("ended 0")) << outputs();
+    }
+    ASSERT_NE(baresip.AwaitEvent("CALL_CLOSED"), "") << outputs();
+    EXPECT_THAT(baresip.Output(), Not(HasSubstr("Connection refused"))) << outputs();
+  }
+  EXPECT_EQ(phone.Quit(), 0) << outputs();
 }
 
 class TwoPhones : public testing::TestWithParam<std::string> {};

@@ -1,16 +1,24 @@
-// The example host calls SIPp without a server: to an address, to a name whose first targets refuse, and to a callee
-// that it then transfers.
+// The example host calls SIPp without a server: to an address, to a name whose first targets refuse or are closed, and
+// to a callee that it then transfers.
 
 #include <gmock/gmock.h>
+
+#include <chrono>
 
 #include "support/dns_server.h"
 #include "support/phone.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Each call is answered only when its From names our user, and is then hung up by us.
-void CallAndHangUp(Phone& phone, Sipp& callee, const std::string& target) {
+void CallAndHangUp(Phone& phone, Sipp& callee, const std::string& target, Clock::duration connectsWithin = {}) {
+  const Clock::time_point start = Clock::now();
   ASSERT_TRUE(phone.Does("call " + target, "connected")) << phone.Output() << callee.Output();
+  if (connectsWithin != Clock::duration{}) {
+    EXPECT_LT(Clock::now() - start, connectsWithin);
+  }
   ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
   EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
@@ -34,6 +42,20 @@ TEST(DirectCall, OverTcpReachesTheThirdTargetWhenTwoRefuse) {
   Sipp callee = Sipp::Server("answers_a_named_caller", port, true);
   Phone phone({.transport = "tcp"});
   CallAndHangUp(phone, callee, "bob@phones.example.test");
+}
+
+// RFC 3263 section 4.3 and RFC 3261 section 18.4: the ICMP error from a closed UDP port sends the call on at once,
+// not after timer B.
+TEST(DirectCall, OverUdpReachesTheSecondTargetAtOnceWhenTheFirstIsClosed) {
+  constexpr auto kAtOnce = std::chrono::seconds(2);
+  const uint16_t port = FreePort();
+  const std::string service = "_sip._udp.phones.example.test";
+  const DnsServer dns({DnsServer::Host("phones.example.test", "127.0.0.1"),
+                       DnsServer::Srv(service, "phones.example.test", FreePort(), 10),
+                       DnsServer::Srv(service, "phones.example.test", port, 20)});
+  Sipp callee = Sipp::Server("answers_a_named_caller", port, false);
+  Phone phone;
+  CallAndHangUp(phone, callee, "bob@phones.example.test", kAtOnce);
 }
 
 TEST(DirectCall, IsTransferredByACalleeWhoseAcceptanceHasNoContact) {

@@ -110,6 +110,11 @@ const OfferRow kRows[] = {
               "a=rtpmap:100 telephone-event/48000\r\na=rtpmap:101 telephone-event/8000\r\n",
      .present = {"a=rtpmap:96 opus/48000/2", "a=rtpmap:100 telephone-event/48000"},
      .absent = {"a=rtpmap:101", "telephone-event/8000"}},
+    {.name = "TelephoneEventsGoWithTheChosenCodecNotTheOfferedFirst",
+     .media = "m=audio 30000 RTP/AVP 18 96 100 101\r\na=rtpmap:96 opus/48000/2\r\n"
+              "a=rtpmap:100 telephone-event/48000\r\na=rtpmap:101 telephone-event/8000\r\n",
+     .present = {"m=audio 40", " RTP/AVP 96 100\r\n", "a=rtpmap:100 telephone-event/48000"},
+     .absent = {"a=rtpmap:101", "G729"}},
     {.name = "ManyCandidatesDoNotFailTheOffer",
      .media = "m=audio 30000 RTP/AVP 0\r\n" +
               Lines(120, "a=candidate:1 1 UDP 2130706431 127.0.0.1 30000 typ host generation ") +
@@ -185,7 +190,8 @@ class OfferAnswer : public testing::Test {
   }
 
   ScriptedPeer peer;
-  Phone phone{{.user = "service", .more = {"--auto-answer"}}};
+  // An accepted stream is answered on a port from 40000 on.
+  Phone phone{{.user = "service", .more = {"--auto-answer", "--rtp-port", "40000"}}};
 
  private:
   int calls_ = 0;
@@ -203,7 +209,7 @@ TEST_F(OfferAnswer, AnswersEachOfferAsAStandardPeerReadsIt) {
 }
 
 TEST_F(OfferAnswer, AnswersEachSecureOfferOnItsOwnProfile) {
-  Phone secure{{.user = "service", .more = {"--auto-answer", "--srtp-policy", "optional"}}};
+  Phone secure{{.user = "service", .more = {"--auto-answer", "--rtp-port", "40000", "--srtp-policy", "optional"}}};
   for (const OfferRow& row : kSecureRows) {
     SCOPED_TRACE(row.name);
     const std::string answer = Answer(OfferOf(row), secure.port);

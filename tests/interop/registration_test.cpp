@@ -38,12 +38,12 @@ TEST_P(PhoneWithKamailio, RegistersWithDigestAndUnregisters) {
   EXPECT_TRUE(phone.Says("unregistered"));
 }
 
-TEST_P(PhoneWithKamailio, AWrongPasswordEndsIn403) {
+TEST_P(PhoneWithKamailio, AWrongPasswordEndsInTheServersLastChallenge) {
   PhoneOptions options = Options();
   options.password = "not-this-one";
   options.more.emplace_back("--verbose");
   Phone phone(options);
-  EXPECT_TRUE(phone.Says("register-failed 403")) << phone.Output();
+  EXPECT_TRUE(phone.Says("register-failed 401")) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0);
   EXPECT_THAT(phone.Output(), testing::Not(HasSubstr(options.password)));
 }

@@ -10,7 +10,7 @@ namespace {
 
 TEST(SippThatInsistsOnASessionInterval, HasItOfferedInTheNextInvite) {
   const uint16_t port = FreePort();
-  Sipp sipp = Sipp::Server("insists_on_session_interval", port, false, 2);
+  Sipp sipp = Sipp::Server("insists_on_session_interval", port, false);
   Phone phone;
   ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected"))
       << phone.Output() << sipp.Output();

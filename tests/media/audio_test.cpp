@@ -35,6 +35,19 @@ TEST_F(Audio, AnswersWithTheCommonCodecOnThePeersPayloadTypes) {
   }
 }
 
+// RFC 4733 section 2.1: the telephone events go with the codec that is chosen, not with the one that the offer leads
+// with.
+TEST_F(Audio, AHostWithoutOpusAnswersTelephoneEventsAtTheClockOfItsOwnCodec) {
+  const std::string answer = Accept(Sdp("m=audio 5000 RTP/AVP 96 0 100 101\na=rtpmap:96 opus/48000/2\n"
+                                        "a=rtpmap:100 telephone-event/48000\na=rtpmap:101 telephone-event/8000\n"),
+                                    HostCaps().Pcmu().Dtmf());
+  EXPECT_THAT(LinesOf(answer, "m="), ElementsAre("m=audio 4000 RTP/AVP 0 101"));
+  EXPECT_THAT(LinesOf(answer, "a=rtpmap:101"), ElementsAre("a=rtpmap:101 telephone-event/8000"));
+  for (const uint32_t dir : {SIP_E_CHAN_DIR_TX, SIP_E_CHAN_DIR_RX}) {
+    EXPECT_EQ(Opened(SIP_E_MEDIA_AUDIO, dir).u.stAudio.ulDtmfPayloadType, 101u);
+  }
+}
+
 TEST_F(Audio, OffersEveryCodecInTheHostsOrder) {
   const std::string offer = call->Offer(HostCaps().AllAudio());
   EXPECT_THAT(LinesOf(offer, "m="),

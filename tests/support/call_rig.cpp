@@ -204,7 +204,9 @@ PeerMessage CallRig::PeerSends(TestCall& call, std::string_view method, const He
                                std::string_view body) {
   const std::string name(method);
   if (name != "ACK") ++call.peerSequence;
-  HeaderLines lines = {"Via: SIP/2.0/UDP " + library_.peer.HostPort() + ";branch=z9hG4bK-call" + Word(++serial_)};
+  const std::string transport = peerConnection < 0 ? "UDP" : "TCP";
+  HeaderLines lines = {"Via: SIP/2.0/" + transport + " " + library_.peer.HostPort() + ";branch=z9hG4bK-call" +
+                       Word(++serial_)};
   lines.insert(lines.end(), headers.begin(), headers.end());
   for (const std::string& line : {std::string("Max-Forwards: 70"), "From: " + call.peerEnd, "To: " + call.libraryEnd,
                                   "Call-ID: " + call.callId, "CSeq: " + Word(call.peerSequence) + " " + name}) {
@@ -214,7 +216,11 @@ PeerMessage CallRig::PeerSends(TestCall& call, std::string_view method, const He
   if (!body.empty()) AddUnlessGiven(lines, "Content-Type: application/sdp");
 
   const PeerMessage request{SipText(name + " " + call.target + " SIP/2.0", lines, body)};
-  library_.peer.SendUdp(library_.port, request.text);
+  if (peerConnection < 0) {
+    library_.peer.SendUdp(library_.port, request.text);
+  } else {
+    library_.peer.SendTcp(peerConnection, request.text);
+  }
   library_.Settle();
   return request;
 }

@@ -73,7 +73,7 @@ class MediaCall {
     block->stMediaCaps.pstBfcp = &bfcp;
     result = SDP_DecodeSdpMsg(body.data(), static_cast<uint32_t>(body.size()), kind, &list, block.get(),
                               SipChanPrefersSrtp(id));
-    if (result == SIP_E_OK) result = SipChanSetRemoteCap(id, block.get());
+    if (result == SIP_E_OK) result = SipChanSetRemoteCap(id, block.get(), SDP_RemoteTelephoneEvents(*list));
     return result;
   }
 };

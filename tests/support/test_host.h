@@ -45,6 +45,13 @@ class TestHost {
     SIP_RegSipCallFnS(&table_);
   }
 
+  // Empties a slot, as a host that lacks it.
+  template <auto Slot>
+  void Off() {
+    table_.*Slot = nullptr;
+    SIP_RegSipCallFnS(&table_);
+  }
+
   // Hands back everything queued, and what that queues in turn. Returns how many items that were.
   size_t Pump();
   // Pumps until the condition holds. Returns false when the limit ran out.

@@ -109,7 +109,9 @@ TEST_F(Resolution, ALiteralAddressIsItsOwnAndOnlyTarget) {
 
   EXPECT_EQ(ResolveAfresh("sip:" + peer.HostPort() + ";transport=tcp"), peer.HostPort() + "/stream");
   SendText(Request("TCP"), network);
-  EXPECT_EQ(peer.Receive().sourcePort, sentBy.iPort);
+  // The link leaves from a port of its own, while the sent-by names the one where we listen.
+  EXPECT_NE(peer.Receive().sourcePort, sentBy.iPort);
+  EXPECT_EQ(sentBy.iPort, port);
 }
 
 TEST_F(Resolution, ARegisteredLineGoesToItsServerAndADirectCallFollowsItsPeer) {

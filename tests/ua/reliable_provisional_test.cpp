@@ -1,6 +1,7 @@
 #include "ua/session_fixture.h"
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 namespace {
 
@@ -107,7 +108,6 @@ TEST_F(ReliableCallee, HoldsEverythingBackUntilThePrackIsAnswered) {
   const PeerMessage progress = peer.Receive("183");
   EXPECT_EQ(progress.Header("RSeq"), "1");
   EXPECT_EQ(AlertReliably(), 19u);
-  EXPECT_EQ(Connect(), kRel1xxRefused);
 
   uint32_t sequence = 1;
   for (const char* wrong : {"RAck: 2 1 INVITE", "RAck: 1 2 INVITE", "RAck: 1 1 UPDATE"}) {
@@ -116,7 +116,6 @@ TEST_F(ReliableCallee, HoldsEverythingBackUntilThePrackIsAnswered) {
   }
   PeerSendsInDialog(progress, "PRACK", ++sequence, {"RAck: 1 1 INVITE"});
   const Indication prack = Await(Slot::SsnRequestInd);
-  EXPECT_EQ(Connect(), kRel1xxRefused);
   ASSERT_EQ(SipUaSsnRequestRsp(kUa, offered.spConId, kOurId, prack.txnId, SipMethodType::Prack, Response(200)), kOk);
   EXPECT_TRUE(peer.Receive("200 PRACK"));
   clock.Advance(40s);
@@ -126,6 +125,34 @@ TEST_F(ReliableCallee, HoldsEverythingBackUntilThePrackIsAnswered) {
   EXPECT_EQ(peer.Receive("183").Header("RSeq"), "2");
   PeerCancels(invite);
   EXPECT_TRUE(peer.Receive("487 INVITE"));
+}
+
+// RFC 3262 section 3: the 2xx leaves once the PRACK has been answered, whether it came before or after the PRACK.
+TEST_F(ReliableCallee, HoldsItsAnswerBackUntilThePrackIsAnswered) {
+  for (const bool answersFirst : {true, false}) {
+    SCOPED_TRACE(answersFirst ? "answered before the PRACK" : "answered before the PRACK's answer");
+    BeInvited("Require: 100rel");
+    ASSERT_EQ(AlertReliably(), kOk);
+    const PeerMessage progress = peer.Receive("183");
+    if (answersFirst) {
+      EXPECT_EQ(Connect(), kOk);
+    }
+    PeerSendsInDialog(progress, "PRACK", 2, {"RAck: 1 1 INVITE"});
+    const Indication prack = Await(Slot::SsnRequestInd);
+    if (!answersFirst) {
+      EXPECT_EQ(Connect(), kOk);
+    }
+    EXPECT_EQ(Connect(), kRel1xxRefused) << "only one answer waits";
+    Sync();
+    EXPECT_THAT(peer.Received("200 INVITE"), IsEmpty());
+    ASSERT_EQ(SipUaSsnRequestRsp(kUa, offered.spConId, kOurId, prack.txnId, SipMethodType::Prack, Response(200)), kOk);
+    EXPECT_TRUE(peer.Receive("200 PRACK"));
+    EXPECT_TRUE(peer.Receive("200 INVITE"));
+    PeerSendsInDialog(progress, "BYE", 3);
+    EXPECT_EQ(SipUaReleaseSsnRsp(kUa, offered.spConId, kOurId, Await(Slot::ReleaseSsnInd).txnId, Response(200)), kOk);
+    EXPECT_TRUE(peer.Receive("200 BYE"));
+    peer.Forget();
+  }
 }
 
 TEST_F(ReliableCallee, SurvivesDeletionInsideThePrackIndication) {

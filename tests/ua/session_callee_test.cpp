@@ -1,3 +1,4 @@
+#include "ua/dialog/records.h"
 #include "ua/session/manager.h"
 #include "ua/session_fixture.h"
 
@@ -154,6 +155,23 @@ TEST_F(SessionCallee, RefusesAnInviteWhenEverySessionIsInUse) {
     EXPECT_EQ(SipUaRelComSsnReq(kUa, call.spConId, kOurId, Response(486)), kOk);
     EXPECT_TRUE(peer.Receive("486 INVITE"));
   }
+}
+
+TEST_F(SessionCallee, RefusesAnInviteWhenEveryDialogTransactionRecordIsInUse) {
+  SipPool<SipUaDlgTxnInfo>& records = SIP_UA_OBJ_LIST[kUa].pstDlmCxt->stTransactions;
+  std::vector<uint32_t> held;
+  for (uint32_t index = 0; records.Take(index) != nullptr;) held.push_back(index);
+
+  SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 0);
+  PeerSends("INVITE", {PeerContact()});
+  EXPECT_THAT(peer.Receive("500 INVITE"), HasWarning("Not enough Dialog transaction info resources to handle request"));
+  SetSoftConfig(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED, 1);
+  PeerSends("INVITE", {PeerContact()});
+  const PeerMessage refusal = peer.Receive("503 INVITE");
+  EXPECT_THAT(refusal, HasWarning("Not enough Dialog transaction info resources to handle request"));
+  EXPECT_EQ(refusal.Header("Retry-After"), "10");
+
+  for (const uint32_t index : held) records.Free(index);
 }
 
 TEST_F(SessionCallee, RefusesAnInviteThatTheApplicationCannotHear) {

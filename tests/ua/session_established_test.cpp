@@ -191,7 +191,9 @@ TEST_F(SessionEstablished, OurByeOutlastsGlareProgressAndAChallenge) {
   EXPECT_EQ(SipUaReleaseSsnReq(kUa, call.spConId, kOurId, kOurTxn, Request()), kOk);
   const PeerMessage bye = peer.Receive("BYE");
   PeerSendsInDialog(call.last, "BYE", 1);
-  EXPECT_THAT(peer.Receive("487 BYE"), HasWarning("Glare Bye condition encountered"));
+  const PeerMessage glare = peer.Receive("200 BYE");  // Both sides want the session over.
+  EXPECT_TRUE(glare);
+  EXPECT_EQ(glare.Header("Warning"), "");
 
   peer.Respond(bye, "100 Trying");
   peer.Respond(bye, "182 Queued");

@@ -122,9 +122,8 @@ struct SipDialogManager {
   uint32_t ulChanSession = kSipNoChannel;
   SipcSdpMediaList* pstSdpMediaList = nullptr;  // Destroyed with the channel session.
   uint32_t ulBandWidth = 0;
-  bool bMediaFailed = false;          // The call is released as soon as it has been acknowledged.
-  bool bClosing = false;              // The host has been asked to close the channels, and is just ending the call.
-  SipAppMsgPtr pstWaitingAcceptance;  // Our 200, until the PRACK of our reliable 1xx has been answered.
+  bool bMediaFailed = false;  // The call is released as soon as it has been acknowledged.
+  bool bClosing = false;      // The host has been asked to close the channels, and is just ending the call.
 
   // Modification.
   uint32_t ulModifyPurpose = SIP_E_MODIFY_GENERAL;  // SipModifyAim.

@@ -27,7 +27,9 @@ void AddParties(SipAppMsg& request, const SipManager& call) {
   if (call.stDialogManager.bAnonymous) {
     SipAddFrom(request, call.stAnonymousEnd);
   } else {
-    SipAddFromNTag(request, call.stAuthInfo.bChallenged ? call.aszFromTag : "", call.stLocalEnd);
+    // After a challenge or a 422 the INVITE is the same request again, From tag and all.
+    const bool repeats = call.stAuthInfo.bChallenged || call.stDialogManager.ulMinSE != 0;
+    SipAddFromNTag(request, repeats ? call.aszFromTag : "", call.stLocalEnd);
   }
   SipAddTo(request, call.stRemoteEnd);
   SipAddContact(request, call.stContactEnd);

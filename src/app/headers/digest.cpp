@@ -129,39 +129,46 @@ uint32_t NextNonceCount(SipAuthInfo& auth) {
   return ++*auth.pulNonceCount;
 }
 
-// The session variant is MD5(HA1:nonce:cnonce), which has the very shape of the host's H(A1).
-void ComputeHa1(uint32_t line, const std::string& user, const SipAuthInfo& auth, Hash& ha1) {
-  Password password;
-  FetchPassword(line, password);
+bool IsPasswordHashed(uint32_t line) {
   uint32_t isHashed = 0;
   HostService(&SipCallFnS::pfnIsPasswordHashed, line, &isHashed);
-
-  const std::string nonce = Unquoted(auth.strNonce);
-  const char* cnonce = *QopText(auth.enQop) != '\0' ? auth.strCnonce.c_str() : "";
-  if (isHashed != 0) {
-    CopyText(ha1.text, password.Terminated());
-  } else {
-    HostService(&SipCallFnS::pfnMd5Ha1, "md5", user.c_str(), Unquoted(auth.strRealm).c_str(), password.Terminated(),
-                nonce.c_str(), cnonce, ha1.text);
-  }
-  if (auth.bSessionAlgorithm) {
-    Hash plain = ha1;
-    HostService(&SipCallFnS::pfnMd5Ha1, "md5", plain.Terminated(), nonce.c_str(), cnonce, nonce.c_str(), cnonce,
-                ha1.text);
-  }
+  return isHashed != 0;
 }
 
+// The session variant is MD5(HA1:nonce:cnonce), which has the very shape of the host's H(A1). Returns false when a
+// slot of the host failed.
+bool ComputeHa1(uint32_t line, const std::string& user, const SipAuthInfo& auth, Hash& ha1) {
+  Password password;
+  FetchPassword(line, password);
+  const std::string nonce = Unquoted(auth.strNonce);
+  const char* cnonce = *QopText(auth.enQop) != '\0' ? auth.strCnonce.c_str() : "";
+  if (IsPasswordHashed(line)) {
+    CopyText(ha1.text, password.Terminated());
+  } else if (HostService(&SipCallFnS::pfnMd5Ha1, "md5", user.c_str(), Unquoted(auth.strRealm).c_str(),
+                         password.Terminated(), nonce.c_str(), cnonce, ha1.text) != kOk) {
+    return false;
+  }
+  if (!auth.bSessionAlgorithm) return true;
+  Hash plain = ha1;
+  return HostService(&SipCallFnS::pfnMd5Ha1, "md5", plain.Terminated(), nonce.c_str(), cnonce, nonce.c_str(), cnonce,
+                     ha1.text) == kOk;
+}
+
+// Empty when the host gave none.
 std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const SipAuthInfo& auth,
                                const std::string& nonceCount, SipMethodType method) {
   Hash ha1;
-  ComputeHa1(line, user, auth, ha1);
+  if (!ComputeHa1(line, user, auth, ha1)) return {};
   const char* qop = QopText(auth.enQop);
   const bool counted = *qop != '\0';
   Hash entity;
   Hash response;
-  HostService(&SipCallFnS::pfnMd5Response, ha1.Terminated(), Unquoted(auth.strNonce).c_str(),
-              counted ? nonceCount.c_str() : "", counted ? auth.strCnonce.c_str() : "", qop,
-              std::string(SipKeywordText(method)).c_str(), auth.strDigestUri.c_str(), entity.text, response.text);
+  if (HostService(&SipCallFnS::pfnMd5Response, ha1.Terminated(), Unquoted(auth.strNonce).c_str(),
+                  counted ? nonceCount.c_str() : "", counted ? auth.strCnonce.c_str() : "", qop,
+                  std::string(SipKeywordText(method)).c_str(), auth.strDigestUri.c_str(), entity.text,
+                  response.text) != kOk) {
+    return {};
+  }
   return response.Terminated();
 }
 
@@ -210,6 +217,13 @@ uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
   return kSipStatusForbidden;
 }
 
+bool SipCanAnswerChallenge(uint32_t line) {
+  if (HostSlot(&SipCallFnS::pfnGetPassword) == nullptr || HostSlot(&SipCallFnS::pfnMd5Response) == nullptr) {
+    return false;
+  }
+  return HostSlot(&SipCallFnS::pfnMd5Ha1) != nullptr || IsPasswordHashed(line);
+}
+
 void SipMngClearAuthInfo(SipManager& manager) { manager.stAuthInfo = {}; }
 
 // The count lives on until the challenge has been read, since it may repeat the nonce.
@@ -251,13 +265,18 @@ SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method
   const bool withPassword =
       method == SipMethodType::Register && manager.stSrvMnr.bPasswordOverTls != 0 && LeavesOverTls(manager);
 
+  const std::string response = SipMD5CalcResponse(line, user, auth, nonceCount, method);
+  if (response.empty()) {
+    APP_LOG_ERROR("the host gave no digest");
+    return nullptr;
+  }
+
   SipValueBuilder builder(memory);
   SipCredentialsList& list = builder.New<SipCredentialsList>();
   SipCredentials& credentials = builder.Item(list);
   credentials.iAuthScheme = SipAuthSchemeType::Digest;
   credentials.iIntegrityProtected = SipIntegrityProtected::Absent;
-  WriteDigest(builder, user, auth, nonceCount, SipMD5CalcResponse(line, user, auth, nonceCount, method),
-              credentials.stDigest);
+  WriteDigest(builder, user, auth, nonceCount, response, credentials.stDigest);
   if (withPassword) WritePassword(builder, line, credentials);
   if (!builder.Failed()) return &list;
   APP_LOG_ERROR("pstAppMsg->pstMemcp->fnAlloc fail!");

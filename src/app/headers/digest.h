@@ -15,10 +15,15 @@ uint32_t SipTakeChallenge(const SipMsg& response, SipManager& manager);
 void SipMngCreateAuthInfo(SipManager& manager);
 uint32_t SipGetAuthInfo(const SipMsg& response, SipManager& manager);
 
+// False when the host lacks the password or a digest slot that an answer to a challenge needs: a request with an
+// empty response would only be challenged again.
+bool SipCanAnswerChallenge(uint32_t line);
+
 // Forgets the challenge: the next request goes without credentials.
 void SipMngClearAuthInfo(SipManager& manager);
 
-// A value in the buffer memory, for the header that SipAuthorHeaderId names; null on failure.
+// A value in the buffer memory, for the header that SipAuthorHeaderId names; null on failure, also when the host's
+// slots gave no digest.
 SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, SipManager& manager);
 inline SipHdrId SipAuthorHeaderId(const SipManager& manager) {
   return manager.stAuthInfo.bFromProxy ? SipHdrId::ProxyAuthorization : SipHdrId::Authorization;

@@ -48,6 +48,7 @@ SipRegEvent ReadSuccess(SipManager& manager, const SipMsg& response) {
 
 SipRegEvent Fail(SipManager& manager, uint32_t retryAfter = 0) {
   SipMngClearAuthInfo(manager);
+  manager.ucChallengeCount = 0;
   manager.stRegisterManager.ulRestartCount = 0;
   manager.stRegisterManager.ulRetryAfter = retryAfter;
   return SipRegEvent::Failure;
@@ -76,7 +77,9 @@ SipRegEvent ReadRedirect(SipManager& manager, const SipMsg& response) {
   return SipRegEvent::Redirect;
 }
 
+// A host that cannot answer hears of the challenge at once.
 SipRegEvent ReadChallenge(SipManager& manager, const SipMsg& response) {
+  if (!SipCanAnswerChallenge(manager.Line())) return Fail(manager);
   KeepIdentity(manager, response);
   SipTakeChallenge(response, manager);
   return SipRegEvent::Challenge;
@@ -154,10 +157,11 @@ void ReportRegistered(SipManager& manager, const SipMsg& response) {
 
 uint32_t SipRegRspInd(SipManager& manager, SipMsg& response) {
   APP_LOG_INFO("SIPCREG id=0x%x, rsp status code=%d", manager.ulId, response.iStatusCode);
+  // The counted status chooses what to do; the host hears what the server said, also after too many challenges.
   const uint32_t status = SipGetStatusCode(response, manager);
-  const uint32_t result = EsmStateProc(manager, {.ulEvent = ReadResponse(manager, response, status),
-                                                 .pstMsg = &response,
-                                                 .ulStatus = SipMngGetTptFailStatusCode(manager.Transport(), status)});
+  const uint32_t sent = SipMngGetTptFailStatusCode(manager.Transport(), response.iStatusCode);
+  const uint32_t result = EsmStateProc(
+      manager, {.ulEvent = ReadResponse(manager, response, status), .pstMsg = &response, .ulStatus = sent});
   if (result == kOk) return kOk;
   APP_LOG_DEBUG("SipRegRspInd: EsmStateProc maybe judage not ok, iRet = %u", result);
   return kFailed;

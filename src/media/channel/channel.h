@@ -10,6 +10,9 @@
 #include <ucsip/media_channel.h>
 
 #include <cstdint>
+#include <span>
+
+#include "media/capability/sipc_caps.h"
 
 enum SipChanSdpState : uint8_t {
   SIPCHAN_E_SDPOASTATE_IDLE,
@@ -63,8 +66,9 @@ uint32_t SipChanSetLocalRtpIP(uint32_t chanId, const SipcIpAddr* addr);
 uint32_t SipChanSetLocalCap(uint32_t chanId, const SipLocalMediaCap* caps, uint32_t updateSrtp);
 // The same with the stored capabilities; SIP_E_ERR_NO_LOCAL_CAP when there are none.
 uint32_t SipChanResetLocalCap(uint32_t chanId);
-// The remote step, with a block from SDP_DecodeSdpMsg. Its BFCP record is copied.
-uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps);
+// The remote step, with a block from SDP_DecodeSdpMsg and the telephone events from SDP_RemoteTelephoneEvents. Its
+// BFCP record is copied.
+uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> events = {});
 
 // What SDP_EncodeSdpMsg is to write: the offer in S_OFFER, the answer in COMAREOK, else SIP_E_ERR_NO_CAPABILITY.
 // Here and in the other copies, `pstBfcp` stays the session's.

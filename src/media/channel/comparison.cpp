@@ -80,6 +80,22 @@ uint32_t CompareSets(const Side& remote, const Side& local, SipCapCmpRecord& rec
   return kOk;
 }
 
+// RFC 4733 section 2.1: telephone events run at the clock of the codec that is sent. The offer's order alone does not
+// tell which that is, so of the peer's events the one at its clock is taken, or else the one at 8000, or else the
+// reader's choice stays.
+void FollowChosenCodec(std::span<const SipcFmt> events, MediaAudioCap& common) {
+  SipCapOrder order = sipchanBuildAudioOrder(common);
+  sipchanSortOrder(order);
+  if (!(common.ulCodecs & SIP_D_AUDIO_DTMF) || !media::HasPreferred(order)) return;
+  for (const uint32_t clock : {order[0].pstAudio->ulClockRate, media::kNarrowbandClock}) {
+    const auto chosen = std::ranges::find(events, clock, &SipcFmt::ulClockRate);
+    if (chosen != events.end()) {
+      common.ulDtmfPayloadType = chosen->usPayloadType;
+      return;
+    }
+  }
+}
+
 void SipChanCmpDir(SipChanSession& session) {
   const SipCapBlock& local = session.stLocalCap;
   const SipCapBlock& remote = session.stRemoteCap;
@@ -166,6 +182,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
   const Side remote{session.stRemoteCap, session.stRemoteCap.stMediaCaps.stVideo,
                     session.stRemoteCap.stMediaCaps.stAux};
   SIP_TRY(CompareSets(remote, local, *record));
+  FollowChosenCodec(session.astRemoteEvents, record->stCommonSet.stAudio);
 
   SipChanCmpDir(session);
   SipChanGetCommDir(session, record->aulCommDir);

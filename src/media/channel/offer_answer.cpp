@@ -144,7 +144,7 @@ uint32_t SipChanResetLocalCap(uint32_t chanId) {
   return SipChanOnSetLocalCap(*session, false);
 }
 
-uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps) {
+uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> events) {
   const auto session = media::PeekSession(chanId);
   if (!session || !caps) {
     APP_LOG_ERROR("param is null!!");
@@ -154,6 +154,7 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps) {
   session->stRemoteCap = *caps;
   session->stRemoteCap.stMediaCaps.pstBfcp = ownBfcp;
   SipChanSetRmtBfcpCtrl(*session, caps->stMediaCaps.pstBfcp);
+  session->astRemoteEvents.assign(events.begin(), events.end());
 
   const uint32_t result = SipChanOnSetRemoteCap(*session);
   if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteSdp failed[%u]", result);

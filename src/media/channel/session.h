@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "host/callbacks.h"
 #include "host/log.h"
@@ -64,6 +65,7 @@ struct SipChanSession {
   SipBfcpParam stCommonBfcp;
 
   SipNoStdCap stCommNoStdCap;
+  std::vector<SipcFmt> astRemoteEvents;  // The telephone events of the peer's last SDP, each with its clock.
   media::OpenedChannel astTxChan[SIP_E_CHAN_BUTT];
   media::OpenedChannel astRxChan[SIP_E_CHAN_BUTT];
 

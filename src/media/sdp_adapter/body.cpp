@@ -1,5 +1,8 @@
 #include "media/sdp_adapter/body.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "media/capability/conversion.h"
 #include "media/capability/sipc_print.h"
 #include "media/log_failure.h"
@@ -44,6 +47,16 @@ uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, 
     caps->astChanInfo[chanKind].enDir = video->enDir;
   }
   return kOk;
+}
+
+std::vector<SipcFmt> SDP_RemoteTelephoneEvents(const SipcSdpMediaList& list) {
+  std::vector<SipcFmt> events;
+  const auto audio = std::ranges::find_if(
+      list.nodes, [](const SipcSdpMediaNode& node) { return node.ucChanType == SIP_E_CHAN_AUDIO && node.bHasCap; });
+  if (audio == list.nodes.end()) return events;
+  std::ranges::copy_if(audio->pRmtFmt, std::back_inserter(events),
+                       [](const SipcFmt& format) { return format.enCapId == SIPC_CAP_DTMF; });
+  return events;
 }
 
 uint32_t SDP_FreeSdpBody(char* body) {

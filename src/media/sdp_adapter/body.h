@@ -5,6 +5,9 @@
 #include <ucsip/media_caps.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "media/capability/sipc_caps.h"
 
 // The m= lines of a dialog, kept from each offer to its answer and on to the next offer. The call holds a pointer that
 // starts null, hands its address to the functions below, and destroys it when it ends.
@@ -31,6 +34,9 @@ uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaLi
 // line that our answer will take is read: `preferSrtp` comes from SipChanPrefersSrtp.
 uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, SipcSdpMediaList** list,
                           SipCapBlock* caps, bool preferSrtp = false);
+
+// The telephone events of the peer's audio line in the list, each with its clock, for SipChanSetRemoteCap.
+std::vector<SipcFmt> SDP_RemoteTelephoneEvents(const SipcSdpMediaList& list);
 
 // Both accept null and return 0.
 uint32_t SDP_FreeSdpBody(char* body);

@@ -92,6 +92,13 @@ uint32_t SipHllmGetLocalTarget(SipMemCp* memCp, SipRefString* asd, SipAddrSpec*&
   return SipDsmCloneUri(memCp, {SipUriScheme::Sip, &uri}, out) == kSipOk ? kSipOk : kSipNoMemory;
 }
 
+int32_t SipHllmGetReachablePort(const TptAddr& source) {
+  TptAddr server;
+  const bool listens = tptd::IsLinkOriented(source.enProtocol) &&
+                       hllm::FindLocalServer(source.enAddressType, source.enProtocol, server) && server.iPort > 0;
+  return listens ? server.iPort : source.iPort;
+}
+
 void SipHllmResetLocalServer(const SipLocalAddrCfg& config) {
   {
     const std::lock_guard lock(gMutex);

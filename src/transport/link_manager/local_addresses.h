@@ -16,6 +16,11 @@ uint32_t SipHllmGetLocalHost(SipMemCp* memCp, SipRefString* asd, SipHostPort*& o
 // A new SIP URI in `memCp` that is nothing but the ASD's address, without a port. kSipNoMemory also without an ASD.
 uint32_t SipHllmGetLocalTarget(SipMemCp* memCp, SipRefString* asd, SipAddrSpec*& out);
 
+// The port that peers reach us at, for the Via sent-by and the Contact of a request that leaves from `source`: over
+// a link-oriented transport the port where we listen, since each link leaves from a port of its own and is gone with
+// it (RFC 3261 section 18.2.2); otherwise the source port itself.
+int32_t SipHllmGetReachablePort(const TptAddr& source);
+
 // Applies new local addresses and a new port range, and deletes every link.
 void SipHllmResetLocalServer(const SipLocalAddrCfg& config);
 

@@ -57,9 +57,13 @@ bool IsComplete(const TptAddr& address) {
 
 bool RunsUnregistered(const SipAsdInfo* asd) { return asd != nullptr && asd->ulDialogFlag != 0; }
 
-// A call without registration follows its peer's Contact.
+// A call without registration follows its peer's Contact: its address, its port where it names one, and its
+// transport (RFC 3261 section 12.2.1.1). The port that a request came from is no place to send to.
 bool HasTargetChanged(const Host& host, const TptNwInfo& network, const SipAsdInfo* asd) {
-  return RunsUnregistered(asd) && !host.IsName() && !SipDsmIsIpAddrEqual(network.stDstAddr, host.stAddr);
+  if (!RunsUnregistered(asd) || host.IsName()) return false;
+  const TptAddr& used = network.stDstAddr;
+  const bool otherPort = host.stAddr.iPort > 0 && host.stAddr.iPort != used.iPort;
+  return otherPort || host.stAddr.enProtocol != used.enProtocol || !SipDsmIsIpAddrEqual(used, host.stAddr);
 }
 
 void FillPort(Host& host, int32_t portInUse) {
@@ -75,7 +79,7 @@ void FillPort(Host& host, int32_t portInUse) {
 }
 
 void FillSendByPort(const TptNwInfo& network, SipHllmAuxData& aux) {
-  const int32_t port = network.stSrcAddr.iPort;
+  const int32_t port = SipHllmGetReachablePort(network.stSrcAddr);
   if (aux.pstSentBy != nullptr) aux.pstSentBy->iPort = port;
   const SipAddrSpec* target = aux.pstLocalTarget;
   if (target == nullptr || target->AsSipUri() == nullptr) return;
@@ -92,7 +96,7 @@ void FillSourcePort(TptNwInfo& network, const SipAsdInfo* asd, bool verifyTls) {
     SipTptDGetTCPLocalPort(source, network.stDstAddr, nullptr, verifyTls);
   }
   if (asd != nullptr && gUpdateContactPort != nullptr) {
-    gUpdateContactPort(asd->ulManagerId, static_cast<uint16_t>(source.iPort));
+    gUpdateContactPort(asd->ulManagerId, static_cast<uint16_t>(SipHllmGetReachablePort(source)));
   }
 }
 

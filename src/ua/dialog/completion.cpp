@@ -4,6 +4,7 @@
 #include "message/model/equality.h"
 #include "message/model/header_operations.h"
 #include "message/model/message_factory.h"
+#include "transport/link_manager/local_addresses.h"
 #include "ua/core/headers.h"
 #include "ua/core/log.h"
 #include "ua/core/result.h"
@@ -70,9 +71,11 @@ uint32_t SipUaUtilFillViaWithHllmData(const SipUaObj& ua, const SipHostPort* sen
                                       SipVia& via, const SipUaDlgCb* dialog) {
   SipMsg& request = *sdu.pstSipMsg;
   if (via.stSentBy.stHost.iHostType == SipHostType::None) {
+    TptAddr reachable = source;
+    reachable.iPort = SipHllmGetReachablePort(source);
     UA_TRY_AS(ua, kSentByFailed,
               sentBy != nullptr ? SipDsmCopyHostPort(request.pMemCp, *sentBy, via.stSentBy)
-                                : SipDsmCopyTptAddrToHostPort(source, via.stSentBy));
+                                : SipDsmCopyTptAddrToHostPort(reachable, via.stSentBy));
   }
   UA_TRY_AS(ua, kBranchFailed, SetBranch(request, dialog, via.strBranch));
   via.transport = {source.enProtocol};

@@ -34,6 +34,7 @@ constexpr ErrorAnswer kNoFreeDialog = Answer(kSipStatusServerInternalError, Warn
 constexpr ErrorAnswer kOverloaded = Answer(kSipStatusServiceUnavailable, Warning::NoDialogResources, 140);
 constexpr ErrorAnswer kDialogNotMade = Answer(kSipStatusServerInternalError, Warning::DialogCreateFailed, 150);
 constexpr ErrorAnswer kNoFreeRecord = Answer(kSipStatusServerInternalError, Warning::NoDialogTxnResources, 160);
+constexpr ErrorAnswer kNoRecordsLeft = Answer(kSipStatusServiceUnavailable, Warning::NoDialogTxnResources, 280);
 constexpr ErrorAnswer kRecordNotMade = Answer(kSipStatusServerInternalError, Warning::DialogTxnCreateFailed, 170);
 constexpr ErrorAnswer kUserFailed = Answer(kSipStatusServerInternalError, Warning::DialogUserFailed, 180);
 constexpr ErrorAnswer kUnexpected = Answer(kSipStatusServerInternalError, Warning::UnexpectedMessage, 190);
@@ -45,6 +46,11 @@ constexpr ErrorAnswer kCloneFailed = Answer(kSipStatusCallDoesNotExist, Warning:
 constexpr ErrorAnswer kStrangeHalfMatch = Answer(kSipStatusCallDoesNotExist, Warning::NeitherCloneNorSpiral, 250);
 constexpr ErrorAnswer kNoMatch = Answer(kSipStatusCallDoesNotExist, Warning::NoDialogMatch, 260);
 constexpr Site kRefusedDialogSite{kLogFileId, 270};
+
+// With the soft setting, a pool that has run out tells the peer to come back later (RFC 3261 section 21.5.4).
+const ErrorAnswer& WhenExhausted(const ErrorAnswer& overloaded, const ErrorAnswer& failed) {
+  return SipSoftConfigValue(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED) != 0 ? overloaded : failed;
+}
 
 constexpr ErrorAnswer WithError(ErrorAnswer answer, uint32_t error) {
   answer.stDiagnostic.ulError = error;
@@ -95,7 +101,8 @@ SipUaDlgTxnInfo* TakeOver(SipUaDlgCb& dialog, const Request& request) {
   SipUaDlgTxnInfo* record = nullptr;
   const DialogUserType user = SipUaDlmReqGetReqOriginator(dialog, request.method);
   if (const uint32_t result = SipUaMpmDlmReqCreateDlgTxnInfo(dialog, user, request.txn, request.sdu, record)) {
-    request.Refuse(WithError(result == kDlmExhausted ? kNoFreeRecord : kRecordNotMade, result));
+    const ErrorAnswer& answer = result == kDlmExhausted ? WhenExhausted(kNoRecordsLeft, kNoFreeRecord) : kRecordNotMade;
+    request.Refuse(WithError(answer, result));
   }
   return record;
 }
@@ -107,9 +114,8 @@ SipUaDlgCb* OpenDialog(const Request& request, SipUaDlgCb* older) {
   const uint32_t result = SipUaDlmCreateDialog(request.ua, request.sdu, *CreatorOf(request.method), CallerType::Network,
                                                older == nullptr, dialog);
   if (result != kOk) {
-    const ErrorAnswer& exhausted =
-        SipSoftConfigValue(SIP_SOFT_CONFIG_503_WHEN_EXHAUSTED) != 0 ? kOverloaded : kNoFreeDialog;
-    request.Refuse(WithError(result == kDlmExhausted ? exhausted : kDialogNotMade, result));
+    const ErrorAnswer& answer = result == kDlmExhausted ? WhenExhausted(kOverloaded, kNoFreeDialog) : kDialogNotMade;
+    request.Refuse(WithError(answer, result));
     return nullptr;
   }
   if (older != nullptr) SipUaDlmAddDlgToSpiralChain(*older, *dialog);

@@ -29,11 +29,12 @@ constexpr ErrorAnswer kNotSent{kSipStatusServerInternalError, Warning::DialogInt
 constexpr ErrorAnswer kCancelled{kSipStatusServerInternalError, Warning::DeletionPendingOnHllm, {{kLogFileId, 110}}};
 constexpr ErrorAnswer kNotResolved{kSipStatusTemporarilyUnavailable, Warning::HllmQueryFailed, {{kLogFileId, 120}}};
 
-// The peer reaches us at the port that our requests leave from.
+// The peer reaches us where we listen, or over UDP at the port that our requests leave from.
 void TakeLocalPort(SipUaDlgCb& dialog) {
   const SipAddrSpec& uri = dialog.stLocalTarget.uri;
   const bool isSip = uri.iURISchemeType == SipUriScheme::Sip || uri.iURISchemeType == SipUriScheme::Sips;
-  if (isSip && dialog.stNwInfo.stSrcAddr.iPort > 0) uri.AsSipUri()->stHostPort.iPort = dialog.stNwInfo.stSrcAddr.iPort;
+  const int32_t port = SipHllmGetReachablePort(dialog.stNwInfo.stSrcAddr);
+  if (isSip && port > 0) uri.AsSipUri()->stHostPort.iPort = port;
 }
 
 void ForgetLink(TptNwInfo& network) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "message/model/message.h"
+#include "ua/core/sdu.h"
 
 namespace ua::ssm {
 
@@ -57,6 +58,8 @@ struct SipUaSsm1xxRelData {
   uint32_t ulRetransInterval = kSipNullU32;
   MsgRef pstRel1xxMsg;  // Awaits its PRACK.
   ua::ssm::Rel1xxRecords astUasRec;
+  ua::OwnedSdu pstHeld2xx;  // The application's 2xx to the INVITE, which waits for the PRACK exchange to end.
+  uint32_t ulHeld2xxTxnId = kSipNullU32;
 
   // As caller.
   uint32_t ulLastRSeqRecvd = kSipNullU32;

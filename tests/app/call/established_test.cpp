@@ -169,6 +169,36 @@ TEST_F(Established, IsFreedWhenItsByeGetsNoAnswer) {
   ExpectNothingLeft();
 }
 
+// The re-INVITE asks for reliable provisional responses as the first INVITE does, and acknowledges them, each
+// INVITE's numbered afresh.
+TEST_F(Established, AcknowledgesAReliableResponseToItsReInvite) {
+  call = Dial();
+  PeerAnswers(call, "183 Session Progress", {"Require: 100rel", "RSeq: 7"}, PeerSdp());
+  PeerResponds(Sent("PRACK"), "200 OK");
+  PeerAnswers(call, "200 OK");
+  EXPECT_TRUE(Sent("ACK"));
+  events.clear();
+
+  PeerMessage hold = Hold();
+  EXPECT_THAT(hold.Header("Supported"), HasSubstr("100rel"));
+  PeerResponds(hold, "183 Session Progress", {"Require: 100rel", "RSeq: 40"});
+  const PeerMessage prack = Sent("PRACK");
+  ASSERT_TRUE(prack) << "no PRACK came";
+  EXPECT_EQ(prack.Header("RAck"), "40 " + hold.Header("CSeq"));
+  PeerResponds(prack, "200 OK");
+  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+  EXPECT_TRUE(Sent("ACK"));
+  EXPECT_THAT(events, ElementsAre("modified " + std::to_string(call.appId) + " 0 1"));
+}
+
+TEST_F(Established, LeavesOut100relWhereTheLineLacksIt) {
+  config->astSgnInfo[0].ulFeatures &= ~SIP_D_SUPPORT_100REL;
+  Restart();
+  call = PlaceCall();
+  EXPECT_THAT(call.invite.Header("Supported"), Not(HasSubstr("100rel")));
+  EXPECT_THAT(Hold().Header("Supported"), Not(HasSubstr("100rel")));
+}
+
 TEST_F(Established, TellsEveryPeerWhenItsLineShutsDown) {
   const TestCall active = PlaceCall();
   TestCall ringing = Dial();

@@ -82,7 +82,12 @@ TEST_F(Caller, RaisesTheSessionIntervalAfter422) {
   TestCall call = Dial();
   EXPECT_EQ(call.invite.Header("Session-Expires"), "120;refresher=uac");
   PeerAnswers(call, "422 Session Interval Too Small", {"Min-SE: 1800"});
-  EXPECT_EQ(Sent("INVITE").Header("Session-Expires"), "1800;refresher=uac");
+  const PeerMessage retry = Sent("INVITE");
+  EXPECT_EQ(retry.Header("Session-Expires"), "1800;refresher=uac");
+  // The same request again (RFC 3261 section 8.1.3.5), which a callee does not take for a new call.
+  EXPECT_EQ(retry.Header("Call-ID"), call.invite.Header("Call-ID"));
+  EXPECT_EQ(ParameterOf(retry.Header("From"), "tag"), ParameterOf(call.invite.Header("From"), "tag"));
+  EXPECT_EQ(retry.Sequence(), call.invite.Sequence() + 1);
 }
 
 TEST_F(Caller, TellsWhyTheCallFailed) {

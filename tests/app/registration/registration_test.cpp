@@ -75,12 +75,45 @@ TEST_F(Registration, GivesUpOnTheFifthChallengeWithoutShowingThePassword) {
     EXPECT_FALSE(ContainsText(Answer(peer, "401 Unauthorized", {Challenge()}).text, kLinePassword));
   }
   EXPECT_FALSE(Arrived(peer));
-  EXPECT_THAT(TakeReports(), ElementsAre("result 403"));
+  EXPECT_THAT(TakeReports(), ElementsAre("result 401"));
   EXPECT_FALSE(host.log.Contains(kLinePassword));
 
   const PeerMessage retry = ArrivesAfter(30s, peer);
   EXPECT_EQ(retry.Sequence(), 6U);
   EXPECT_EQ(retry.Header("Authorization"), "");
+}
+
+// A host without what a digest takes hears the server's challenge at once, and no empty digest goes out.
+struct LackingHost {
+  const char* name;
+  void (*lack)(TestHost& host);
+
+  friend void PrintTo(const LackingHost& host, std::ostream* out) { *out << host.name; }
+};
+
+class HostWithoutDigest : public RegistrationTest, public testing::WithParamInterface<LackingHost> {};
+
+TEST_P(HostWithoutDigest, HearsTheChallengeAtOnce) {
+  GetParam().lack(host);
+  Begin();
+  Answer(peer, "401 Unauthorized", {Challenge()});
+  EXPECT_FALSE(Arrived(peer));
+  EXPECT_THAT(TakeReports(), ElementsAre("result 401"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, HostWithoutDigest,
+    testing::Values(LackingHost{"NoPassword", [](TestHost& host) { host.Off<&SipCallFnS::pfnGetPassword>(); }},
+                    LackingHost{"NoDigest", [](TestHost& host) { host.Off<&SipCallFnS::pfnMd5Response>(); }},
+                    LackingHost{"NoFirstHash", [](TestHost& host) { host.Off<&SipCallFnS::pfnMd5Ha1>(); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Registration, SendsNoDigestThatTheHostFailedToMake) {
+  host.On<&SipCallFnS::pfnMd5Response>([](auto...) { return SIP_E_FAILED; });
+  Begin();
+  Answer(peer, "401 Unauthorized", {Challenge()});
+  EXPECT_FALSE(Arrived(peer));
+  EXPECT_THAT(TakeReports(), ElementsAre("result " + std::to_string(SIP_E_REG_RESULT_NOT_SENT)));
 }
 
 TEST_F(Registration, RaisesItsLifetimeWhenToldTo) {

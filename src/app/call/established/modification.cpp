@@ -7,6 +7,8 @@
 #include "app/call/media/channels.h"
 #include "app/call/media/sdp.h"
 #include "app/call/messages.h"
+#include "app/call/outgoing/invite.h"
+#include "app/call/outgoing/prack.h"
 #include "app/call/outgoing/responses.h"
 #include "app/call/reports/reports.h"
 #include "app/core/current_server.h"
@@ -117,7 +119,10 @@ uint32_t SipDiaModificationRspInd(SipManager& call, uint32_t txnId, SipMsg& resp
     return EsmStateProc(call, {SipDiaEvent::FailInd, &response, SipMngGetTptFailStatusCode(call.Transport(), status)});
   }
   SipDiaReciveSdpProc(call, response);
-  if (SipIsProvisional(response.iStatusCode)) return kOk;
+  if (SipIsProvisional(response.iStatusCode)) {
+    SipSendPrack(call, response);
+    return kOk;
+  }
   if (SipDiaOfferFailed(call)) APP_LOG_ERROR("SIP_D_GET_SDP_STATE %u", Number(SipDiaSdpState(call)));
   return SipDiaFeed(id, {SipDiaEvent::SuccInd, &response});
 }
@@ -147,8 +152,7 @@ uint32_t SipCallEsmEntryMdfyerReq(SipManager& call, const EsmPkt&) {
   if (!reInvite) return SIP_E_ERR_NO_MEMORY;
   SipAddAuthInfo(*reInvite, SipMethodType::Invite, call);
   SipDiaSendSdpProc(call, *reInvite);
-  constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
-  SipAddSupported1(*reInvite, kTags);
+  SipDiaAddInviteSupport(*reInvite, call);
   SipAddContact(*reInvite, call.stContactEnd);
   if (dialog.ucIsSCA) SipDiaAddAppearance(*reInvite, call);
   APP_LOG_INFO(

@@ -21,7 +21,6 @@
 #include "platform/util/result.h"
 #include "ua/api/connections.h"
 #include "ua/api/sessions.h"
-#include "ua/core/result.h"
 
 namespace {
 
@@ -53,15 +52,10 @@ uint32_t OpenChannels(const SipManager& call) {
   return result;
 }
 
-// While our reliable 1xx waits for its PRACK, the 200 waits too (RFC 3262 section 3), and goes once the PRACK has
-// been answered.
-uint32_t SendAcceptance(SipManager& call, SipAppMsgPtr response) {
+// While our reliable 1xx waits for its PRACK, the stack holds the 200 back.
+uint32_t SendAcceptance(const SipManager& call, const SipAppMsgPtr& response) {
   if (!response) return SIP_E_ERR_NO_MEMORY;
-  const uint32_t result = SipUaConnectReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
-  if (result != ua::kRel1xxRefused || !call.stDialogManager.bReliableProvisionals) return result;
-  APP_LOG_INFO("SIPDIALOG id=%#x, the 200 waits for the PRACK", call.ulId);
-  call.stDialogManager.pstWaitingAcceptance = std::move(response);
-  return kOk;
+  return SipUaConnectReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), call.ulSpTxnId, *response);
 }
 
 void EndWith(const SipManager& call, const SipAppMsgPtr& response) {
@@ -89,14 +83,10 @@ uint32_t SipDiaConnectionAckInd(SipManager& call, const SipMsg& ack) {
 }
 
 uint32_t SipDiaPrackReqInd(SipManager& call, uint32_t spTxnId, const SipMsg& prack) {
-  const uint32_t id = call.ulId;
   SipDiaReciveSdpProc(call, prack);
   const bool agreeable = SipDiaSdpState(call) != SIPCHAN_E_SDPOASTATE_COMARENOK;
-  SIP_TRY(
-      SipDiaAnswerRequest(call, spTxnId, SipMethodType::Prack, agreeable ? kSipStatusOk : kSipStatusNotAcceptableHere));
-  SipManager* answered = SipMngFind(id, SipMngType::Call);
-  if (answered == nullptr || !answered->stDialogManager.pstWaitingAcceptance) return kOk;
-  return SendAcceptance(*answered, std::move(answered->stDialogManager.pstWaitingAcceptance));
+  return SipDiaAnswerRequest(call, spTxnId, SipMethodType::Prack,
+                             agreeable ? kSipStatusOk : kSipStatusNotAcceptableHere);
 }
 
 uint32_t SipCallEsmDisposerCallIdleInviteInd(SipManager& call, const EsmPkt& packet) {

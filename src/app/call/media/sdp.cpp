@@ -140,7 +140,9 @@ uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
     APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);
     return result;
   }
-  const uint32_t result = SipChanSetRemoteCap(call.stDialogManager.ulChanSession, &remote->stBlock);
+  const SipDialogManager& dialog = call.stDialogManager;
+  const uint32_t result =
+      SipChanSetRemoteCap(dialog.ulChanSession, &remote->stBlock, SDP_RemoteTelephoneEvents(*dialog.pstSdpMediaList));
   if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteCap failed [%u]!!", result);
   return result;
 }

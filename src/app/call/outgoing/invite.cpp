@@ -70,15 +70,6 @@ uint32_t AddTransferHeaders(SipAppMsg& invite, const SipManager& call) {
   return kOk;
 }
 
-void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call) {
-  if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) {
-    constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
-    SipAddSupported1(invite, kTags);
-  } else {
-    SipAddSupported(invite, SipOptionTagType::Replaces);
-  }
-}
-
 void AddSessionTimer(SipAppMsg& invite, const SipDialogManager& dialog) {
   const SipInitCfg& config = SipMngConfig();
   if (!config.stStackCfg.bSessionTimer) return;
@@ -102,8 +93,8 @@ void AddInsistedSessionTimer(SipAppMsg& invite, const SipDialogManager& dialog) 
   if (result != kOk) APP_LOG_ERROR("SipAddSessionExpires result = %x", result);
 }
 
-// The answer to a challenge goes on in the same Call-ID (RFC 3261 section 8.1.3.5).
-void AddChallengeAnswer(SipAppMsg& invite, SipManager& call) {
+// The answer to a challenge or to a 422 goes on in the same Call-ID (RFC 3261 section 8.1.3.5).
+void AddRepeatedRequest(SipAppMsg& invite, SipManager& call) {
   SipAddAuthInfo(invite, SipMethodType::Invite, call);
   SipAddCallID(invite, call.aszCallId);
   SipAddCSeq(invite, call.ulCseq + 1, SipMethodType::Invite);
@@ -138,7 +129,7 @@ void AddServiceHeaders(SipAppMsg& invite, const SipManager& call) {
   if (call.stSgnMnr.bEarlyMedia == 1) SipAddPEarlyMedia(invite, SipEarlyMediaType::Supported);
 }
 
-uint32_t CompleteInvite(SipAppMsg& invite, SipManager& call, bool answersChallenge) {
+uint32_t CompleteInvite(SipAppMsg& invite, SipManager& call, bool repeats) {
   const SipDialogManager& dialog = call.stDialogManager;
   AddOffer(invite, call);
   AddIdentity(invite, call);
@@ -150,7 +141,7 @@ uint32_t CompleteInvite(SipAppMsg& invite, SipManager& call, bool answersChallen
     APP_LOG_INFO("Add the server addr now!!!");
     SipAddServerAddr(invite, call);
   }
-  (answersChallenge ? AddChallengeAnswer : AddFreshStart)(invite, call);
+  (repeats ? AddRepeatedRequest : AddFreshStart)(invite, call);
   AddServiceHeaders(invite, call);
   SipAddSipcInfoToMsg(invite, call);
   return kOk;
@@ -164,6 +155,15 @@ void StartFailoverTimer(SipManager& call) {
 
 }  // namespace
 
+void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call) {
+  if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) {
+    constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
+    SipAddSupported1(invite, kTags);
+  } else {
+    SipAddSupported(invite, SipOptionTagType::Replaces);
+  }
+}
+
 uint32_t SipCallEsmEntryCallerSetupReq(SipManager& call, const EsmPkt& packet) {
   call.stDialogManager.ucIsCallOut = true;
   const SipAppMsgPtr invite = SipDiaCreateSsnReq(call, SipMethodType::Invite);
@@ -171,7 +171,8 @@ uint32_t SipCallEsmEntryCallerSetupReq(SipManager& call, const EsmPkt& packet) {
     APP_LOG_ERROR("SipDiagCreateInviteMsg %x", SIP_E_ERR_NO_MEMORY);
     return SIP_E_ERR_NO_MEMORY;
   }
-  SIP_TRY(CompleteInvite(*invite, call, packet.ulEvent == SipDiaEvent::AuthInd));
+  const bool repeats = packet.ulEvent == SipDiaEvent::AuthInd || packet.ulEvent == SipDiaEvent::IntervalTooSmallInd;
+  SIP_TRY(CompleteInvite(*invite, call, repeats));
   StartFailoverTimer(call);
 
   APP_LOG_DEBUG("ulUaCtxId=%u,ulSuConId=%u,ulSuTxnId=%u", call.usUaCxtId, call.ulId, call.ulSuTxnId);

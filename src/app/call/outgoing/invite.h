@@ -2,8 +2,12 @@
 #pragma once
 
 #include "app/core/engine.h"
+#include "ua/core/app_message.h"
 
 uint32_t SipCallEsmEntryCallerSetupReq(SipManager& call, const EsmPkt& packet);
+
+// The Supported of every INVITE of a call, re-INVITEs too: 100rel only where the line's setting has it.
+void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call);
 
 // Refuses when the INVITE has gone out again, so that the call stays as it is.
 uint32_t SipCallEsmJudgeCallerReqAuthInd(SipManager& call, const EsmPkt& packet);

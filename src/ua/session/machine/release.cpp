@@ -11,7 +11,6 @@ using namespace ua::ssm;
 namespace {
 
 constexpr uint32_t kLogFileId = kEstablishedFileId;
-constexpr ua::Site kByeGlareSite = {kEstablishedFileId, 800};
 constexpr ua::Site kByeWhileByeCachedSite = {kCalleeFileId, 1842};
 
 bool ChallengesBye(const Input& response) {
@@ -75,13 +74,11 @@ uint32_t SipUaSsm_ByeCached_Bye_Nw(SipUaSsmData& session, Input& input) {
   return kOk;
 }
 
+// Both sides want the session over, so the peer's BYE succeeds (RFC 3261 section 15.1.2); ours still waits for its
+// answer.
 uint32_t SipUaSsm_ByeSent_Bye_Nw(SipUaSsmData& session, Input& input) {
   return SipUaSsmDlmCreateAndSendResponse(session, input.ulTxnId,
-                                          {.iStatus = kSipStatusRequestTerminated,
-                                           .enMethod = SipMethodType::Bye,
-                                           .enWarning = ua::Warning::ByeGlare,
-                                           .stSite = kByeGlareSite,
-                                           .bMarkForDeletion = true});
+                                          {.iStatus = kSipStatusOk, .enMethod = SipMethodType::Bye});
 }
 
 uint32_t SipUaSsm_ByeSent_NwByeRsp(SipUaSsmData& session, Input& input) {

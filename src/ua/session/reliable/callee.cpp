@@ -1,6 +1,7 @@
 // The callee numbers each reliable 1xx, repeats it until its PRACK comes, and ends the call when none does.
 #include "base/soft_config.h"
 #include "ua/core/log.h"
+#include "ua/session/dispatch.h"
 #include "ua/session/ending.h"
 #include "ua/session/extensions.h"
 #include "ua/session/indications.h"
@@ -72,6 +73,16 @@ uint32_t SipUaSsmUas1xxRelSWaitPrackReqNwEPrackReqNw(SipUaSsmData& session, Rel1
   return SipUaSsmUas1xxRelSWaitRetryPrackReqNwEPrackReqNw(session, record, input);
 }
 
+// Once no PRACK is pending, the 2xx that waited for the exchange goes on as the application sent it.
+void SendHeld2xx(SipUaSsmData& session) {
+  SipUaSsm1xxRelData* data = Rel1xxDataOf(session);
+  if (data == nullptr || !data->pstHeld2xx || HasPendingPrack(data->astUasRec)) return;
+  const ua::OwnedSdu held = std::move(data->pstHeld2xx);
+  Input input{Event::ConnectApp, data->ulHeld2xxTxnId, *held};
+  const uint32_t result = SipUaSsmHandleMsgFromApmOrDlm(session, input);
+  if (result != kOk) UA_LOG_ERROR(session, "enRetVal=%u", result);
+}
+
 // The record moves on even when the response cannot be sent.
 uint32_t SipUaSsmUas1xxRelSWaitPrackRspAppEPrackRspApp(SipUaSsmData& session, Rel1xxRecord& record, Input& input) {
   if (input.Status() == kSipStatusUnauthorized && SipSoftConfigIsOn(SIP_SOFT_CONFIG_UA_PRACK_RETRY)) {
@@ -81,13 +92,16 @@ uint32_t SipUaSsmUas1xxRelSWaitPrackRspAppEPrackRspApp(SipUaSsmData& session, Re
   }
   const ua::Watch alive(session);
   const uint32_t result = SipUaSsmSendResponse(session, input.ulTxnId, input.stSdu);
-  if (alive) SipUaSsmNotifyEarlyBackup(session);
+  if (!alive) return result;
+  SipUaSsmNotifyEarlyBackup(session);
+  SendHeld2xx(session);
   return result;
 }
 
 uint32_t SipUaSsmUas1xxRelSWaitPrackRspAppEPrackTxnTimeout(SipUaSsmData& session, Rel1xxRecord& record, Input&) {
   record = {};
   SipUaSsmNotifyEarlyBackup(session);
+  SendHeld2xx(session);
   return kOk;
 }
 
@@ -111,6 +125,7 @@ void SipUaSsm_PrackWait_RelShortTimer_Timeout(SipUaSsmData& session, SipUaSsm1xx
 
 void SipUaSsm_PrackWait_RelLongTimer_Timeout(SipUaSsmData& session, SipUaSsm1xxRelData& data) {
   StopRepeating(session, data);
+  data.pstHeld2xx.reset();
   session.pstLast1xxUnreliableSent.reset();
   const ua::Watch alive(session);
   SipUaSsmDlmCreateAndSendResponse(session, session.ulInviteRecvdTxn, kNoPrackAnswer);
@@ -176,6 +191,7 @@ uint32_t SipUaSsmUasHandlePrackTimeout(SipUaSsmData& session, SipUaSsm1xxRelData
 
 void SipUaSsmUas1xxRelReset(const SipUaSsmData& session, SipUaSsm1xxRelData& data) {
   if (HasRel1xxRecordIn(data.astUasRec, Rel1xxState::WaitPrack)) StopRepeating(session, data);
+  data.pstHeld2xx.reset();
   data.ulNextRSeq = kFirstRSeq;
   data.astUasRec.fill({});
 }

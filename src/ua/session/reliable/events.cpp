@@ -56,8 +56,7 @@ uint32_t ResetCaller(SipUaSsmData& session) {
 
 bool CalleeHasPendingPrack(SipUaSsmData& session) {
   SipUaSsm1xxRelData* data = Rel1xxDataOf(session);
-  return data != nullptr && (HasRel1xxRecordIn(data->astUasRec, Rel1xxState::WaitPrack) ||
-                             HasRel1xxRecordIn(data->astUasRec, Rel1xxState::WaitPrackResponse));
+  return data != nullptr && HasPendingPrack(data->astUasRec);
 }
 
 bool CallerHasPendingPrack(SipUaSsmData& session) {
@@ -67,17 +66,27 @@ bool CallerHasPendingPrack(SipUaSsmData& session) {
          });
 }
 
+// The 2xx to the INVITE waits while a PRACK is pending (RFC 3262 section 3), and goes once it has been answered.
+uint32_t Hold2xx(SipUaSsmData& session, SipUaSsm1xxRelData& data, Input& input) {
+  input.bDropMessage = true;
+  UA_REFUSE_IF(session, data.pstHeld2xx, kRel1xxRefused, "A 2xx for the invite waits already");
+  data.pstHeld2xx = ua::CopySdu(input.stSdu);
+  UA_REFUSE_IF(session, !data.pstHeld2xx, ua::kDlmCopySduFailed, "enRetVal=%u", kSipNoMemory);
+  data.ulHeld2xxTxnId = input.ulTxnId;
+  UA_LOG_INFO(session, "Some (PRACK Txn)100rel request is pending so the 200 for invite waits");
+  return kOk;
+}
+
 uint32_t HandleConnect(SipUaSsmData& session, Input& input) {
-  if (Rel1xxDataOf(session) == nullptr) {
+  SipUaSsm1xxRelData* data = Rel1xxDataOf(session);
+  if (data == nullptr) {
     const bool supported = SipDsmGetHdrFromMsg<SipHdrId::Supported>(input.Msg()) != nullptr
                                ? Lists100Rel(SipHdrId::Supported, input.Msg())
                                : ContextSupports100Rel(session.Ua());
     if (supported) SipUaSsmSetOptionFlagIn1xxRelCb(session, kOwn, OptionUse::Supported);
     return kOk;
   }
-  input.bDropMessage = CalleeHasPendingPrack(session);
-  UA_REFUSE_IF(session, input.bDropMessage, kRel1xxRefused,
-               "Some (PRACK Txn)100rel request is pending so can not send 200 for invite");
+  if (CalleeHasPendingPrack(session)) return Hold2xx(session, *data, input);
   return ResetCallee(session);
 }
 

@@ -56,6 +56,12 @@ inline bool HasRel1xxRecordIn(Rel1xxRecords& records, Rel1xxState state) {
   return FindRel1xxRecord(records, [&](const Rel1xxRecord& record) { return record.en1xxRelState == state; });
 }
 
+// Whether a reliable 1xx of the callee waits for its PRACK, or for the application's answer to it.
+inline bool HasPendingPrack(Rel1xxRecords& records) {
+  return HasRel1xxRecordIn(records, Rel1xxState::WaitPrack) ||
+         HasRel1xxRecordIn(records, Rel1xxState::WaitPrackResponse);
+}
+
 inline bool Lists100Rel(SipHdrId header, const SipMsg& msg) {
   return SipDsmIsOptionTagInHdr(header, SipOptionTagType::Rel100, msg);
 }

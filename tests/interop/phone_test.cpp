@@ -1,0 +1,105 @@
+// What a user of the example phone meets: holds that fail or cross, offers it cannot take, digits, ports, its own TLS
+// certificate, and a quit in the middle of a call's set-up.
+
+#include <gmock/gmock.h>
+
+#include <regex>
+
+#include "support/phone.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::string Direct(const Phone& callee) { return "call 2000@127.0.0.1:" + std::to_string(callee.port); }
+
+// The port of each "sending CODEC ADDRESS:PORT", in order.
+std::vector<std::string> SentToPorts(const std::string& output) {
+  static const std::regex kSending("sending \\w+ to [0-9.]+:([0-9]+)");
+  std::vector<std::string> ports;
+  for (std::sregex_iterator at(output.begin(), output.end(), kSending), end; at != end; ++at) ports.push_back((*at)[1]);
+  return ports;
+}
+
+// The peer refuses the first hold with 491 and then holds the phone: the phone's answer says that it does not hold,
+// and its next hold is inactive. The scenario checks both directions.
+TEST(PhoneHolds, FollowTheAnswerAndGoInactiveWhileHeld) {
+  Phone phone({.user = "service", .more = {"--auto-answer"}});
+  Sipp peer = Sipp::Client("holds_while_held", phone.port, false);
+  ASSERT_TRUE(phone.Says("connected")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("hold", "modify-failed 491")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Says("modified")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("hold", "modified")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// The phone says the status that it sent itself.
+TEST(PhoneRefusals, AnOfferWithoutAUsableCodecBeforeItRings) {
+  Phone phone({.user = "service"});
+  Sipp peer = Sipp::Client("offers_no_usable_codec", phone.port, false);
+  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
+  EXPECT_TRUE(phone.Says("ended 488")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+TEST(PhoneRefusals, ABusyCall) {
+  Phone caller({.user = "1000"});
+  Phone callee({.user = "2000"});
+  ASSERT_TRUE(caller.Does(Direct(callee), "ringing")) << caller.Output() << callee.Output();
+  EXPECT_TRUE(callee.Does("reject", "ended 486")) << callee.Output();
+  EXPECT_TRUE(caller.Says("ended 486")) << caller.Output();
+  EXPECT_EQ(caller.Quit(), 0);
+  EXPECT_EQ(callee.Quit(), 0);
+}
+
+// Digits, and the RTP ports: each phone has its own range unless told one.
+TEST(PhoneCalls, ShowReceivedDigitsAndUseTheirOwnRtpPorts) {
+  Phone alice({.user = "1000"});
+  Phone bob({.user = "2000", .more = {"--auto-answer", "--rtp-port", "30000"}});
+  Phone carol({.user = "2000", .more = {"--auto-answer"}});
+  for (Phone* callee : {&bob, &carol}) {
+    ASSERT_TRUE(alice.Does(Direct(*callee), "connected")) << alice.Output() << callee->Output();
+    ASSERT_TRUE(alice.Does("dtmf 5#", "sending")) << alice.Output();
+    EXPECT_EQ(callee->AwaitLine("dtmf"), "dtmf 5") << callee->Output();
+    EXPECT_EQ(callee->AwaitLine("dtmf"), "dtmf #") << callee->Output();
+    ASSERT_TRUE(alice.Does("hangup", "ended 0") && callee->Says("ended 0")) << alice.Output() << callee->Output();
+  }
+  const std::vector<std::string> alicePorts = SentToPorts(alice.Output());
+  ASSERT_EQ(alicePorts.size(), 2U) << alice.Output();
+  EXPECT_EQ(alicePorts[0], "30000");
+  EXPECT_NE(alicePorts[1], "30000");
+  for (Phone* callee : {&bob, &carol}) {
+    EXPECT_THAT(SentToPorts(callee->Output()), testing::Each(Not(testing::AnyOf(alicePorts[0], alicePorts[1]))));
+    EXPECT_EQ(callee->Quit(), 0) << callee->Output();
+  }
+  EXPECT_EQ(alice.Quit(), 0);
+}
+
+TEST(PhoneCalls, ServeTlsWithTheirOwnCertificate) {
+  test::CertificateAuthority authority;
+  const test::Credentials credentials = authority.Issue("127.0.0.1");
+  Phone callee({.user = "2000",
+                .transport = "tls",
+                .more = {"--auto-answer", "--cert", credentials.certificatePath, "--key", credentials.keyPath}});
+  Phone caller({.user = "1000", .transport = "tls", .more = {"--ca", authority.RootPath()}});
+  ASSERT_TRUE(caller.Does(Direct(callee), "connected")) << caller.Output() << callee.Output();
+  ASSERT_TRUE(caller.Does("hangup", "ended 0") && callee.Says("ended 0")) << caller.Output() << callee.Output();
+  EXPECT_EQ(caller.Quit(), 0);
+  EXPECT_EQ(callee.Quit(), 0);
+}
+
+// The peer's ACK comes after the user has quit: the call has ended for good.
+TEST(PhoneCalls, StayEndedWhenTheAcknowledgementComesLate) {
+  Phone phone({.user = "service", .more = {"--auto-answer"}});
+  Sipp peer = Sipp::Client("acknowledges_late", phone.port, false);
+  ASSERT_TRUE(phone.Says("incoming")) << phone.Output() << peer.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  EXPECT_THAT(phone.Output(), HasSubstr("ended"));
+  EXPECT_THAT(phone.Output(), Not(testing::ContainsRegex("ended[^\n]*\n(.*\n)*connected")));
+  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output();
+}
+
+}  // namespace
