@@ -48,6 +48,14 @@ TEST(PhoneUnderFlood, AnswersEveryInviteOfABurstOnOneConnection) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// Over UDP nothing that cannot be read draws a larger answer, or one to an address that no Via gives.
+TEST(PhoneUnderFlood, AnswersWhatItCannotReadOnlyWithTheHeadersItMustCopy) {
+  Phone phone({.user = "service"});
+  Sipp sender = Sipp::Client("sends_what_cannot_be_read", phone.port, false);
+  EXPECT_EQ(sender.AwaitExit(), 0) << sender.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // Each answered call leaves two transactions lingering for 32 s, so these calls leave 720 at once: more than the
 // three quarters of the table that peers' working transactions may take, which they must not be held to.
 TEST(PhoneUnderFlood, AnswersEveryCallOfAPeerThatHangsUpAtOnce) {

@@ -683,7 +683,7 @@ std::span<const TortureRequest> TortureRequests() {
       {"semiuri", Valid, 0, kSemiuri},
       {"transports", Valid, 0, kTransports},
       {"mpart01", Valid, 0, std::string(kMpart01, sizeof kMpart01 - 1)},
-      {"badinv01", Invalid, 400, WithBody(kBadinv01)},
+      {"badinv01", Unroutable, 0, WithBody(kBadinv01)},  // RFC 3261 section 18.2.2.
       {"clerr", Invalid, 400, WithBody(kClerr)},
       {"ncl", Invalid, 400, WithBody(kNcl)},
       {"scalar02", Invalid, 400, Scalar02()},

@@ -11,9 +11,10 @@
 #include <string_view>
 
 enum class TortureAnswer {
-  Valid,    // Anything but 400 and 500.
-  Invalid,  // 400, or the code given.
-  Either,   // The RFC lets an endpoint refuse it or serve it: anything but 500.
+  Valid,       // Anything but 400 and 500.
+  Invalid,     // 400, or the code given.
+  Either,      // The RFC lets an endpoint refuse it or serve it: anything but 500.
+  Unroutable,  // Invalid, but a datagram without a Via that can be read names no place for the 400: nothing.
 };
 
 struct TortureRequest {

@@ -77,6 +77,7 @@ bool IsRightAnswer(const TortureRequest& request, int status) {
     case TortureAnswer::Valid: return status >= 200 && status != 400 && status != 500;
     case TortureAnswer::Invalid: return status == 400 || status == request.code;
     case TortureAnswer::Either: return status >= 200 && status != 500;
+    case TortureAnswer::Unroutable: return status == 0;
   }
   return false;
 }

@@ -156,7 +156,6 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
       {SipText(kOptions, Changed({"From: <"})), 400, "] From header absent"},
       {SipText(kOptions, Changed({"Call-ID"})), 400, "L6611[00000] CallId header", "Call-ID: anonymous@anonymous"},
       {SipText(kOptions, Changed({"CSeq"})), 400, "L6659[00000] CSeq header", "CSeq: 0 OPTIONS"},
-      {SipText(kOptions, Changed({"Via"})), 400, "L6726[00000] Via header", "Via: SIP/2.0/UDP 127.0.0.1:"},
       {SipText(kOptions, Changed({"CSeq: 4 BYE"})), 400, "L6763[00000] Method Mismatch", "CSeq: 4 OPTIONS"},
       {Raw(kOptions, Changed({"Content-Length: x"})), 400, "] Content Length header"},
       {Raw(kOptions, Changed({}), ""), 400, "L6799[00000] CRLF Missing"},
@@ -189,6 +188,12 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
   const std::string two = AnswersTo(SipText(kOptions, Changed({"To", "Max-Forwards: 300"}))).at(0).text;
   EXPECT_THAT(two, HasSubstr("To: <sip:anonymous@anonymous>;tag="));
   EXPECT_THAT(two.substr(two.find("To header absent")), HasSubstr("Max Forwards value is not correct"));
+
+  // A datagram without a Via that decodes names no place for an answer, and its repairs would outweigh it many times.
+  for (const std::string& unrouted : {SipText(kOptions, Changed({"Via"})), SipText(kOptions, Changed({"Via: ?"})),
+                                      std::string(kOptions) + "\r\n\r\n"}) {
+    EXPECT_THAT(AnswersTo(unrouted), IsEmpty()) << unrouted;
+  }
   EXPECT_THAT(arrivals, IsEmpty());
 }
 

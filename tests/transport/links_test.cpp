@@ -103,6 +103,19 @@ TEST_F(Links, TwoRequestsInOneReadAreBothAnsweredOnTheirLink) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
 }
 
+// Over a link the answer needs no Via to find its way: the one it is given names the link's peer.
+TEST_F(Links, ARequestWithoutAViaIsAnsweredOnItsLink) {
+  HeaderLines headers = Headers("SIP/2.0/TCP 127.0.0.1");
+  std::erase_if(headers, [](const std::string& line) { return line.starts_with("Via:"); });
+  const int connection = peer.Connect(port);
+  peer.SendTcp(connection, SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", headers));
+  const PeerMessage answer = peer.Receive("400");
+  EXPECT_EQ(answer.connection, connection);
+  EXPECT_THAT(answer.Header("Warning"), testing::HasSubstr("L6726[00000] Via header absent"));
+  EXPECT_THAT(answer.Header("Via"), testing::StartsWith("SIP/2.0/TCP 127.0.0.1:"));
+  EXPECT_THAT(arrivals, IsEmpty());
+}
+
 // The answers go out first, and nothing that follows in the stream is taken for a message.
 TEST_F(Links, AStreamThatCannotBeFramedIsAnsweredAndClosed) {
   const std::string noLength = SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", Headers("SIP/2.0/TCP 127.0.0.1"));

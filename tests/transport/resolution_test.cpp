@@ -296,6 +296,32 @@ TEST_F(Resolution, AnUnreachableResponseIsSentToEachAddressOfItsViaOnce) {
   EXPECT_EQ(results[1].code, kTptFailUnreachable);
 }
 
+// A block that ends when its name cannot be found makes room for a send that waited for one.
+TEST_F(Resolution, AResponseWhoseNameIsNotFoundLetsAWaitingSendGo) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.1")});
+  SipTptCxtOptConfig(0, {.ulOptFlags = kSipTptOptResolveFailedResponses});
+  const ScriptedPeer firstChoice;
+  const std::string via = "SIP/2.0/UDP gone.test;received=127.0.0.1;rport=" + std::to_string(firstChoice.Port());
+  const Arrival toName = {Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(via))),
+                          {{}, Address("127.0.0.1", port, kUdp)}};
+  constexpr uint32_t kBlocks = 240;
+  for (uint32_t id = 0; id < kBlocks; ++id) {
+    ASSERT_EQ(Answer(toName, id), kSipOk);
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() > id; }));
+  }
+  const auto late = host.TakeQueued();
+  const std::string toPeer = "SIP/2.0/UDP " + peer.HostPort();
+  ASSERT_EQ(Answer({Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers(toPeer))), {{}, Address("127.0.0.1", port, kUdp)}},
+                   kBlocks),
+            kSipOk);
+  tpt::FindContext(0)->stMsgCbs.ForEachUsed([](uint32_t id, const SipTptMsgCb& cb) {
+    SipTptLiFailResultInf(0, id, cb.ulTimeStamp, kTptFailUnreachable, nullptr);
+  });
+  EXPECT_TRUE(peer.Receive("200"));
+  ASSERT_TRUE(AwaitResults(kBlocks + 1));
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+}
+
 TEST_F(Resolution, AnExplicitPortIsResolvedByAddressRecordsAlone) {
   const DnsServer dns({DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010), DnsServer::Host("a.test", "127.0.0.2"),
                        DnsServer::Host("sip.test", "127.0.0.3")});

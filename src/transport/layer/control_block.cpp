@@ -96,6 +96,7 @@ void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, S
   ReportFailure(context, cb.stUpper, cb.stKind.bMessage, cb.ulReportFlags, failureCode,
                 asd != nullptr ? asd : cb.hdlAsd.get());
   SipTptFreeMsgCb(context, cb);
+  SendWaiting(context);
 }
 
 // A send that fails now was accepted earlier, so its user hears of the failure as of any other.

@@ -36,11 +36,12 @@ void StopTimer(SipTptCxt& context, const SipTptMsgCb& cb);
 // Sends the block's text once more, under its present stamp.
 uint32_t SendAgain(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& network, SipRefString* asd);
 
-// Tells the user, if it asked, and frees the block. A null `asd` stands for the block's own.
+// Tells the user, if it asked, frees the block and lets a waiting send have it. A null `asd` stands for the block's
+// own.
 void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, SipRefString* asd = nullptr);
 
-// Hands down, in order, the sends that wait for a control block, while blocks are free. Called wherever a report or
-// a timer has freed one.
+// Hands down, in order, the sends that wait for a control block, while blocks are free. Called wherever a block has
+// ended.
 void SendWaiting(SipTptCxt& context);
 
 }  // namespace tpt

@@ -34,6 +34,12 @@ struct Answer {
   SipMsg& stResponse;
 };
 
+// RFC 3261 section 18.2.2: a datagram's answer goes where the top Via says, and without one there is nowhere to send
+// it. Its source address proves nothing, and an answer made up of repairs and Warnings is many times larger.
+bool HasWayBack(const SipMsg& request, const TptNwInfo& network) {
+  return SipFirstItem(request.pViaList) != nullptr || network.stSrcAddr.enProtocol != SipTransportType::Udp;
+}
+
 uint32_t AddFrom(const Answer& answer) {
   return SipDsmCloneHdrToMsg<SipHdrId::From>(answer.stResponse, *answer.stContext.pstFrom);
 }
@@ -161,12 +167,6 @@ TptNwInfo WayBack(TptNwInfo network) {
   return network;
 }
 
-// RFC 3261 section 18.2.2: a datagram's answer goes where the top Via says, and without one there is nowhere to send
-// it.
-bool HasWayBack(const SipMsg& request, const TptNwInfo& network) {
-  return SipFirstItem(request.pViaList) != nullptr || network.stSrcAddr.enProtocol != SipTransportType::Udp;
-}
-
 // The answer copies only the headers of RFC 3261 section 8.2.6.2 that decoded, and none of the request's text: one that
 // echoed what it was sent would let a spoofed datagram aim a larger one at anybody.
 uint32_t BuildRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText,
@@ -213,6 +213,7 @@ void SipTptParseHeaderFailedSendFailedRsp(const SipTptCxt& context, const Undeco
 
 void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network) {
   const SipMsg& request = *sdu.pstSipMsg;
+  if (!HasWayBack(request, network)) return;
   MsgRef response;
   if (const uint32_t result = SipDsmCreateRspFromReq(kSipStatusBadRequest, request, response.out()); result != kSipOk) {
     TPT_LOG(context.usId, Error, "enRetVal = %u", result);

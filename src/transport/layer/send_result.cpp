@@ -80,7 +80,6 @@ void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
     retry = SipTptRetryRspByDns(*context, *cb, asd);
   }
   if (retry != kSipOk) tpt::EndWithFailure(*context, *cb, failureCode, asd);
-  tpt::SendWaiting(*context);
 }
 
 void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
@@ -101,5 +100,4 @@ void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
   }
   TPT_LOG(tptCxtId, Warning, "Timer name: %u", name);
   tpt::EndWithFailure(*context, *cb, kTptFailSend);
-  tpt::SendWaiting(*context);
 }
