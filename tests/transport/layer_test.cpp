@@ -14,9 +14,11 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 using testing::UnorderedElementsAreArray;
 
@@ -151,11 +153,10 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
     const char* repaired = "";
   };
   const Case cases[] = {
-      {SipText(kOptions, Changed({"From"})), 400, "F107L6537[00000] From header absent",
-       "From: <sip:anonymous@anonymous>"},
+      {SipText(kOptions, Changed({"From"})), 400, "F107L6537[00000] From header absent"},
       {SipText(kOptions, Changed({"From: <"})), 400, "] From header absent"},
-      {SipText(kOptions, Changed({"Call-ID"})), 400, "L6611[00000] CallId header", "Call-ID: anonymous@anonymous"},
-      {SipText(kOptions, Changed({"CSeq"})), 400, "L6659[00000] CSeq header", "CSeq: 0 OPTIONS"},
+      {SipText(kOptions, Changed({"Call-ID"})), 400, "L6611[00000] CallId header"},
+      {SipText(kOptions, Changed({"CSeq"})), 400, "L6659[00000] CSeq header"},
       {SipText(kOptions, Changed({"CSeq: 4 BYE"})), 400, "L6763[00000] Method Mismatch", "CSeq: 4 OPTIONS"},
       {Raw(kOptions, Changed({"Content-Length: x"})), 400, "] Content Length header"},
       {Raw(kOptions, Changed({}), ""), 400, "L6799[00000] CRLF Missing"},
@@ -185,9 +186,10 @@ TEST_F(Layer, AnswersInvalidRequestsWithAWarningForEachProblem) {
   repeated.push_back("CSeq: 2 OPTIONS");
   EXPECT_THAT(AnswersTo(SipText(kOptions, repeated)).at(0).Header("Warning"), HasSubstr("L6905[00000] Single-value"));
 
+  // A datagram's answer names the first problem alone.
   const std::string two = AnswersTo(SipText(kOptions, Changed({"To", "Max-Forwards: 300"}))).at(0).text;
-  EXPECT_THAT(two, HasSubstr("To: <sip:anonymous@anonymous>;tag="));
-  EXPECT_THAT(two.substr(two.find("To header absent")), HasSubstr("Max Forwards value is not correct"));
+  EXPECT_THAT(two, HasSubstr("To header absent"));
+  EXPECT_THAT(two, Not(HasSubstr("Max Forwards value is not correct")));
 
   // A datagram without a Via that decodes names no place for an answer, and its repairs would outweigh it many times.
   for (const std::string& unrouted : {SipText(kOptions, Changed({"Via"})), SipText(kOptions, Changed({"Via: ?"})),
@@ -246,6 +248,40 @@ TEST_F(Layer, AnswersAnUndecodableRequestWithTheCopiedHeadersAlone) {
   elsewhere.push_back("no colon");
   peer.SendUdp(port, Raw(kOptions, elsewhere));
   EXPECT_TRUE(other.Receive("400"));
+}
+
+// RFC 3261 section 8.2.6.2: the answer to a datagram that lacks mandatory headers makes up none of them and names one
+// problem, so that a short datagram from a forged source draws an answer hardly larger than itself.
+TEST_F(Layer, AnswersADatagramWithOnlyTheHeadersItHad) {
+  constexpr size_t kStatusLine = sizeof "SIP/2.0 400 Bad Request\r\n" - 1;
+  constexpr size_t kOneWarning = 90;  // The line of one Warning, its agent and diagnostic mark.
+  constexpr size_t kToTag = sizeof ";tag=12345678" - 1;
+  constexpr size_t kContentLength = sizeof "Content-Length: 0\r\n" - 1;
+  struct Case {
+    HeaderLines headers;
+    std::vector<std::string> answered;
+    const char* warning = "From header absent";
+  };
+  const Case cases[] = {
+      {{"Via: SIP/2.0/UDP 127.0.0.1;rport"}, {"Via", "Warning", "Content-Length"}},
+      {{"Via: SIP/2.0/UDP 127.0.0.1;rport", "To: <sip:b@127.0.0.1>"}, {"Via", "To", "Warning", "Content-Length"}},
+      {{"Via: SIP/2.0/UDP 127.0.0.1;rport", "no colon"}, {"Via", "Warning", "Content-Length"}, "Parse Failed"},
+  };
+  for (const auto& [headers, answered, warning] : cases) {
+    const std::string request = Raw(kOptions, headers);
+    SCOPED_TRACE(request);
+    const std::vector<PeerMessage> answers = AnswersTo(request);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].StartLine(), "SIP/2.0 400 Bad Request");
+    EXPECT_THAT(HeaderNames(answers[0].text), ElementsAreArray(answered));
+    EXPECT_THAT(answers[0].Header("Warning"), HasSubstr(warning));
+    EXPECT_EQ(ParameterOf(answers[0].Header("To"), "tag").empty(), !headers.back().starts_with("To:"));
+    const std::string viaParameters = ";received=127.0.0.1;rport=" + std::to_string(peer.Port());
+    EXPECT_EQ(ParameterOf(answers[0].Header("Via"), "rport"), std::to_string(peer.Port()));
+    EXPECT_LE(answers[0].text.size(),
+              request.size() + kStatusLine + viaParameters.size() + kOneWarning + kToTag + kContentLength);
+  }
+  EXPECT_THAT(arrivals, IsEmpty());
 }
 
 TEST_F(Layer, TakesInTheLargestDatagrams) {

@@ -103,16 +103,19 @@ TEST_F(Links, TwoRequestsInOneReadAreBothAnsweredOnTheirLink) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
 }
 
-// Over a link the answer needs no Via to find its way: the one it is given names the link's peer.
+// Over a link the answer needs no Via to find its way: the one it is given names the link's peer. The other
+// mandatory headers that the request lacks are filled in too.
 TEST_F(Links, ARequestWithoutAViaIsAnsweredOnItsLink) {
   HeaderLines headers = Headers("SIP/2.0/TCP 127.0.0.1");
-  std::erase_if(headers, [](const std::string& line) { return line.starts_with("Via:"); });
+  std::erase_if(headers, [](const std::string& line) { return line.starts_with("Via:") || line.starts_with("To:"); });
   const int connection = peer.Connect(port);
   peer.SendTcp(connection, SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", headers));
   const PeerMessage answer = peer.Receive("400");
   EXPECT_EQ(answer.connection, connection);
   EXPECT_THAT(answer.Header("Warning"), testing::HasSubstr("L6726[00000] Via header absent"));
   EXPECT_THAT(answer.Header("Via"), testing::StartsWith("SIP/2.0/TCP 127.0.0.1:"));
+  EXPECT_THAT(answer.Header("To"), testing::StartsWith("<sip:anonymous@anonymous>;tag="));
+  EXPECT_THAT(answer.text, testing::HasSubstr("L6581[00000] To header absent"));
   EXPECT_THAT(arrivals, IsEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "transport/layer/error_responses.h"
 
+#include <iterator>
 #include <string>
 
 #include "base/identifiers.h"
@@ -34,10 +35,12 @@ struct Answer {
   SipMsg& stResponse;
 };
 
+bool IsDatagram(const TptNwInfo& network) { return network.stSrcAddr.enProtocol == SipTransportType::Udp; }
+
 // RFC 3261 section 18.2.2: a datagram's answer goes where the top Via says, and without one there is nowhere to send
 // it. Its source address proves nothing, and an answer made up of repairs and Warnings is many times larger.
 bool HasWayBack(const SipMsg& request, const TptNwInfo& network) {
-  return SipFirstItem(request.pViaList) != nullptr || network.stSrcAddr.enProtocol != SipTransportType::Udp;
+  return SipFirstItem(request.pViaList) != nullptr || !IsDatagram(network);
 }
 
 uint32_t AddFrom(const Answer& answer) {
@@ -79,15 +82,16 @@ struct WarningRule {
   SipHdrId enHeader = SipHdrId::None;  // If a line of it failed to decode, the decoder's place is given instead.
   uint32_t (*pfnRepair)(const Answer& answer) = nullptr;
   bool bRepairIsVital = false;  // Without it the answer could not be matched or routed, so it is not sent.
+  bool bMakesUpHeader = false;  // The repair adds a header that the request lacked.
 };
 
 // In the order of the Warnings.
 constexpr WarningRule kWarningRules[] = {
-    {tpt::kNoFrom, "\"From header absent or undecipherable\"", 6537, SipHdrId::From, AddFrom},
-    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To, AddTo, true},
-    {tpt::kNoCallId, "\"CallId header absent or undecipherable\"", 6611, SipHdrId::CallId, AddCallId},
-    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq, AddCSeq, true},
-    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia, true},
+    {tpt::kNoFrom, "\"From header absent or undecipherable\"", 6537, SipHdrId::From, AddFrom, false, true},
+    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To, AddTo, true, true},
+    {tpt::kNoCallId, "\"CallId header absent or undecipherable\"", 6611, SipHdrId::CallId, AddCallId, false, true},
+    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq, AddCSeq, true, true},
+    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia, true, true},
     {tpt::kMethodMismatch, "\"Method Mismatch with CSeq Header\"", 6763, SipHdrId::None, MendCSeqMethod, true},
     {tpt::kBadContentLength, "\"Content Length header absent or undecipherable\"", 6781, SipHdrId::ContentLength},
     {tpt::kNoEmptyLine, "\"CRLF Missing at End of Message headers\"", 6799},
@@ -147,19 +151,35 @@ uint32_t SipTptSetAndAppendWarningHdr(const Answer& answer, const WarningRule& r
   return kTptAppendFailed;
 }
 
-// A Warning or a repair that fails is left out, unless the repair is vital.
+// A repair that fails is left out, unless it is vital.
+uint32_t Repair(const Answer& answer, const WarningRule& rule) {
+  if (rule.pfnRepair == nullptr || (rule.bMakesUpHeader && IsDatagram(answer.stNwInfo))) return kSipOk;
+  const uint32_t repaired = rule.pfnRepair(answer);
+  if (repaired == kSipOk || rule.bRepairIsVital) return repaired;
+  TPT_LOG(answer.stContext.usId, Error, "Error Code = %u", repaired);
+  return kSipOk;
+}
+
+// RFC 3261 section 8.2.6.2: the answer to a datagram holds only the headers that the request had and names its first
+// problem alone, so that no datagram draws a larger one. Over a link the missing headers are filled in, and each
+// problem has its Warning. A Warning that fails is left out.
 uint32_t DescribeProblems(const Answer& answer, uint32_t problems) {
+  const size_t warningsAllowed = IsDatagram(answer.stNwInfo) ? 1 : std::size(kWarningRules);
+  size_t warnings = 0;
   uint32_t lastWarning = kSipOk;
   for (const WarningRule& rule : kWarningRules) {
     if ((problems & rule.enProblem) == 0) continue;
-    const uint32_t repaired = rule.pfnRepair != nullptr ? rule.pfnRepair(answer) : kSipOk;
-    if (repaired != kSipOk && rule.bRepairIsVital) return repaired;
-    if (repaired != kSipOk) TPT_LOG(answer.stContext.usId, Error, "Error Code = %u", repaired);
-    lastWarning = SipTptSetAndAppendWarningHdr(answer, rule);
+    SIP_TRY(Repair(answer, rule));
+    if (warnings++ < warningsAllowed) lastWarning = SipTptSetAndAppendWarningHdr(answer, rule);
   }
-  SipString& tag = answer.stResponse.pTo->strTag;
-  if (lastWarning == kSipOk && tag.Empty()) SipUtilGenTag(answer.stResponse.pMemCp, tag);
+  SipNameAddr* to = answer.stResponse.pTo;
+  if (to != nullptr && lastWarning == kSipOk && to->strTag.Empty()) SipUtilGenTag(answer.stResponse.pMemCp, to->strTag);
   return kSipOk;
+}
+
+// A new response has a CSeq for the request's method; the answer to a datagram makes none up.
+void DropMadeUpCSeq(const SipMsg& request, const TptNwInfo& network, SipMsg& response) {
+  if (IsDatagram(network) && request.pCseq == nullptr) SipDsmRmvHdrFromMsg(SipHdrId::CSeq, response);
 }
 
 TptNwInfo WayBack(TptNwInfo network) {
@@ -174,6 +194,7 @@ uint32_t BuildRawAnswer(const SipTptCxt& context, const Undecodable& failed, std
   SipMsg& request = *failed.stSdu.pstSipMsg;
   SIP_TRY(SipDsmCopyHdrsToMsg({SipHdrId::Via, SipHdrId::From, SipHdrId::To, SipHdrId::CallId, SipHdrId::CSeq}, request,
                               response));
+  DropMadeUpCSeq(request, failed.stNwInfo, response);
   const Answer answer = {context, request, failed.stNwInfo, failed.stSdu.hdlAsd, response};
   if (SipFirstItem(response.pViaList) == nullptr) SIP_TRY(AddVia(answer));
   SipWarningValue warning;
@@ -219,6 +240,7 @@ void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwI
     TPT_LOG(context.usId, Error, "enRetVal = %u", result);
     return;
   }
+  DropMadeUpCSeq(request, network, *response);
   const uint32_t result = DescribeProblems({context, request, network, sdu.hdlAsd, *response}, sdu.ulValidErrInfo);
   if (result != kSipOk) {
     TPT_LOG(context.usId, Error, "Error Code = %u", result);

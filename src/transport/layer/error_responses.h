@@ -8,8 +8,9 @@
 #include "message/decoder/result.h"
 #include "transport/layer/context.h"
 
-// For a request that decoded: a response with one Warning for each bit of the unit's ulValidErrInfo. A datagram
-// without a Via that decoded has nowhere to be answered.
+// For a request that decoded: a response with one Warning for each bit of the unit's ulValidErrInfo, and the mandatory
+// headers that it lacks filled in. A datagram's answer has only the headers that the request had and the first
+// Warning, and one without a Via that decoded has nowhere to be answered.
 void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network);
 
 // For one that did not: a 400 with one Warning and only those of Via, From, To, Call-ID and CSeq that decoded, where
