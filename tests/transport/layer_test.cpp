@@ -1,9 +1,11 @@
 // The transport layer over UDP: what goes up, what is answered, and how sends end.
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 
 #include "message/model/message_factory.h"
+#include "transport/dispatcher/messages.h"
 #include "transport/layer/configuration.h"
 #include "transport/layer/context.h"
 #include "transport/layer/function_tables.h"
@@ -42,6 +44,15 @@ class Layer : public TransportTest {
   static std::string Raw(std::string text, const HeaderLines& headers, const std::string& end = "\r\n") {
     for (const std::string& line : headers) text += "\r\n" + line;
     return text + "\r\n" + end;
+  }
+
+  // The results of one request, in the order they came.
+  static std::vector<uint32_t> CodesOf(uint32_t id) {
+    std::vector<uint32_t> codes;
+    for (const Result& result : results) {
+      if (result.id == id) codes.push_back(result.code);
+    }
+    return codes;
   }
 
   std::vector<PeerMessage> AnswersTo(const std::string& text) {
@@ -360,11 +371,11 @@ TEST_F(Layer, ARequestWhoseDatagramIsRefusedFailsAloneAndAtOnce) {
   closed.stDstAddr.iPort = FreePort();
   ASSERT_EQ(send(To(peer, kUdp), 1), kSipOk);
   ASSERT_EQ(send(closed, 2), kSipOk);
-  ASSERT_TRUE(AwaitResults(3));
+  ASSERT_TRUE(host.PumpUntil([] { return !CodesOf(1).empty() && std::ranges::count(CodesOf(2), kTptFailSend) != 0; }));
   Settle();
-  EXPECT_THAT(results, testing::UnorderedElementsAre(testing::FieldsAre(1U, kSent, testing::_, testing::_),
-                                                     testing::FieldsAre(2U, kSent, testing::_, testing::_),
-                                                     testing::FieldsAre(2U, kTptFailSend, testing::_, testing::_)));
+  EXPECT_THAT(CodesOf(1), ElementsAre(kSent));
+  // Its success comes first only when it reached the host's thread before the refusal did.
+  EXPECT_THAT(CodesOf(2), testing::AnyOf(ElementsAre(kTptFailSend), ElementsAre(kSent, kTptFailSend)));
 
   results.clear();
   ASSERT_EQ(send(To(peer, kUdp), 3), kSipOk);
@@ -374,21 +385,31 @@ TEST_F(Layer, ARequestWhoseDatagramIsRefusedFailsAloneAndAtOnce) {
   EXPECT_THAT(results, ElementsAre(testing::FieldsAre(3U, kSent, testing::_, testing::_)));
 }
 
-// The refusal and the send's success reach the host's thread by two ways, in either order; the request fails once.
+// The refusal and the send's success reach the host's thread by two ways, in either order; the request fails once,
+// and a success that comes after the refusal is not reported.
 TEST_F(Layer, ARefusedRequestFailsWhicheverReportComesFirst) {
+  const auto isRefusal = [](const TestHost::Item& item) {
+    uint32_t type = 0;
+    if (item.posted || item.bytes.size() < SIP_D_STACK_MSG_ENVELOPE_LEN + sizeof type) return false;
+    std::memcpy(&type, item.bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN, sizeof type);
+    return type == TPTD_DESTREFUSED;
+  };
   TptNwInfo closed = To(peer, kUdp);
   closed.stDstAddr.iPort = FreePort();
-  for (const bool reversed : {false, true}) {
+  for (const bool refusalFirst : {true, false}) {
     results.clear();
     const MsgRef msg = Decoded(Request());
     ASSERT_EQ(SipTptHiSendReqeustMsgReq(0, 0, 1, 0, SipDsmMakeSdu(msg.get()), closed, kSipTptReportResult, nullptr),
               kSipOk);
     ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 2; }));
+    // The socket thread's order is its own, so the reports are put in the order under test.
     std::deque<TestHost::Item> reports = host.TakeQueued();
-    if (reversed) std::ranges::reverse(reports);
+    ASSERT_EQ(std::ranges::count_if(reports, isRefusal), 1);
+    if (isRefusal(reports.front()) != refusalFirst) std::swap(reports.front(), reports.back());
     for (TestHost::Item& report : reports) TestHost::HandBack(std::move(report));
     Settle();
-    EXPECT_EQ(std::ranges::count(results, kTptFailSend, &Result::code), 1) << "reversed: " << reversed;
+    const std::vector<uint32_t> codes = refusalFirst ? std::vector{kTptFailSend} : std::vector{kSent, kTptFailSend};
+    EXPECT_EQ(CodesOf(1), codes) << "refusal first: " << refusalFirst;
     EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
   }
 }
