@@ -203,6 +203,22 @@ TEST_F(Encoder, FindsAStoredLineEndAnywhereInAMessage) {
   }
 }
 
+// Line ends are counted in tallies of a byte a place, which a long enough run of them would wrap back to the count of
+// the message's own: a run that gives each place of one tally 256 of them, well before the message's last bytes, is
+// still found.
+TEST_F(Encoder, FindsStoredLineEndsHoweverMany) {
+  constexpr size_t kRun = 256 * 16;
+  constexpr size_t kAfterRun = 32;
+  for (const std::string_view each : {"\n", "\r\n"}) {
+    std::string text;
+    while (text.size() < kRun) text += each;
+    text.append(kAfterRun, 'c');
+    DecodeHeaders("");
+    SipDsmCloneHdrToMsg<Replaces>(*msg, {.stCallId = {SipSmBorrow(text)}});
+    EXPECT_EQ(Encoded(*msg), "1") << testing::PrintToString(each);
+  }
+}
+
 // A message's lines are checked once, as a whole, and a lone header's line as it ends: the two must agree on every
 // text, whatever line ends and blanks it holds and wherever they fall.
 TEST_F(Encoder, ChecksAMessageAsWholeJustAsEachLine) {
