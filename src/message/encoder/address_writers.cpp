@@ -153,19 +153,28 @@ bool Spells(std::string_view reference, const SipHost& host) {
          std::equal(std::begin(address), std::end(address), host.aucIpV6Addr);
 }
 
+// In place, in brackets unless `form` is Bare.
+void WriteIpv6(Writer& out, const uint8_t* address, Ipv6Form form) {
+  const size_t brackets = form == Ipv6Form::Bare ? 0 : 2;
+  out.PutWritten(kSipEncIpv6TextSize + brackets, [&](std::span<char> room) {
+    const size_t length = SipEncIpv6Text(address, room.subspan(brackets / 2).first<kSipEncIpv6TextSize>());
+    if (brackets == 0) return length;
+    room.front() = '[';
+    room[length + 1] = ']';
+    return length + brackets;
+  });
+}
+
 }  // namespace
 
 void SipEncHost(Writer& out, const SipHost& host, Ipv6Form form) {
   switch (host.iHostType) {
     case SipHostType::Name: return out.Required(host.pstrHostName);
     case SipHostType::Ipv4:
-      return out.PutWritten(kSipIpv4TextLength,
-                            [&](std::span<char> room) { return SipEncIpv4Text(host.aucIpV6Addr, room); });
-    case SipHostType::Ipv6: {
-      char text[kSipEncIpv6TextSize];
-      const std::string_view address(text, SipEncIpv6Text(host.aucIpV6Addr, text));
-      return form == Ipv6Form::Bare ? out.Put(address) : out.Put('[', address, ']');
-    }
+      return out.PutWritten(kSipIpv4TextLength, [&](std::span<char> room) {
+        return static_cast<size_t>(SipDsmPutIpV4Text(room.data(), host.aucIpV6Addr) - room.data());
+      });
+    case SipHostType::Ipv6: return WriteIpv6(out, host.aucIpV6Addr, form);
     default: return out.Fail(kSipFailure);
   }
 }

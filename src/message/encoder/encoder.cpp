@@ -5,6 +5,7 @@
 #include "message/encoder/authentication_writers.h"
 #include "message/encoder/value_writers.h"
 #include "message/model/header_operations.h"
+#include "message/model/header_types.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
 
@@ -16,10 +17,17 @@ constexpr uint32_t kLogFileId = 13;
 constexpr uint32_t kLogEncodeFailed = 21;
 constexpr std::string_view kTwoNul("\0\0", kSipRawTextPadding);
 
+// Each header's name as a line begins with it: the registry's name and ": ", but "Mime-Version: " for MIME-Version.
+#define FULL_NAME_ROW(id, name, compact, instances, storage, type) \
+  SipHdrId::id == SipHdrId::MimeVersion ? "Mime-Version: " : name ": ",
+constexpr std::string_view kFullNames[kSipHdrCount + 1] = {{}, SIP_HEADER_TABLE(FULL_NAME_ROW)};
+#undef FULL_NAME_ROW
+
 [[gnu::always_inline]] inline void WriteName(Writer& out, SipHdrId id, bool compact) {
-  const SipHdrInfo& info = SipDsmGetHdrInfo(id);
-  if (compact && info.cCompactName != 0) return out.Put(info.cCompactName, ": ");
-  out.Put(id == SipHdrId::MimeVersion ? "Mime-Version" : info.name, ": ");
+  if (compact) {
+    if (const char letter = SipDsmGetHdrInfo(id).cCompactName; letter != 0) return out.Put(letter, ": ");
+  }
+  out.Put(kFullNames[Number(id)]);
 }
 
 bool IsStarContact(SipHdrId id, const void* value) {
@@ -31,20 +39,47 @@ bool IsStarContact(SipHdrId id, const void* value) {
   encoder::LineWriterOf(id)(out, value, missingItemCode);
 }
 
+// The list headers, of which a message may write one line for each item.
+#define LIST_ROW(id, name, compact, instances, storage, type) \
+  if (SipHdrInstances::instances == SipHdrInstances::List) set.Set(SipHdrId::id);
+constexpr SipHdrSet kListHeaders = [] {
+  SipHdrSet set{};
+  SIP_HEADER_TABLE(LIST_ROW)
+  return set;
+}();
+#undef LIST_ROW
+
+constexpr SipHdrSet kAuthenticationHeaders = [] {
+  SipHdrSet set{};
+  for (uint32_t id = 1; id <= kSipHdrCount; ++id) {
+    if (SipEncIsAuthHdr(static_cast<SipHdrId>(id))) set.Set(static_cast<SipHdrId>(id));
+  }
+  return set;
+}();
+
+// Those that get a line for each item: the authentication headers always, and the others that the options name.
+SipHdrSet LinePerItemHeaders(const SipHdrSet& named) {
+  SipHdrSet set = kAuthenticationHeaders;
+  for (uint32_t word = 0; word < SipHdrSet::kWordCount; ++word) {
+    set.aulWords[word] = (set.aulWords[word] | named.aulWords[word]) & kListHeaders.aulWords[word];
+  }
+  return set;
+}
+
 // Whole header lines, laid out as the options say.
 class LineWriter {
  public:
   explicit LineWriter(const SipEncOptions& options, encoder::LineChecks checks = encoder::LineChecks::EachLine)
-      : options_(options), out_(options.ulMaxLineLen, checks) {}
+      : options_(options),
+        linePerItem_(LinePerItemHeaders(options.stLinePerItemHdrSet)),
+        out_(options.ulMaxLineLen, checks) {}
 
   Writer& out() { return out_; }
 
   // Nothing for a header that is absent.
   void Header(SipHdrId id, const void* value) {
     if (value == nullptr) return;
-    const bool linePerItem = (SipEncIsAuthHdr(id) || options_.stLinePerItemHdrSet.Has(id)) &&
-                             !SipDsmGetHdrSingletonFlag(id) && !IsStarContact(id, value);
-    linePerItem ? SipEncHdrLinePerItem(id, value) : SipEncHdrOneLine(id, value);
+    linePerItem_.Has(id) && !IsStarContact(id, value) ? SipEncHdrLinePerItem(id, value) : SipEncHdrOneLine(id, value);
   }
 
   void SipEncSipHeaders(const SipMsg& msg) {
@@ -123,6 +158,7 @@ class LineWriter {
   }
 
   const SipEncOptions& options_;
+  const SipHdrSet linePerItem_;
   Writer out_;
 };
 

@@ -501,12 +501,6 @@ requires SipHdrTraits<Id>::kIsList struct Written<Id> {
   using Type = SipHdrItem<Id>;
 };
 
-struct WriterRow {
-  SipHdrId id;
-  SipEncHdrValueFn write;
-  SipEncHdrLineFn writeLine;
-};
-
 template <SipHdrId Id, void (*Write)(Writer&, const typename Written<Id>::Type&)>
 void WriteLine(Writer& out, const void* value, uint32_t missingItemCode) {
   const auto& whole = *static_cast<const SipHdrValue<Id>*>(value);
@@ -531,6 +525,8 @@ constexpr WriterRow Row() {
           [](Writer& out, const void* value) { Write(out, *static_cast<const typename Written<Id>::Type*>(value)); },
           WriteLine<Id, Write>};
 }
+
+}  // namespace
 
 using enum SipHdrId;
 
@@ -631,10 +627,5 @@ constexpr WriterRow kWriters[kSipHdrCount] = {
 static_assert(std::all_of(std::begin(kWriters), std::end(kWriters),
                           [](const WriterRow& row) { return Number(row.id) == &row - kWriters + 1; }),
               "one row for each header, in id order");
-
-}  // namespace
-
-SipEncHdrValueFn ValueWriterOf(SipHdrId id) { return kWriters[Number(id) - 1].write; }
-SipEncHdrLineFn LineWriterOf(SipHdrId id) { return kWriters[Number(id) - 1].writeLine; }
 
 }  // namespace encoder

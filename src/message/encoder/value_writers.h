@@ -3,6 +3,7 @@
 
 #include "message/encoder/writer.h"
 #include "message/model/header_id.h"
+#include "platform/util/number.h"
 
 namespace encoder {
 
@@ -13,8 +14,18 @@ using SipEncHdrValueFn = void (*)(Writer& out, const void* value);
 // that is one. `missingItemCode` is the failure for a list that holds a null item.
 using SipEncHdrLineFn = void (*)(Writer& out, const void* value, uint32_t missingItemCode);
 
+// The writers of one header.
+struct WriterRow {
+  SipHdrId id;
+  SipEncHdrValueFn write;
+  SipEncHdrLineFn writeLine;
+};
+
+// A row for each header, in id order. Every header line goes through it.
+extern const WriterRow kWriters[kSipHdrCount];
+
 // `id` must be valid.
-SipEncHdrValueFn ValueWriterOf(SipHdrId id);
-SipEncHdrLineFn LineWriterOf(SipHdrId id);
+inline SipEncHdrValueFn ValueWriterOf(SipHdrId id) { return kWriters[Number(id) - 1].write; }
+inline SipEncHdrLineFn LineWriterOf(SipHdrId id) { return kWriters[Number(id) - 1].writeLine; }
 
 }  // namespace encoder

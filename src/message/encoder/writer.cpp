@@ -34,11 +34,12 @@ bool MayHoldLineEnd(std::string_view line) {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The CRs and LFs in `text`, sixteen bytes at a time: each block adds one to each place of a tally that holds a line
-// end, and the tally is summed before a place of it can wrap.
+// The CRs and LFs in `text`, sixteen bytes at a time and two blocks a step: each block adds one to each place of a
+// tally that holds a line end, and the tally is summed before a place of it can wrap.
 size_t CountLineEnds(std::string_view text) {
   using Bytes [[gnu::vector_size(16)]] = uint8_t;
-  constexpr size_t kMostBlocksPerTally = UINT8_MAX;
+  constexpr size_t kStep = 2 * sizeof(Bytes);
+  constexpr size_t kMostStepsPerTally = UINT8_MAX / 2;
   if (text.size() < sizeof(Bytes)) return static_cast<size_t>(std::count_if(text.begin(), text.end(), IsLineEnd));
   const auto lineEnds = [](const char* from) {
     Bytes bytes;
@@ -56,21 +57,28 @@ size_t CountLineEnds(std::string_view text) {
     return static_cast<size_t>((shorts * kEachShort) >> kTopShort);
   };
   const char* next = text.data();
-  const char* const last = text.data() + text.size() - sizeof(Bytes);
+  const char* const end = text.data() + text.size();
   size_t count = 0;
-  for (size_t blocks = text.size() / sizeof(Bytes); blocks != 0;) {
-    const size_t these = std::min(blocks, kMostBlocksPerTally);
+  for (size_t steps = text.size() / kStep; steps != 0;) {
+    const size_t these = std::min(steps, kMostStepsPerTally);
     Bytes tally{};
-    for (const char* const end = next + these * sizeof(Bytes); next != end; next += sizeof(Bytes)) {
-      tally -= lineEnds(next);
+    for (const char* const stop = next + these * kStep; next != stop; next += kStep) {
+      tally -= lineEnds(next) + lineEnds(next + sizeof(Bytes));
     }
     count += sum(tally);
-    blocks -= these;
+    steps -= these;
   }
-  // The last block, less the bytes that the blocks before it counted.
+  // What is left is less than a step: a whole block, perhaps, and the last block, less the bytes counted before it.
+  Bytes tally{};
+  if (static_cast<size_t>(end - next) > sizeof(Bytes)) {
+    tally -= lineEnds(next);
+    next += sizeof(Bytes);
+  }
   constexpr Bytes kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const char* const last = end - sizeof(Bytes);
   const auto counted = static_cast<uint8_t>(next - last);
-  return count + sum(static_cast<Bytes>(-lineEnds(last) & static_cast<Bytes>(kPlaces >= counted)));
+  tally -= lineEnds(last) & static_cast<Bytes>(kPlaces >= counted);
+  return count + sum(tally);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -148,8 +156,7 @@ void Writer::CheckFoldedLine(size_t start, bool mayFold) {
 }
 
 // Most lines have no fold of ours, and are searched once, in place.
-void Writer::CheckLine(size_t start, bool mayFold) {
-  if (checks_ == LineChecks::AtTheEnd) return;
+void Writer::CheckEachLine(size_t start, bool mayFold) {
   if (firstFold_ != kNoFold) return CheckFoldedLine(start, mayFold);
   const std::string_view line(begin_ + start, next_);
   if (MayHoldLineEnd(line) && !HasOnlyFolds(line, mayFold)) Fail(kSipFailure);

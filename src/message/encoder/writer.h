@@ -110,7 +110,9 @@ class Writer {
 
   // Fails when the text from `start` on holds a line end that is not a fold, or any at all without `mayFold`. A line
   // that holds a fold of Fold's ends with this check. With LineChecks::AtTheEnd it does nothing.
-  void CheckLine(size_t start, bool mayFold = true);
+  void CheckLine(size_t start, bool mayFold = true) {
+    if (checks_ == LineChecks::EachLine) CheckEachLine(start, mayFold);
+  }
 
   void EndLine(size_t start, bool mayFold = true) {
     CheckLine(start, mayFold);
@@ -128,6 +130,7 @@ class Writer {
 
   bool Reserve(size_t count) { return count <= static_cast<size_t>(end_ - next_) || Grow(count); }
   bool Grow(size_t count);
+  void CheckEachLine(size_t start, bool mayFold);
   void CheckFoldedLine(size_t start, bool mayFold);
 
   // The room that a part may take, so that the parts of one Put are reserved at once.

@@ -108,15 +108,21 @@ void SipDsmIpV4Toa(const uint8_t* address, std::span<char> text, uint32_t& lengt
                  static_cast<void*>(&length));
     return;
   }
-  char* next = text.data();
-#pragma GCC unroll 4
-  for (uint32_t i = 0; i < kSipIpv4Length; ++i) {
+  length = static_cast<uint32_t>(SipDsmPutIpV4Text(text.data(), address) - text.data());
+}
+
+// Each octet's whole entry is moved and the text goes on after its digits, so an octet may write past the text, never
+// past kSipIpv4TextLength. The first has no dot before it.
+char* SipDsmPutIpV4Text(char* at, const uint8_t* address) {
+  const OctetText& first = kOctetTexts[address[0]];
+  std::memcpy(at, first.acText + 1, sizeof first.acText - 1);
+  at += first.ucLength - 1;
+  for (uint32_t i = 1; i < kSipIpv4Length; ++i) {
     const OctetText& octet = kOctetTexts[address[i]];
-    const size_t skipped = i == 0 ? 1 : 0;  // No dot before the first.
-    std::memcpy(next, octet.acText + skipped, sizeof octet.acText - skipped);
-    next += octet.ucLength - skipped;
+    std::memcpy(at, octet.acText, sizeof octet.acText);
+    at += octet.ucLength;
   }
-  length = static_cast<uint32_t>(next - text.data());
+  return at;
 }
 
 void SipDsmIpV6Toa(const uint8_t* address, std::span<char, kSipIpv6TextLength> text) {

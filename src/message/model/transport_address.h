@@ -51,6 +51,8 @@ constexpr uint32_t kSipIpv6TextLength = 41;  // Always: in brackets, with every 
 
 // Writes nothing when `text` is shorter than kSipIpv4TextLength.
 void SipDsmIpV4Toa(const uint8_t* address, std::span<char> text, uint32_t& length);
+// The same at `at`, where kSipIpv4TextLength bytes are free, all of which it may write; gives the end of the text.
+char* SipDsmPutIpV4Text(char* at, const uint8_t* address);
 void SipDsmIpV6Toa(const uint8_t* address, std::span<char, kSipIpv6TextLength> text);
 // Four upper-case hexadecimal digits.
 void SipDsmHexWord(uint8_t high, uint8_t low, char* text);

@@ -1,3 +1,5 @@
+#include <random>
+
 #include "../model/model_fixture.h"
 
 namespace {
@@ -184,7 +186,7 @@ TEST_F(Encoder, StoredTextCannotBeginAHeaderOfItsOwn) {
 // A stored CR is found wherever it falls in the message's text, whose length and so the place of its last bytes the
 // stored text sets, a text far longer than the writer's own room among them.
 TEST_F(Encoder, FindsAStoredLineEndAnywhereInAMessage) {
-  for (const size_t length : {1, 15, 16, 17, 33, 5000}) {
+  for (const size_t length : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49, 5000, 9000}) {
     for (const size_t at : {size_t{0}, length / 2, length - 1}) {
       std::string text(length, 'c');
       for (const bool spoiled : {false, true}) {
@@ -198,6 +200,52 @@ TEST_F(Encoder, FindsAStoredLineEndAnywhereInAMessage) {
         }
       }
     }
+  }
+}
+
+// Line ends are counted in tallies of a byte a place, which a long enough run of them would wrap back to the count of
+// the message's own: a run that gives each place of one tally 256 of them, well before the message's last bytes, is
+// still found.
+TEST_F(Encoder, FindsStoredLineEndsHoweverMany) {
+  constexpr size_t kRun = 256 * 16;
+  constexpr size_t kAfterRun = 32;
+  for (const std::string_view each : {"\n", "\r\n"}) {
+    std::string text;
+    while (text.size() < kRun) text += each;
+    text.append(kAfterRun, 'c');
+    DecodeHeaders("");
+    SipDsmCloneHdrToMsg<Replaces>(*msg, {.stCallId = {SipSmBorrow(text)}});
+    EXPECT_EQ(Encoded(*msg), "1") << testing::PrintToString(each);
+  }
+}
+
+// A message's lines are checked once, as a whole, and a lone header's line as it ends: the two must agree on every
+// text, whatever line ends and blanks it holds and wherever they fall.
+TEST_F(Encoder, ChecksAMessageAsWholeJustAsEachLine) {
+  constexpr std::string_view kBytes = "ab \t\r\n";
+  constexpr size_t kTexts = 3000;
+  constexpr size_t kLongest = 80;
+  std::mt19937 random(38);
+  for (size_t n = 0; n < kTexts; ++n) {
+    std::string text(1 + random() % kLongest, 'c');
+    for (char& c : text) c = kBytes[random() % kBytes.size()];
+    DecodeHeaders("");
+    SipDsmCloneHdrToMsg<Replaces>(*msg, {.stCallId = {SipSmBorrow(text)}});
+    const std::string line = Encoded(Replaces, SipDsmGetHdrFromMsg(Replaces, *msg), {.bWithName = true});
+    const std::string whole = Encoded(*msg);
+    if (line == "1") {
+      EXPECT_EQ(whole, "1") << testing::PrintToString(text);
+    } else {
+      EXPECT_THAT(whole, HasSubstr(line + "\r\n")) << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST_F(Encoder, Ipv4Forms) {
+  for (const std::string address : {"0.0.0.0", "9.10.99.100", "1.22.133.4", "255.255.255.255"}) {
+    SipViaList& vias = Value<Via>("SIP/2.0/UDP " + address + ":5060;received=" + address);
+    EXPECT_EQ(Encoded(Via, &vias), "SIP/2.0/UDP " + address + ":5060;received=" + address);
+    EXPECT_EQ(Encoded(Route, &Value<Route>("<sip:" + address + ";lr>")), "<sip:" + address + ";lr>");
   }
 }
 

@@ -229,7 +229,7 @@ class Cursor {
         detail_(detail) {}
 
   bool SkipSpaceRun();
-  [[gnu::cold]] bool StoreWithoutEscapedNuls(std::string_view text, SipString& out, Line line);
+  bool StoreWithoutEscapedNuls(std::string_view text, SipString& out, Line line);
   void* AllocateSlowly(size_t size, Line line);
   [[gnu::noinline]] bool StoreSlowly(std::string_view text, SipString& out, Line line);
   Line TakeOffendingToken();
