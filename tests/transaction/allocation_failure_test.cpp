@@ -1,0 +1,84 @@
+// A peer's request received while memory runs out: each allocation on the host's thread fails in turn, the blocks of
+// our own pools and what the standard containers take alike.
+
+#include <ucsip/log.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "platform/os/memory.h"
+#include "support/allocation_scope.h"
+#include "transaction_fixture.h"
+
+namespace {
+
+std::atomic<long> allocationsUntilFailure{0};
+std::atomic<std::thread::id> hostThread;
+
+// The socket thread is left alone: a datagram that it drops never reaches the layers under test.
+bool MayAllocate() {
+  return AllocationScope::Current() == AllocationScope::kFixture || std::this_thread::get_id() != hostThread ||
+         allocationsUntilFailure <= 0 || --allocationsUntilFailure != 0;
+}
+
+class ServerShortOfMemory : public TransactionTest {
+ protected:
+  // Timer H of an answered INVITE, and timer J of any other request.
+  static constexpr auto kLingering = 32s;
+
+  void SetUp() override {
+    TransactionTest::SetUp();
+    SIP_RegistLogFun(nullptr);  // The fixture's record of the log would meet the failures too.
+    hostThread = std::this_thread::get_id();
+    OsSetAllocationGate([](size_t, const char*, int) { return MayAllocate(); });
+  }
+  ~ServerShortOfMemory() override {
+    OsSetAllocationGate(nullptr);
+    hostThread = std::thread::id();
+  }
+
+  // Whatever becomes of it: a failure may drop it before the transport layer counts it.
+  void Receive(const std::string& request) {
+    Settle();
+    peer.SendUdp(port, request);
+    WaitUntil([&] { return host.Pump() != 0; });
+    Settle();
+  }
+
+  const AllocationScope scope_{AllocationScope::kFixture};
+};
+
+// Whichever allocation fails, the repeat of the request finds a whole transaction or makes one, the TU hears of the
+// request, and every block comes back to its pool.
+TEST_F(ServerShortOfMemory, EachAllocationOfTheReceivePathMayFail) {
+  for (const std::string method : {"INVITE", "OPTIONS"}) {
+    bool failed = true;
+    for (long position = 1; failed; ++position) {
+      SCOPED_TRACE(method + ", allocation " + std::to_string(position));
+      heard.clear();
+      const std::string request = PeerRequest(method, {"z9hG4bK" + method + std::to_string(position)});
+      allocationsUntilFailure = position;
+      Receive(request);
+      failed = allocationsUntilFailure.exchange(0) <= 0;
+      Receive(request);
+      ASSERT_THAT(heard, testing::Contains("request " + method));
+      EXPECT_EQ(Answer(486), kSipOk);
+      clock.Advance(kLingering);
+      ASSERT_EQ(InUse(), 0);
+    }
+  }
+}
+
+}  // namespace
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return MayAllocate() ? std::malloc(size) : nullptr; }
+
+void* operator new(size_t size) {
+  void* block = operator new(size, std::nothrow);
+  return block != nullptr ? block : throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }
