@@ -3,25 +3,13 @@
 
 #include <ucsip/log.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
-#include "platform/os/memory.h"
+#include "support/allocation_failures.h"
 #include "support/allocation_scope.h"
 #include "transaction_fixture.h"
 
 namespace {
-
-std::atomic<long> allocationsUntilFailure{0};
-std::atomic<std::thread::id> hostThread;
-
-// The socket thread is left alone: a datagram that it drops never reaches the layers under test.
-bool MayAllocate() {
-  return AllocationScope::Current() == AllocationScope::kFixture || std::this_thread::get_id() != hostThread ||
-         allocationsUntilFailure <= 0 || --allocationsUntilFailure != 0;
-}
 
 class ServerShortOfMemory : public TransactionTest {
  protected:
@@ -31,12 +19,6 @@ class ServerShortOfMemory : public TransactionTest {
   void SetUp() override {
     TransactionTest::SetUp();
     SIP_RegistLogFun(nullptr);  // The fixture's record of the log would meet the failures too.
-    hostThread = std::this_thread::get_id();
-    OsSetAllocationGate([](size_t, const char*, int) { return MayAllocate(); });
-  }
-  ~ServerShortOfMemory() override {
-    OsSetAllocationGate(nullptr);
-    hostThread = std::thread::id();
   }
 
   // Whatever becomes of it: a failure may drop it before the transport layer counts it.
@@ -47,6 +29,9 @@ class ServerShortOfMemory : public TransactionTest {
     Settle();
   }
 
+  // The host's thread is this one. The socket thread is left alone: a datagram that it drops never reaches the layers
+  // under test.
+  AllocationFailures failures_{std::this_thread::get_id()};
   const AllocationScope scope_{AllocationScope::kFixture};
 };
 
@@ -59,9 +44,9 @@ TEST_F(ServerShortOfMemory, EachAllocationOfTheReceivePathMayFail) {
       SCOPED_TRACE(method + ", allocation " + std::to_string(position));
       heard.clear();
       const std::string request = PeerRequest(method, {"z9hG4bK" + method + std::to_string(position)});
-      allocationsUntilFailure = position;
+      failures_.FailAt(position);
       Receive(request);
-      failed = allocationsUntilFailure.exchange(0) <= 0;
+      failed = failures_.Disarm();
       Receive(request);
       ASSERT_THAT(heard, testing::Contains("request " + method));
       EXPECT_EQ(Answer(486), kSipOk);
@@ -72,13 +57,3 @@ TEST_F(ServerShortOfMemory, EachAllocationOfTheReceivePathMayFail) {
 }
 
 }  // namespace
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return MayAllocate() ? std::malloc(size) : nullptr; }
-
-void* operator new(size_t size) {
-  void* block = operator new(size, std::nothrow);
-  return block != nullptr ? block : throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }
