@@ -4,6 +4,7 @@
 #include <string>
 
 #include "message/model/keywords.h"
+#include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "transaction/context.h"
 #include "transaction/log.h"
@@ -118,10 +119,11 @@ std::string RequestKey(const SipMsg& request) {
       .append(SipTokenText(method.iMethodType, method.pstrMethodType));
 }
 
-// Without a place there, the server takes no part in finding merged requests, and does all else.
+// Without a place there, the server takes no part in finding merged requests, and does all else. The block is already
+// under its branch, so running out of memory here must not end its making half done.
 void EnterByRequest(Block& block, const SipMsg& request) {
   if (!IsServer(block.enTransType)) return;
-  const std::string key = RequestKey(request);
+  const std::string key = OrOutOfMemory(std::string(), [&request] { return RequestKey(request); });
   if (key.empty()) return;
   if (SipSmCloneString(&gSipSystemMemCp, key, block.pstRequestKey.out()) == kSipOk &&
       SipHmInsertMultiHashData(ContextOf(block).pstServersByRequest, key, block.ulTxnObjId) == kSipOk) {

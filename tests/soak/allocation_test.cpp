@@ -1,38 +1,24 @@
 // Fails each of the library's allocations in turn: its tagged blocks, and what its containers take.
 
-#include <atomic>
-#include <new>
-
 #include "platform/os/memory.h"
 #include "soak.h"
+#include "support/allocation_failures.h"
 #include "support/allocation_scope.h"
 #include "support/process_figures.h"
 
 namespace {
 
-std::atomic<long> allocationsUntilFailure{0};
-
-bool MayAllocate() {
-  return AllocationScope::Current() == AllocationScope::kFixture || allocationsUntilFailure <= 0 ||
-         --allocationsUntilFailure != 0;
-}
-
 class Allocation : public SoakTest {
  protected:
-  Allocation() {
-    OsSetAllocationGate([](size_t, const char*, int) { return MayAllocate(); });
-  }
-  ~Allocation() override { OsSetAllocationGate(nullptr); }
-
   // Runs `attempt` with the first allocation failing, then with a later one, and so on until it gets through without
   // meeting the failure; and `check` after each. The short form passes over some. Returns how many were failed.
   size_t FailInTurn(size_t briefStride, const std::function<void()>& attempt, const std::function<void()>& check) {
     size_t count = 0;
     for (size_t position = 1; !HasFailure(); position += SoakSize(briefStride, 1), ++count) {
       SCOPED_TRACE("allocation " + std::to_string(position));
-      allocationsUntilFailure = static_cast<long>(position);
+      failures_.FailAt(static_cast<long>(position));
       attempt();
-      const bool failed = allocationsUntilFailure.exchange(0) <= 0;
+      const bool failed = failures_.Disarm();
       check();
       if (!failed) break;
     }
@@ -49,6 +35,7 @@ class Allocation : public SoakTest {
     EXPECT_THAT(PoolsAfterwards(), testing::IsEmpty());
   }
 
+  AllocationFailures failures_;
   const AllocationScope scope_{AllocationScope::kFixture};
 };
 
@@ -100,13 +87,3 @@ TEST_F(Allocation, DuringACallToThePeer) {
 }
 
 }  // namespace
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return MayAllocate() ? std::malloc(size) : nullptr; }
-
-void* operator new(size_t size) {
-  void* block = operator new(size, std::nothrow);
-  return block != nullptr ? block : throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "platform/util/text.h"
@@ -22,17 +23,17 @@ bool IsPrinted(uint32_t level) {
 
 __attribute__((format(printf, 6, 7))) void Record(const char* module, uint32_t level, const char* function,
                                                   const char* file, uint32_t line, const char* format, ...) {
-  char* text = nullptr;
+  char* formatted = nullptr;
   va_list arguments;
   va_start(arguments, format);
-  const int length = vasprintf(&text, format, arguments);
+  const int length = vasprintf(&formatted, format, arguments);
   va_end(arguments);
   if (length < 0) return;
+  const std::unique_ptr<char, decltype(&std::free)> text(formatted, &std::free);  // Freed even when the record throws.
 
   const std::lock_guard lock(recordsMutex);
-  if (IsPrinted(level)) std::fprintf(stderr, "%u %s %s:%u %s: %s\n", level, module, file, line, function, text);
-  records.push_back({module, level, function, text});
-  std::free(text);
+  if (IsPrinted(level)) std::fprintf(stderr, "%u %s %s:%u %s: %s\n", level, module, file, line, function, text.get());
+  records.push_back({module, level, function, text.get()});
 }
 
 }  // namespace

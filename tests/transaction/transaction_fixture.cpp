@@ -6,6 +6,7 @@
 #include "message/model/keywords.h"
 #include "message/model/message_factory.h"
 #include "platform/util/number.h"
+#include "support/allocation_scope.h"
 #include "transaction/context.h"
 #include "transport/layer/function_tables.h"
 
@@ -13,7 +14,10 @@ namespace {
 
 TransactionTest* current = nullptr;
 
+// The record is the test's, so a test that fails the library's allocations leaves it whole; so are the texts that
+// callers put together for it.
 void Hear(std::string what, const SipSdu* sdu = nullptr) {
+  const AllocationScope scope(AllocationScope::kFixture);
   if (sdu != nullptr) {
     const SipMsg& msg = *sdu->pstSipMsg;
     if (msg.IsResponse()) what += " " + std::to_string(msg.iStatusCode);
@@ -51,6 +55,7 @@ void RegisterRecordingUser() {
   };
   user.fnSfEncRspInf = [](auto, auto, auto, auto, SipRefString* text, auto&, auto) { HearText("response sent", text); };
   user.fnSfFailRspInf = [](auto, auto, auto, auto, SipTxnFailureKind kind, auto, auto&) {
+    const AllocationScope scope(AllocationScope::kFixture);
     Hear("response failed " + std::to_string(Number(kind)));
   };
   user.fnSlRequestInd = [](auto, SipSdu& sdu, auto&, auto) {
@@ -59,9 +64,13 @@ void RegisterRecordingUser() {
   };
   user.fnSlResponseInd = [](auto, SipSdu& sdu, auto&, auto) { Hear("stray", &sdu); };
   user.fnSlMsgSendSuccInf = [](uint16_t context, uint32_t object, uint32_t stamp, SipRefString* text, auto&, auto) {
+    const AllocationScope scope(AllocationScope::kFixture);
     HearText("message sent " + testing::PrintToString(std::tuple(context, object, stamp)), text);
   };
-  user.fnSlStrSendSuccInf = [](auto, auto, uint32_t stamp, auto&, auto) { Hear("text sent " + std::to_string(stamp)); };
+  user.fnSlStrSendSuccInf = [](auto, auto, uint32_t stamp, auto&, auto) {
+    const AllocationScope scope(AllocationScope::kFixture);
+    Hear("text sent " + std::to_string(stamp));
+  };
   user.fnSfReqTimeoutInd = [](auto, auto, auto, auto, SipSdu& sdu, auto) {
     Hear("timeout", &sdu);
     if (current->onTimeout) current->onTimeout();
