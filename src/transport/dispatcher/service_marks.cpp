@@ -22,10 +22,6 @@ struct ServiceMark {
 std::array<ServiceMark, kMarkNum> gMarks;  // The dispatcher's thread's, under its mutex.
 std::atomic<uint32_t> gEpoch;
 
-bool IsSameSocket(const TptDLink& one, const TptDLink& other) {
-  return one.ulLinkId == other.ulLinkId && one.ulLinkTimeStamp == other.ulLinkTimeStamp;
-}
-
 }  // namespace
 
 namespace tptd {
@@ -34,7 +30,7 @@ uint32_t MarkTypeOfService(const TptDLink& link) {
   const uint32_t value = TypeOfService();
   const uint32_t epoch = gEpoch.load(std::memory_order_acquire);
   ServiceMark& mark = gMarks[link.ulLinkId % kMarkNum];
-  if (mark.bSet && mark.ulEpoch == epoch && mark.ulValue == value && IsSameSocket(mark.stLink, link)) return kSipOk;
+  if (mark.bSet && mark.ulEpoch == epoch && mark.ulValue == value && mark.stLink.IsSameLink(link)) return kSipOk;
   const uint32_t result = SetTypeOfService(link.ulLinkId, value);
   mark = {link, value, epoch, result == kSipOk};
   return result;
