@@ -92,6 +92,38 @@ TEST(Queue, KeepsOrderAndItsLimitAcrossThreads) {
   EXPECT_EQ(queue.Write(5, 0), kOsQueueClosed);
 }
 
+// A wake-up that the reader misses leaves the writers waiting for room until their time runs out.
+TEST(Queue, WakesItsReaderForEveryWriterWithoutLosingOne) {
+  constexpr int kWriters = 4;
+  constexpr int kEach = 5'000;
+  OsQueue<int> queue(3);
+  std::vector<int> nextOf(kWriters, 0);
+  int read = 0;
+  bool inOrder = true;
+  OsThread reader;
+  ZELM_PthreadCreate(reader, "reader", [&] {
+    while (const auto number = queue.Read()) {
+      inOrder = inOrder && *number % kEach == nextOf[*number / kEach]++;
+      ++read;
+    }
+  });
+  std::vector<OsThread> writers(kWriters);
+  std::vector<int> refused(kWriters, 0);
+  for (int writer = 0; writer < kWriters; ++writer) {
+    ZELM_PthreadCreate(writers[writer], "writer", [&, writer] {
+      for (int index = 0; index < kEach && refused[writer] == 0; ++index) {
+        refused[writer] += queue.Write(writer * kEach + index, 10'000) != 0;
+      }
+    });
+  }
+  for (OsThread& writer : writers) writer.Join();
+  queue.Close();
+  reader.Join();
+  EXPECT_THAT(refused, testing::Each(0));
+  EXPECT_EQ(read, kWriters * kEach);
+  EXPECT_TRUE(inOrder);
+}
+
 TEST(Directory, ListsOnlyFilesInOrder) {
   const std::string folder = testing::TempDir() + "ucsip-listing-" + std::to_string(ZELM_GetPID());
   std::filesystem::create_directories(folder + "/inner");

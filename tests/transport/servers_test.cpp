@@ -181,6 +181,13 @@ TEST_F(Servers, MarkTheirDatagrams) {
   EXPECT_EQ(win32SetQos(kProtocol, QosHostType::Source, "127.0.0.1", port, 63), kQosOk);
   EXPECT_EQ(QOS_DelFilter(QosHostType::Source, "127.0.0.1", port), kQosOk);
   EXPECT_EQ(QOS_DelFilter(QosHostType::Source, "127.0.0.1", port), kQosFailed);
+
+  // The filter's removal cleared the server's marking, and a server opened anew has none: each send sets it again.
+  SendText(Request(), network);
+  EXPECT_EQ(receiver.ReceiveTypeOfService(), 40);
+  Reconfigure(true);
+  SendText(Request(), network);
+  EXPECT_EQ(receiver.ReceiveTypeOfService(), 40);
 }
 
 TEST_F(Servers, ThePortRangeHasAtMost64Ports) {

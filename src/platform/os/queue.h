@@ -1,6 +1,7 @@
-// A bounded queue of messages between threads.
+// A bounded queue of messages between threads, for any number of writers and one reader.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,18 @@ inline constexpr uint32_t kOsQueueFull = 0x20050016;
 inline constexpr uint32_t kOsQueueClosed = 0x20050018;
 inline constexpr uint32_t kOsQueueNoMemory = 0x20050019;
 
+// Lets one thread sleep until another wakes it, with no lock between them. A wake-up given before the sleep is kept, so
+// the sleeper cannot miss it.
+class OsWakeUp {
+ public:
+  // Returns once Post has been called since the last return.
+  void Wait();
+  void Post();
+
+ private:
+  std::atomic<uint32_t> ulPosted_{0};
+};
+
 template <typename Message>
 class OsQueue {
  public:
@@ -25,8 +38,13 @@ class OsQueue {
   uint32_t Write(Message&& message, uint32_t timeoutMs) {
     std::unique_lock lock(mutex_);
     const auto hasRoom = [this] { return closed_ || messages_.size() < capacity_; };
-    if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), hasRoom)) return kOsQueueFull;
-    return AppendAndNotify(std::move(message), lock);
+    if (!hasRoom()) {
+      ++writersWaiting_;
+      const bool room = roomMade_.wait_for(lock, std::chrono::milliseconds(timeoutMs), hasRoom);
+      --writersWaiting_;
+      if (!room) return kOsQueueFull;
+    }
+    return AppendAndWake(std::move(message), lock);
   }
 
   // Queues beyond the capacity and never waits. The message is merged into, that is dropped in favour of, a queued one
@@ -37,42 +55,59 @@ class OsQueue {
     for (const Message& queued : messages_) {
       if (repeats(queued)) return 0;
     }
-    return AppendAndNotify(std::move(message), lock);
+    return AppendAndWake(std::move(message), lock);
   }
 
-  // Waits for the oldest message. Gives nothing once the queue is closed and empty.
+  // Waits for the oldest message. Gives nothing once the queue is closed and empty. Only one thread may read.
   std::optional<Message> Read() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return closed_ || !messages_.empty(); });
+    while (messages_.empty() && !closed_) {
+      bReaderAsleep_ = true;
+      lock.unlock();
+      wakeUp_.Wait();
+      lock.lock();
+    }
     if (messages_.empty()) return std::nullopt;
     std::optional<Message> message(std::move(messages_.front()));
     messages_.pop_front();
+    const bool writerWaits = writersWaiting_ > 0;
     lock.unlock();
-    changed_.notify_all();
+    if (writerWaits) roomMade_.notify_one();
     return message;
   }
 
   // Refuses further messages and wakes everyone who waits.
   void Close() {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     closed_ = true;
-    changed_.notify_all();
+    WakeReader(lock);
+    roomMade_.notify_all();
   }
 
  private:
-  // The lock is given up before the reader is woken, so that it does not wake only to wait for the lock.
-  uint32_t AppendAndNotify(Message&& message, std::unique_lock<std::mutex>& lock) {
+  // The reader sleeps only on an empty queue, and the first writer after that takes the flag; so a writer that finds
+  // messages before its own wakes nobody, and one wake-up serves a burst.
+  uint32_t AppendAndWake(Message&& message, std::unique_lock<std::mutex>& lock) {
     if (closed_) return kOsQueueClosed;
     // The queue's growth is a failure to send like any other, not an exception through the sender's state.
     if (!RunsWithinMemory([&] { messages_.push_back(std::move(message)); })) return kOsQueueNoMemory;
-    lock.unlock();
-    changed_.notify_all();
+    WakeReader(lock);
     return 0;
+  }
+
+  // The lock is given up first, so that the reader does not wake only to wait for it.
+  void WakeReader(std::unique_lock<std::mutex>& lock) {
+    const bool asleep = std::exchange(bReaderAsleep_, false);
+    lock.unlock();
+    if (asleep) wakeUp_.Post();
   }
 
   const size_t capacity_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable roomMade_;
   std::deque<Message> messages_;
+  OsWakeUp wakeUp_;
+  uint32_t writersWaiting_ = 0;
+  bool bReaderAsleep_ = false;
   bool closed_ = false;
 };

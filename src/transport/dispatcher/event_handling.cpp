@@ -9,6 +9,7 @@
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/pending_data.h"
 #include "transport/dispatcher/registry.h"
+#include "transport/dispatcher/service_marks.h"
 #include "transport/dispatcher/thread.h"
 #include "transport/link_manager/links.h"
 
@@ -142,6 +143,7 @@ void TptDOnConnectEventInd(TptDConnEvent& event) {
     return;
   }
   if (!tptd::TakesTraffic()) return;
+  tptd::ForgetServiceMarks();  // A link that comes or goes may take the place and stamp of another.
 
   // The tick can report on a new link before the link manager has named it.
   TptDLink& link = event.stLink;

@@ -4,6 +4,7 @@
 
 #include "platform/util/number.h"
 #include "transport/dispatcher/log.h"
+#include "transport/dispatcher/service_marks.h"
 
 uint32_t TptDConvertTptDAddrtoZantAddr(const TptAddr& address, ZantSockAddr& out) {
   const std::span<const uint8_t> bytes = SipDsmIpBytes(address);
@@ -50,7 +51,9 @@ uint32_t SetTypeOfService(uint32_t linkId, uint32_t typeOfService) {
 }
 
 uint32_t DeleteConnect(const TptDLink& link) {
-  return SS_ZantDeleteConnect(link.ulAppConnectId, link.ulLinkId, link.ulLinkTimeStamp);
+  const uint32_t result = SS_ZantDeleteConnect(link.ulAppConnectId, link.ulLinkId, link.ulLinkTimeStamp);
+  ForgetServiceMarks();  // A socket made after it may take its place and stamp.
+  return result;
 }
 
 net::SockAddr ToSocketAddress(const TptAddr& address) {

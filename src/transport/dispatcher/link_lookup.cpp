@@ -9,6 +9,7 @@
 #include "transport/dispatcher/link_access.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/registry.h"
+#include "transport/dispatcher/service_marks.h"
 #include "transport/dispatcher/thread.h"
 #include "transport/link_manager/links.h"
 
@@ -74,8 +75,13 @@ bool TptDFindTcpLink(const ZantSockAddr& remote, SipTransportType transport, Tpt
 
 uint32_t Connect(zant::Protocol protocol, const EndPoints& ends, TptDLink& link) {
   link = {};
-  return SS_ZantCreatConnect(tptd::SocketUser(), kSipNullU32, ZANT_LINK_CONFIG_CLIENT, protocol, tptd::kNonBlocking,
-                             &ends.sLocal, &ends.sRemote, nullptr, &link.ulLinkId, &link.ulLinkTimeStamp);
+  const uint32_t result =
+      SS_ZantCreatConnect(tptd::SocketUser(), kSipNullU32, ZANT_LINK_CONFIG_CLIENT, protocol, tptd::kNonBlocking,
+                          &ends.sLocal, &ends.sRemote, nullptr, &link.ulLinkId, &link.ulLinkTimeStamp);
+  // Within one tick the new link may take the place and stamp of one that the dispatcher marked, before that one's
+  // loss has come through the queue.
+  if (result == zant::kSuccess) tptd::ForgetServiceMarks();
+  return result;
 }
 
 // The wanted local port is often that of our own listener, which cannot be shared; then any port will do.

@@ -11,6 +11,7 @@
 #include "platform/util/number.h"
 #include "platform/util/text.h"
 #include "transport/dispatcher/link_access.h"
+#include "transport/dispatcher/service_marks.h"
 
 namespace {
 
@@ -48,9 +49,11 @@ bool Mark(const Filter& filter, uint32_t dscp) {
   const bool isSource = filter.enHostType == QosHostType::Source;
   ZantLinkIdInfo link;
   uint32_t count = 1;
-  return SS_ZantGetLinkIdFromAddr(filter.enProtocol, isSource ? &endPoint : nullptr, isSource ? nullptr : &endPoint,
-                                  &count, &link) == zant::kSuccess &&
-         tptd::SetTypeOfService(link.ulSocketId, dscp << tptd::kDscpShift) == zant::kSuccess;
+  const bool marked = SS_ZantGetLinkIdFromAddr(filter.enProtocol, isSource ? &endPoint : nullptr,
+                                               isSource ? nullptr : &endPoint, &count, &link) == zant::kSuccess &&
+                      tptd::SetTypeOfService(link.ulSocketId, dscp << tptd::kDscpShift) == zant::kSuccess;
+  tptd::ForgetServiceMarks();  // The dispatcher sets its own value again at the socket's next send.
+  return marked;
 }
 
 auto qos_findFilter(QosHostType hostType, std::string_view ip, uint32_t port) {

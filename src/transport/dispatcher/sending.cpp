@@ -10,6 +10,7 @@
 #include "transport/dispatcher/pending_data.h"
 #include "transport/dispatcher/registry.h"
 #include "transport/dispatcher/servers.h"
+#include "transport/dispatcher/service_marks.h"
 #include "transport/dispatcher/traversal.h"
 #include "transport/link_manager/links.h"
 
@@ -30,8 +31,7 @@ TptAddr PrepareUdpSource(TptAddr source) {
   }
   if (!server) {
     TPTD_LOG_ERROR("siptptdFindTptServerByAddr fail!");
-  } else if (const uint32_t result = tptd::SetTypeOfService(server->stLink.ulLinkId, tptd::TypeOfService());
-             result != kSipOk) {
+  } else if (const uint32_t result = tptd::MarkTypeOfService(server->stLink); result != kSipOk) {
     TPTD_LOG_ERROR("SS_ZantSetSockOpt fail: %u", result);
   }
   return source;
@@ -174,7 +174,7 @@ void SipStackTptToTptDProc(const TptDQueMsg& request) {
 
 uint32_t TptDSendDataOnLink(const TptDLink& link, const TptDSendTicket& ticket, SipRefString* text) {
   TPTD_LOG_DEBUG("TptDSendDataOnLink : linkid=%u, linkTimestamp=%u", link.ulLinkId, link.ulLinkTimeStamp);
-  uint32_t result = tptd::SetTypeOfService(link.ulLinkId, tptd::TypeOfService());
+  uint32_t result = tptd::MarkTypeOfService(link);
   if (result != kSipOk) TPTD_LOG_ERROR("SS_ZantSetSockOpt return err, ret=%u", result);
 
   result = SendPacket(link, ticket.ContextWord(), ticket.ulTptObjId, ticket.ulTimeStamp, text);
