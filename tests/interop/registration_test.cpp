@@ -145,4 +145,22 @@ TEST(PhoneProgram, ExplainsWhatItCannotDo) {
   EXPECT_TRUE(phone.Does("hangup", "error hangup failed"));
 }
 
+// Input that cannot be watched for readiness, such as a file or /dev/null, is read to its end all the same.
+TEST(PhoneProgram, TakesItsCommandsFromAFile) {
+  const TemporaryFolder folder;
+  const struct {
+    std::string input;
+    const char* output;
+  } cases[] = {
+      {folder.Write("commands", "dance\nhangup\n"), "error unknown command dance\nerror hangup failed"},
+      {"/dev/null", "ready"},
+  };
+  for (const auto& [input, output] : cases) {
+    ChildProcess program({"/bin/sh", "-c", R"(exec "$0" --listen "127.0.0.1:$1" --user 1 <"$2")", BuiltFile("phone"),
+                          std::to_string(FreePort()), input});
+    EXPECT_EQ(program.AwaitExit(), 0) << program.Output();
+    EXPECT_THAT(program.Output(), HasSubstr(output));
+  }
+}
+
 }  // namespace
