@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
+#include <thread>
 
 #include "support/dns_server.h"
 #include "support/phone.h"
@@ -13,6 +16,17 @@ using testing::HasSubstr;
 
 constexpr char kName[] = "sip.example.test";
 constexpr char kOtherName[] = "other.example.test";
+
+// A phone that has nothing to do spends far less than this share of its time awake.
+constexpr std::chrono::milliseconds kQuietSpan(500);
+constexpr int kMostAwakeShare = 10;  // One in this many.
+
+std::chrono::nanoseconds ProcessorTime(int process) {
+  clockid_t clock;
+  timespec time{};
+  if (clock_getcpuclockid(process, &clock) != 0 || clock_gettime(clock, &time) != 0) return {};
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
 
 class PhoneWithKamailio : public testing::TestWithParam<std::string> {
  protected:
@@ -106,6 +120,17 @@ TEST(PhoneProgram, UnregistersOnCtrlCAndAtTheEndOfInput) {
     EXPECT_TRUE(phone.Says("unregistered")) << phone.Output();
     EXPECT_EQ(phone.AwaitExit(), 0);
   }
+}
+
+// What the library queued woke the phone; once it is handled, the phone sleeps until more comes.
+TEST(PhoneProgram, SleepsOnceItHasHandledWhatWasQueued) {
+  const Kamailio server;
+  Phone phone({.servers = {server.HostPort()}});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output();
+  const std::chrono::nanoseconds before = ProcessorTime(phone.Id());
+  ASSERT_GT(before.count(), 0) << "the phone's processor clock cannot be read";
+  std::this_thread::sleep_for(kQuietSpan);
+  EXPECT_LT(ProcessorTime(phone.Id()) - before, kQuietSpan / kMostAwakeShare);
 }
 
 TEST(PhoneProgram, TwoThatStartTogetherDrawDifferentIdentifiers) {
