@@ -1,21 +1,22 @@
 // Starts the library, then serves its queue and the console on one thread until it is time to quit.
 
-#include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <span>
 #include <sstream>
 
 #include "digest.h"
 #include "options.h"
 #include "phone.h"
 #include "queue.h"
+#include "wait.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace {
 const Feature* const kFeatures[] = {&kCallFeature, &kTransferFeature, &kPresenceFeature, &kLineFeature};
 
 constexpr std::chrono::seconds kWindDownLimit(4);
-constexpr int kWindDownPollMs = 100;
+constexpr int kWindDownWaitMs = 100;
 constexpr int kExitUsage = 2;
 
 void PrintHelp() {
@@ -135,30 +136,21 @@ int CatchSignals() {
   return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
-// The events said since the last wait go out together, before the phone waits again: a line is never held back
-// while the phone sleeps, and several lines of one wake-up cost one write.
-int Wait(std::span<pollfd> sources, int timeoutMs) {
-  std::fflush(stdout);
-  return poll(sources.data(), sources.size(), timeoutMs);
-}
-
-void Serve(int signals) {
-  pollfd sources[] = {{QueueDescriptor(), POLLIN}, {STDIN_FILENO, POLLIN}, {signals, POLLIN}};
-  const auto& [queue, input, interrupt] = sources;
-  for (std::string unread; interrupt.revents == 0;) {
-    if (Wait(sources, -1) < 0) continue;
-    if (queue.revents != 0) HandBackQueued();
-    if (input.revents != 0 && !ReadCommands(unread)) return;
+void Serve(Waiter& waiter) {
+  for (std::string unread;;) {
+    const Ready ready = waiter.Wait();
+    if (ready.queue) HandBackQueued();
+    if ((ready.input && !ReadCommands(unread)) || ready.interrupt) return;
   }
 }
 
 // SIP_DeInit tells no peer, so each feature first gets a little time to do that.
-void WindDown(const Feature& feature) {
+void WindDown(const Feature& feature, Waiter& waiter) {
   if (feature.windDown == nullptr) return;
   feature.windDown();
   const auto limit = std::chrono::steady_clock::now() + kWindDownLimit;
-  for (pollfd queue = {QueueDescriptor(), POLLIN}; !feature.isIdle() && std::chrono::steady_clock::now() < limit;) {
-    Wait({&queue, 1}, kWindDownPollMs);
+  while (!feature.isIdle() && std::chrono::steady_clock::now() < limit) {
+    waiter.Wait(kWindDownWaitMs);
     HandBackQueued();
   }
 }
@@ -184,15 +176,20 @@ int main(int argc, char** argv) {
     PrintHelp();
     return EXIT_SUCCESS;
   }
-  const int signals = CatchSignals();
+  Waiter waiter(QueueDescriptor(), STDIN_FILENO, CatchSignals());
+  if (!waiter.Usable()) {
+    std::fprintf(stderr, "phone: cannot wait for events: %s\n", std::strerror(errno));
+    return EXIT_FAILURE;
+  }
   if (const std::string fault = StartLibrary(); !fault.empty()) {
     std::fprintf(stderr, "phone: %s\n", fault.c_str());
     return EXIT_FAILURE;
   }
   Say("ready");
   if (!options.servers.empty()) RunCommand("register");
-  Serve(signals);
-  for (const Feature* feature : kFeatures) WindDown(*feature);
+  Serve(waiter);
+  waiter.WatchQueueOnly();
+  for (const Feature* feature : kFeatures) WindDown(*feature, waiter);
   SIP_DeInit();
   return EXIT_SUCCESS;
 }

@@ -103,11 +103,10 @@ void FillQueueCallbacks(SipCallFnS& callbacks) {
 
 int QueueDescriptor() { return wakeUp; }
 
-// The signal is read before the items are taken: one that comes after is for an item that is still to come.
+// Takes all that is queued, and what comes meanwhile. Called without a signal, as while winding down, it may leave one
+// pending for items that it took: the next wait then ends at once, for nothing.
 void HandBackQueued() {
   static std::vector<Item> taken;  // Main thread only, which never comes back in here from a handler.
-  eventfd_t count = 0;
-  eventfd_read(wakeUp, &count);
   for (int round = 0; round < kRoundsAWakeUp; ++round) {
     TakeAll(taken);
     Hand(taken);

@@ -5,6 +5,8 @@
 
 void FillQueueCallbacks(SipCallFnS& callbacks);
 
-// Readable while something is queued.
+// Written each time that the main thread must wake up for what was queued. Nobody reads it, which would cost a system
+// call each wake-up (its count, one a wake-up, cannot fill): watch it for each new write, and take what is queued
+// with HandBackQueued.
 int QueueDescriptor();
 void HandBackQueued();

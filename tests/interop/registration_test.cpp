@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
+#include <thread>
 
 #include "support/dns_server.h"
 #include "support/phone.h"
@@ -13,6 +16,17 @@ using testing::HasSubstr;
 
 constexpr char kName[] = "sip.example.test";
 constexpr char kOtherName[] = "other.example.test";
+
+// A phone that has nothing to do spends far less than this share of its time awake.
+constexpr std::chrono::milliseconds kQuietSpan(500);
+constexpr int kMostAwakeShare = 10;  // One in this many.
+
+std::chrono::nanoseconds ProcessorTime(int process) {
+  clockid_t clock;
+  timespec time{};
+  if (clock_getcpuclockid(process, &clock) != 0 || clock_gettime(clock, &time) != 0) return {};
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
 
 class PhoneWithKamailio : public testing::TestWithParam<std::string> {
  protected:
@@ -108,6 +122,17 @@ TEST(PhoneProgram, UnregistersOnCtrlCAndAtTheEndOfInput) {
   }
 }
 
+// What the library queued woke the phone; once it is handled, the phone sleeps until more comes.
+TEST(PhoneProgram, SleepsOnceItHasHandledWhatWasQueued) {
+  const Kamailio server;
+  Phone phone({.servers = {server.HostPort()}});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output();
+  const std::chrono::nanoseconds before = ProcessorTime(phone.Id());
+  ASSERT_GT(before.count(), 0) << "the phone's processor clock cannot be read";
+  std::this_thread::sleep_for(kQuietSpan);
+  EXPECT_LT(ProcessorTime(phone.Id()) - before, kQuietSpan / kMostAwakeShare);
+}
+
 TEST(PhoneProgram, TwoThatStartTogetherDrawDifferentIdentifiers) {
   ScriptedPeer servers[2];
   const Phone first({.servers = {servers[0].HostPort()}});
@@ -143,6 +168,24 @@ TEST(PhoneProgram, ExplainsWhatItCannotDo) {
   Phone phone;
   EXPECT_TRUE(phone.Does("dance", "error unknown command"));
   EXPECT_TRUE(phone.Does("hangup", "error hangup failed"));
+}
+
+// Input that cannot be watched for readiness, such as a file or /dev/null, is read to its end all the same.
+TEST(PhoneProgram, TakesItsCommandsFromAFile) {
+  const TemporaryFolder folder;
+  const struct {
+    std::string input;
+    const char* output;
+  } cases[] = {
+      {folder.Write("commands", "dance\nhangup\n"), "error unknown command dance\nerror hangup failed"},
+      {"/dev/null", "ready"},
+  };
+  for (const auto& [input, output] : cases) {
+    ChildProcess program({"/bin/sh", "-c", R"(exec "$0" --listen "127.0.0.1:$1" --user 1 <"$2")", BuiltFile("phone"),
+                          std::to_string(FreePort()), input});
+    EXPECT_EQ(program.AwaitExit(), 0) << program.Output();
+    EXPECT_THAT(program.Output(), HasSubstr(output));
+  }
 }
 
 }  // namespace
