@@ -6,6 +6,7 @@
 #include "media/bfcp/negotiation.h"
 #include "media/capability/display.h"
 #include "media/capability/order.h"
+#include "media/service/compare.h"
 #include "platform/os/memory.h"
 
 using media::ChanFlag;
@@ -23,14 +24,24 @@ struct Side {
 
 enum class Fill { WithPortOnly, All };
 
+template <typename Part>
+void TakePart(bool wanted, const Part& from, Part& to) {
+  if (wanted) {
+    to = from;
+  } else {
+    to = {};
+  }
+}
+
+// Writes the media sets whole: each is the side's, or clear when it is not wanted.
 void FillCapSet(const Side& side, Fill fill, MediaCapSet& set) {
   const SipMediaCaps& caps = side.block.stMediaCaps;
   const auto port = [&](uint32_t kind) { return side.block.astChanInfo[kind].usRtpPort; };
   const auto wanted = [&](uint32_t kind) { return fill == Fill::All || port(kind) != 0; };
-  if (wanted(SIP_E_CHAN_AUDIO)) set.stAudio = caps.stAudio;
-  if (wanted(SIP_E_CHAN_VIDEO)) set.stVideo = side.video;
-  if (wanted(SIP_E_CHAN_AUX)) set.stAux = side.aux;
-  if (wanted(SIP_E_CHAN_APP)) set.stRdc = caps.stRdc;
+  TakePart(wanted(SIP_E_CHAN_AUDIO), caps.stAudio, set.stAudio);
+  TakePart(wanted(SIP_E_CHAN_VIDEO), side.video, set.stVideo);
+  TakePart(wanted(SIP_E_CHAN_AUX), side.aux, set.stAux);
+  TakePart(wanted(SIP_E_CHAN_APP), caps.stRdc, set.stRdc);
   set.stVideo.usRtpPort = port(SIP_E_CHAN_VIDEO);
   set.stAux.usRtpPort = port(SIP_E_CHAN_AUX);
   set.bHasBfcpCap = caps.bHasBfcpCap;
@@ -146,13 +157,14 @@ struct KeepForNext {
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A record whose two sides are cleared, or null. A kept one is not cleared whole: the comparison clears the common
-// set before it fills it, and the directions and bandwidth are written over before the host sees them.
+// A record whose two sides are cleared but for their media sets, which FillCapSet writes whole, or null. A kept one
+// is not cleared whole: the comparison clears the common set as it fills it, and the directions and bandwidth are
+// written over before the host sees them.
 RecordLoan BorrowRecord() {
   OsPtr<SipCapCmpRecord> record = std::move(media::Context().pstSpareCmpRecord);
   if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
-  record->stRemoteSet = {};
-  record->stLocalSet = {};
+  media::ClearBesideMediaSets(record->stRemoteSet);
+  media::ClearBesideMediaSets(record->stLocalSet);
   return RecordLoan(record.release());
 }
 

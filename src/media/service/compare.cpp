@@ -19,9 +19,22 @@ void SdpInitMediaVideoCap(MediaVideoCap& set) {
   set.ulRtvEntryNumber = SIP_D_NO_ENTRY;
 }
 
+void media::ClearBesideMediaSets(MediaCapSet& set) {
+  set.stRdc = {};
+  set.stBfcp = {};
+  std::ranges::fill(set.aucReserved1, 0);
+  set.bHasBfcpCap = 0;
+  set.pstBfcp = nullptr;
+  std::ranges::fill(set.aucReserved2, 0);
+  set.bIsAnswer = 0;
+  std::ranges::fill(set.aucReserved3, 0);
+  set.stEngineData = {};
+}
+
+// The comparisons of audio and video each write their common set whole, so only the rest is cleared first.
 uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCapSet& remote, const MediaCapSet& local,
                              MediaCapSet& common) {
-  common = {};
+  media::ClearBesideMediaSets(common);
   const bool audio = media::CompareAudio(remote.stAudio, local.stAudio, common.stAudio);
   const bool video = media::CompareVideo(remote.stVideo, local.stVideo, common.stVideo);
   media::CompareVideo(remote.stAux, local.stAux, common.stAux);
