@@ -149,10 +149,14 @@ void CompareFloorControl(SipChanSession& session, SipCapCmpRecord& record) {
 // A record is so large that the heap would grow for it and give its pages back at every comparison, so the last one
 // is kept for the next. A comparison begun from the host's callback takes one of its own.
 struct KeepForNext {
+  bool bShown = true;  // To the host.
+
   void operator()(SipCapCmpRecord* record) const {
     OsPtr<SipCapCmpRecord> owned(record);
-    OsPtr<SipCapCmpRecord>& spare = media::Context().pstSpareCmpRecord;
-    if (spare == nullptr && !media::Context().pstSessions.empty()) spare = std::move(owned);
+    SipChanContext& context = media::Context();
+    if (context.pstSpareCmpRecord != nullptr || context.pstSessions.empty()) return;
+    context.pstSpareCmpRecord = std::move(owned);
+    context.bSpareCmpRecordShown = bShown;
   }
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
@@ -161,11 +165,20 @@ using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 // is not cleared whole: the comparison clears the common set as it fills it, and the directions and bandwidth are
 // written over before the host sees them.
 RecordLoan BorrowRecord() {
-  OsPtr<SipCapCmpRecord> record = std::move(media::Context().pstSpareCmpRecord);
+  SipChanContext& context = media::Context();
+  OsPtr<SipCapCmpRecord> record = std::move(context.pstSpareCmpRecord);
   if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
-  media::ClearBesideMediaSets(record->stRemoteSet);
-  media::ClearBesideMediaSets(record->stLocalSet);
+  const auto reserved = context.bSpareCmpRecordShown ? media::HostBytes::Clear : media::HostBytes::AlreadyClear;
+  media::ClearBesideMediaSets(record->stRemoteSet, reserved);
+  media::ClearBesideMediaSets(record->stLocalSet, reserved);
   return RecordLoan(record.release());
+}
+
+// Tells the host of the comparison, and notes on the record whether it was shown.
+void ShowRecord(const SipChanSession& session, RecordLoan& record) {
+  const auto compared = session.ucUsed ? HostSlot(&SipCallFnS::pfnCapabilityCompared) : nullptr;
+  record.get_deleter().bShown = compared != nullptr;
+  if (compared != nullptr) compared(session.ulUserId, record.get());
 }
 
 }  // namespace
@@ -182,7 +195,7 @@ uint32_t SipChanReturnDirCmpResult(uint32_t localDir, uint32_t remoteDir) {
 }
 
 uint32_t SipChanCmpCap(SipChanSession& session) {
-  const RecordLoan record = BorrowRecord();
+  RecordLoan record = BorrowRecord();
   if (!record) {
     APP_LOG_ERROR("ZELM_MemMallocl failed!");
     return SIP_E_ERR_NO_MEMORY;
@@ -208,7 +221,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
   record->stCommonSet.bIsAnswer =
       session.ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER || session.ucSdpStat == SIPCHAN_E_SDPOASTATE_COMAREOK;
   FillCapSet(remote, Fill::All, record->stRemoteSet);
-  session.TellHost(&SipCallFnS::pfnCapabilityCompared, record.get());
+  ShowRecord(session, record);
 
   StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
   session.Set(ChanFlag::VideoCall, SipChanHasCap(session.stCommonCap, SIP_E_CHAN_VIDEO) &&

@@ -19,16 +19,17 @@ void SdpInitMediaVideoCap(MediaVideoCap& set) {
   set.ulRtvEntryNumber = SIP_D_NO_ENTRY;
 }
 
-void media::ClearBesideMediaSets(MediaCapSet& set) {
+void media::ClearBesideMediaSets(MediaCapSet& set, HostBytes reserved) {
   set.stRdc = {};
   set.stBfcp = {};
-  std::ranges::fill(set.aucReserved1, 0);
   set.bHasBfcpCap = 0;
   set.pstBfcp = nullptr;
-  std::ranges::fill(set.aucReserved2, 0);
   set.bIsAnswer = 0;
-  std::ranges::fill(set.aucReserved3, 0);
   set.stEngineData = {};
+  if (reserved == HostBytes::AlreadyClear) return;
+  std::ranges::fill(set.aucReserved1, 0);
+  std::ranges::fill(set.aucReserved2, 0);
+  std::ranges::fill(set.aucReserved3, 0);
 }
 
 // The comparisons of audio and video each write their common set whole, so only the rest is cleared first.
