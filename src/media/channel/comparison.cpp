@@ -161,16 +161,17 @@ struct KeepForNext {
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A record whose two sides are cleared but for their media sets, which FillCapSet writes whole, or null. A kept one
-// is not cleared whole: the comparison clears the common set as it fills it, and the directions and bandwidth are
-// written over before the host sees them.
+// A record whose sets are clear but for their media sets, which FillCapSet and the comparison write whole, or null.
+// A kept one is not cleared whole: its reserved bytes are clear unless the host has had it, and the directions and
+// bandwidth are written over before the host sees them.
 RecordLoan BorrowRecord() {
   SipChanContext& context = media::Context();
   OsPtr<SipCapCmpRecord> record = std::move(context.pstSpareCmpRecord);
   if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
-  const auto reserved = context.bSpareCmpRecordShown ? media::HostBytes::Clear : media::HostBytes::AlreadyClear;
-  media::ClearBesideMediaSets(record->stRemoteSet, reserved);
-  media::ClearBesideMediaSets(record->stLocalSet, reserved);
+  const auto reserved = context.bSpareCmpRecordShown ? media::HostBytes::Clear : media::HostBytes::Keep;
+  for (MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
+    media::ClearBesideMediaSets(*set, reserved);
+  }
   return RecordLoan(record.release());
 }
 

@@ -8,11 +8,10 @@ namespace media {
 bool CompareAudio(const MediaAudioCap& remote, const MediaAudioCap& local, MediaAudioCap& common);
 bool CompareVideo(const MediaVideoCap& remote, const MediaVideoCap& local, MediaVideoCap& common);
 
-// Of a set's reserved bytes, which only the host writes.
-enum class HostBytes { Clear, AlreadyClear };
+// What becomes of a set's reserved bytes, which only the host writes: in a set that no host has had, they are clear.
+enum class HostBytes { Clear, Keep };
 
-// Clears all of a set but its audio, video and aux sets, which are large: for a writer that fills those whole. The
-// reserved bytes are left alone when they are already clear, as in a set that no host has had.
-void ClearBesideMediaSets(MediaCapSet& set, HostBytes reserved = HostBytes::Clear);
+// Clears all of a set but its audio, video and aux sets, which are large: for a writer that fills those whole.
+void ClearBesideMediaSets(MediaCapSet& set, HostBytes reserved);
 
 }  // namespace media
