@@ -192,11 +192,15 @@ TEST_F(OfferAnswer, EachComparisonShowsTheHostOnlyItsOwnSets) {
       std::memset(&record->stRemoteSet, 0xab, sizeof(record->stRemoteSet));
       std::memset(&record->stLocalSet, 0xab, sizeof(record->stLocalSet));
       std::ranges::fill(record->stCommonSet.aucReserved2, 0xab);
+      std::memset(&record->stCommonSet.stRdc, 0xab, sizeof(record->stCommonSet.stRdc));
+      std::memset(&record->stCommonSet.stBfcp, 0xab, sizeof(record->stCommonSet.stBfcp));
       return;
     }
     for (const MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
-      EXPECT_TRUE(clear(set->aucReserved1) && clear(set->aucReserved2) && clear(set->aucReserved3));
+      EXPECT_TRUE(clear(set->aucReserved1) && clear(set->aucReserved2) && clear(set->aucReserved3) &&
+                  clear(set->stBfcp));
     }
+    EXPECT_TRUE(clear(record->stCommonSet.stRdc));
     EXPECT_TRUE(clear(record->stLocalSet.stVideo) && clear(record->stLocalSet.stAux) &&
                 clear(record->stLocalSet.stRdc));
     EXPECT_EQ(record->stRemoteSet.stAudio.ulCodecs, SIP_D_AUDIO_G711A_64K);
