@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "media/channel/comparison.h"
@@ -176,6 +178,38 @@ TEST_F(OfferAnswer, TheHostMayChangeTheCommonSet) {
   });
   EXPECT_THAT(LinesOf(call->Answer(Sdp("m=audio 5000 RTP/AVP 0 8\n"), HostCaps().Pcma().Pcmu()), "m="),
               ElementsAre("m=audio 4000 RTP/AVP 8"));
+}
+
+// A comparison keeps its record for the next, and the host may have written over all of it in between.
+TEST_F(OfferAnswer, EachComparisonShowsTheHostOnlyItsOwnSets) {
+  const auto clear = [](const auto& part) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&part);
+    return std::all_of(bytes, bytes + sizeof(part), [](unsigned char byte) { return byte == 0; });
+  };
+  int compared = 0;
+  host.On<&SipCallFnS::pfnCapabilityCompared>([&](uint32_t, SipCapCmpRecord* record) {
+    if (compared++ == 0) {
+      std::memset(&record->stRemoteSet, 0xab, sizeof(record->stRemoteSet));
+      std::memset(&record->stLocalSet, 0xab, sizeof(record->stLocalSet));
+      std::ranges::fill(record->stCommonSet.aucReserved2, 0xab);
+      std::memset(&record->stCommonSet.stRdc, 0xab, sizeof(record->stCommonSet.stRdc));
+      std::memset(&record->stCommonSet.stBfcp, 0xab, sizeof(record->stCommonSet.stBfcp));
+      return;
+    }
+    for (const MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
+      EXPECT_TRUE(clear(set->aucReserved1) && clear(set->aucReserved2) && clear(set->aucReserved3) &&
+                  clear(set->stBfcp));
+    }
+    EXPECT_TRUE(clear(record->stCommonSet.stRdc));
+    EXPECT_TRUE(clear(record->stLocalSet.stVideo) && clear(record->stLocalSet.stAux) &&
+                clear(record->stLocalSet.stRdc));
+    EXPECT_EQ(record->stRemoteSet.stAudio.ulCodecs, SIP_D_AUDIO_G711A_64K);
+  });
+  HostCaps caps;
+  caps.Pcma();
+  EXPECT_THAT(LinesOf(call->Answer(Sdp(kPcmaLine), caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8"));
+  EXPECT_THAT(LinesOf(call->Answer(Sdp(kPcmaLine), caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8"));
+  EXPECT_EQ(compared, 2);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The media side of one call, driven the way the call layer drives it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +66,9 @@ class MediaCall {
     uint16_t length = 0;
     result = SDP_EncodeSdpMsg(kind, Block(SipChanGetCurrLocalCap).get(), &list, &body, &length);
     std::string text = result == SIP_E_OK ? std::string(body, length) : "";
+    if (result == SIP_E_OK) {
+      EXPECT_EQ(std::strlen(body), length) << "the call layer reads the body as a C string";
+    }
     SDP_FreeSdpBody(body);
     return text;
   }

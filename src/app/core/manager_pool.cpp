@@ -82,7 +82,7 @@ SipManager* TakeFreeRecord(uint32_t line, SipMngType type) {
     const auto drawn = static_cast<uint8_t>(SipMngRandomOf(SIP_Random()));
     random = drawn != random ? drawn : ~drawn;
 
-    Clear(manager);
+    // A free record is already clear: the pool is built so, and a manager is cleared when it is freed.
     manager.ulId = managers.aulIds[index] = SipMngMakeId(line, type, random, index);
     manager.ullAssignOrder = ++managers.ullAssigned;
     managers.ulNextMngIndex = (index + 1) % kSipManagerCount;

@@ -6,6 +6,7 @@
 #include "media/bfcp/negotiation.h"
 #include "media/capability/display.h"
 #include "media/capability/order.h"
+#include "media/service/compare.h"
 #include "platform/os/memory.h"
 
 using media::ChanFlag;
@@ -23,14 +24,24 @@ struct Side {
 
 enum class Fill { WithPortOnly, All };
 
+template <typename Part>
+void TakePart(bool wanted, const Part& from, Part& to) {
+  if (wanted) {
+    to = from;
+  } else {
+    to = {};
+  }
+}
+
+// Writes the media sets whole: each is the side's, or clear when it is not wanted.
 void FillCapSet(const Side& side, Fill fill, MediaCapSet& set) {
   const SipMediaCaps& caps = side.block.stMediaCaps;
   const auto port = [&](uint32_t kind) { return side.block.astChanInfo[kind].usRtpPort; };
   const auto wanted = [&](uint32_t kind) { return fill == Fill::All || port(kind) != 0; };
-  if (wanted(SIP_E_CHAN_AUDIO)) set.stAudio = caps.stAudio;
-  if (wanted(SIP_E_CHAN_VIDEO)) set.stVideo = side.video;
-  if (wanted(SIP_E_CHAN_AUX)) set.stAux = side.aux;
-  if (wanted(SIP_E_CHAN_APP)) set.stRdc = caps.stRdc;
+  TakePart(wanted(SIP_E_CHAN_AUDIO), caps.stAudio, set.stAudio);
+  TakePart(wanted(SIP_E_CHAN_VIDEO), side.video, set.stVideo);
+  TakePart(wanted(SIP_E_CHAN_AUX), side.aux, set.stAux);
+  TakePart(wanted(SIP_E_CHAN_APP), caps.stRdc, set.stRdc);
   set.stVideo.usRtpPort = port(SIP_E_CHAN_VIDEO);
   set.stAux.usRtpPort = port(SIP_E_CHAN_AUX);
   set.bHasBfcpCap = caps.bHasBfcpCap;
@@ -138,22 +149,37 @@ void CompareFloorControl(SipChanSession& session, SipCapCmpRecord& record) {
 // A record is so large that the heap would grow for it and give its pages back at every comparison, so the last one
 // is kept for the next. A comparison begun from the host's callback takes one of its own.
 struct KeepForNext {
+  bool bShown = true;  // To the host.
+
   void operator()(SipCapCmpRecord* record) const {
     OsPtr<SipCapCmpRecord> owned(record);
-    OsPtr<SipCapCmpRecord>& spare = media::Context().pstSpareCmpRecord;
-    if (spare == nullptr && !media::Context().pstSessions.empty()) spare = std::move(owned);
+    SipChanContext& context = media::Context();
+    if (context.pstSpareCmpRecord != nullptr || context.pstSessions.empty()) return;
+    context.pstSpareCmpRecord = std::move(owned);
+    context.bSpareCmpRecordShown = bShown;
   }
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A record whose two sides are cleared, or null. A kept one is not cleared whole: the comparison clears the common
-// set before it fills it, and the directions and bandwidth are written over before the host sees them.
+// A record whose sets are clear but for their media sets, which FillCapSet and the comparison write whole, or null.
+// A kept one is not cleared whole: its reserved bytes are clear unless the host has had it, and the directions and
+// bandwidth are written over before the host sees them.
 RecordLoan BorrowRecord() {
-  OsPtr<SipCapCmpRecord> record = std::move(media::Context().pstSpareCmpRecord);
+  SipChanContext& context = media::Context();
+  OsPtr<SipCapCmpRecord> record = std::move(context.pstSpareCmpRecord);
   if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
-  record->stRemoteSet = {};
-  record->stLocalSet = {};
+  const auto reserved = context.bSpareCmpRecordShown ? media::HostBytes::Clear : media::HostBytes::Keep;
+  for (MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
+    media::ClearBesideMediaSets(*set, reserved);
+  }
   return RecordLoan(record.release());
+}
+
+// Tells the host of the comparison, and notes on the record whether it was shown.
+void ShowRecord(const SipChanSession& session, RecordLoan& record) {
+  const auto compared = session.ucUsed ? HostSlot(&SipCallFnS::pfnCapabilityCompared) : nullptr;
+  record.get_deleter().bShown = compared != nullptr;
+  if (compared != nullptr) compared(session.ulUserId, record.get());
 }
 
 }  // namespace
@@ -170,7 +196,7 @@ uint32_t SipChanReturnDirCmpResult(uint32_t localDir, uint32_t remoteDir) {
 }
 
 uint32_t SipChanCmpCap(SipChanSession& session) {
-  const RecordLoan record = BorrowRecord();
+  RecordLoan record = BorrowRecord();
   if (!record) {
     APP_LOG_ERROR("ZELM_MemMallocl failed!");
     return SIP_E_ERR_NO_MEMORY;
@@ -196,7 +222,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
   record->stCommonSet.bIsAnswer =
       session.ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER || session.ucSdpStat == SIPCHAN_E_SDPOASTATE_COMAREOK;
   FillCapSet(remote, Fill::All, record->stRemoteSet);
-  session.TellHost(&SipCallFnS::pfnCapabilityCompared, record.get());
+  ShowRecord(session, record);
 
   StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
   session.Set(ChanFlag::VideoCall, SipChanHasCap(session.stCommonCap, SIP_E_CHAN_VIDEO) &&

@@ -53,6 +53,7 @@ struct SipChanContext {
   SipBfcpLogCfg stBfcpLogCfg{};
 
   OsPtr<SipCapCmpRecord> pstSpareCmpRecord;  // The last comparison's, kept for the next one.
+  bool bSpareCmpRecordShown = true;          // The host has had it, and may have written where only it writes.
 };
 
 namespace media {

@@ -105,8 +105,9 @@ uint32_t SipcSdpAdptCreatePduSetWithOnlyPdu(SdpPduSetPtr& set, SdpPdu*& pdu) {
   return SdpAddPdu(*set, pdu);
 }
 
+// The buffer is not cleared: the encoder writes the text from its start, and only the terminator after it is added.
 uint32_t SipcSdpAdptEncodePduSet(SdpPduSet& set, char*& body, uint16_t& length) {
-  OsPtr<char> buffer(static_cast<char*>(ZELM_MemMallocSetNull(media::kMaxBodyLength + 1)));
+  OsPtr<char> buffer(static_cast<char*>(ZELM_MemMallocD(media::kMaxBodyLength + 1)));
   if (!buffer) {
     APP_LOG_ERROR(" alloc mem for sdpmsg failed ");
     return kFailed;
@@ -115,6 +116,7 @@ uint32_t SipcSdpAdptEncodePduSet(SdpPduSet& set, char*& body, uint16_t& length) 
   length = media::kMaxBodyLength;
   SIP_TRY(
       LOG_IF_FAILED(" SdpEncodePduSet failed return [%u]", SdpEncodePduSet(media::SdpInstance(), set, text, length)));
+  text[length] = '\0';
   body = buffer.release();
   return kOk;
 }

@@ -19,9 +19,24 @@ void SdpInitMediaVideoCap(MediaVideoCap& set) {
   set.ulRtvEntryNumber = SIP_D_NO_ENTRY;
 }
 
+void media::ClearBesideMediaSets(MediaCapSet& set, HostBytes reserved) {
+  set.stRdc = {};
+  set.stBfcp = {};
+  set.bHasBfcpCap = 0;
+  set.pstBfcp = nullptr;
+  set.bIsAnswer = 0;
+  set.stEngineData = {};
+  if (reserved == HostBytes::Keep) return;
+  std::ranges::fill(set.aucReserved1, 0);
+  std::ranges::fill(set.aucReserved2, 0);
+  std::ranges::fill(set.aucReserved3, 0);
+}
+
+// The comparisons of audio and video each write their common set whole, so only the rest is cleared first. The
+// reserved bytes are the host's, and carried as they are.
 uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCapSet& remote, const MediaCapSet& local,
                              MediaCapSet& common) {
-  common = {};
+  media::ClearBesideMediaSets(common, media::HostBytes::Keep);
   const bool audio = media::CompareAudio(remote.stAudio, local.stAudio, common.stAudio);
   const bool video = media::CompareVideo(remote.stVideo, local.stVideo, common.stVideo);
   media::CompareVideo(remote.stAux, local.stAux, common.stAux);

@@ -67,6 +67,10 @@ MediaVideoDetail FindH264(const MediaVideoCap& set, uint8_t profile) {
   return {};
 }
 
+bool HasSize(const MediaH263CustomCap& entry, const MediaPictureSize& size) {
+  return entry.usMaxWidth == size.ulWidth && entry.usMaxHeight == size.ulHeight;
+}
+
 MediaVideoDetail FindH263(const MediaVideoCap& set, const H263Picture& picture) {
   if (picture.ucIndex != kCustomSize) {
     const MediaH263Cap& entry = set.astH263[picture.ucIndex];
@@ -74,12 +78,17 @@ MediaVideoDetail FindH263(const MediaVideoCap& set, const H263Picture& picture) 
     return {};
   }
   for (const MediaH263CustomCap& entry : set.astH263Custom) {
-    if (entry.usMaxWidth == picture.stSize.ulWidth && entry.usMaxHeight == picture.stSize.ulHeight &&
-        entry.usEntryNumber != SIP_D_NO_ENTRY) {
-      return &entry;
-    }
+    if (HasSize(entry, picture.stSize) && entry.usEntryNumber != SIP_D_NO_ENTRY) return &entry;
   }
   return {};
+}
+
+// Each custom entry is looked at once, as most sets have none: one without a size names no picture.
+bool NamesCustomPicture(const MediaH263CustomCap& entry) {
+  if (entry.usEntryNumber == SIP_D_NO_ENTRY || entry.usMaxWidth == 0) return false;
+  return std::ranges::any_of(kH263Pictures, [&entry](const H263Picture& picture) {
+    return picture.ucIndex == kCustomSize && HasSize(entry, picture.stSize);
+  });
 }
 
 }  // namespace
@@ -100,10 +109,11 @@ bool MEDIA_HasVideoDetail(const MediaVideoCap& set) {
   const bool h264 = std::ranges::any_of(set.astH264, [&knownProfile](const MediaH264Cap& entry) {
     return entry.bUsed && entry.EntryNumber != SIP_D_NO_ENTRY && knownProfile(entry.enProfile);
   });
-  const auto found = [&set](const H263Picture& picture) {
-    return !std::holds_alternative<std::monostate>(FindH263(set, picture));
+  const auto standard = [&set](const H263Picture& picture) {
+    return picture.ucIndex != kCustomSize && !std::holds_alternative<std::monostate>(FindH263(set, picture));
   };
-  return h264 || set.stH264Ec.bPresent || std::ranges::any_of(kH263Pictures, found);
+  return h264 || set.stH264Ec.bPresent || std::ranges::any_of(kH263Pictures, standard) ||
+         std::ranges::any_of(set.astH263Custom, NamesCustomPicture);
 }
 
 uint32_t MEDIA_CompOrientLine(uint32_t local, uint32_t remote) { return local != SIP_E_ORIENT_NONE ? remote : local; }
