@@ -107,6 +107,34 @@ TEST_F(Net, ADatagramToAClosedPortComesBackAsAnErrorOfThatPortAlone) {
   }
 }
 
+// The sockets are blocking: a read that waited would hang the test. An ICMP error is no datagram, and stays queued.
+TEST_F(Net, AReadOfWhatWaitsNeverWaitsAndLeavesAnIcmpErrorQueued) {
+  const net::Socket sender = Open(net::kFamilyIpv4, net::kDatagram);
+  const net::Socket receiver = Open(net::kFamilyIpv4, net::kDatagram);
+  net::Socket gone = net::kNoSocket;
+  ASSERT_EQ(net::Open(net::kFamilyIpv4, net::kDatagram, 0, gone), 0);
+  const net::SockAddr from = BindAnyPort(sender);
+  const net::SockAddr to = BindAnyPort(receiver);
+  const net::SockAddr closed = BindAnyPort(gone);
+  net::Close(gone);
+  ASSERT_EQ(net::SendTo(sender, kByte, 0, closed, count_), 0);
+  ASSERT_TRUE(Await(sender, {.bReadable = true}).bError);
+
+  uint8_t buffer[8];
+  net::SockAddr peer;
+  EXPECT_EQ(net::ReceiveWaiting(sender, buffer, peer, count_), EAGAIN);
+  int error = 0;
+  EXPECT_EQ(net::ReceiveError(sender, peer, error), 0);
+  EXPECT_EQ(error, ECONNREFUSED);
+
+  ASSERT_EQ(net::SendTo(sender, kByte, 0, to, count_), 0);
+  ASSERT_TRUE(Await(receiver, {.bReadable = true}).bReadable);
+  EXPECT_EQ(net::ReceiveWaiting(receiver, buffer, peer, count_), 0);
+  EXPECT_EQ(count_, sizeof kByte);
+  EXPECT_EQ(peer.usPort, from.usPort);
+  EXPECT_EQ(net::ReceiveWaiting(receiver, buffer, peer, count_), EAGAIN);
+}
+
 TEST_F(Net, AnIpv6SocketLeavesIpv4AloneAndTakesTheTypeOfServiceAsItsTrafficClass) {
   if (!HasIpv6()) GTEST_SKIP() << "no IPv6 loopback";
   const net::Socket socket = Open(net::kFamilyIpv6, net::kDatagram);

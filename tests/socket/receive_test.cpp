@@ -94,6 +94,37 @@ TEST_F(Receiving, ADatagramLeftForLaterIsAnnouncedOnceAStep) {
   EXPECT_THAT(announced, ElementsAre(3, 3));
 }
 
+// A datagram that one link's user leaves unpulled neither stops another link's datagrams nor loses its own sender.
+TEST_F(Receiving, ADatagramLeftUnpulledWaitsWhileOtherLinksGoOn) {
+  Start();
+  const Link idle = OpenUdp(local);
+  const ZantSockAddr busyAddress = Loopback(FreePort());
+  const Link busy = OpenUdp(busyAddress);
+  onData = [&](const Link& announcing) {
+    if (announcing.ulSocketId != busy.ulSocketId) return kSuccess;
+    Message message;
+    Pull(busy, message);
+    const std::lock_guard lock(mutex);
+    messages.push_back(message);
+    return kSuccess;
+  };
+  pullWhenAnnounced = false;
+  const RawSocket sender(Protocol::Udp);
+  sender.SendTo("left", local);
+  Tick();
+  for (const std::string_view text : {"one", "two"}) sender.SendTo(text, busyAddress);
+  Tick();
+  Tick();
+  EXPECT_THAT(Texts(), ElementsAre("one", "two"));
+  EXPECT_THAT(announced, ElementsAre(4, 4, 3, 3, 4)) << "the left datagram is announced once a step";
+
+  Message later;
+  EXPECT_EQ(Pull(idle, later), kPullDone);
+  EXPECT_EQ(later.text, "left");
+  EXPECT_TRUE(ZantDbEndPointIsSame(later.sender, sender.Address()));
+  EXPECT_EQ(Pull(idle, later), kPullNothing);
+}
+
 // The step goes on to the next datagram only while the user pulls from this link, takes it and keeps the link.
 TEST_F(Receiving, ADatagramSocketGoesOnOnlyWhileItsUserPullsFromIt) {
   enum class From { ThisLink, AnotherLink };

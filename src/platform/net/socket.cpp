@@ -209,19 +209,23 @@ int GetLinger(Socket socket, void* value, uint32_t& length) {
   return 0;
 }
 
-int ReceiveMessage(Socket socket, std::span<uint8_t> buffer, uint32_t flags, NativeAddress& peer, uint32_t& received) {
+int ReceiveNative(Socket socket, std::span<uint8_t> buffer, int nativeFlags, NativeAddress& peer, uint32_t& received) {
   iovec piece{buffer.data(), buffer.size()};
   msghdr message{};
   message.msg_name = peer.Get();
   message.msg_namelen = peer.length;
   message.msg_iov = &piece;
   message.msg_iovlen = 1;
-  const ssize_t result = Uninterrupted([&] { return recvmsg(Descriptor(socket), &message, NativeFlags(flags)); });
+  const ssize_t result = Uninterrupted([&] { return recvmsg(Descriptor(socket), &message, nativeFlags); });
   if (result >= 0 && (message.msg_flags & MSG_TRUNC) != 0) {
     received = 0;
     return EMSGSIZE;
   }
   return Count(result, received);
+}
+
+int ReceiveMessage(Socket socket, std::span<uint8_t> buffer, uint32_t flags, NativeAddress& peer, uint32_t& received) {
+  return ReceiveNative(socket, buffer, NativeFlags(flags), peer, received);
 }
 
 int KeepErrors(int descriptor, uint32_t family) {
@@ -380,6 +384,13 @@ int ReceiveFrom(Socket socket, std::span<uint8_t> buffer, uint32_t flags, SockAd
   const int error = ReceiveMessage(socket, buffer, flags, native, received);
   if (error == 0) peer = native.Portable();
   return error;
+}
+
+int ReceiveWaiting(Socket socket, std::span<uint8_t> buffer, SockAddr& peer, uint32_t& received) {
+  NativeAddress native;
+  const int error = ReceiveNative(socket, buffer, MSG_DONTWAIT, native, received);
+  if (error == 0) peer = native.Portable();
+  return error == EWOULDBLOCK || IsLeftByIcmp(error) ? EAGAIN : error;
 }
 
 int ReceiveError(Socket socket, SockAddr& destination, int& error) {

@@ -94,6 +94,9 @@ int Send(Socket socket, std::span<const uint8_t> data, uint32_t flags, uint32_t&
 int SendTo(Socket socket, std::span<const uint8_t> data, uint32_t flags, const SockAddr& peer, uint32_t& sent);
 int Receive(Socket socket, std::span<uint8_t> buffer, uint32_t flags, uint32_t& received);
 int ReceiveFrom(Socket socket, std::span<uint8_t> buffer, uint32_t flags, SockAddr& peer, uint32_t& received);
+// Takes the next datagram without waiting, on a blocking socket too: EAGAIN when none waits. An error that an ICMP
+// message left for an earlier datagram gives EAGAIN as well: the message itself stays for ReceiveError.
+int ReceiveWaiting(Socket socket, std::span<uint8_t> buffer, SockAddr& peer, uint32_t& received);
 
 // Takes the oldest ICMP error of a datagram socket without waiting: the address that the refused datagram was sent
 // to, and the error that the ICMP message means (ECONNREFUSED for a port where nothing listens). EAGAIN when there is

@@ -91,8 +91,10 @@ void Free(ZantLockState& lock) {
   thread.ulCurLockIdx = static_cast<uint32_t>(std::remove(stack, stack + thread.ulCurLockIdx, IndexOf(lock)) - stack);
   --thread.ulHeldNum;
   lock = {};
-  gLockFreed->notify_all();
 }
+
+// Called once the table mutex is released, so that a waiter that wakes finds it free rather than block on it again.
+void AnnounceFreed() { gLockFreed->notify_all(); }
 
 void CheckUnlockOrder(const ThreadEntry& thread, uint32_t lockIndex) {
   if (thread.ulCurLockIdx == 0) {
@@ -144,6 +146,7 @@ void WaitAndTake(TableGuard& guard, const Claim& wanted) {
     claims.insert(claims.begin(), Claim{ours, IndexOf(*ours), *ours});
     Free(*ours);
     guard.unlock();
+    AnnounceFreed();
     LogDeadlock(self, blocked, holder);
     gsZantDbSocketGlobal.sOsFunc.pfTaskDelay(kRecoveryDelayMs);
     guard.lock();
@@ -209,6 +212,7 @@ void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName) {
   TableGuard guard(gTableMutex);
   const bool freed = ulSocketId < gLinkLocks->size() && Release((*gLinkLocks)[ulSocketId], taskId);
   guard.unlock();
+  if (freed) AnnounceFreed();
 
   if (freed && zant::SwitchOf(zant::Switch::LockInfo)) {
     ZANT_PRINT(Error, "\r\n ZANT : LINK UNLOCK! ulSocketId %u, Func:%s.", ulSocketId, pcFuncName);
@@ -231,8 +235,10 @@ void ZantGlobalUnlock() {
   const uint32_t taskId = CurrentTaskId();
   if (taskId == kNone) return ZANT_PRINT(Error, "ZantGetCurrentTaskId failure!");
 
-  const TableGuard guard(gTableMutex);
-  Release(gGlobalLock, taskId);
+  TableGuard guard(gTableMutex);
+  const bool freed = Release(gGlobalLock, taskId);
+  guard.unlock();
+  if (freed) AnnounceFreed();
 }
 
 void ZantLockTblReset() {

@@ -6,6 +6,7 @@
 #include "socket/info/statistics.h"
 #include "socket/io/delivery.h"
 #include "socket/io/link_buffers.h"
+#include "socket/io/read_ahead.h"
 #include "socket/io/receive_buffer.h"
 #include "socket/io/socket_io.h"
 #include "socket/link/transitions.h"
@@ -256,6 +257,23 @@ bool AnnounceWaitingBytes(ZantSocketInfo& link, Recheck recheck = Recheck::Yes) 
   return false;
 }
 
+// A datagram socket without a peer of its own is read before it is announced. An empty datagram is announced only when
+// the user asked for that. When the slot is another link's, or the first read finds nothing (an ICMP error may be
+// what made the socket ready), the socket is asked for the size of what waits, as for every other link.
+bool AnnounceReadAhead(ZantSocketInfo& link, Recheck recheck) {
+  uint32_t length = 0;
+  const ReadAhead read = ZantReadAheadDatagram(link, length);
+  if (read == ReadAhead::Busy || (read == ReadAhead::Nothing && recheck == Recheck::Yes)) {
+    return AnnounceWaitingBytes(link, recheck);
+  }
+  if (read == ReadAhead::Nothing) return false;
+  if (length == kEmptyDatagram && !Options().ucConfigUdpZeroPayload) {
+    ZantDropReadAhead(link);
+    return false;
+  }
+  return DeliverData(link, Now(), length == kEmptyDatagram ? 0 : length, nullptr);
+}
+
 // A stream is announced once a step. A datagram socket is announced again as long as its user pulls during the
 // announcement: one datagram a step would let a burst wait in the socket, and a steady rate above a hundred a second
 // overflow it. Only the first question looks for an empty datagram; one behind others waits for the next step.
@@ -263,7 +281,10 @@ void AnnounceWaiting(ZantSocketInfo& link) {
   const LinkWatch watch(link);
   for (uint32_t i = 0; i < kMaxDeliveries; ++i) {
     const uint32_t pulls = link.ulSocketPulls;
-    if (!AnnounceWaitingBytes(link, i == 0 ? Recheck::Yes : Recheck::No) || !watch.IsAlive()) return;
+    const Recheck recheck = i == 0 ? Recheck::Yes : Recheck::No;
+    const bool taken =
+        IsConnectionlessUdp(link) ? AnnounceReadAhead(link, recheck) : AnnounceWaitingBytes(link, recheck);
+    if (!taken || !watch.IsAlive()) return;
     if (link.ulTlProtocolType != Protocol::Udp || link.ulState != LinkState::Connected) return;
     if (link.ulSocketPulls == pulls) return;  // What is announced waits for the user.
   }

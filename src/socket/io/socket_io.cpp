@@ -3,6 +3,7 @@
 #include "socket/core/link_access.h"
 #include "socket/core/log.h"
 #include "socket/info/statistics.h"
+#include "socket/io/read_ahead.h"
 #include "socket/io/send.h"
 #include "socket/io/send_store.h"
 #include "socket/tli/sctp_adapter.h"
@@ -134,9 +135,13 @@ uint32_t CountRead(const ZantSocketInfo& link, uint32_t result, uint32_t length)
   return result;
 }
 
+// What the receive task read ahead for the link comes first; one that does not fit fails as the socket's read would.
 uint32_t ReadDatagram(const ZantSocketInfo& link, std::span<uint8_t> buffer, ZantSockAddr& sender, uint32_t& length) {
   net::SockAddr address;
-  if (ZantTliRecvFrom(link.ulAssocId, buffer, 0, address, length) != kSuccess) {
+  bool fits = true;
+  const bool readAhead = ZantTakeReadAhead(link, buffer, address, length, fits);
+  if (!fits) ZantStatGlobalInfoInc(GlobalStat::TlApiOtherFailNum);
+  if (!fits || (!readAhead && ZantTliRecvFrom(link.ulAssocId, buffer, 0, address, length) != kSuccess)) {
     return ZANT_FAIL(
         Error::CallFailed,
         "Call ZantTliRecvFrom Fail!psSock->ulAssocId(%u);pszString(%p);pulLen(%u);ulFlags(%u);lAddrlen(%u).",

@@ -10,6 +10,7 @@
 #include "socket/core/lock.h"
 #include "socket/core/log.h"
 #include "socket/io/link_buffers.h"
+#include "socket/io/read_ahead.h"
 #include "socket/io/send_store.h"
 #include "socket/link/transitions.h"
 #include "socket/table/live_links.h"
@@ -74,7 +75,8 @@ bool CountsTicks(const ZantSocketInfo& link) {
   const ZantTlsTcb& tls = link.sTlsTcb;
   const bool tlsBusy = tls.ucTlsFlag && tls.ucTlsState != TlsState::Established;
   const bool sending = link.ucInSendListFlag || (IsSendBuffered(link) && QueuedMessageNum(link) != 0);
-  const bool holding = (link.psRecvBuff != nullptr && link.psRecvBuff->ulMsgLen != 0) || HasDecryptedBytes(link);
+  const bool holding = (link.psRecvBuff != nullptr && link.psRecvBuff->ulMsgLen != 0) || HasDecryptedBytes(link) ||
+                       ZantHoldsReadAhead(link);
   return link.ulState == LinkState::Connecting || tlsBusy || sending || holding ||
          link.ucTcpShutdownFlag == TcpShutdown::Requested;
 }

@@ -147,6 +147,14 @@ uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t
   return TLI_FAIL_COUNTED(Error::Transport, "TL:Recvfrom Error: %d", error);
 }
 
+uint32_t ZantTliRecvWaiting(uint32_t ulAssocId, std::span<uint8_t> buffer, net::SockAddr& sAddr, uint32_t& ulLen) {
+  const int error = net::ReceiveWaiting(ulAssocId, buffer, sAddr, ulLen);
+  if (error == 0 && ulLen == 0) ulLen = kEmptyDatagram;
+  if (error == 0) return NoteTaken(kSuccess);
+  if (net::WouldBlock(error)) return kSuccess;
+  return TLI_FAIL_COUNTED(Error::Transport, "TL:Recvfrom Error: %d", error);
+}
+
 uint32_t ZantTliRecvError(uint32_t ulAssocId, net::SockAddr& sDestination, int32_t& iErrNo) {
   const int error = net::ReceiveError(ulAssocId, sDestination, iErrNo);
   if (error == 0) return NoteTaken(kSuccess);

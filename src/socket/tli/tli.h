@@ -47,6 +47,8 @@ uint32_t ZantTliRecv(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFl
 // A datagram that does not fit is lost and fails the call, here and in ZantTliRecv.
 uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t lFlags, net::SockAddr& sAddr,
                          uint32_t& ulLen);
+// The same without waiting, on a blocking socket too; 0 when nothing was waiting, or only an ICMP error.
+uint32_t ZantTliRecvWaiting(uint32_t ulAssocId, std::span<uint8_t> buffer, net::SockAddr& sAddr, uint32_t& ulLen);
 
 // Takes the oldest ICMP error of a datagram socket: the address that the refused datagram went to, and the errno
 // value that the error means. Fails when none waits, without counting that.
