@@ -119,6 +119,26 @@ TEST_F(StackTimers, ALateExpiryLeavesARestartedOrStoppedTimerAlone) {
   EXPECT_THAT(fired, ElementsAre(Pair(0, 2)));
 }
 
+TEST_F(StackTimers, AStopAfterALateExpiryOrADeliveryStillStopsOrStartsTheClock) {
+  Start(0, 1);
+  clock.Advance(100ms);
+  Start(0, 2);  // Before the first expiry is handed back, which is then dropped.
+  host.Pump();
+  SS_StopRelTimerOfGrp(kComponent, group, 0);
+  clock.Advance(100ms);
+  EXPECT_THAT(host.TakeQueued(), IsEmpty());  // Stopped on the clock, not only dropped when handed back.
+
+  Start(1, 3);
+  clock.Advance(100ms);
+  host.Pump();
+  SS_StopRelTimerOfGrp(kComponent, group, 1);
+  SS_StopRelTimerOfGrp(kComponent, group, 1);
+  Start(1, 4);
+  clock.Advance(100ms);
+  host.Pump();
+  EXPECT_THAT(fired, ElementsAre(Pair(1, 3), Pair(1, 4)));
+}
+
 TEST_F(StackTimers, AnExpiryOfAFreedGroupDoesNotReachItsSuccessor) {
   Start(0, 1);
   clock.Advance(100ms);

@@ -14,6 +14,9 @@ namespace {
 struct Timer {
   uint32_t ulGeneration = 0;  // Advanced by every start, stop and delivery.
   uint32_t ulParameter = 0;
+  // Started, and neither stopped nor delivered since: only then can the clock still hold it. The stack stops many
+  // timers that are not running, and each stop of the clock's takes a lock that the timer thread shares.
+  bool bArmed = false;
 };
 
 struct Group {
@@ -85,14 +88,19 @@ uint32_t sipcfgSspStartTimer(SipTimerGroup handle, uint32_t index, uint32_t leng
   Timer& timer = group->astTimers[index];
   timer.ulParameter = parameter;
   const uint32_t result = ZELM_StartRelTimerofGrp(*group->pstOsGroup, index, lengthMs, ++timer.ulGeneration);
-  return result == kOk ? kOk : kStackTimerStartFailed;
+  if (result != kOk) return kStackTimerStartFailed;
+  timer.bArmed = true;
+  return kOk;
 }
 
 uint32_t sipcfgSspStopTimer(SipTimerGroup handle, uint32_t index) {
   auto* group = static_cast<Group*>(handle);
   SIP_TRY(CheckTimer(group, index));
   const std::lock_guard lock(gGroups->stMutex);
-  ++group->astTimers[index].ulGeneration;
+  Timer& timer = group->astTimers[index];
+  ++timer.ulGeneration;
+  if (!timer.bArmed) return kOk;
+  timer.bArmed = false;
   return ZELM_StopRelTimerofGrp(*group->pstOsGroup, index);
 }
 
@@ -106,6 +114,7 @@ void sipcfgSspTimerMsgProc(const SipPostedMsg& message) {
   Timer& timer = found->second.astTimers[expiry->ulIndex];
   if (timer.ulGeneration != expiry->ulGeneration) return;
   ++timer.ulGeneration;
+  timer.bArmed = false;
   const uint32_t parameter = timer.ulParameter;
   const SipTimerExpiryFn onExpiry = found->second.pfnOnExpiry;
   lock.unlock();
