@@ -34,6 +34,7 @@ void AdjustAac(MediaAudioCap& set) {
 
 void sipchanConfigMediaCap(SipChanSession& session, const SipLocalMediaCap& caps) {
   SipLocalMediaCap& host = session.stHostMedia = caps;
+  session.bHostMediaStored = true;
   for (MediaVideoCap* set : {&host.stVideoEncode, &host.stVideoDecode, &host.stAuxEncode, &host.stAuxDecode}) {
     SipChanModifyLocalH264Cap(*set);
   }

@@ -37,39 +37,42 @@ struct OpenedChannel {
 
 }  // namespace media
 
+// Every field starts clear but the host's media, which is large and is written whole before anything reads it.
 struct SipChanSession {
-  uint32_t ulChanId;
-  uint32_t ulUserId;  // The host's handle of the call.
-  uint32_t ulMngId;
-  uint64_t ulSerial;  // Tells it from the sessions that had its id before.
-  bool ucUsed;
-  uint64_t ulOriginId;  // The o= session id of our bodies, drawn at random so that no other host has it.
-  uint32_t ulSdpVersion;
-  SipChanSdpState ucSdpStat;
-  SipChanModifyAim ucRmtModifyAim;
-  uint32_t ulBitFlag;
-  uint8_t aucChanDir[SIP_E_CHAN_BUTT];  // SIP_E_CHAN_DIR_
+  uint32_t ulChanId{};
+  uint32_t ulUserId{};  // The host's handle of the call.
+  uint32_t ulMngId{};
+  uint64_t ulSerial{};  // Tells it from the sessions that had its id before.
+  bool ucUsed{};
+  uint64_t ulOriginId{};  // The o= session id of our bodies, drawn at random so that no other host has it.
+  uint32_t ulSdpVersion{};
+  SipChanSdpState ucSdpStat{};
+  SipChanModifyAim ucRmtModifyAim{};
+  uint32_t ulBitFlag{};
+  uint8_t aucChanDir[SIP_E_CHAN_BUTT]{};  // SIP_E_CHAN_DIR_
 
-  SipcIpAddr stBfcpLocalAddr;
-  uint16_t usLocalBfcpPort;
-  media::FloorHolder enTkState;
-  uint32_t ulBfcpUpdateInfo;
+  SipcIpAddr stBfcpLocalAddr{};
+  uint16_t usLocalBfcpPort{};
+  media::FloorHolder enTkState{};
+  uint32_t ulBfcpUpdateInfo{};
 
+  bool bHostMediaStored{};  // stHostMedia has been written: until then it is not read.
   SipLocalMediaCap stHostMedia;
-  SipCapBlock stLocalCap;
-  SipCapBlock stRemoteCap;
-  SipCapBlock stCommonCap;
+  SipCapBlock stLocalCap{};
+  SipCapBlock stRemoteCap{};
+  SipCapBlock stCommonCap{};
   // Each block's pstBfcp is null until it has a BFCP line, and then points here.
-  SipBfcpParam stLocalBfcp;
-  SipBfcpParam stRemoteBfcp;
-  SipBfcpParam stCommonBfcp;
+  SipBfcpParam stLocalBfcp{};
+  SipBfcpParam stRemoteBfcp{};
+  SipBfcpParam stCommonBfcp{};
 
-  SipNoStdCap stCommNoStdCap;
+  SipNoStdCap stCommNoStdCap{};
   std::vector<SipcFmt> astRemoteAudio;  // The formats of the audio line of the peer's last SDP.
   bool bRemoteOffered = false;          // That SDP was an offer.
-  media::OpenedChannel astTxChan[SIP_E_CHAN_BUTT];
-  media::OpenedChannel astRxChan[SIP_E_CHAN_BUTT];
+  media::OpenedChannel astTxChan[SIP_E_CHAN_BUTT]{};
+  media::OpenedChannel astRxChan[SIP_E_CHAN_BUTT]{};
 
+  SipChanSession() {}  // Not defaulted: a session made with "()" would then be cleared whole, stHostMedia too.
   ~SipChanSession();
 
   bool Has(media::ChanFlag flag) const { return ulBitFlag & static_cast<uint32_t>(flag); }

@@ -11,6 +11,9 @@ struct NamedChannel {
   uint32_t enKind;
 };
 
+// What a session shows of the host's media before the host has given any.
+constexpr SipLocalMediaCap kNoHostMedia{};
+
 constexpr NamedChannel kChannels[] = {
     {"Audio", SIP_E_CHAN_AUDIO}, {"Video", SIP_E_CHAN_VIDEO}, {"Aux", SIP_E_CHAN_AUX}, {"App", SIP_E_CHAN_APP}};
 
@@ -29,7 +32,7 @@ void DisplaySets(const SipChanSession& session, TextWriter& out) {
   const auto heading = [&](const char* title) { out.Add("\r\n=======%s=======\r\n", title); };
   const SipMediaCaps& common = session.stCommonCap.stMediaCaps;
   const SipMediaCaps& remote = session.stRemoteCap.stMediaCaps;
-  const SipLocalMediaCap& host = session.stHostMedia;
+  const SipLocalMediaCap& host = session.bHostMediaStored ? session.stHostMedia : kNoHostMedia;
 
   const std::pair<const char*, const MediaAudioCap&> audio[] = {
       {"Common Audio", common.stAudio},
