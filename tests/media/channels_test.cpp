@@ -100,4 +100,18 @@ TEST_F(Channels, DisplaysASessionWithinTheBuffer) {
   EXPECT_EQ(SipChanDisplay(call->id, small.data(), small.size()), 39u);
 }
 
+TEST_F(Channels, DisplaysTheHostsMediaOnlyOnceTheHostHasGivenIt) {
+  const auto encodeVideo = [&] {
+    std::vector<char> text(16384);
+    SipChanDisplay(call->id, text.data(), text.size());
+    const std::string whole = text.data();
+    const size_t start = whole.find("=Local Encode Video=");
+    return start == std::string::npos ? "missing" : whole.substr(start, whole.find("=Remote Video=") - start);
+  };
+  ASSERT_EQ(call->ReceiveOffer(videoOffer), SIP_E_OK);
+  EXPECT_THAT(encodeVideo(), Not(HasSubstr("[H264]")));
+  Accept(videoOffer, caps);
+  EXPECT_THAT(encodeVideo(), HasSubstr("[H264] Profile=66"));
+}
+
 }  // namespace
