@@ -101,17 +101,28 @@ TEST_F(Channels, DisplaysASessionWithinTheBuffer) {
 }
 
 TEST_F(Channels, DisplaysTheHostsMediaOnlyOnceTheHostHasGivenIt) {
-  const auto encodeVideo = [&] {
+  const auto section = [&](const std::string& title) {
     std::vector<char> text(16384);
     SipChanDisplay(call->id, text.data(), text.size());
     const std::string whole = text.data();
-    const size_t start = whole.find("=Local Encode Video=");
-    return start == std::string::npos ? "missing" : whole.substr(start, whole.find("=Remote Video=") - start);
+    const size_t start = whole.find("=" + title + "=");
+    return start == std::string::npos ? "missing" : whole.substr(start, whole.find("\r\n=", start) - start);
+  };
+  // Each of the host's sets is told apart by its level.
+  caps.AuxH264();
+  caps->stVideoDecode.astH264[0].usLevel = 40;
+  caps->stAuxEncode.astH264[0].usLevel = 41;
+  caps->stAuxDecode.astH264[0].usLevel = 42;
+  const std::pair<std::string, std::string> sets[] = {
+      {"Local Encode Video", "Level=31"},
+      {"Local Decode Video", "Level=40"},
+      {"Local Encode Aux", "Level=41"},
+      {"Local Decode Aux", "Level=42"},
   };
   ASSERT_EQ(call->ReceiveOffer(videoOffer), SIP_E_OK);
-  EXPECT_THAT(encodeVideo(), Not(HasSubstr("[H264]")));
+  for (const auto& [title, level] : sets) EXPECT_THAT(section(title), Not(HasSubstr("[H264]"))) << title;
   Accept(videoOffer, caps);
-  EXPECT_THAT(encodeVideo(), HasSubstr("[H264] Profile=66"));
+  for (const auto& [title, level] : sets) EXPECT_THAT(section(title), HasSubstr("[H264] Profile=66 " + level)) << title;
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
   }
 
   // The peer states what it can receive, so we are compared by what we can send.
-  const Side local{session.stLocalCap, session.stHostMedia.stVideoEncode, session.stHostMedia.stAuxEncode};
+  const Side local{session.stLocalCap, session.stHostSend.stVideo, session.stHostSend.stAux};
   const Side remote{session.stRemoteCap, session.stRemoteCap.stMediaCaps.stVideo,
                     session.stRemoteCap.stMediaCaps.stAux};
   SIP_TRY(CompareSets(remote, local, *record));

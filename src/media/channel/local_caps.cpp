@@ -32,22 +32,45 @@ void AdjustAac(MediaAudioCap& set) {
   media::SortAacEntries(set);
 }
 
-void sipchanConfigMediaCap(SipChanSession& session, const SipLocalMediaCap& caps) {
-  SipLocalMediaCap& host = session.stHostMedia = caps;
-  session.bHostMediaStored = true;
-  for (MediaVideoCap* set : {&host.stVideoEncode, &host.stVideoDecode, &host.stAuxEncode, &host.stAuxDecode}) {
-    SipChanModifyLocalH264Cap(*set);
-  }
-  AdjustAac(host.stAudio);
-
+void SetBfcpTransport(SipChanSession& session, uint32_t bfcpType) {
   const SipMediaCaps& local = session.stLocalCap.stMediaCaps;
   APP_LOG_DEBUG("local pstBfcp:%p, bHasBfcpCap:%u", static_cast<void*>(local.pstBfcp), local.bHasBfcpCap);
   if (local.pstBfcp && !sipchanIsBfcpCapUsable(session.stCommonCap.stMediaCaps.pstBfcp)) {
-    local.pstBfcp->ulTransType = media::BfcpTransportOfType(host.enBfcpType);
-    APP_LOG_DEBUG("bfcp type:%u, convert:%u", host.enBfcpType, local.pstBfcp->ulTransType);
+    local.pstBfcp->ulTransType = media::BfcpTransportOfType(bfcpType);
+    APP_LOG_DEBUG("bfcp type:%u, convert:%u", bfcpType, local.pstBfcp->ulTransType);
   }
-  host.bHasBfcpCap = local.bHasBfcpCap;
-  host.pstBfcp = local.pstBfcp;
+}
+
+// Each set is copied once, straight to where it is kept: SDP states what we can receive, so the receive sets go into
+// the local block, and the send sets, which only the comparison and the display read, beside it. All that is wanted of
+// the host's record is read here, before anything logs or calls the host, after which the record may be gone.
+void TakeHostRecord(SipChanSession& session, const SipLocalMediaCap& caps) {
+  SipCapBlock& block = session.stLocalCap;
+  SipMediaCaps& local = block.stMediaCaps;
+  local.stAudio = caps.stAudio;
+  local.stVideo = caps.stVideoDecode;
+  local.stAux = caps.stAuxDecode;
+  local.stRdc = caps.stRdc;
+  local.stEngineData = caps.stEngineData;
+  session.stHostSend.stVideo = caps.stVideoEncode;
+  session.stHostSend.stAux = caps.stAuxEncode;
+  session.bHostMediaStored = true;
+
+  for (const uint32_t kind : kRtpChannels) block.astChanInfo[kind].enDir = caps.astChanInfo[kind].enDir;
+  block.astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc = caps.astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc;
+  SipcSessionInfo& info = block.stSessionInfo;
+  info.ulBandWidth = caps.ulBandWidth;
+  info.bHasBandWidth = caps.ulBandWidth != 0;
+  std::ranges::copy(caps.aszUserName, info.aszUserName);
+}
+
+void CompleteHostSets(SipChanSession& session) {
+  SipMediaCaps& local = session.stLocalCap.stMediaCaps;
+  media::HostSendSets& send = session.stHostSend;
+  for (MediaVideoCap* set : {&send.stVideo, &local.stVideo, &send.stAux, &local.stAux}) {
+    SipChanModifyLocalH264Cap(*set);
+  }
+  AdjustAac(local.stAudio);
 }
 
 void UpdateLocalPorts(SipChanSession& session) {
@@ -91,31 +114,20 @@ void SipChanModifyLocalH264Cap(MediaVideoCap& set) {
 }
 
 void media::StoreLocalCaps(SipChanSession& session, const SipLocalMediaCap& caps) {
-  sipchanConfigMediaCap(session, caps);
-  const SipLocalMediaCap& host = session.stHostMedia;
+  const uint32_t bfcpType = caps.enBfcpType;
+  TakeHostRecord(session, caps);
+  CompleteHostSets(session);
+  SetBfcpTransport(session, bfcpType);
+
   SipCapBlock& local = session.stLocalCap;
-
-  // SDP states what we can receive.
-  local.stMediaCaps.stAudio = host.stAudio;
-  local.stMediaCaps.stVideo = host.stVideoDecode;
-  local.stMediaCaps.stAux = host.stAuxDecode;
-  local.stMediaCaps.stRdc = host.stRdc;
-  local.stMediaCaps.stEngineData = host.stEngineData;
-
-  for (const uint32_t kind : kRtpChannels) local.astChanInfo[kind].enDir = host.astChanInfo[kind].enDir;
-  local.astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc = host.astChanInfo[SIP_E_CHAN_VIDEO].bSvcEc;
   local.astChanInfo[SIP_E_CHAN_VIDEO].ulStreamId = kLocalVideoStreamId;
   local.astChanInfo[SIP_E_CHAN_AUX].ulStreamId = kLocalAuxStreamId;
-
   SipcSessionInfo& info = local.stSessionInfo;
   if (info.bHasConnection) UpdateLocalPorts(session);
   info.enNetType = SIP_D_NET_TYPE_IN;
   info.ulSessionId = static_cast<uint32_t>(session.ulOriginId);
   info.ulSessionIdHigh = static_cast<uint32_t>(session.ulOriginId >> kWordBits);
   info.ulSessionVersion = session.ulSdpVersion++;
-  info.ulBandWidth = host.ulBandWidth;
-  info.bHasBandWidth = host.ulBandWidth != 0;
-  std::ranges::copy(host.aszUserName, info.aszUserName);
 }
 
 uint32_t SipChanSetLocalRtpIP(uint32_t chanId, const SipcIpAddr* addr) {

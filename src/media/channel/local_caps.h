@@ -8,7 +8,7 @@ void SipChanModifyLocalH264Cap(MediaVideoCap& set);
 
 namespace media {
 
-// Fills stHostMedia and stLocalCap, and takes the next SDP version.
+// Fills stHostSend and stLocalCap from the host's record, and takes the next SDP version.
 void StoreLocalCaps(SipChanSession& session, const SipLocalMediaCap& caps);
 
 }  // namespace media

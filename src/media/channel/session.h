@@ -35,9 +35,15 @@ struct OpenedChannel {
   uint32_t ulBandWidth;
 };
 
+// What the host can send, kept beside the local block, which holds what it can receive.
+struct HostSendSets {
+  MediaVideoCap stVideo;
+  MediaVideoCap stAux;
+};
+
 }  // namespace media
 
-// Every field starts clear but the host's media, which is large and is written whole before anything reads it.
+// Every field starts clear but the host's send sets, which are large and are written whole before anything reads them.
 struct SipChanSession {
   uint32_t ulChanId{};
   uint32_t ulUserId{};  // The host's handle of the call.
@@ -56,8 +62,8 @@ struct SipChanSession {
   media::FloorHolder enTkState{};
   uint32_t ulBfcpUpdateInfo{};
 
-  bool bHostMediaStored{};  // stHostMedia has been written: until then it is not read.
-  SipLocalMediaCap stHostMedia;
+  bool bHostMediaStored{};  // stHostSend has been written: until then it is not read.
+  media::HostSendSets stHostSend;
   SipCapBlock stLocalCap{};
   SipCapBlock stRemoteCap{};
   SipCapBlock stCommonCap{};
@@ -72,7 +78,7 @@ struct SipChanSession {
   media::OpenedChannel astTxChan[SIP_E_CHAN_BUTT]{};
   media::OpenedChannel astRxChan[SIP_E_CHAN_BUTT]{};
 
-  SipChanSession() {}  // Not defaulted: a session made with "()" would then be cleared whole, stHostMedia too.
+  SipChanSession() {}  // Not defaulted: a session made with "()" would then be cleared whole, stHostSend too.
   ~SipChanSession();
 
   bool Has(media::ChanFlag flag) const { return ulBitFlag & static_cast<uint32_t>(flag); }

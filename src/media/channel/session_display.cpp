@@ -11,8 +11,8 @@ struct NamedChannel {
   uint32_t enKind;
 };
 
-// What a session shows of the host's media before the host has given any.
-constexpr SipLocalMediaCap kNoHostMedia{};
+// What a session shows of the host's send sets before the host has given any.
+constexpr media::HostSendSets kNoSendSets{};
 
 constexpr NamedChannel kChannels[] = {
     {"Audio", SIP_E_CHAN_AUDIO}, {"Video", SIP_E_CHAN_VIDEO}, {"Aux", SIP_E_CHAN_AUX}, {"App", SIP_E_CHAN_APP}};
@@ -32,11 +32,12 @@ void DisplaySets(const SipChanSession& session, TextWriter& out) {
   const auto heading = [&](const char* title) { out.Add("\r\n=======%s=======\r\n", title); };
   const SipMediaCaps& common = session.stCommonCap.stMediaCaps;
   const SipMediaCaps& remote = session.stRemoteCap.stMediaCaps;
-  const SipLocalMediaCap& host = session.bHostMediaStored ? session.stHostMedia : kNoHostMedia;
+  const SipMediaCaps& local = session.stLocalCap.stMediaCaps;  // What the host can receive.
+  const media::HostSendSets& send = session.bHostMediaStored ? session.stHostSend : kNoSendSets;
 
   const std::pair<const char*, const MediaAudioCap&> audio[] = {
       {"Common Audio", common.stAudio},
-      {"Local Audio", session.stLocalCap.stMediaCaps.stAudio},
+      {"Local Audio", local.stAudio},
       {"Remote Audio", remote.stAudio},
   };
   for (const auto& [title, set] : audio) {
@@ -45,14 +46,9 @@ void DisplaySets(const SipChanSession& session, TextWriter& out) {
   }
 
   const std::pair<const char*, const MediaVideoCap&> video[] = {
-      {"Common Video", common.stVideo},
-      {"Local Decode Video", host.stVideoDecode},
-      {"Local Encode Video", host.stVideoEncode},
-      {"Remote Video", remote.stVideo},
-      {"Common Aux", common.stAux},
-      {"Local Decode Aux", host.stAuxDecode},
-      {"Local Encode Aux", host.stAuxEncode},
-      {"Remote Aux", remote.stAux},
+      {"Common Video", common.stVideo}, {"Local Decode Video", local.stVideo}, {"Local Encode Video", send.stVideo},
+      {"Remote Video", remote.stVideo}, {"Common Aux", common.stAux},          {"Local Decode Aux", local.stAux},
+      {"Local Encode Aux", send.stAux}, {"Remote Aux", remote.stAux},
   };
   for (const auto& [title, set] : video) {
     heading(title);
