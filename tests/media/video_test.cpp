@@ -194,7 +194,18 @@ TEST(MediaService, RaisesALevelOnlyAsFarAsTheFrameSizeNeeds) {
   EXPECT_EQ(MEDIA_GetH264LevelByParam(13, false, 8192), 13);
 }
 
-// Whether a block has a channel's codecs must agree with the lists built from it, which decide what is offered.
+// Whether some kind has an entry, asked of each kind in turn.
+bool AnyKindHasDetail(const MediaVideoCap& set) {
+  for (uint8_t kind = SIP_E_CAP_MPEG_STD; kind <= SIP_E_CAP_H264EC; ++kind) {
+    if (!std::holds_alternative<std::monostate>(MEDIA_GetVideoDetail(set, static_cast<SipVideoCapType>(kind)))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a block has a channel's codecs must agree with the lists built from it, which decide what is offered, and
+// with a look at every kind.
 TEST(MediaService, FindsACodecInASetExactlyWhenItsListHasOne) {
   using Fill = std::function<void(SipMediaCaps&)>;
   const std::pair<const char*, Fill> cases[] = {
@@ -230,6 +241,7 @@ TEST(MediaService, FindsACodecInASetExactlyWhenItsListHasOne) {
     EXPECT_EQ(SipChanHasCap(*block, SIP_E_CHAN_AUDIO), !sipchanBuildAudioOrder(caps.stAudio).empty()) << name;
     EXPECT_EQ(SipChanHasCap(*block, SIP_E_CHAN_VIDEO), !sipchanBuildVideoOrder(caps.stVideo).empty()) << name;
     EXPECT_EQ(SipChanHasCap(*block, SIP_E_CHAN_AUX), !sipchanBuildVideoOrder(caps.stAux).empty()) << name;
+    EXPECT_EQ(MEDIA_HasVideoDetail(caps.stVideo), AnyKindHasDetail(caps.stVideo)) << name;
   }
 }
 

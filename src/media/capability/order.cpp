@@ -64,6 +64,7 @@ SipCapOrder sipchanBuildAudioOrder(const MediaAudioCap& set) {
 
 SipCapOrder sipchanBuildVideoOrder(const MediaVideoCap& set) {
   SipCapOrder order;
+  if (!MEDIA_HasVideoDetail(set)) return order;  // Most calls carry no video, and one look tells it.
   for (const SipVideoCapType kind : kVideoOrder) {
     const MediaVideoDetail detail = MEDIA_GetVideoDetail(set, kind);
     const VideoWords words = std::visit(WordsOf{}, detail);

@@ -114,7 +114,7 @@ void SipChanCmpDir(SipChanSession& session) {
   const SipCapBlock& remote = session.stRemoteCap;
   for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
     uint32_t& common = session.stCommonCap.astChanInfo[kind].enDir = SIP_E_MEDIA_DIR_INACTIVE;
-    if (SipChanHasCap(local, kind) && SipChanHasCap(remote, kind) && remote.astChanInfo[kind].usRtpPort != 0) {
+    if (remote.astChanInfo[kind].usRtpPort != 0 && SipChanHasCap(local, kind) && SipChanHasCap(remote, kind)) {
       common = SipChanReturnDirCmpResult(local.astChanInfo[kind].enDir, remote.astChanInfo[kind].enDir);
     }
   }
@@ -225,8 +225,8 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
   ShowRecord(session, record);
 
   StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
-  session.Set(ChanFlag::VideoCall, SipChanHasCap(session.stCommonCap, SIP_E_CHAN_VIDEO) &&
-                                       session.stRemoteCap.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0);
+  session.Set(ChanFlag::VideoCall, session.stRemoteCap.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0 &&
+                                       SipChanHasCap(session.stCommonCap, SIP_E_CHAN_VIDEO));
   session.Set(ChanFlag::NeedOpen);
   return kOk;
 }

@@ -15,7 +15,7 @@ using media::SetSdpState;
 namespace {
 
 bool OffersVideo(const SipCapBlock& block) {
-  return SipChanHasCap(block, SIP_E_CHAN_VIDEO) && block.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0;
+  return block.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0 && SipChanHasCap(block, SIP_E_CHAN_VIDEO);
 }
 
 uint32_t Settle(SipChanSession& session, uint32_t result) {

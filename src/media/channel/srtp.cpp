@@ -207,8 +207,8 @@ uint32_t AnswerChannel(SipChanSession& session, uint32_t kind) {
 
 uint32_t ForEachLiveChannel(SipChanSession& session, uint32_t (*step)(SipChanSession&, uint32_t kind)) {
   for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
-    if (SipChanHasCap(session.stRemoteCap, kind) && session.stLocalCap.astChanInfo[kind].usRtpPort != 0 &&
-        session.stRemoteCap.astChanInfo[kind].usRtpPort != 0) {
+    if (session.stLocalCap.astChanInfo[kind].usRtpPort != 0 && session.stRemoteCap.astChanInfo[kind].usRtpPort != 0 &&
+        SipChanHasCap(session.stRemoteCap, kind)) {
       SIP_TRY(step(session, kind));
     }
   }
