@@ -50,6 +50,17 @@ TEST_F(Video, AnswersOurOwnH264OnTheOfferedPayloadTypeInLocalMode) {
   EXPECT_EQ(Tx().ulPayloadType, 98u);
 }
 
+// An answer's codecs are agreed against what the host can send, an offer's are what it can receive.
+TEST_F(Video, AnswersFromTheSendSetAndOffersTheReceiveSet) {
+  HostCaps caps;
+  caps.Pcma().H264();
+  caps->stVideoDecode.astH264[0].usLevel = 22;
+  const std::string answer = Accept(Sdp(kPcmaLine + kH264Lines), caps);
+  EXPECT_THAT(LinesOf(VideoPart(answer), "a=fmtp"), ElementsAre(HasSubstr("profile-level-id=42001F")));
+  EXPECT_EQ(Tx().usLevel, 31);
+  EXPECT_THAT(LinesOf(VideoPart(call->Offer(caps)), "a=fmtp"), Contains(HasSubstr("profile-level-id=420016")));
+}
+
 TEST_F(Video, RejectsALineWithoutACommonCodec) {
   const std::string answer =
       Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 96\na=rtpmap:96 VP8/90000\n"), HostCaps().Pcma().H264());
