@@ -42,8 +42,9 @@ void SetBfcpTransport(SipChanSession& session, uint32_t bfcpType) {
 }
 
 // Each set is copied once, straight to where it is kept: SDP states what we can receive, so the receive sets go into
-// the local block, and the send sets, which only the comparison and the display read, beside it. All that is wanted of
-// the host's record is read here, before anything logs or calls the host, after which the record may be gone.
+// the local block, and the send sets, which only the comparison and the display read, beside it. With the BFCP type,
+// which the caller reads first, this is all that is wanted of the host's record: it is read before anything logs or
+// calls the host, after which the record may be gone.
 void TakeHostRecord(SipChanSession& session, const SipLocalMediaCap& caps) {
   SipCapBlock& block = session.stLocalCap;
   SipMediaCaps& local = block.stMediaCaps;
