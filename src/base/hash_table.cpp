@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "base/log.h"
+#include "platform/util/word.h"
 
 struct SipHmNode {
   SipString stKey;
@@ -42,7 +43,7 @@ class Lookup2 {
     Lookup2 hash;
     const auto length = static_cast<uint32_t>(key.size());
     for (; key.size() >= kBlockSize; key.remove_prefix(kBlockSize)) {
-      for (size_t i = 0; i < kBlockSize; ++i) hash.Add(i, key[i]);
+      hash.AddBlock(key.data());
       hash.Mix();
     }
     // In the last block the third word's lowest byte is left to the length.
@@ -56,6 +57,16 @@ class Lookup2 {
   static constexpr uint32_t kGoldenRatio = 0x9e3779b9;
   static constexpr size_t kWordSize = 4;
   static constexpr size_t kBlockSize = 3 * kWordSize;
+
+  // A whole block as three little-endian words, read in two overlapping loads.
+  void AddBlock(const char* block) {
+    static_assert(std::endian::native == std::endian::little, "the loads take the block's words as they stand");
+    constexpr int kHighHalf = 32;
+    const uint64_t first = LoadWord(block);
+    words_[0] += static_cast<uint32_t>(first);
+    words_[1] += static_cast<uint32_t>(first >> kHighHalf);
+    words_[2] += static_cast<uint32_t>(LoadWord(block + kWordSize) >> kHighHalf);
+  }
 
   void Add(size_t position, char byte) {
     words_[position / kWordSize] += uint32_t{static_cast<uint8_t>(byte)} << (8 * (position % kWordSize));
@@ -237,6 +248,8 @@ void SipHmGetKeyFromNode(const SipHmNode* node, SipString& key) {
 }
 
 uint32_t SipHmGetCount(const SipHmTable* table) { return table != nullptr ? table->ulCount : 0; }
+
+uint32_t SipHmHashOf(std::string_view key) { return Lookup2::Of(key); }
 
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item) {
   if (!AreUsable(table, key, __func__)) return kSipFailure;

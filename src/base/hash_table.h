@@ -28,6 +28,8 @@ void SipHmDelete(SipHmTable* table, std::string_view key);
 // Points `key` at the table's copy.
 void SipHmGetKeyFromNode(const SipHmNode* node, SipString& key);
 uint32_t SipHmGetCount(const SipHmTable* table);
+// The full hash that a table keeps of a key: Bob Jenkins' lookup2 of its bytes, with initial value 0.
+uint32_t SipHmHashOf(std::string_view key);
 
 // Several items under one key, in the order of their insertion.
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item);

@@ -107,4 +107,23 @@ TEST_F(HashTable, KeepsSeveralItemsInOrder) {
   EXPECT_EQ(SipHmGetCount(table.get()), 1U);
 }
 
+// Lengths on both sides of the 12-byte blocks, and bytes with the high bit set, which a block's words take unsigned.
+TEST(HashOfKey, IsLookup2OfItsBytes) {
+  const struct {
+    std::string_view key;
+    uint32_t hash;
+  } kCases[] = {
+      {"", 0xbd49d10d},
+      {"a", 0x29eec818},
+      {"call", 0xfef641a0},
+      {"abcdefghijk", 0xe52b8e4c},
+      {"abcdefghijkl", 0x0b1b3ea5},
+      {"abcdefghijklm", 0x3122b031},
+      {"z9hG4bK-524287-1---8c52c3d9a3f1a0b7", 0xc2883a6b},
+      {"\xff\x80\x7f\x01 high\xfe", 0x10d88775},
+      {"012345678901234567890123", 0x14e529bf},
+  };
+  for (const auto& [key, hash] : kCases) EXPECT_EQ(SipHmHashOf(key), hash) << key;
+}
+
 }  // namespace
