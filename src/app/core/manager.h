@@ -29,6 +29,7 @@ struct SipSvrLink {
   uint32_t ulLinkTimeStamp = 0;
 };
 
+// Every field has its initializer: a freed record is default-initialised in place, not zero-filled first.
 struct SipManager {
   uint32_t Line() const { return SipMngLineOf(ulId); }
   SipMngType Type() const { return SipMngTypeOf(ulId); }

@@ -47,9 +47,11 @@ ManagerPool& Managers() { return **pool; }
 uint32_t IndexOf(const SipManager& manager) { return static_cast<uint32_t>(&manager - Managers().astRecords.data()); }
 
 // In place: assigning a fresh temporary would build, copy and destroy a record of this size, not only clear it.
+// Default-initialised, as every field has its initializer: a value-initialised record would be zero-filled whole
+// first and then have most of its fields set again.
 void Clear(SipManager& manager) {
   std::destroy_at(&manager);
-  std::construct_at(&manager);
+  std::uninitialized_default_construct_n(&manager, 1);
   Managers().aulIds[IndexOf(manager)] = kSipNoManager;
 }
 

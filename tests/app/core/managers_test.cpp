@@ -139,4 +139,48 @@ TEST_F(Managers, AFullPoolListsItsLiveOnesNewestFirstAndReusesAFreedSlot) {
   EXPECT_EQ(SipMngLiveCount(), 0U);
 }
 
+// A freed record is built again in place, not zero-filled: a field of any kind that the last manager of the slot
+// wrote, in any type's member, reads as a new record's when the slot is taken again.
+TEST_F(Managers, AReusedSlotReadsAsNew) {
+  SipManager* first = SipMngAssignManager(0, SipMngType::OutOfDialog);
+  ASSERT_NE(first, nullptr);
+  first->ulAppId = 7;
+  first->ulCseq = 9;
+  CopyText(first->aszCallId, "old-call");
+  CopyText(first->stRemoteEnd.aszURI, "sip:old@127.0.0.1");
+  first->stRemoteEnd.strEscaped = "sip:%6Fld@127.0.0.1";
+  CopyText(first->stRemoteProduct.aszVersion, "1.0");
+  first->stAuthInfo.strNonce = "nonce";
+  first->ucChallengeCount = 2;
+  first->stDialogManager.stScaInfo.lAppearanceIndex = 3;
+  first->stDialogManager.ulChanSession = 4;
+  first->stRegisterManager.ulRegExpire = 60;
+  first->stSubscribeManager.stNotifySrcAddr.iPort = 5060;
+  first->stDimManager.pcBody = "body";
+  SipMngFreeManager(*first);
+
+  SipManager* again = nullptr;
+  for (uint32_t step = 0; step < kSipManagerCount && again != first; ++step) {
+    again = SipMngAssignManager(0, SipMngType::OutOfDialog);
+    ASSERT_NE(again, nullptr);
+    if (again != first) SipMngFreeManager(*again);
+  }
+  ASSERT_EQ(again, first);
+  const auto fresh = std::make_unique<SipManager>();
+  EXPECT_EQ(again->ulAppId, fresh->ulAppId);
+  EXPECT_EQ(again->ulCseq, fresh->ulCseq);
+  EXPECT_STREQ(again->aszCallId, "");
+  EXPECT_STREQ(again->stRemoteEnd.aszURI, "");
+  EXPECT_EQ(again->stRemoteEnd.strEscaped, "");
+  EXPECT_STREQ(again->stRemoteProduct.aszVersion, "");
+  EXPECT_EQ(again->stAuthInfo.strNonce, "");
+  EXPECT_EQ(again->ucChallengeCount, 0);
+  EXPECT_EQ(again->stDialogManager.stScaInfo.lAppearanceIndex, 0);
+  EXPECT_EQ(again->stDialogManager.ulChanSession, fresh->stDialogManager.ulChanSession);
+  EXPECT_EQ(again->stRegisterManager.ulRegExpire, 0U);
+  EXPECT_EQ(again->stSubscribeManager.stNotifySrcAddr.iPort, 0);
+  EXPECT_EQ(again->stDimManager.pcBody, "");
+  SipMngFreeManager(*again);
+}
+
 }  // namespace
