@@ -121,6 +121,7 @@ TEST(HashOfKey, IsLookup2OfItsBytes) {
       {"abcdefghijklm", 0x3122b031},
       {"z9hG4bK-524287-1---8c52c3d9a3f1a0b7", 0xc2883a6b},
       {"\xff\x80\x7f\x01 high\xfe", 0x10d88775},
+      {"\xff\x80\x7f\x01\xfe\x81\xc0\xee\x90\xa0\xb0\xc0 tail\xf0", 0x9d0f0df9},
       {"012345678901234567890123", 0x14e529bf},
   };
   for (const auto& [key, hash] : kCases) EXPECT_EQ(SipHmHashOf(key), hash) << key;
