@@ -12,6 +12,7 @@
 #include "host/post.h"
 #include "platform/util/result.h"
 #include "platform/util/scope_guard.h"
+#include "transport/dispatcher/thread.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ void SipShutdown(uint32_t line) {
 SipAppEntry::SipAppEntry() { ++callsUnderWay; }
 
 SipAppEntry::~SipAppEntry() {
-  if (--callsUnderWay == 0 && phase == Phase::StopWanted) SipDeInit();
+  if (--callsUnderWay != 0 || phase != Phase::StopWanted) return;
+  // What the host sent before it stopped the library leaves before the stop drops what is queued.
+  if (!tptd::IsDispatcherThread()) tptd::AwaitQueuedWork();
+  SipDeInit();
 }
 
 bool SipAppEntry::IsRunning() const { return phase == Phase::Running; }

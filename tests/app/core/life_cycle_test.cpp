@@ -1,6 +1,8 @@
 #include <ucsip/ucsip.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "app/bringup/local_servers.h"
 #include "host/post.h"
@@ -9,6 +11,8 @@
 #include "platform/util/number.h"
 #include "support/child_process.h"
 #include "support/library.h"
+#include "support/registered_line.h"
+#include "transport/dispatcher/thread.h"
 #include "transport/dispatcher/tls_settings.h"
 
 namespace {
@@ -53,6 +57,36 @@ TEST_F(LifeCycle, StopInsideACallbackWaitsForTheOutermostCall) {
   host.Pump();
   EXPECT_FALSE(IsUdpPortOpen(port));
   EXPECT_EQ(Start(), 0U);
+}
+
+// What the host sent before it stopped the library leaves before the stop, even while the dispatcher is kept busy: from
+// inside a callback, and in a call of its own.
+TEST_F(LifeCycle, WhatWasSentBeforeAStopStillLeaves) {
+  SetUpLine(*this);
+  for (const bool insideACallback : {true, false}) {
+    SCOPED_TRACE(insideACallback ? "inside a callback" : "in a call of its own");
+    ASSERT_EQ(Start(), 0U);
+    std::atomic<bool> busy = false;
+    std::thread keepsBusy([&busy] {
+      const auto held = tptd::LockDispatcher();
+      busy = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    ASSERT_TRUE(WaitUntil([&busy] { return busy.load(); }));
+    const auto registerAndStop = [] {
+      EXPECT_EQ(SIP_Register(0), SIP_E_OK);
+      EXPECT_EQ(SIP_DeInit(), 0U);
+    };
+    if (insideACallback) {
+      HostPostWork(HostMsgId::DeferredCall, 0, registerAndStop);
+      host.Pump();
+    } else {
+      registerAndStop();
+    }
+    keepsBusy.join();
+    EXPECT_FALSE(IsUdpPortOpen(port));
+    EXPECT_TRUE(peer.Receive("REGISTER"));
+  }
 }
 
 TEST_F(LifeCycle, BusyPortIsTriedAgainEachSecond) {
