@@ -1,6 +1,7 @@
 #include <ucsip/ucsip.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -16,6 +17,9 @@
 #include "transport/dispatcher/tls_settings.h"
 
 namespace {
+
+// Long enough for a stop that does not wait to have dropped the queue before the dispatcher gets its turn.
+constexpr auto kBusySpan = std::chrono::milliseconds(100);
 
 size_t EntriesOf(const char* folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
 
@@ -70,7 +74,7 @@ TEST_F(LifeCycle, WhatWasSentBeforeAStopStillLeaves) {
     std::thread keepsBusy([&busy] {
       const auto held = tptd::LockDispatcher();
       busy = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(kBusySpan);
     });
     ASSERT_TRUE(WaitUntil([&busy] { return busy.load(); }));
     const auto registerAndStop = [] {
