@@ -85,6 +85,45 @@ TEST_F(ManualTimers, GroupReportsTheIndexAndEndsWithItsTimers) {
   EXPECT_THAT(expiries, ElementsAre(Pair(20, 101)));
 }
 
+TEST(Clock, StandsWhileManualAndRunsOnFromWhereItWasMoved) {
+  OsSetManualClock(true);
+  const uint64_t stopped = OsMonotonicMs();
+  ZELM_SleepMs(5);
+  EXPECT_EQ(OsMonotonicMs(), stopped);
+  OsMoveManualClockTo(stopped + 3'600'000);
+  OsMoveManualClockTo(stopped);
+  EXPECT_EQ(OsMonotonicMs(), stopped + 3'600'000);
+  OsSetManualClock(false);
+  ZELM_SleepMs(5);
+  const uint64_t running = OsMonotonicMs();
+  EXPECT_GT(running, stopped + 3'600'000);
+  EXPECT_LT(running, stopped + 3'600'000 + 1'000);
+}
+
+TEST(Clock, NeverGoesBackForAReaderWhileAnotherThreadSwitchesIt) {
+  constexpr int kSwitches = 2'000;
+  std::atomic<bool> done = false;
+  std::atomic<bool> wentBack = false;
+  OsThread reader;
+  ASSERT_EQ(ZELM_PthreadCreate(reader, "reader",
+                               [&] {
+                                 for (uint64_t last = OsMonotonicMs(); !done;) {
+                                   const uint64_t now = OsMonotonicMs();
+                                   if (now < last) wentBack = true;
+                                   last = now;
+                                 }
+                               }),
+            0U);
+  for (int step = 0; step < kSwitches; ++step) {
+    OsSetManualClock(true);
+    OsMoveManualClockTo(OsMonotonicMs() + step % 3);
+    OsSetManualClock(false);
+  }
+  done = true;
+  reader.Join();
+  EXPECT_FALSE(wentBack);
+}
+
 TEST(RealTimers, FreeingWaitsForTheRunningFunctionAndEndsTheThread) {
   static std::atomic<bool> running, entered;
   OsTimerPtr timer = ZELM_CreateRelTimerM(OsTimerMode::Periodic, [](uintptr_t) {

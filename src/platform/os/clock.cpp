@@ -1,16 +1,22 @@
 #include "platform/os/clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace {
 
-std::mutex clockMutex;
-std::optional<uint64_t> manualNowMs;
-uint64_t leadMs = 0;  // How far manual steps have put this clock ahead of the system's.
+// One word says which clock runs, so that reading it takes no lock: with the manual bit set, the rest is the manual
+// time; without it, the rest is how far manual steps have put this clock ahead of the system's. The setters take
+// turns on the mutex, and a switch marks the word while it reads the system clock, so that no reader returns a time
+// from after that reading.
+constexpr uint64_t kManual = uint64_t{1} << 63;
+constexpr uint64_t kSwitching = UINT64_MAX;
+
+std::mutex setterMutex;
+std::atomic<uint64_t> clockState{0};
 
 template <typename Unit, typename Clock>
 uint64_t Now() {
@@ -19,11 +25,21 @@ uint64_t Now() {
 
 uint64_t SteadyMs() { return Now<std::chrono::milliseconds, std::chrono::steady_clock>(); }
 
+bool IsManual(uint64_t state) { return (state & kManual) != 0; }
+
 }  // namespace
 
 uint64_t OsMonotonicMs() {
-  const std::lock_guard lock(clockMutex);
-  return manualNowMs ? *manualNowMs : SteadyMs() + leadMs;
+  for (;;) {
+    const uint64_t state = clockState.load();
+    if (state == kSwitching) {
+      std::this_thread::yield();
+    } else if (IsManual(state)) {
+      return state & ~kManual;
+    } else if (const uint64_t now = SteadyMs() + state; clockState.load() == state) {
+      return now;  // Else the clock was switched while this reader read the system's, and the time may be past it.
+    }
+  }
 }
 
 uint32_t ZELM_GetSysRunTimeSec() { return static_cast<uint32_t>(OsMonotonicMs() / std::milli::den); }
@@ -35,23 +51,18 @@ void ZELM_SleepMs(uint32_t milliseconds) { std::this_thread::sleep_for(std::chro
 uint64_t OsRealMs() { return SteadyMs(); }
 
 void OsSetManualClock(bool manual) {
-  const std::lock_guard lock(clockMutex);
-  if (manual == manualNowMs.has_value()) return;
+  const std::lock_guard lock(setterMutex);
+  const uint64_t state = clockState.load();
+  if (manual == IsManual(state)) return;
+  clockState.store(kSwitching);
   const uint64_t steady = SteadyMs();
-  if (manual) {
-    manualNowMs = steady + leadMs;
-  } else {
-    leadMs = std::max(*manualNowMs, steady) - steady;
-    manualNowMs.reset();
-  }
+  clockState.store(manual ? (steady + state) | kManual : std::max(state & ~kManual, steady) - steady);
 }
 
-bool OsIsManualClock() {
-  const std::lock_guard lock(clockMutex);
-  return manualNowMs.has_value();
-}
+bool OsIsManualClock() { return IsManual(clockState.load()); }
 
 void OsMoveManualClockTo(uint64_t monotonicMs) {
-  const std::lock_guard lock(clockMutex);
-  if (manualNowMs) manualNowMs = std::max(*manualNowMs, monotonicMs);
+  const std::lock_guard lock(setterMutex);
+  const uint64_t state = clockState.load();
+  if (IsManual(state)) clockState.store(std::max(state, monotonicMs | kManual));
 }
