@@ -85,6 +85,31 @@ TEST_F(ManualTimers, GroupReportsTheIndexAndEndsWithItsTimers) {
   EXPECT_THAT(expiries, ElementsAre(Pair(20, 101)));
 }
 
+TEST_F(ManualTimers, ManyTimersFireByDeadlineThenStartOrderAndStoppedOnesDoNot) {
+  constexpr uint32_t kTimers = 300;
+  constexpr uint32_t kDeadlines = 40;  // Fewer than the timers, so that many share one.
+  OsTimerGroup* group = ZELM_InitReltimerGrp(
+      kTimers, [](void*, uint32_t, uintptr_t parameter) { RecordExpiry(parameter); }, nullptr);
+  std::vector<std::pair<uint64_t, uintptr_t>> expected;
+  uintptr_t started = 0;
+  const auto start = [&](uint32_t index) {
+    const uint32_t length = 1 + (index * 7919 + started * 31) % kDeadlines;
+    ZELM_StartRelTimerofGrp(*group, index, length, started++);
+    return std::pair<uint64_t, uintptr_t>(length, started - 1);
+  };
+  std::vector<std::pair<uint64_t, uintptr_t>> running(kTimers);
+  for (uint32_t index = 0; index < kTimers; ++index) running[index] = start(index);
+  for (uint32_t index = 0; index < kTimers; index += 3) ZELM_StopRelTimerofGrp(*group, index);
+  for (uint32_t index = 1; index < kTimers; index += 3) running[index] = start(index);
+  for (uint32_t index = 0; index < kTimers; ++index) {
+    if (index % 3 != 0) expected.push_back(running[index]);
+  }
+  std::sort(expected.begin(), expected.end());
+  clock.Advance(std::chrono::milliseconds(kDeadlines + 1));
+  ZELM_FreeRelTimerGrp(group);
+  EXPECT_EQ(expiries, expected);
+}
+
 TEST(Clock, StandsWhileManualAndRunsOnFromWhereItWasMoved) {
   OsSetManualClock(true);
   const uint64_t stopped = OsMonotonicMs();

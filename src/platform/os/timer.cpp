@@ -1,7 +1,7 @@
 #include "platform/os/timer.h"
 
 #include <algorithm>
-#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,8 +13,19 @@
 
 namespace {
 
-// Timers with one deadline keep the order in which they were started.
-using Schedule = std::multimap<uint64_t, OsTimer*>;
+// The schedule is a binary heap of the running timers, earliest first. Timers with one deadline keep the order in
+// which they were started.
+struct Slot {
+  uint64_t deadlineMs;
+  uint64_t sequence;
+  OsTimer* timer;
+
+  bool operator<(const Slot& other) const {
+    return std::tie(deadlineMs, sequence) < std::tie(other.deadlineMs, other.sequence);
+  }
+};
+
+constexpr size_t kUnscheduled = SIZE_MAX;
 
 constexpr uint64_t kNoWakeUp = UINT64_MAX;
 constexpr uint64_t kWokenUp = 0;  // The thread has been told to look at the schedule and has not yet done so.
@@ -27,9 +38,7 @@ struct OsTimer {
   OsTimerGroup* pstGroup = nullptr;
   uint32_t ulLengthMs = 0;
   uintptr_t ulParameter = 0;
-  // A stopped timer holds its own node of the schedule, so that starting it never allocates.
-  Schedule::node_type stIdleNode;
-  Schedule::iterator stPlace;
+  size_t ulSlot = kUnscheduled;  // Its place in the schedule.
 };
 
 struct OsTimerGroup {
@@ -42,18 +51,26 @@ namespace {
 
 class TimerService {
  public:
-  // Each timer or group keeps the thread alive between these two calls.
-  bool AddUser() {
+  // Each timer or group keeps the thread alive between these two calls. The schedule has room for every timer that
+  // exists, so that starting one never allocates.
+  bool AddUser(size_t timers) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !stopping_; });
+    try {
+      schedule_.reserve(timers_ + timers);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     if (!thread_.Joinable() && ZELM_PthreadCreate(thread_, "ucsip-timer", [this] { Run(); }) != kOk) return false;
     ++users_;
+    timers_ += timers;
     return true;
   }
 
   // An expiry function that frees the last timer cannot join its own thread; the next last user does.
-  void RemoveUser() {
+  void RemoveUser(size_t timers) {
     std::unique_lock lock(mutex_);
+    timers_ -= timers;
     if (--users_ > 0 || InsideExpiry()) return;
     stopping_ = true;
     changed_.notify_all();
@@ -69,10 +86,11 @@ class TimerService {
     timer.ulLengthMs = milliseconds;
     timer.ulParameter = parameter;
     Unschedule(timer);
-    ScheduleAt(timer, OsMonotonicMs() + milliseconds);
+    const uint64_t deadlineMs = OsMonotonicMs() + milliseconds;
+    ScheduleAt(timer, deadlineMs);
     // The thread sees a deadline no sooner than the one that it sleeps towards without being woken for it. Once woken,
     // it reads the whole schedule before it sleeps again, so the timers started until then need not wake it.
-    if (timer.stPlace->first >= wakeUpMs_) return;
+    if (deadlineMs >= wakeUpMs_) return;
     wakeUpMs_ = kWokenUp;
     lock.unlock();  // The thread would wake only to wait for the lock.
     changed_.notify_all();
@@ -96,8 +114,8 @@ class TimerService {
   bool AdvanceManually(uint64_t limitMs) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return firing_ == nullptr; });
-    const bool due = !schedule_.empty() && schedule_.begin()->first <= limitMs;
-    OsMoveManualClockTo(due ? schedule_.begin()->first : limitMs);
+    const bool due = !schedule_.empty() && schedule_.front().deadlineMs <= limitMs;
+    OsMoveManualClockTo(due ? schedule_.front().deadlineMs : limitMs);
     if (due) FireFirst(lock);
     return due;
   }
@@ -111,12 +129,48 @@ class TimerService {
   bool InsideExpiry() const { return firing_ != nullptr && firingThread_ == OsThreadId(); }
 
   void ScheduleAt(OsTimer& timer, uint64_t deadlineMs) {
-    timer.stIdleNode.key() = deadlineMs;
-    timer.stPlace = schedule_.insert(std::move(timer.stIdleNode));
+    schedule_.push_back({deadlineMs, nextSequence_++, &timer});
+    SiftUp(schedule_.size() - 1);
   }
 
   void Unschedule(OsTimer& timer) {
-    if (timer.stIdleNode.empty()) timer.stIdleNode = schedule_.extract(timer.stPlace);
+    const size_t slot = std::exchange(timer.ulSlot, kUnscheduled);
+    if (slot == kUnscheduled) return;
+    const Slot last = schedule_.back();
+    schedule_.pop_back();
+    if (slot == schedule_.size()) return;
+    Place(slot, last);
+    SiftUp(slot);
+    SiftDown(last.timer->ulSlot);
+  }
+
+  void Place(size_t index, const Slot& slot) {
+    schedule_[index] = slot;
+    slot.timer->ulSlot = index;
+  }
+
+  void SiftUp(size_t index) {
+    const Slot moving = schedule_[index];
+    while (index > 0) {
+      const size_t parent = (index - 1) / 2;
+      if (!(moving < schedule_[parent])) break;
+      Place(index, schedule_[parent]);
+      index = parent;
+    }
+    Place(index, moving);
+  }
+
+  void SiftDown(size_t index) {
+    const Slot moving = schedule_[index];
+    for (;;) {
+      size_t child = 2 * index + 1;
+      if (child >= schedule_.size()) break;
+      if (child + 1 < schedule_.size() && schedule_[child + 1] < schedule_[child]) ++child;
+      if (!(schedule_[child] < moving)) break;
+      Place(index, schedule_[child]);
+      index = child;
+    }
+    Place(index, moving);
   }
 
   void Run() {
@@ -126,7 +180,7 @@ class TimerService {
       if (schedule_.empty() || firing_ != nullptr || OsIsManualClock()) {
         wakeUpMs_ = kNoWakeUp;
         changed_.wait(lock);
-      } else if (const uint64_t deadline = schedule_.begin()->first; deadline > now) {
+      } else if (const uint64_t deadline = schedule_.front().deadlineMs; deadline > now) {
         wakeUpMs_ = deadline;
         changed_.wait_for(lock, std::chrono::milliseconds(deadline - now));
       } else {
@@ -137,7 +191,7 @@ class TimerService {
 
   // The function may free its timer, so nothing of the timer is touched once the lock is given up.
   void FireFirst(std::unique_lock<std::mutex>& lock) {
-    OsTimer& timer = *schedule_.begin()->second;
+    OsTimer& timer = *schedule_.front().timer;
     Unschedule(timer);
     if (timer.enMode == OsTimerMode::Periodic) ScheduleAt(timer, OsMonotonicMs() + std::max(timer.ulLengthMs, 1U));
     const OsTimerFn expiry = timer.pfnExpiry;
@@ -163,7 +217,9 @@ class TimerService {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  Schedule schedule_;
+  std::vector<Slot> schedule_;
+  uint64_t nextSequence_ = 0;
+  size_t timers_ = 0;  // Of all users, which the schedule has room for.
   const OsTimer* firing_ = nullptr;
   uint32_t firingThread_ = 0;
   uint64_t wakeUpMs_ = kNoWakeUp;  // When the thread looks at the schedule again by itself.
@@ -177,11 +233,6 @@ TimerService& Service() {
   return *service;
 }
 
-void GiveIdleNode(OsTimer& timer) {
-  Schedule maker{{0, &timer}};
-  timer.stIdleNode = maker.extract(maker.begin());
-}
-
 }  // namespace
 
 OsTimerPtr ZELM_CreateRelTimerM(OsTimerMode mode, OsTimerFn expiry) {
@@ -189,15 +240,14 @@ OsTimerPtr ZELM_CreateRelTimerM(OsTimerMode mode, OsTimerFn expiry) {
   if (timer == nullptr || expiry == nullptr) return nullptr;
   timer->enMode = mode;
   timer->pfnExpiry = expiry;
-  GiveIdleNode(*timer);
-  return OsTimerPtr(Service().AddUser() ? timer.release() : nullptr);
+  return OsTimerPtr(Service().AddUser(1) ? timer.release() : nullptr);
 }
 
 void ZELM_FreeRelTimer(OsTimer* timer) {
   if (timer == nullptr) return;
   const OsPtr<OsTimer> owned(timer);
   Service().StopForGood(timer, 1);
-  Service().RemoveUser();
+  Service().RemoveUser(1);
 }
 
 void ZELM_StartRelTimer(OsTimer& timer, uint32_t milliseconds, uintptr_t parameter) {
@@ -212,18 +262,15 @@ OsTimerGroup* ZELM_InitReltimerGrp(uint32_t count, OsGroupTimerFn expiry, void* 
   group->pfnExpiry = expiry;
   group->pvContext = context;
   group->astTimers.resize(count);
-  for (OsTimer& timer : group->astTimers) {
-    timer.pstGroup = group.get();
-    GiveIdleNode(timer);
-  }
-  return Service().AddUser() ? group.release() : nullptr;
+  for (OsTimer& timer : group->astTimers) timer.pstGroup = group.get();
+  return Service().AddUser(count) ? group.release() : nullptr;
 }
 
 void ZELM_FreeRelTimerGrp(OsTimerGroup* group) {
   if (group == nullptr) return;
   const OsPtr<OsTimerGroup> owned(group);
   Service().StopForGood(group->astTimers.data(), group->astTimers.size());
-  Service().RemoveUser();
+  Service().RemoveUser(group->astTimers.size());
 }
 
 uint32_t ZELM_StartRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t milliseconds, uintptr_t parameter) {
