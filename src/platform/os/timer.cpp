@@ -57,7 +57,10 @@ class TimerService {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !stopping_; });
     try {
-      schedule_.reserve(timers_ + timers);
+      // Reserving only what is needed would copy the whole schedule for each timer made past the most there were.
+      if (const size_t needed = timers_ + timers; needed > schedule_.capacity()) {
+        schedule_.reserve(std::max(needed, 2 * schedule_.capacity()));
+      }
     } catch (const std::bad_alloc&) {
       return false;
     }
