@@ -15,8 +15,22 @@ if(CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
+
+# The release build is optimised across the layers as it is linked, unless CMAKE_INTERPROCEDURAL_OPTIMIZATION says
+# otherwise: each layer is a library of its own, and a message's way runs through small steps in most of them.
+if(NOT DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT link_time_supported OUTPUT link_time_refusal LANGUAGES C CXX)
+  if(link_time_supported)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  else()
+    message(STATUS "No optimisation at link time: ${link_time_refusal}")
+  endif()
+endif()
+
+# GCC's link-time objects need a linker that loads GCC's plugin, which lld does not.
 find_program(LLD ld.lld)
-if(LLD)
+if(LLD AND NOT (CMAKE_INTERPROCEDURAL_OPTIMIZATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
   add_link_options(-fuse-ld=lld)
 endif()
 
