@@ -71,10 +71,11 @@ check-format: ## Fail if a source is not formatted
 	@scripts/install-packages format
 	@echo $(SOURCES) | xargs -n 40 -P $(JOBS) clang-format --dry-run --Werror
 
+# The compile database is GCC's: clang warns that it ignores GCC's flag for link-time objects without machine code.
 lint: ## Run clang-tidy over the library
 	@scripts/install-packages build lint
 	cmake --preset release
-	run-clang-tidy -quiet -j $(JOBS) -p build/release '$(CURDIR)/(src|examples)/'
+	run-clang-tidy -quiet -j $(JOBS) -extra-arg=-Wno-ignored-optimization-argument -p build/release '$(CURDIR)/(src|examples)/'
 
 clean: ## Remove everything that was built
 	rm -rf build
