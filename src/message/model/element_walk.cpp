@@ -58,6 +58,21 @@ const Def* UriValueDef(SipUriScheme scheme) {
   }
 }
 
+bool IsPlain(const Def& def) {
+  return def.ulElmnType == Scalar || def.ulElmnType == Ipv4Address || def.ulElmnType == Ipv6Address;
+}
+
+// Whether a copy of `value` into zeroed memory would succeed and write nothing.
+bool HoldsNothing(const void* value, const Def& def) {
+  switch (def.ulElmnType) {
+    case Pointer: return PointerOf(value, def) == nullptr;
+    case ConditionalPointer: return SelectorOf(value) == 0 && def.iCondition != 0;
+    case SequenceOf: return SelectorOf(value) <= 0;
+    case String: return static_cast<const SipString*>(value)->Empty();
+    default: return false;
+  }
+}
+
 // Copies into zeroed memory. Each new block is attached before it is filled, so that one free of the whole target
 // undoes a copy that failed at any depth.
 class Copier {
@@ -89,6 +104,22 @@ class Copier {
     return Nested(Copy(Advance(source, child.ulOffset), Advance(target, child.ulOffset), child));
   }
 
+  // Most fields of a record are plain bytes, texts or empty, and a walk into each would cost more than the field:
+  // those are copied in place, and an empty field stays as the zeroed target has it, as its own copy would leave it.
+  uint32_t CopyField(const void* source, void* target, const Def& field) const {
+    const void* value = Advance(source, field.ulOffset);
+    void* copy = Advance(target, field.ulOffset);
+    if (IsPlain(field)) {
+      std::memcpy(copy, value, field.ulElmnSize);
+      return kSipOk;
+    }
+    if (HoldsNothing(value, field)) return kSipOk;
+    if (field.ulElmnType == String) {
+      return Nested(CopyString(*static_cast<const SipString*>(value), *static_cast<SipString*>(copy)));
+    }
+    return CopyChild(source, target, field);
+  }
+
   uint32_t SipDsmCopyChoice(const void* source, void* target, const Def& def) const {
     const Def* alternative = AlternativeOf(source, def);
     if (alternative == nullptr) {
@@ -104,7 +135,7 @@ class Copier {
   }
 
   uint32_t SipDsmCopySeq(const void* source, void* target, const Def& def) const {
-    for (const Def& field : def.children) SIP_TRY(CopyChild(source, target, field));
+    for (const Def& field : def.children) SIP_TRY(CopyField(source, target, field));
     return kSipOk;
   }
 
