@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/buffer_room.h"
 #include "base/log.h"
 #include "message/model/element_definitions.h"
 #include "message/model/equality.h"
@@ -77,7 +78,8 @@ bool HoldsNothing(const void* value, const Def& def) {
 // undoes a copy that failed at any depth.
 class Copier {
  public:
-  Copier(SipMemCp* memCp, SipCopyReport report) : memCp_(memCp), keepCause_(report == SipCopyReport::Cause) {}
+  Copier(SipMemCp* memCp, SipCopyReport report)
+      : memCp_(memCp), room_(SipMmRoomOf(memCp)), keepCause_(report == SipCopyReport::Cause) {}
 
   uint32_t Copy(const void* source, void* target, const Def& def) const {
     switch (def.ulElmnType) {
@@ -98,7 +100,11 @@ class Copier {
 
  private:
   uint32_t Nested(uint32_t result) const { return result == kSipOk || keepCause_ ? result : kSipBadArgument; }
-  void* Allocate(const Def& def) const { return memCp_->fnAlloc(memCp_, def.ulElmnSize); }
+  // From the room of a buffer memory where there is one, as a copy makes many small allocations in a row.
+  void* Allocate(uint32_t size) const {
+    return size != 0 && room_.Fits(size) ? room_.Take(size) : memCp_->fnAlloc(memCp_, size);
+  }
+  void* Allocate(const Def& def) const { return Allocate(def.ulElmnSize); }
 
   uint32_t CopyChild(const void* source, void* target, const Def& child) const {
     return Nested(Copy(Advance(source, child.ulOffset), Advance(target, child.ulOffset), child));
@@ -190,9 +196,16 @@ class Copier {
   }
 
   uint32_t CopyString(const SipString& source, SipString& target) const {
-    if (SipSmCopyString(memCp_, source, target) == kSipOk) return kSipOk;
-    SIP_BASE_LOG(Error, kSipLogNoMemory, "SipSmCopyString failed for ulEnumType = %u", Number(String));
-    return keepCause_ ? kSipFailure : kSipNoMemory;
+    target = {};
+    if (source.Empty()) return kSipOk;
+    auto* const data = static_cast<char*>(Allocate(source.iLength));
+    if (data == nullptr) {
+      SIP_BASE_LOG(Error, kSipLogNoMemory, "SipSmCopyString failed for ulEnumType = %u", Number(String));
+      return keepCause_ ? kSipFailure : kSipNoMemory;
+    }
+    std::memcpy(data, source.pcData, source.iLength);
+    target = {source.iLength, data};
+    return kSipOk;
   }
 
   uint32_t CopyUri(const SipAddrSpec& source, SipAddrSpec& target) const {
@@ -207,6 +220,7 @@ class Copier {
   }
 
   SipMemCp* memCp_;
+  SipMmRoom& room_;
   bool keepCause_;
 };
 
