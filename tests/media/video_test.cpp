@@ -68,6 +68,21 @@ TEST_F(Video, RejectsALineWithoutACommonCodec) {
   EXPECT_FALSE(SipChanIsVideoCall(call->id));
 }
 
+// A line answered on port 0 is refused, whatever codecs it still names; an answer on a port is taken.
+TEST_F(Video, AnAnswerOnPortZeroLeavesNoCommonVideo) {
+  HostCaps caps;
+  caps.Pcma().H264();
+  for (const bool onPortZero : {true, false}) {
+    SCOPED_TRACE(onPortZero ? "port 0" : "port 5002");
+    std::string video = kH264Lines;
+    if (onPortZero) video.replace(video.find("5002"), 4, "0");
+    ASSERT_THAT(LinesOf(call->Offer(caps), "m=video"), testing::Not(testing::IsEmpty()));
+    ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + video)), SIP_E_OK);
+    EXPECT_EQ(MEDIA_HasVideoDetail(call->Common()->stMediaCaps.stVideo), !onPortZero);
+    EXPECT_EQ(SipChanIsVideoCall(call->id), !onPortZero);
+  }
+}
+
 TEST_F(Video, OffersBaselineFirstAndGivesEachFormatItsOwnPayloadType) {
   HostCaps caps;
   caps.H264(SIP_E_H264_PROFILE_HIGH, 40).H264(SIP_E_H264_PROFILE_MAIN).H264().H263(SIP_E_H263_CIF, 115);

@@ -49,6 +49,21 @@ void FillCapSet(const Side& side, Fill fill, MediaCapSet& set) {
   set.stEngineData = caps.stEngineData;
 }
 
+// What a channel without a port brings to a comparison.
+constexpr MediaAudioCap kNoAudio{};
+constexpr MediaVideoCap kNoVideo{};
+constexpr MediaRdcCap kNoRdc{};
+
+// The sets that FillCapSet would write for Fill::WithPortOnly, read where the side keeps them.
+MediaCompareParts PartsWithPort(const Side& side) {
+  const SipMediaCaps& caps = side.block.stMediaCaps;
+  const auto hasPort = [&](uint32_t kind) { return side.block.astChanInfo[kind].usRtpPort != 0; };
+  return {.stAudio = hasPort(SIP_E_CHAN_AUDIO) ? caps.stAudio : kNoAudio,
+          .stVideo = hasPort(SIP_E_CHAN_VIDEO) ? side.video : kNoVideo,
+          .stAux = hasPort(SIP_E_CHAN_AUX) ? side.aux : kNoVideo,
+          .stRdc = hasPort(SIP_E_CHAN_APP) ? caps.stRdc : kNoRdc};
+}
+
 // The BFCP pointer is not taken: the host has had the set in its hands.
 void StoreCapSet(const MediaCapSet& set, SipMediaCaps& caps) {
   caps.stAudio = set.stAudio;
@@ -77,11 +92,10 @@ uint32_t CompareSets(const Side& remote, const Side& local, SipCapCmpRecord& rec
   PrintSets({"LocalAudio", "LocalVideo", "LocalAux"}, local.block.stMediaCaps.stAudio, local.video, local.aux);
   PrintSets({"RemoteAudio", "RemoteVideo", "RemoteAux"}, remote.block.stMediaCaps.stAudio, remote.video, remote.aux);
   FillCapSet(local, Fill::WithPortOnly, record.stLocalSet);
-  FillCapSet(remote, Fill::WithPortOnly, record.stRemoteSet);
 
   MediaCapSet& common = record.stCommonSet;
-  const uint32_t result =
-      MEDIA_CompareCapSet(kServiceMode, media::Context().ulCompareMode, record.stRemoteSet, record.stLocalSet, common);
+  const uint32_t result = MEDIA_CompareCapSet(kServiceMode, media::Context().ulCompareMode, PartsWithPort(remote),
+                                              record.stLocalSet, common);
   if (result != kOk) {
     APP_LOG_ERROR("MEDIA_CompareCapSet failed[%u]!!", result);
     return SIP_E_ERR_NO_CAPABILITY;
@@ -175,11 +189,14 @@ RecordLoan BorrowRecord() {
   return RecordLoan(record.release());
 }
 
-// Tells the host of the comparison, and notes on the record whether it was shown.
-void ShowRecord(const SipChanSession& session, RecordLoan& record) {
+// Tells the host of the comparison, with the peer's sets whole, and notes on the record whether it was shown. Only the
+// host reads the peer's sets of the record, so they are not written for a host that is not told.
+void ShowRecord(const SipChanSession& session, const Side& remote, RecordLoan& record) {
   const auto compared = session.ucUsed ? HostSlot(&SipCallFnS::pfnCapabilityCompared) : nullptr;
   record.get_deleter().bShown = compared != nullptr;
-  if (compared != nullptr) compared(session.ulUserId, record.get());
+  if (compared == nullptr) return;
+  FillCapSet(remote, Fill::All, record->stRemoteSet);
+  compared(session.ulUserId, record.get());
 }
 
 }  // namespace
@@ -221,8 +238,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
 
   record->stCommonSet.bIsAnswer =
       session.ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER || session.ucSdpStat == SIPCHAN_E_SDPOASTATE_COMAREOK;
-  FillCapSet(remote, Fill::All, record->stRemoteSet);
-  ShowRecord(session, record);
+  ShowRecord(session, remote, record);
 
   StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
   session.Set(ChanFlag::VideoCall, session.stRemoteCap.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0 &&

@@ -34,7 +34,7 @@ void media::ClearBesideMediaSets(MediaCapSet& set, HostBytes reserved) {
 
 // The comparisons of audio and video each write their common set whole, so only the rest is cleared first. The
 // reserved bytes are the host's, and carried as they are.
-uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCapSet& remote, const MediaCapSet& local,
+uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCompareParts& remote, const MediaCapSet& local,
                              MediaCapSet& common) {
   media::ClearBesideMediaSets(common, media::HostBytes::Keep);
   const bool audio = media::CompareAudio(remote.stAudio, local.stAudio, common.stAudio);
