@@ -68,7 +68,7 @@ TEST_F(Video, RejectsALineWithoutACommonCodec) {
   EXPECT_FALSE(SipChanIsVideoCall(call->id));
 }
 
-// A line answered on port 0 is refused, whatever codecs it still names; an answer on a port is taken.
+// A line answered on port 0 is refused, whatever codecs it still names; one answered on a port is common, on our port.
 TEST_F(Video, AnAnswerOnPortZeroLeavesNoCommonVideo) {
   HostCaps caps;
   caps.Pcma().H264();
@@ -78,7 +78,9 @@ TEST_F(Video, AnAnswerOnPortZeroLeavesNoCommonVideo) {
     if (onPortZero) video.replace(video.find("5002"), 4, "0");
     ASSERT_THAT(LinesOf(call->Offer(caps), "m=video"), testing::Not(testing::IsEmpty()));
     ASSERT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine + video)), SIP_E_OK);
-    EXPECT_EQ(MEDIA_HasVideoDetail(call->Common()->stMediaCaps.stVideo), !onPortZero);
+    const MediaVideoCap common = call->Common()->stMediaCaps.stVideo;
+    EXPECT_EQ(MEDIA_HasVideoDetail(common), !onPortZero);
+    EXPECT_EQ(common.usRtpPort, onPortZero ? 0 : 4002);
     EXPECT_EQ(SipChanIsVideoCall(call->id), !onPortZero);
   }
 }

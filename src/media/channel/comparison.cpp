@@ -54,14 +54,17 @@ constexpr MediaAudioCap kNoAudio{};
 constexpr MediaVideoCap kNoVideo{};
 constexpr MediaRdcCap kNoRdc{};
 
-// The sets that FillCapSet would write for Fill::WithPortOnly, read where the side keeps them.
+// What FillCapSet would write for Fill::WithPortOnly, read where the side keeps it.
 MediaCompareParts PartsWithPort(const Side& side) {
   const SipMediaCaps& caps = side.block.stMediaCaps;
-  const auto hasPort = [&](uint32_t kind) { return side.block.astChanInfo[kind].usRtpPort != 0; };
-  return {.stAudio = hasPort(SIP_E_CHAN_AUDIO) ? caps.stAudio : kNoAudio,
-          .stVideo = hasPort(SIP_E_CHAN_VIDEO) ? side.video : kNoVideo,
-          .stAux = hasPort(SIP_E_CHAN_AUX) ? side.aux : kNoVideo,
-          .stRdc = hasPort(SIP_E_CHAN_APP) ? caps.stRdc : kNoRdc};
+  const auto port = [&](uint32_t kind) { return side.block.astChanInfo[kind].usRtpPort; };
+  return {.stAudio = port(SIP_E_CHAN_AUDIO) != 0 ? caps.stAudio : kNoAudio,
+          .stVideo = port(SIP_E_CHAN_VIDEO) != 0 ? side.video : kNoVideo,
+          .stAux = port(SIP_E_CHAN_AUX) != 0 ? side.aux : kNoVideo,
+          .stRdc = port(SIP_E_CHAN_APP) != 0 ? caps.stRdc : kNoRdc,
+          .stEngineData = caps.stEngineData,
+          .usVideoPort = port(SIP_E_CHAN_VIDEO),
+          .usAuxPort = port(SIP_E_CHAN_AUX)};
 }
 
 // The BFCP pointer is not taken: the host has had the set in its hands.
@@ -91,11 +94,9 @@ void PrintSets(const SetNames& names, const MediaAudioCap& audio, const MediaVid
 uint32_t CompareSets(const Side& remote, const Side& local, SipCapCmpRecord& record) {
   PrintSets({"LocalAudio", "LocalVideo", "LocalAux"}, local.block.stMediaCaps.stAudio, local.video, local.aux);
   PrintSets({"RemoteAudio", "RemoteVideo", "RemoteAux"}, remote.block.stMediaCaps.stAudio, remote.video, remote.aux);
-  FillCapSet(local, Fill::WithPortOnly, record.stLocalSet);
-
   MediaCapSet& common = record.stCommonSet;
   const uint32_t result = MEDIA_CompareCapSet(kServiceMode, media::Context().ulCompareMode, PartsWithPort(remote),
-                                              record.stLocalSet, common);
+                                              PartsWithPort(local), common);
   if (result != kOk) {
     APP_LOG_ERROR("MEDIA_CompareCapSet failed[%u]!!", result);
     return SIP_E_ERR_NO_CAPABILITY;
@@ -189,12 +190,14 @@ RecordLoan BorrowRecord() {
   return RecordLoan(record.release());
 }
 
-// Tells the host of the comparison, with the peer's sets whole, and notes on the record whether it was shown. Only the
-// host reads the peer's sets of the record, so they are not written for a host that is not told.
-void ShowRecord(const SipChanSession& session, const Side& remote, RecordLoan& record) {
+// Tells the host of the comparison, with our sets of the channels that have a port and the peer's sets whole, and
+// notes on the record whether it was shown. Only the host reads those two sets of the record, so they are not written
+// for a host that is not told.
+void ShowRecord(const SipChanSession& session, const Side& remote, const Side& local, RecordLoan& record) {
   const auto compared = session.ucUsed ? HostSlot(&SipCallFnS::pfnCapabilityCompared) : nullptr;
   record.get_deleter().bShown = compared != nullptr;
   if (compared == nullptr) return;
+  FillCapSet(local, Fill::WithPortOnly, record->stLocalSet);
   FillCapSet(remote, Fill::All, record->stRemoteSet);
   compared(session.ulUserId, record.get());
 }
@@ -238,7 +241,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
 
   record->stCommonSet.bIsAnswer =
       session.ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER || session.ucSdpStat == SIPCHAN_E_SDPOASTATE_COMAREOK;
-  ShowRecord(session, remote, record);
+  ShowRecord(session, remote, local, record);
 
   StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
   session.Set(ChanFlag::VideoCall, session.stRemoteCap.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0 &&

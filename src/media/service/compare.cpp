@@ -34,12 +34,12 @@ void media::ClearBesideMediaSets(MediaCapSet& set, HostBytes reserved) {
 
 // The comparisons of audio and video each write their common set whole, so only the rest is cleared first. The
 // reserved bytes are the host's, and carried as they are.
-uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCompareParts& remote, const MediaCapSet& local,
+uint32_t MEDIA_CompareCapSet(uint32_t, uint32_t, const MediaCompareParts& remote, const MediaCompareParts& local,
                              MediaCapSet& common) {
   media::ClearBesideMediaSets(common, media::HostBytes::Keep);
   const bool audio = media::CompareAudio(remote.stAudio, local.stAudio, common.stAudio);
-  const bool video = media::CompareVideo(remote.stVideo, local.stVideo, common.stVideo);
-  media::CompareVideo(remote.stAux, local.stAux, common.stAux);
+  const bool video = media::CompareVideo(remote.stVideo, {local.stVideo, local.usVideoPort}, common.stVideo);
+  media::CompareVideo(remote.stAux, {local.stAux, local.usAuxPort}, common.stAux);
   if (remote.stRdc.ucFlags & local.stRdc.ucFlags & SIP_D_RDC_H224) {
     common.stRdc = local.stRdc;
     common.stRdc.ulPayloadType = remote.stRdc.ulPayloadType;

@@ -6,7 +6,12 @@
 namespace media {
 
 bool CompareAudio(const MediaAudioCap& remote, const MediaAudioCap& local, MediaAudioCap& common);
-bool CompareVideo(const MediaVideoCap& remote, const MediaVideoCap& local, MediaVideoCap& common);
+// The local set with the port of its line, which the set itself may not hold.
+struct LocalVideo {
+  const MediaVideoCap& stSet;
+  uint16_t usPort;
+};
+bool CompareVideo(const MediaVideoCap& remote, const LocalVideo& local, MediaVideoCap& common);
 
 // What becomes of a set's reserved bytes, which only the host writes: in a set that no host has had, they are clear.
 enum class HostBytes { Clear, Keep };

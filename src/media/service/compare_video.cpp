@@ -106,7 +106,8 @@ bool CompareKind(Sets& sets, SipVideoCapType kind) {
 
 }  // namespace
 
-bool CompareVideo(const MediaVideoCap& remote, const MediaVideoCap& local, MediaVideoCap& common) {
+bool CompareVideo(const MediaVideoCap& remote, const LocalVideo& localVideo, MediaVideoCap& common) {
+  const MediaVideoCap& local = localVideo.stSet;
   SdpInitMediaVideoCap(common);
   common.ulH264UcEntryNumber = SIP_D_NO_ENTRY;
 
@@ -121,7 +122,7 @@ bool CompareVideo(const MediaVideoCap& remote, const MediaVideoCap& local, Media
   if (!hasCodec) return false;
 
   common.ulH263Plus = remote.ulH263Plus != 0 ? local.ulH263Plus : 0;
-  common.usRtpPort = local.usRtpPort;
+  common.usRtpPort = localVideo.usPort;
   common.enOrientation = MEDIA_CompOrientLine(local.enOrientation, remote.enOrientation);
   common.ulBandWidth = SmallerStated(remote.ulBandWidth, local.ulBandWidth);
   return true;

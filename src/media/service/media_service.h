@@ -7,19 +7,22 @@
 #include <ucsip/media_caps.h>
 #include "media/capability/cap_ids.h"
 
-// The sets of a side that a comparison reads, wherever that side keeps them.
+// What a comparison reads of one side, wherever that side keeps it.
 struct MediaCompareParts {
   const MediaAudioCap& stAudio;
   const MediaVideoCap& stVideo;
   const MediaVideoCap& stAux;
   const MediaRdcCap& stRdc;
+  const MediaEngineData& stEngineData;
+  uint16_t usVideoPort;  // Of the side's main video line.
+  uint16_t usAuxPort;
 };
 
 // Fills `common`, which becomes both our answer and the source of the channel records: priorities and dynamic payload
 // types are the remote's; packet time, rate words and the engine's own fields are the local ones. Returns 0, or 1 when
 // neither an audio codec nor the main video is common. The two modes have no effect here.
 uint32_t MEDIA_CompareCapSet(uint32_t mode, uint32_t compareMode, const MediaCompareParts& remote,
-                             const MediaCapSet& local, MediaCapSet& common);
+                             const MediaCompareParts& local, MediaCapSet& common);
 
 // The entry of a video set that describes one capability; std::monostate when the set lacks it.
 using MediaVideoDetail = std::variant<std::monostate, const MediaH264Cap*, const MediaH263Cap*,
