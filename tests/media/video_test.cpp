@@ -1,5 +1,7 @@
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "media/capability/order.h"
 #include "media/service/media_service.h"
@@ -82,6 +84,33 @@ TEST_F(Video, AnAnswerOnPortZeroLeavesNoCommonVideo) {
     EXPECT_EQ(MEDIA_HasVideoDetail(common), !onPortZero);
     EXPECT_EQ(common.usRtpPort, onPortZero ? 0 : 4002);
     EXPECT_EQ(SipChanIsVideoCall(call->id), !onPortZero);
+  }
+}
+
+// The host is shown our sets of the lines that have a port, and the peer's sets whole, each with the port of its line.
+TEST_F(Video, TheHostSeesOurSetsOfLinesWithAPortAndThePeersWhole) {
+  struct Row {
+    uint16_t usPeerPort, usOurPort;
+    bool bOurSetShown;
+  };
+  for (const auto [peerPort, ourPort, ourSetShown] : {Row{0, 4002, true}, Row{5002, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "peer " << peerPort << ", ours " << ourPort);
+    host.On<&SipCallFnS::pfnGetLocalRtpPort>(
+        [ourPort](uint32_t, uint32_t media, const SipcIpAddr*, uint16_t* rtp, uint16_t* rtcp) {
+          *rtp = media == SIP_E_MEDIA_VIDEO ? ourPort : 4000;
+          *rtcp = *rtp + 1;
+        });
+    std::vector<std::tuple<bool, uint16_t, bool, uint16_t>> shown;
+    host.On<&SipCallFnS::pfnCapabilityCompared>([&shown](uint32_t, SipCapCmpRecord* record) {
+      const MediaVideoCap& ours = record->stLocalSet.stVideo;
+      const MediaVideoCap& peers = record->stRemoteSet.stVideo;
+      shown.emplace_back(MEDIA_HasVideoDetail(ours), ours.usRtpPort, MEDIA_HasVideoDetail(peers), peers.usRtpPort);
+    });
+    std::string video = kH264Lines;
+    video.replace(video.find("5002"), 4, std::to_string(peerPort));
+    call->Offer(HostCaps().Pcma().H264());
+    call->ReceiveAnswer(Sdp(kPcmaLine + video));
+    EXPECT_THAT(shown, ElementsAre(std::tuple(ourSetShown, ourPort, true, peerPort)));
   }
 }
 
