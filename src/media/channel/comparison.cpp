@@ -176,7 +176,8 @@ struct KeepForNext {
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A record whose sets are clear but for their media sets, which FillCapSet and the comparison write whole, or null.
+// A record whose sets are clear but for their media sets, or null. Those are written whole before they are read: the
+// common one by the comparison, the others by FillCapSet when the host is to be shown them.
 // A kept one is not cleared whole: its reserved bytes are clear unless the host has had it, and the directions and
 // bandwidth are written over before the host sees them.
 RecordLoan BorrowRecord() {
