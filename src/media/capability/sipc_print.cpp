@@ -133,6 +133,7 @@ void SipcCapConvPrintCap(const SipcCapSet& set, const char* title) {
 }
 
 void SipcCapConvPrintFmtList(std::span<const SipcFmt> formats) {
+  if (!HostLogEnabled()) return;
   char text[kShortText];
   TextWriter out(text);
   for (const SipcFmt& format : formats) out.Add("%s=%d, ", SipcCapGetName(format.enCapId), format.usPayloadType);
