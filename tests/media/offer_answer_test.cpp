@@ -180,12 +180,15 @@ TEST_F(OfferAnswer, TheHostMayChangeTheCommonSet) {
               ElementsAre("m=audio 4000 RTP/AVP 8"));
 }
 
+template <typename Part>
+bool IsClear(const Part& part) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&part);
+  return std::all_of(bytes, bytes + sizeof(part), [](unsigned char byte) { return byte == 0; });
+}
+
 // A comparison keeps its record for the next, and the host may have written over all of it in between.
 TEST_F(OfferAnswer, EachComparisonShowsTheHostOnlyItsOwnSets) {
-  const auto clear = [](const auto& part) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&part);
-    return std::all_of(bytes, bytes + sizeof(part), [](unsigned char byte) { return byte == 0; });
-  };
+  const auto clear = [](const auto& part) { return IsClear(part); };
   int compared = 0;
   host.On<&SipCallFnS::pfnCapabilityCompared>([&](uint32_t, SipCapCmpRecord* record) {
     if (compared++ == 0) {
@@ -210,6 +213,34 @@ TEST_F(OfferAnswer, EachComparisonShowsTheHostOnlyItsOwnSets) {
   EXPECT_THAT(LinesOf(call->Answer(Sdp(kPcmaLine), caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8"));
   EXPECT_THAT(LinesOf(call->Answer(Sdp(kPcmaLine), caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8"));
   EXPECT_EQ(compared, 2);
+}
+
+// A comparison that no host is shown leaves the kept record as it is, so one shown after it still clears what the
+// host wrote before.
+TEST_F(OfferAnswer, AComparisonNoHostSeesLeavesTheHostsBytesForTheNextToClear) {
+  int shown = 0;
+  const auto compared = [&shown](uint32_t, SipCapCmpRecord* record) {
+    if (shown++ == 0) {
+      for (MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
+        std::ranges::fill(set->aucReserved1, 0xab);
+        std::ranges::fill(set->aucReserved3, 0xab);
+        std::memset(&set->stBfcp, 0xab, sizeof(set->stBfcp));
+      }
+      return;
+    }
+    for (const MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
+      EXPECT_TRUE(IsClear(set->aucReserved1) && IsClear(set->aucReserved3) && IsClear(set->stBfcp));
+    }
+  };
+  HostCaps caps;
+  caps.Pcma();
+  host.On<&SipCallFnS::pfnCapabilityCompared>(compared);
+  call->Answer(Sdp(kPcmaLine), caps);
+  host.Off<&SipCallFnS::pfnCapabilityCompared>();
+  EXPECT_THAT(LinesOf(call->Answer(Sdp(kPcmaLine), caps), "m="), ElementsAre("m=audio 4000 RTP/AVP 8"));
+  host.On<&SipCallFnS::pfnCapabilityCompared>(compared);
+  call->Answer(Sdp(kPcmaLine), caps);
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace

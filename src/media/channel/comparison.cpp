@@ -164,7 +164,7 @@ void CompareFloorControl(SipChanSession& session, SipCapCmpRecord& record) {
 // A record is so large that the heap would grow for it and give its pages back at every comparison, so the last one
 // is kept for the next. A comparison begun from the host's callback takes one of its own.
 struct KeepForNext {
-  bool bShown = true;  // To the host.
+  bool bShown = true;  // The host has had the record since its sets were last cleared.
 
   void operator()(SipCapCmpRecord* record) const {
     OsPtr<SipCapCmpRecord> owned(record);
@@ -176,31 +176,33 @@ struct KeepForNext {
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A record whose sets are clear but for their media sets, or null. Those are written whole before they are read: the
-// common one by the comparison, the others by FillCapSet when the host is to be shown them.
+// A record for a host that is to be shown it has its sets clear but for their media sets, or null. Those are written
+// whole before they are read: the common one by the comparison, the others by FillCapSet.
 // A kept one is not cleared whole: its reserved bytes are clear unless the host has had it, and the directions and
-// bandwidth are written over before the host sees them.
-RecordLoan BorrowRecord() {
+// bandwidth are written over before the host sees them. One that no host is to see is not cleared at all, as the
+// comparison writes all of it that is read then; it stays marked as the host's if it was.
+RecordLoan BorrowRecord(bool shown) {
   SipChanContext& context = media::Context();
   OsPtr<SipCapCmpRecord> record = std::move(context.pstSpareCmpRecord);
-  if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release());
-  const auto reserved = context.bSpareCmpRecordShown ? media::HostBytes::Clear : media::HostBytes::Keep;
+  if (record == nullptr) return RecordLoan(OsNew<SipCapCmpRecord>().release(), KeepForNext{shown});
+  const bool written = context.bSpareCmpRecordShown;
+  if (!shown) return RecordLoan(record.release(), KeepForNext{written});
+  const auto reserved = written ? media::HostBytes::Clear : media::HostBytes::Keep;
   for (MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
     media::ClearBesideMediaSets(*set, reserved);
   }
-  return RecordLoan(record.release());
+  return RecordLoan(record.release(), KeepForNext{true});
 }
 
-// Tells the host of the comparison, with our sets of the channels that have a port and the peer's sets whole, and
-// notes on the record whether it was shown. Only the host reads those two sets of the record, so they are not written
-// for a host that is not told.
-void ShowRecord(const SipChanSession& session, const Side& remote, const Side& local, RecordLoan& record) {
-  const auto compared = session.ucUsed ? HostSlot(&SipCallFnS::pfnCapabilityCompared) : nullptr;
-  record.get_deleter().bShown = compared != nullptr;
-  if (compared == nullptr) return;
-  FillCapSet(local, Fill::WithPortOnly, record->stLocalSet);
-  FillCapSet(remote, Fill::All, record->stRemoteSet);
-  compared(session.ulUserId, record.get());
+// Tells the host of the comparison, with our sets of the channels that have a port and the peer's sets whole. Only the
+// host reads those two sets of the record, so they are not written for a host that is not told.
+using CompareReport = decltype(SipCallFnS::pfnCapabilityCompared);
+
+void ShowRecord(const SipChanSession& session, const Side& remote, const Side& local, CompareReport compared,
+                SipCapCmpRecord& record) {
+  FillCapSet(local, Fill::WithPortOnly, record.stLocalSet);
+  FillCapSet(remote, Fill::All, record.stRemoteSet);
+  compared(session.ulUserId, &record);
 }
 
 }  // namespace
@@ -217,7 +219,8 @@ uint32_t SipChanReturnDirCmpResult(uint32_t localDir, uint32_t remoteDir) {
 }
 
 uint32_t SipChanCmpCap(SipChanSession& session) {
-  RecordLoan record = BorrowRecord();
+  const CompareReport compared = session.ucUsed ? HostSlot(&SipCallFnS::pfnCapabilityCompared) : nullptr;
+  RecordLoan record = BorrowRecord(compared != nullptr);
   if (!record) {
     APP_LOG_ERROR("ZELM_MemMallocl failed!");
     return SIP_E_ERR_NO_MEMORY;
@@ -242,7 +245,7 @@ uint32_t SipChanCmpCap(SipChanSession& session) {
 
   record->stCommonSet.bIsAnswer =
       session.ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER || session.ucSdpStat == SIPCHAN_E_SDPOASTATE_COMAREOK;
-  ShowRecord(session, remote, local, record);
+  if (compared != nullptr) ShowRecord(session, remote, local, compared, *record);
 
   StoreCapSet(record->stCommonSet, session.stCommonCap.stMediaCaps);
   session.Set(ChanFlag::VideoCall, session.stRemoteCap.astChanInfo[SIP_E_CHAN_VIDEO].usRtpPort != 0 &&
