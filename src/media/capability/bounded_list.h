@@ -1,8 +1,10 @@
 // A list of at most N values that lives inside its owner.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 namespace media {
 
@@ -30,6 +32,16 @@ class BoundedList {
   std::array<T, N> items_{};
   size_t size_ = 0;
 };
+
+// Sorts by a key, and equal keys keep their order, as std::stable_sort would. These lists are short, so inserting each
+// value in its place costs less than the buffer that std::stable_sort takes from the heap at every call.
+template <typename T, size_t N, typename Key>
+void StableSort(BoundedList<T, N>& list, Key key) {
+  for (T* next = list.begin(); next != list.end(); ++next) {
+    const auto value = std::invoke(key, *next);
+    std::rotate(std::ranges::upper_bound(list.begin(), next, value, {}, key), next, next + 1);
+  }
+}
 
 // Of two limits, where 0 means "not stated".
 template <typename T>

@@ -86,7 +86,7 @@ void TypeConvMediaToSdpAudioCap(const MediaAudioCap& set, SIPC_CAP_AUDIO_S& audi
   for (const SipcCapId id : kOfferedAudio) {
     if (const AudioCodec* codec = media::FindAudioCodec(id); IsUsable(set, *codec)) codecs.Add(codec);
   }
-  std::ranges::stable_sort(codecs, {}, [&](const AudioCodec* codec) { return OfferPriority(set, *codec); });
+  media::StableSort(codecs, [&](const AudioCodec* codec) { return OfferPriority(set, *codec); });
   for (const AudioCodec* codec : codecs) AddCodec(*codec, set, audio);
 
   if (set.ulCodecs & SIP_D_AUDIO_DTMF) {

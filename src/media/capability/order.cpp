@@ -75,7 +75,7 @@ SipCapOrder sipchanBuildVideoOrder(const MediaVideoCap& set) {
   return order;
 }
 
-void sipchanSortOrder(SipCapOrder& order) { std::ranges::stable_sort(order, {}, &SipCapOrderEntry::usPriority); }
+void sipchanSortOrder(SipCapOrder& order) { media::StableSort(order, &SipCapOrderEntry::usPriority); }
 
 void sipchanReprioritise(SipCapOrder& order, const SipCapOrder& by) {
   for (SipCapOrderEntry& entry : order) {
