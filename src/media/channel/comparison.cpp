@@ -110,9 +110,10 @@ uint32_t CompareSets(const Side& remote, const Side& local, SipCapCmpRecord& rec
 // tell which that is, so of the peer's events the one at its clock is taken, or else the one at 8000, or else the
 // reader's choice stays.
 void FollowChosenCodec(std::span<const SipcFmt> formats, MediaAudioCap& common) {
+  if (!(common.ulCodecs & SIP_D_AUDIO_DTMF)) return;
   SipCapOrder order = sipchanBuildAudioOrder(common);
   sipchanSortOrder(order);
-  if (!(common.ulCodecs & SIP_D_AUDIO_DTMF) || !media::HasPreferred(order)) return;
+  if (!media::HasPreferred(order)) return;
   for (const uint32_t clock : {order[0].pstAudio->ulClockRate, media::kNarrowbandClock}) {
     const auto chosen = std::ranges::find_if(formats, [clock](const SipcFmt& format) {
       return format.enCapId == SIPC_CAP_DTMF && format.ulClockRate == clock;
