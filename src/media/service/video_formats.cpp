@@ -83,9 +83,10 @@ MediaVideoDetail FindH263(const MediaVideoCap& set, const H263Picture& picture) 
   return {};
 }
 
-// Each custom entry is looked at once, as most sets have none: one without a size names no picture.
+// Each custom entry is looked at once, as most sets have none: one without a size names no picture. The width, at the
+// start of the entry, is asked first: its priority lies some 600 bytes on, in another cache line.
 bool NamesCustomPicture(const MediaH263CustomCap& entry) {
-  if (entry.usEntryNumber == SIP_D_NO_ENTRY || entry.usMaxWidth == 0) return false;
+  if (entry.usMaxWidth == 0 || entry.usEntryNumber == SIP_D_NO_ENTRY) return false;
   return std::ranges::any_of(kH263Pictures, [&entry](const H263Picture& picture) {
     return picture.ucIndex == kCustomSize && HasSize(entry, picture.stSize);
   });
