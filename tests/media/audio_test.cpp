@@ -22,6 +22,7 @@ TEST_F(Audio, AnswersWithTheCommonCodecOnThePeersPayloadTypes) {
               ElementsAre("v=0", testing::MatchesRegex("o=tavrel [0-9]+ 0 IN IP4 127\\.0\\.0\\.1"), "s=-",
                           "c=IN IP4 127.0.0.1", "t=0 0", "m=audio 4000 RTP/AVP 8 96", "a=rtpmap:8 PCMA/8000",
                           "a=rtpmap:96 telephone-event/8000", "a=fmtp:96 0-15", "a=sendrecv"));
+  EXPECT_TRUE(host.log.Contains("PT list:G711A_64K=8, DTMF=96, "));  // A log function is set to read it.
   EXPECT_THAT(TakeEvents(), ElementsAre("open audio tx", "open audio rx"));
   for (const uint32_t dir : {SIP_E_CHAN_DIR_TX, SIP_E_CHAN_DIR_RX}) {
     const SipChanAudioParam& audio = Opened(SIP_E_MEDIA_AUDIO, dir).u.stAudio;
