@@ -180,6 +180,7 @@ TEST_F(OfferAnswer, TheHostMayChangeTheCommonSet) {
               ElementsAre("m=audio 4000 RTP/AVP 8"));
 }
 
+// Whether every byte of the part is 0.
 template <typename Part>
 bool IsClear(const Part& part) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&part);
@@ -188,7 +189,6 @@ bool IsClear(const Part& part) {
 
 // A comparison keeps its record for the next, and the host may have written over all of it in between.
 TEST_F(OfferAnswer, EachComparisonShowsTheHostOnlyItsOwnSets) {
-  const auto clear = [](const auto& part) { return IsClear(part); };
   int compared = 0;
   host.On<&SipCallFnS::pfnCapabilityCompared>([&](uint32_t, SipCapCmpRecord* record) {
     if (compared++ == 0) {
@@ -200,12 +200,12 @@ TEST_F(OfferAnswer, EachComparisonShowsTheHostOnlyItsOwnSets) {
       return;
     }
     for (const MediaCapSet* set : {&record->stRemoteSet, &record->stLocalSet, &record->stCommonSet}) {
-      EXPECT_TRUE(clear(set->aucReserved1) && clear(set->aucReserved2) && clear(set->aucReserved3) &&
-                  clear(set->stBfcp));
+      EXPECT_TRUE(IsClear(set->aucReserved1) && IsClear(set->aucReserved2) && IsClear(set->aucReserved3) &&
+                  IsClear(set->stBfcp));
     }
-    EXPECT_TRUE(clear(record->stCommonSet.stRdc));
-    EXPECT_TRUE(clear(record->stLocalSet.stVideo) && clear(record->stLocalSet.stAux) &&
-                clear(record->stLocalSet.stRdc));
+    EXPECT_TRUE(IsClear(record->stCommonSet.stRdc));
+    EXPECT_TRUE(IsClear(record->stLocalSet.stVideo) && IsClear(record->stLocalSet.stAux) &&
+                IsClear(record->stLocalSet.stRdc));
     EXPECT_EQ(record->stRemoteSet.stAudio.ulCodecs, SIP_D_AUDIO_G711A_64K);
   });
   HostCaps caps;

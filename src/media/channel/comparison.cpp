@@ -177,7 +177,7 @@ struct KeepForNext {
 };
 using RecordLoan = std::unique_ptr<SipCapCmpRecord, KeepForNext>;
 
-// A record for a host that is to be shown it has its sets clear but for their media sets, or null. Those are written
+// A record, or null. One that the host is to be shown has its sets clear but for their media sets, which are written
 // whole before they are read: the common one by the comparison, the others by FillCapSet.
 // A kept one is not cleared whole: its reserved bytes are clear unless the host has had it, and the directions and
 // bandwidth are written over before the host sees them. One that no host is to see is not cleared at all, as the
@@ -195,10 +195,10 @@ RecordLoan BorrowRecord(bool shown) {
   return RecordLoan(record.release(), KeepForNext{true});
 }
 
-// Tells the host of the comparison, with our sets of the channels that have a port and the peer's sets whole. Only the
-// host reads those two sets of the record, so they are not written for a host that is not told.
 using CompareReport = decltype(SipCallFnS::pfnCapabilityCompared);
 
+// Tells the host of the comparison, with our sets of the channels that have a port and the peer's sets whole. Only the
+// host reads those two sets of the record, so they are not written for a host that is not told.
 void ShowRecord(const SipChanSession& session, const Side& remote, const Side& local, CompareReport compared,
                 SipCapCmpRecord& record) {
   FillCapSet(local, Fill::WithPortOnly, record.stLocalSet);
