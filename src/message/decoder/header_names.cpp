@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/memory_line.h"
 #include "message/decoder/lexer/build.h"
 #include "message/model/header_types.h"
 #include "platform/util/text.h"
@@ -20,8 +21,21 @@ struct HeaderName {
 constexpr HeaderName kNames[] = {{SipHdrId::Extension, "", 0}, SIP_HEADER_TABLE(HEADER_NAME)};
 #undef HEADER_NAME
 
-// Open addressing over indexes into kNames, so sparse that nearly every name is found at the first probe.
-constexpr size_t kBuckets = 1024;
+// A known name and its id, held where a look-up lands, so that a look-up reads one line of the table and nothing
+// else: it runs for every header line, and the table is seldom still in a cache by then.
+struct Slot {
+  static constexpr size_t kMaxName = 30;
+
+  uint8_t ucId;  // 0 for an empty slot, which ends a search.
+  uint8_t ucLength;
+  char acName[kMaxName];
+
+  std::string_view Name() const { return {acName, ucLength}; }
+};
+static_assert(kSipMemoryLineSize % sizeof(Slot) == 0, "no slot straddles two lines");
+
+// Open addressing, so sparse that nearly every name is found at the first probe or the one beside it.
+constexpr size_t kBuckets = 256;
 
 constexpr size_t Hash(std::string_view name) {
   constexpr size_t kMultiplier = 31;
@@ -30,31 +44,40 @@ constexpr size_t Hash(std::string_view name) {
   return ((name.size() * kMultiplier + folded(name.front())) * kMultiplier + folded(name.back())) % kBuckets;
 }
 
-constexpr std::array<uint8_t, kBuckets> kIndexByHash = [] {
-  std::array<uint8_t, kBuckets> buckets{};
-  for (uint8_t index = 1; index <= kSipHdrCount; ++index) {
-    size_t bucket = Hash(kNames[index].name);
-    while (buckets[bucket] != 0) bucket = (bucket + 1) % kBuckets;
-    buckets[bucket] = index;
+constexpr uint8_t IdNumber(SipHdrId id) { return static_cast<uint8_t>(id); }
+static_assert(IdNumber(SipHdrId::Extension) == static_cast<uint32_t>(SipHdrId::Extension), "an id fits a byte");
+
+alignas(kSipMemoryLineSize) constexpr std::array<Slot, kBuckets> kSlots = [] {
+  std::array<Slot, kBuckets> slots{};
+  for (size_t index = 1; index <= kSipHdrCount; ++index) {
+    const HeaderName& known = kNames[index];
+    if (known.name.size() > Slot::kMaxName) throw "a header name is longer than a slot";
+    size_t bucket = Hash(known.name);
+    while (slots[bucket].ucId != 0) bucket = (bucket + 1) % kBuckets;
+    Slot& slot = slots[bucket];
+    slot.ucId = IdNumber(known.enId);
+    slot.ucLength = static_cast<uint8_t>(known.name.size());
+    for (size_t at = 0; at < known.name.size(); ++at) slot.acName[at] = known.name[at];
   }
-  return buckets;
+  return slots;
 }();
 
-constexpr std::array<uint8_t, UINT8_MAX + 1> kIndexByCompactName = [] {
-  std::array<uint8_t, UINT8_MAX + 1> indexes{};
-  for (uint8_t index = 1; index <= kSipHdrCount; ++index) {
-    if (const char letter = kNames[index].cCompactName) indexes[static_cast<uint8_t>(letter)] = index;
+constexpr std::array<SipHdrId, UINT8_MAX + 1> kIdByCompactName = [] {
+  std::array<SipHdrId, UINT8_MAX + 1> ids{};
+  ids.fill(SipHdrId::Extension);
+  for (size_t index = 1; index <= kSipHdrCount; ++index) {
+    if (const char letter = kNames[index].cCompactName) ids[static_cast<uint8_t>(letter)] = kNames[index].enId;
   }
-  return indexes;
+  return ids;
 }();
 
 }  // namespace
 
 SipHdrId LookUpHeaderName(std::string_view name) {
-  if (name.size() == 1) return kNames[kIndexByCompactName[static_cast<uint8_t>(AsciiLower(name[0]))]].enId;
-  for (size_t bucket = Hash(name); kIndexByHash[bucket] != 0; bucket = (bucket + 1) % kBuckets) {
-    const HeaderName& known = kNames[kIndexByHash[bucket]];
-    if (SipParseIsNameEqualNoCase(known.name, name)) return known.enId;
+  if (name.size() == 1) return kIdByCompactName[static_cast<uint8_t>(AsciiLower(name[0]))];
+  for (size_t bucket = Hash(name); kSlots[bucket].ucId != 0; bucket = (bucket + 1) % kBuckets) {
+    const Slot& known = kSlots[bucket];
+    if (SipParseIsNameEqualNoCase(known.Name(), name)) return static_cast<SipHdrId>(known.ucId);
   }
   return SipHdrId::Extension;
 }
