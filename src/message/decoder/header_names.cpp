@@ -3,9 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "base/memory_line.h"
+#include "base/cache_line.h"
 #include "message/decoder/lexer/build.h"
 #include "message/model/header_types.h"
+#include "platform/util/number.h"
 #include "platform/util/text.h"
 
 namespace decoder {
@@ -21,8 +22,8 @@ struct HeaderName {
 constexpr HeaderName kNames[] = {{SipHdrId::Extension, "", 0}, SIP_HEADER_TABLE(HEADER_NAME)};
 #undef HEADER_NAME
 
-// A known name and its id, held where a look-up lands, so that a look-up reads one line of the table and nothing
-// else: it runs for every header line, and the table is seldom still in a cache by then.
+// A known name and its id, held where a look-up lands, so that a look-up reads one cache line of the table and
+// nothing else: it runs for every header line, and the table is seldom still cached by then.
 struct Slot {
   static constexpr size_t kMaxName = 30;
 
@@ -32,7 +33,7 @@ struct Slot {
 
   std::string_view Name() const { return {acName, ucLength}; }
 };
-static_assert(kSipMemoryLineSize % sizeof(Slot) == 0, "no slot straddles two lines");
+static_assert(kSipCacheLineSize % sizeof(Slot) == 0, "no slot straddles two cache lines");
 
 // Open addressing, so sparse that nearly every name is found at the first probe or the one beside it.
 constexpr size_t kBuckets = 256;
@@ -44,10 +45,10 @@ constexpr size_t Hash(std::string_view name) {
   return ((name.size() * kMultiplier + folded(name.front())) * kMultiplier + folded(name.back())) % kBuckets;
 }
 
-constexpr uint8_t IdNumber(SipHdrId id) { return static_cast<uint8_t>(id); }
-static_assert(IdNumber(SipHdrId::Extension) == static_cast<uint32_t>(SipHdrId::Extension), "an id fits a byte");
+static_assert(kSipHdrCount <= UINT8_MAX, "an id fits a slot's byte");
+static_assert(kSipHdrCount < kBuckets, "a search always ends at an empty slot");
 
-alignas(kSipMemoryLineSize) constexpr std::array<Slot, kBuckets> kSlots = [] {
+alignas(kSipCacheLineSize) constexpr std::array<Slot, kBuckets> kSlots = [] {
   std::array<Slot, kBuckets> slots{};
   for (size_t index = 1; index <= kSipHdrCount; ++index) {
     const HeaderName& known = kNames[index];
@@ -55,7 +56,7 @@ alignas(kSipMemoryLineSize) constexpr std::array<Slot, kBuckets> kSlots = [] {
     size_t bucket = Hash(known.name);
     while (slots[bucket].ucId != 0) bucket = (bucket + 1) % kBuckets;
     Slot& slot = slots[bucket];
-    slot.ucId = IdNumber(known.enId);
+    slot.ucId = static_cast<uint8_t>(Number(known.enId));
     slot.ucLength = static_cast<uint8_t>(known.name.size());
     for (size_t at = 0; at < known.name.size(); ++at) slot.acName[at] = known.name[at];
   }
