@@ -196,11 +196,15 @@ TEST_F(MessageDecoding, FindsEveryHeaderByNameInAnyCase) {
     const SipHdrInfo& info = SipDsmGetHdrInfo(id);
     std::string names(info.name);
     for (char& letter : names) letter = AsciiUpper(letter);
-    std::string lines = names + ": x\r\n" + names + "-: x\r\n";
+    // Besides the name itself: one longer, and one that differs only inside, so that it is looked for where the
+    // name is kept.
+    std::string lookalike = names;
+    lookalike[lookalike.size() / 2] = '~';
+    std::string lines = names + ": x\r\n" + names + "-: x\r\n" + lookalike + ": x\r\n";
     if (info.cCompactName != 0) lines += info.cCompactName + ": x\r\n"s;
     ASSERT_EQ(DecodeHeaders(lines, {}), kSipOk);
     EXPECT_EQ(msg->undecodedHeaderBitSet, SipHdrSetOf({id})) << info.name;
-    EXPECT_EQ(msg->iNoOfExtHdrs, 1) << info.name;
+    EXPECT_EQ(msg->iNoOfExtHdrs, 2) << info.name;
   }
 }
 
