@@ -1,35 +1,62 @@
 #include "host/pending.h"
 
-#include <map>
+#include <algorithm>
+#include <deque>
 #include <mutex>
 
 #include "platform/util/immortal.h"
 
 namespace {
 
-using Items = std::map<HostToken, std::unique_ptr<HostPendingItem>>;
+// Tokens are given in rising order and mostly come back in that order, so the items wait in a queue sorted by token,
+// which takes no memory of its own for each item. A claimed item leaves an empty place until those before it are
+// claimed too. One that never comes back would keep every later place, so the empty places are swept out once they
+// outnumber the items.
+struct Entry {
+  HostToken enToken;
+  std::unique_ptr<HostPendingItem> pstItem;  // Null once claimed.
+};
 
-std::mutex itemsMutex;
+using Items = std::deque<Entry>;
+
+constexpr size_t kEmptyPlacesKept = 64;
+
+std::mutex itemsMutex;  // Guards all below.
 Immortal<Items> items;
+size_t waiting = 0;  // The places that still hold an item.
 uint64_t lastToken = 0;
+
+void SweepEmptyPlaces(Items& queue) {
+  while (!queue.empty() && queue.front().pstItem == nullptr) queue.pop_front();
+  if (queue.size() - waiting <= waiting + kEmptyPlacesKept) return;
+  std::erase_if(queue, [](const Entry& entry) { return entry.pstItem == nullptr; });
+}
 
 }  // namespace
 
 HostToken HostParkItem(std::unique_ptr<HostPendingItem> item) {
   const std::lock_guard lock(itemsMutex);
   const HostToken token{++lastToken};
-  items->emplace(token, std::move(item));
+  // Should no place come, the item stays in the argument, which is freed after the lock is given up.
+  items->push_back({token, nullptr});
+  items->back().pstItem = std::move(item);
+  ++waiting;
   return token;
 }
 
 std::unique_ptr<HostPendingItem> HostClaimItem(HostToken token) {
   const std::lock_guard lock(itemsMutex);
-  Items::node_type node = items->extract(token);
-  return node.empty() ? nullptr : std::move(node.mapped());
+  const auto place = std::ranges::lower_bound(*items, token, {}, &Entry::enToken);
+  if (place == items->end() || place->enToken != token || place->pstItem == nullptr) return nullptr;
+  std::unique_ptr<HostPendingItem> item = std::move(place->pstItem);
+  --waiting;
+  SweepEmptyPlaces(*items);
+  return item;
 }
 
 void HostDropPending() {
   Items dropped;  // Destroyed after the lock is given up: an item's destructor may do anything.
   const std::lock_guard lock(itemsMutex);
   dropped.swap(*items);
+  waiting = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 enum class HostToken : uint64_t { None = 0 };
@@ -32,9 +33,10 @@ HostToken HostPark(Value value) {
 template <typename Value>
 std::optional<Value> HostClaim(HostToken token) {
   const std::unique_ptr<HostPendingItem> item = HostClaimItem(token);
-  auto* parked = dynamic_cast<HostPendingValue<Value>*>(item.get());
-  if (parked == nullptr) return std::nullopt;
-  return std::move(parked->value);
+  // The value's type is final, so comparing the types is the whole of a cast's check.
+  HostPendingItem* parked = item.get();
+  if (parked == nullptr || typeid(*parked) != typeid(HostPendingValue<Value>)) return std::nullopt;
+  return std::move(static_cast<HostPendingValue<Value>*>(parked)->value);
 }
 
 // Frees whatever the host has not handed back.

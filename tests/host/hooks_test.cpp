@@ -53,6 +53,27 @@ TEST_F(HostHooks, PostedWorkRunsOnceOnTheHostsThread) {
   EXPECT_THAT(threads, testing::ElementsAre(OsThreadId()));
 }
 
+// Items mostly come back in the order they were parked; these come back out of it, twice, as another type, and around
+// one that stays out until far more than the table sweeps have passed it.
+TEST_F(HostHooks, ParkedItemsAreClaimedOnceByTheirTokenInAnyOrder) {
+  constexpr int kLater = 500;
+  const HostToken lost = HostPark(-1);
+  std::vector<HostToken> tokens;
+  for (int value = 0; value < kLater; ++value) tokens.push_back(HostPark(value));
+  for (int value = 0; value < kLater; value += 2) EXPECT_EQ(HostClaim<int>(tokens[value]), value);
+  for (int value = kLater - 1; value > 0; value -= 2) EXPECT_EQ(HostClaim<int>(tokens[value]), value);
+  EXPECT_EQ(HostClaim<int>(tokens[1]), std::nullopt);
+  EXPECT_EQ(HostClaim<int>(HostToken{static_cast<uint64_t>(tokens.back()) + 1}), std::nullopt);
+
+  EXPECT_EQ(HostClaim<int>(lost), -1);
+
+  const HostToken text = HostPark(std::string("text"));
+  const HostToken next = HostPark(1);
+  EXPECT_EQ(HostClaim<int>(text), std::nullopt);
+  EXPECT_EQ(HostClaim<std::string>(text), std::nullopt);
+  EXPECT_EQ(HostClaim<int>(next), 1);
+}
+
 TEST_F(HostHooks, MessagesOfAnEarlierRunAreDroppedAndTheirItemsFreed) {
   const auto held = std::make_shared<int>(0);
   HostPostWork(HostMsgId::DeferredCall, 0, [held] { ++*held; });
