@@ -19,6 +19,7 @@ struct Entry {
 
 using Items = std::deque<Entry>;
 
+// Empty places kept beyond as many as the items, so that a table of a few items is not swept at every claim.
 constexpr size_t kEmptyPlacesKept = 64;
 
 std::mutex itemsMutex;  // Guards all below.
@@ -30,6 +31,18 @@ void SweepEmptyPlaces(Items& queue) {
   while (!queue.empty() && queue.front().pstItem == nullptr) queue.pop_front();
   if (queue.size() - waiting <= waiting + kEmptyPlacesKept) return;
   std::erase_if(queue, [](const Entry& entry) { return entry.pstItem == nullptr; });
+}
+
+// Takes out the first place if its token is not past `last`; false once none is left. It takes no memory, so the
+// library can stop even when none is left.
+bool DropFirstPlace(HostToken last) {
+  std::unique_ptr<HostPendingItem> item;  // Destroyed after the lock is given up: an item's destructor may do anything.
+  const std::lock_guard lock(itemsMutex);
+  if (items->empty() || items->front().enToken > last) return false;
+  item = std::move(items->front().pstItem);
+  items->pop_front();
+  if (item != nullptr) --waiting;
+  return true;
 }
 
 }  // namespace
@@ -55,8 +68,11 @@ std::unique_ptr<HostPendingItem> HostClaimItem(HostToken token) {
 }
 
 void HostDropPending() {
-  Items dropped;  // Destroyed after the lock is given up: an item's destructor may do anything.
-  const std::lock_guard lock(itemsMutex);
-  dropped.swap(*items);
-  waiting = 0;
+  // What is parked while the items are freed belongs to the next run.
+  const HostToken last = [] {
+    const std::lock_guard lock(itemsMutex);
+    return HostToken{lastToken};
+  }();
+  while (DropFirstPlace(last)) {
+  }
 }

@@ -78,8 +78,12 @@ TEST_F(HostHooks, MessagesOfAnEarlierRunAreDroppedAndTheirItemsFreed) {
   const auto held = std::make_shared<int>(0);
   HostPostWork(HostMsgId::DeferredCall, 0, [held] { ++*held; });
   HostPost(HostMsgId::SocketComponentFailed, 0, 0);
+  // An item freed with the run may park another, which waits for the next run.
+  HostToken parkedWhenFreed = HostToken::None;
+  HostPark(std::shared_ptr<void>(nullptr, [&](void*) { parkedWhenFreed = HostPark(1); }));
   HostEndRun();
   EXPECT_EQ(held.use_count(), 1);
+  EXPECT_EQ(HostClaim<int>(parkedWhenFreed), 1);
   EXPECT_EQ(host.Pump(), 2U);
   EXPECT_EQ(*held, 0);
   EXPECT_FALSE(host.log.Contains("zant thread exit"));

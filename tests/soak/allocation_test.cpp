@@ -1,5 +1,7 @@
 // Fails each of the library's allocations in turn: its tagged blocks, and what its containers take.
 
+#include "host/pending.h"
+#include "host/post.h"
 #include "platform/os/memory.h"
 #include "soak.h"
 #include "support/allocation_failures.h"
@@ -63,6 +65,19 @@ TEST_F(Allocation, DuringStartUp) {
   EXPECT_TRUE(TakesACall());
   EXPECT_GT(refusals, 0U);
   FIGURE("%zu allocations failed in turn; SIP_Init gave an error for %zu", count, refusals);
+}
+
+// The items still parked when a run ends are freed without taking memory, so that the library stops when none is left.
+TEST(AllocationAtTheEnd, FreesTheParkedItemsWithoutTakingMemory) {
+  constexpr int kParked = 100;
+  const auto held = std::make_shared<int>(0);
+  for (int item = 0; item < kParked; ++item) HostPark(held);
+  EXPECT_TRUE(HostClaim<int>(HostPark(0)));
+  AllocationFailures failures(std::this_thread::get_id());
+  failures.FailAt(1);
+  HostEndRun();
+  EXPECT_FALSE(failures.Disarm());
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(Allocation, DuringACallFromThePeer) {
