@@ -7,7 +7,7 @@
 #include "app/core/uri_text.h"
 #include "app/headers/uri_readers.h"
 #include "host/log.h"
-#include "platform/util/format.h"
+#include "platform/util/decimal.h"
 #include "platform/util/text.h"
 
 uint16_t SipMngContactPort(const SipManager& manager) {
@@ -19,8 +19,12 @@ bool SipMngHasLocalAddr(const SipManager& manager) {
 }
 
 void SipMngFillLocalContactByAddr(SipManager& manager) {
-  std::string uri =
-      FormatText("sip:%s:%d", SipMngUriHost(SipAddrText(manager.stLocalAddr)).c_str(), SipMngContactPort(manager));
+  // Written in place: this runs for every call that is not made on a registered line.
+  const bool isIpv6 = manager.stLocalAddr.enType != SIP_E_ADDR_IPV4;
+  std::string uri = "sip:";
+  uri.append(isIpv6 ? "[" : "").append(SipAddrText(manager.stLocalAddr)).append(isIpv6 ? "]:" : ":");
+  char port[kMostDecimalDigits];
+  uri.append(port, PutDecimalDigits(port, SipMngContactPort(manager)));
   if (manager.Transport() != SIP_E_TRANSPORT_UDP)
     uri.append(";transport=").append(SipGetTptTypeStr(manager.Transport()));
 

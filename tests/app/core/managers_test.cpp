@@ -4,6 +4,7 @@
 
 #include "app/call/call_flow.h"
 #include "app/core/manager_pool.h"
+#include "app/registration/contact.h"
 #include "platform/os/clock.h"
 #include "platform/os/timer.h"
 
@@ -181,6 +182,36 @@ TEST_F(Managers, AReusedSlotReadsAsNew) {
   EXPECT_EQ(again->stSubscribeManager.stNotifySrcAddr.iPort, 0);
   EXPECT_EQ(again->stDimManager.pcBody, "");
   SipMngFreeManager(*again);
+}
+
+// The Contact of a manager without a registered line is written from its local address: an IPv6 one in brackets, the
+// transport named unless it is UDP, and an "account" parameter that the Contact had kept.
+TEST_F(Managers, WriteTheContactOfTheirLocalAddress) {
+  constexpr SipcAddr kV4{SIP_E_ADDR_IPV4, {127, 0, 0, 1}, 5060};
+  constexpr SipcAddr kV6{SIP_E_ADDR_IPV6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 7};
+  const struct {
+    SipcAddr address;
+    uint16_t contactPort;
+    uint32_t transport;
+    const char* present;
+    const char* expected;
+  } cases[] = {
+      {kV4, 0, SIP_E_TRANSPORT_UDP, "", "sip:127.0.0.1:5060"},
+      {kV4, 65535, SIP_E_TRANSPORT_TCP, "", "sip:127.0.0.1:65535;transport=TCP"},
+      {kV6, 0, SIP_E_TRANSPORT_TLS, "", "sip:[::1]:7;transport=TLS"},
+      {kV4, 40000, SIP_E_TRANSPORT_UDP, "sip:a@127.0.0.2;account=a%20b", "sip:127.0.0.1:40000;account=a%20b"},
+  };
+  for (const auto& row : cases) {
+    SipManager* manager = SipMngAssignManager(0, SipMngType::OutOfDialog);
+    ASSERT_NE(manager, nullptr);
+    manager->stLocalAddr = row.address;
+    manager->usContactPort = row.contactPort;
+    manager->stSrvMnr.enTransport = row.transport;
+    CopyText(manager->stContactEnd.aszURI, row.present);
+    SipMngFillLocalContactByAddr(*manager);
+    EXPECT_STREQ(manager->stContactEnd.aszURI, row.expected) << &row - cases;
+    SipMngFreeManager(*manager);
+  }
 }
 
 }  // namespace
