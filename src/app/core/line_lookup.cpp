@@ -1,5 +1,8 @@
 #include "app/core/line_lookup.h"
 
+#include <algorithm>
+#include <array>
+
 #include "app/core/global.h"
 #include "app/core/manager_pool.h"
 #include "app/headers/uri_escaping.h"
@@ -18,21 +21,24 @@ bool AcceptsSender(uint32_t line, const TptAddr* sender) {
   return false;
 }
 
-// Lines whose number is this one, perhaps with a domain; failing that, those whose number only begins with it.
-std::vector<uint32_t> LinesOfNumber(std::string_view number) {
-  std::vector<uint32_t> equal;
-  std::vector<uint32_t> longer;
-  for (uint32_t line = 0; line < SIP_D_MAX_LINE && !number.empty(); ++line) {
-    const std::string_view own = TextOf(SipMngConfig().astAccount[line].aszNumber);
-    if (!own.starts_with(number)) continue;
-    (own.size() == number.size() || own[number.size()] == '@' ? equal : longer).push_back(line);
-  }
-  return equal.empty() ? longer : equal;
+enum class Likeness { None, Longer, Equal };
+
+// Whether the line's number is this one, perhaps with a domain, or only begins with it.
+Likeness LikenessOf(uint32_t line, std::string_view number) {
+  const std::string_view own = TextOf(SipMngConfig().astAccount[line].aszNumber);
+  if (number.empty() || !own.starts_with(number)) return Likeness::None;
+  return own.size() == number.size() || own[number.size()] == '@' ? Likeness::Equal : Likeness::Longer;
 }
 
+// The first line whose number is this one and that takes the sender; failing any such number, the first of those whose
+// number only begins with it. Each line's likeness is kept for the second pass, which reads no number again.
 std::optional<uint32_t> SipMngLookupLineIdByUri(std::string_view user, const TptAddr* sender) {
-  for (const uint32_t line : LinesOfNumber(SipUriUnescape(user))) {
-    if (AcceptsSender(line, sender)) return line;
+  const std::string number = SipUriUnescape(user);
+  std::array<Likeness, SIP_D_MAX_LINE> likeness{};
+  for (uint32_t line = 0; line < SIP_D_MAX_LINE; ++line) likeness[line] = LikenessOf(line, number);
+  const Likeness wanted = std::ranges::count(likeness, Likeness::Equal) != 0 ? Likeness::Equal : Likeness::Longer;
+  for (uint32_t line = 0; line < SIP_D_MAX_LINE; ++line) {
+    if (likeness[line] == wanted && AcceptsSender(line, sender)) return line;
   }
   return std::nullopt;
 }
