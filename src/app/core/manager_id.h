@@ -10,6 +10,8 @@ inline constexpr uint32_t kSipNoManager = 0xFFFFFFFF;
 inline constexpr uint32_t kSipManagerCount = 255;
 
 enum class SipMngType : uint32_t { Registration = 1, Subscription = 2, Call = 3, OutOfDialog = 4 };
+// The values that the type's four bits of an id can hold.
+inline constexpr uint32_t kSipMngTypeCount = 16;
 
 inline constexpr uint32_t kSipMngLineShift = 20;
 inline constexpr uint32_t kSipMngTypeShift = 16;

@@ -36,6 +36,8 @@ struct ManagerPool {
   // The id of each record, kept beside them: a search over the live managers reads these and not a page a record.
   std::array<uint32_t, kSipManagerCount> aulIds = NoIds();
   std::array<uint8_t, kSipManagerCount> aucLastRandom{};
+  // How many live managers each type has, so that a search for a type that has none reads no id.
+  std::array<uint32_t, kSipMngTypeCount> aulLiveOfType{};
   uint32_t ulNextMngIndex = 0;
   uint64_t ullAssigned = 0;
 };
@@ -50,6 +52,7 @@ uint32_t IndexOf(const SipManager& manager) { return static_cast<uint32_t>(&mana
 // Default-initialised, as every field has its initializer: a value-initialised record would be zero-filled whole
 // first and then have most of its fields set again.
 void Clear(SipManager& manager) {
+  --Managers().aulLiveOfType[Number(manager.Type())];
   std::destroy_at(&manager);
   std::uninitialized_default_construct_n(&manager, 1);
   Managers().aulIds[IndexOf(manager)] = kSipNoManager;
@@ -87,6 +90,7 @@ SipManager* TakeFreeRecord(uint32_t line, SipMngType type) {
     // A free record is already clear: the pool is built so, and a manager is cleared when it is freed.
     manager.ulId = managers.aulIds[index] = SipMngMakeId(line, type, random, index);
     manager.ullAssignOrder = ++managers.ullAssigned;
+    ++managers.aulLiveOfType[Number(type)];
     managers.ulNextMngIndex = (index + 1) % kSipManagerCount;
     return &manager;
   }
@@ -215,6 +219,7 @@ SipManager* SipMngFind(uint32_t id, SipMngType type) { return SipMngTypeOf(id) =
 
 std::vector<uint32_t> SipMngIds(SipMngType type) {
   std::vector<uint32_t> ids;
+  if (Managers().aulLiveOfType[Number(type)] == 0) return ids;
   for (const uint32_t id : Managers().aulIds) {
     if (SipMngTypeOf(id) == type) ids.push_back(id);
   }
