@@ -26,10 +26,11 @@ namespace {
 constexpr uint32_t kOutOfMemory = kSipStatusServerInternalError;
 constexpr uint32_t kDirectCallLine = 0;
 
+// Only the Contact's parameters tell, so its URI is not written out as text.
 bool IsIpccCall(const SipMsg& invite) {
-  SipUriInfo contact;
-  return SipGetRequserUriType(invite) == SipUriType::Ipcc ||
-         (SipGetContactURI(invite, contact) == kOk && contact.enUriType == SipUriType::Ipcc);
+  if (SipGetRequserUriType(invite) == SipUriType::Ipcc) return true;
+  const SipContact* contact = SipGetFirstContact(invite);
+  return contact != nullptr && SipGetUriTypeFromParamList(contact->pContactParams) == SipUriType::Ipcc;
 }
 
 void ReadHowToRing(SipManager& call, const SipMsg& invite) {
