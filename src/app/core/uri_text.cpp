@@ -1,6 +1,7 @@
 #include "app/core/uri_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 
@@ -68,10 +69,15 @@ std::string_view UserOf(const SipAddrSpec& uri, std::string_view text) {
 
 }  // namespace
 
+// A URI of the usual length is terminated for the parser on the stack: each request and response we build parses some.
 uint32_t SipMngParseURI(SipMemCp* memory, std::string_view text, SipAddrSpec& uri) {
-  const std::string terminated = std::string(text).append(2, '\0');
   SipHdrErrDetail detail{};
-  return SipParseUri(memory, terminated, uri, detail);
+  std::array<char, SIP_D_URI_SIZE + kSipParseTerminatorLength> room;
+  if (text.size() > SIP_D_URI_SIZE) {
+    return SipParseUri(memory, std::string(text).append(kSipParseTerminatorLength, '\0'), uri, detail);
+  }
+  std::fill_n(std::copy(text.begin(), text.end(), room.begin()), kSipParseTerminatorLength, '\0');
+  return SipParseUri(memory, {room.data(), text.size() + kSipParseTerminatorLength}, uri, detail);
 }
 
 SipParsedUri::SipParsedUri(std::string_view text)

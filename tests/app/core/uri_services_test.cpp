@@ -117,4 +117,16 @@ TEST_F(UriServices, DialledNumbersBecomeTargets) {
   EXPECT_STREQ(user, "123");
 }
 
+// A URI is parsed whole at any length, the usual ones from a copy on the stack and the longer ones from the heap.
+TEST_F(UriServices, ReadTheTransportOfAUriOfAnyLength) {
+  ASSERT_EQ(Start(), 0U);
+  const std::string tail = "@example.test;transport=tls";
+  for (const size_t length : {tail.size() + 5, size_t{SIP_D_URI_SIZE}, size_t{SIP_D_URI_SIZE} + 1, size_t{2000}}) {
+    const std::string uri = "sip:" + std::string(length - tail.size() - 4, '1') + tail;
+    uint32_t transport = 0;
+    EXPECT_EQ(SIP_ParseUriTransport(uri.c_str(), &transport), 0U) << length;
+    EXPECT_EQ(transport, SIP_E_TRANSPORT_TLS) << length;
+  }
+}
+
 }  // namespace
