@@ -10,15 +10,16 @@ inline constexpr uint32_t kSipNoManager = 0xFFFFFFFF;
 inline constexpr uint32_t kSipManagerCount = 255;
 
 enum class SipMngType : uint32_t { Registration = 1, Subscription = 2, Call = 3, OutOfDialog = 4 };
-// The values that the type's four bits of an id can hold.
-inline constexpr uint32_t kSipMngTypeCount = 16;
+// The type's bits of an id, and how many values they can hold.
+inline constexpr uint32_t kSipMngTypeMask = 0xF;
+inline constexpr uint32_t kSipMngTypeCount = kSipMngTypeMask + 1;
 
 inline constexpr uint32_t kSipMngLineShift = 20;
 inline constexpr uint32_t kSipMngTypeShift = 16;
 inline constexpr uint32_t kSipMngRandomShift = 8;
 
 constexpr uint32_t SipMngLineOf(uint32_t id) { return id >> kSipMngLineShift & 0xFF; }
-constexpr SipMngType SipMngTypeOf(uint32_t id) { return SipMngType{id >> kSipMngTypeShift & 0xF}; }
+constexpr SipMngType SipMngTypeOf(uint32_t id) { return SipMngType{id >> kSipMngTypeShift & kSipMngTypeMask}; }
 constexpr uint32_t SipMngRandomOf(uint32_t id) { return id >> kSipMngRandomShift & 0xFF; }
 constexpr uint32_t SipMngIndexOf(uint32_t id) { return id & 0xFF; }
 
