@@ -50,6 +50,8 @@ TEST_F(CallReports, DescribeAnIncomingCall) {
   EXPECT_STREQ(text, "7.1");
 
   EXPECT_EQ(Incoming({"To: <sip:1000@127.0.0.1;x=1;intercom=true>"}).ulToUriType, SIP_E_CALLED_NORMAL);
+  EXPECT_EQ(Incoming({"Contact: <sip:bob@" + peer.HostPort() + ">;ipcc=true"}).ulToUriType, SIP_E_CALLED_IPCC);
+  EXPECT_EQ(Incoming({"Contact: <sip:bob@" + peer.HostPort() + ";ipcc=true>"}).ulToUriType, SIP_E_CALLED_NORMAL);
   EXPECT_STREQ(Incoming({"From: <tel:12-34;phone-context=+4930>;tag=1"}).aszRemoteNum, "+49301234");
   EXPECT_STREQ(Incoming({"From: <sip:127.0.0.1>;tag=1"}).aszRemoteNum, "bob");
   EXPECT_EQ(strlen(Incoming({"From: " + std::string(400, 'n') + " <sip:a@127.0.0.1>;tag=1"}).aszRemoteDisplayName),
