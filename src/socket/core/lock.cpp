@@ -41,6 +41,7 @@ using TableGuard = std::unique_lock<std::mutex>;
 // Every lock is an owner and a depth under this one mutex, which is never held while a thread waits.
 std::mutex gTableMutex;
 Immortal<std::condition_variable> gLockFreed;
+uint32_t gWaiterNum = 0;  // Under the table mutex: the threads in gLockFreed's wait.
 ThreadEntry gThreads[kMaxThreadNum];
 uint32_t gThreadsEverUsed = 0;
 Immortal<std::vector<ZantLockState>> gLinkLocks;
@@ -93,6 +94,9 @@ void Free(ZantLockState& lock) {
   lock = {};
 }
 
+// Asked under the table mutex, as a waiter counts itself in under it before it waits.
+bool AnyoneWaits() { return gWaiterNum != 0; }
+
 // Called once the table mutex is released, so that a waiter that wakes finds it free rather than block on it again.
 void AnnounceFreed() { gLockFreed->notify_all(); }
 
@@ -138,15 +142,18 @@ void WaitAndTake(TableGuard& guard, const Claim& wanted) {
     gThreads[self].pstWaitLock = busy->pstLock;
     ZantLockState* const ours = FindDeadlock(self, *busy->pstLock);
     if (ours == nullptr) {
+      ++gWaiterNum;
       gLockFreed->wait(guard);
+      --gWaiterNum;
       continue;
     }
     const Claim blocked = *busy;
     const ZantLockState holder = *blocked.pstLock;
     claims.insert(claims.begin(), Claim{ours, IndexOf(*ours), *ours});
     Free(*ours);
+    const bool announce = AnyoneWaits();
     guard.unlock();
-    AnnounceFreed();
+    if (announce) AnnounceFreed();
     LogDeadlock(self, blocked, holder);
     gsZantDbSocketGlobal.sOsFunc.pfTaskDelay(kRecoveryDelayMs);
     guard.lock();
@@ -211,8 +218,9 @@ void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName) {
   const uint32_t taskId = CurrentTaskId();
   TableGuard guard(gTableMutex);
   const bool freed = ulSocketId < gLinkLocks->size() && Release((*gLinkLocks)[ulSocketId], taskId);
+  const bool announce = freed && AnyoneWaits();
   guard.unlock();
-  if (freed) AnnounceFreed();
+  if (announce) AnnounceFreed();
 
   if (freed && zant::SwitchOf(zant::Switch::LockInfo)) {
     ZANT_PRINT(Error, "\r\n ZANT : LINK UNLOCK! ulSocketId %u, Func:%s.", ulSocketId, pcFuncName);
@@ -237,8 +245,9 @@ void ZantGlobalUnlock() {
 
   TableGuard guard(gTableMutex);
   const bool freed = Release(gGlobalLock, taskId);
+  const bool announce = freed && AnyoneWaits();
   guard.unlock();
-  if (freed) AnnounceFreed();
+  if (announce) AnnounceFreed();
 }
 
 void ZantLockTblReset() {
