@@ -67,6 +67,15 @@ void AcceptConnections(ZantSocketInfo& listener) {
   }
 }
 
+// Whether the socket tick has anything to look at on the link: most links, such as a datagram socket, have nothing,
+// and are not locked for it. Asked without the link's lock; what it finds is looked at again under the lock.
+bool HasTickCheck(const ZantSocketInfo& link) {
+  if (!IsTickCandidate(link)) return false;
+  const LinkState state = link.ulState;
+  return IsPolledListener(link) || (state == LinkState::Connecting && link.ucConnectType == ConnectType::Client) ||
+         (state == LinkState::Connected && link.ulTlProtocolType == Protocol::Tcp);
+}
+
 // Asked without the link's lock. The tasks lock the link and test it again.
 bool CarriesData(uint32_t id) {
   const ZantSocketInfo& link = LinkAt(id);
@@ -82,7 +91,7 @@ void ZantCheckSocketTickTask() {
   uint32_t listenerNum = 0;
   ForEachLiveLink([&listenerNum](uint32_t id) {
     ZantSocketInfo& link = LinkAt(id);
-    if (!IsTickCandidate(link)) return;
+    if (!HasTickCheck(link)) return;
     const LinkLock lock(id);
     if (!IsTickCandidate(link)) return;
 
