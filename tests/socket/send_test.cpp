@@ -239,6 +239,32 @@ TEST_F(Sending, ADatagramLeavesFromTheLinkOnItsLocalEndPoint) {
   EXPECT_EQ(ReadAll(peer, 8), "datagram");
 }
 
+// The sender keeps the socket that it found for a local address; each change of the links must still be seen.
+TEST_F(Sending, ADatagramFollowsTheLinksOnItsLocalEndPointAsTheyComeAndGo) {
+  Start();
+  RawSocket peer(Protocol::Udp);
+  const ZantSockAddr remote = peer.Address();
+  const ZantSockAddr first = Loopback(FreePort());
+  const ZantSockAddr second = Loopback(FreePort());
+  const auto send = [&](const ZantSockAddr& local, const std::string& text) {
+    return ZantUDPSendto(0, 0, 0, 0, &local, &remote, static_cast<uint32_t>(text.size()), text.data());
+  };
+  const Link one = OpenUdp(first);
+  EXPECT_EQ(send(first, "a"), kSendDone);
+  EXPECT_EQ(send(second, "-"), kSendNoLink);
+  const Link two = OpenUdp(second);
+  EXPECT_EQ(send(second, "b"), kSendDone);
+  EXPECT_EQ(send(first, "c"), kSendDone);
+  Delete(one);
+  EXPECT_EQ(send(first, "-"), kSendNoLink);
+  EXPECT_EQ(send(second, "d"), kSendDone);
+  Delete(two);
+  EXPECT_EQ(send(second, "-"), kSendNoLink);
+  OpenUdp(second);
+  EXPECT_EQ(send(second, "e"), kSendDone);
+  EXPECT_EQ(ReadAll(peer, 5), "abcde");
+}
+
 TEST_F(Sending, TheRingKeepsOrderAndContentThroughEveryWrap) {
   Start();
   std::vector<uint8_t> area(200);

@@ -11,6 +11,7 @@
 #include "socket/io/send_task.h"
 #include "socket/io/socket_io.h"
 #include "socket/table/address_hash.h"
+#include "socket/table/end_point.h"
 #include "socket/tli/tli.h"
 
 namespace {
@@ -145,7 +146,29 @@ uint32_t SendBuffered(ZantSocketInfo& link, const ZantSendMsgInfo& info, void* d
   return kSendRefused;
 }
 
+// The order of the addresses counts here: a key that is the same in every field finds what it found before.
+bool IsSameKey(const ZantSockAddr& one, const ZantSockAddr& other) {
+  return one.usPort == other.usPort && one.ucIpAddrNum == other.ucIpAddrNum &&
+         std::ranges::equal(AddressesOf(one), AddressesOf(other), ZantDbIpAddressIsSame);
+}
+
+// A sending thread asks for the same local socket for every datagram, so it keeps the last answer for as long as the
+// hash has not changed since that lookup began.
+struct UdpLinkMemo {
+  uint64_t ullHashVersion = 0;
+  bool bKept = false;
+  ZantSockAddr stLocal;
+  uint32_t ulSocketId = kNone;
+};
+thread_local UdpLinkMemo tUdpLinkMemo;
+
 uint32_t FindUdpLink(const ZantSockAddr& local, uint32_t& id) {
+  UdpLinkMemo& memo = tUdpLinkMemo;
+  const uint64_t version = ZantDbHashVersion();
+  if (memo.bKept && memo.ullHashVersion == version && IsSameKey(memo.stLocal, local)) {
+    id = memo.ulSocketId;
+    return kSuccess;
+  }
   ZantLinkIdInfo found;
   uint32_t count = 1;
   if (ZantDbHashFindSocketId(Protocol::Udp, &local, nullptr, kNone, count, &found) != kSuccess) {
@@ -156,6 +179,7 @@ uint32_t FindUdpLink(const ZantSockAddr& local, uint32_t& id) {
     ZANT_ERROR(Error::HashChain, "Hash chain table maybe abnormal!psLocalAddr:%p;ulSockNum:%d.", &local, count);
   }
   id = found.ulSocketId;
+  memo = {version, true, local, id};
   return kSuccess;
 }
 

@@ -24,3 +24,7 @@ uint32_t ZantDbHashDelIdx(uint32_t ulSocketId);
 // the number found, which may be larger. Finding nothing is a failure without a code.
 uint32_t ZantDbHashFindSocketId(zant::Protocol ulProtoType, const ZantSockAddr* pstSrcIp, const ZantSockAddr* pstDstIp,
                                 uint32_t ulVrfID, uint32_t& ulLinkIdNum, ZantLinkIdInfo* psLinkIdInfo);
+
+// Changes whenever the hash may have changed: as long as it reads the same, a lookup gives the same answer as before.
+// It is read without the global lock, so a reader takes it before a lookup whose answer it keeps.
+uint64_t ZantDbHashVersion();

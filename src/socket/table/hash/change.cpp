@@ -201,6 +201,7 @@ uint32_t ZantDbHashAddIdx(Protocol ulProtoType, uint32_t ulSocketId, const ZantS
              ulVrfID);
   if (CheckHashExists(ZANT_SITE) != kSuccess) return kFailure;
   const GlobalLock lock;
+  NoteHashChange();
   if (ulSocketId >= HashPoolSize()) {
     return ZANT_FAIL(Error::BadSocket, " SU_INPUT_ERROR: ulSocketId %u is bigger than ZANT_MAX_HASH_NODE_NUM!",
                      ulSocketId);
@@ -225,6 +226,7 @@ uint32_t ZantDbHashDelIdx(uint32_t ulSocketId) {
   ZANT_TRACE(Db, "In ZantDbHashDelIdx:ulSocketId = %u", ulSocketId);
   if (CheckHashExists(ZANT_SITE) != kSuccess) return kFailure;
   const GlobalLock lock;
+  NoteHashChange();
   const ZantSocketInfo& link = LinkAt(ulSocketId);
   const Protocol protocol = link.ulTlProtocolType;
   if (!IsKnown(protocol)) {

@@ -1,5 +1,6 @@
 #include "socket/table/hash/storage.h"
 
+#include <atomic>
 #include <span>
 #include <utility>
 
@@ -22,6 +23,8 @@ HashEntries* gppsZantHashNoSrcEndPointNodeEntry;
 namespace {
 
 constexpr char kLogSource[] = "ZantHash";
+
+std::atomic<uint64_t> gHashVersion{0};
 
 // 32-bit FNV-1 over numbers, each least significant byte first.
 class Fnv1 {
@@ -98,6 +101,10 @@ uint32_t CheckMayPutBack(uint32_t index) {
 
 }  // namespace
 
+void zant::NoteHashChange() { gHashVersion.fetch_add(1, std::memory_order_release); }
+
+uint64_t ZantDbHashVersion() { return gHashVersion.load(std::memory_order_acquire); }
+
 uint32_t zant::CheckHashExists(const LogSite& site) {
   if (HashExists()) return kSuccess;
   return ZANT_FAIL_AT(site, Error::MissingPointer,
@@ -110,6 +117,7 @@ uint32_t zant::CheckHashExists(const LogSite& site) {
 
 uint32_t ZantDbHashCreateTbl() {
   ZANT_TRACE(Db, "In ZantDbHashCreateTbl");
+  NoteHashChange();
   size_t bytes = 0;
   if (AllocateArea(gpZantHashIdleNode, 1, bytes) && AllocateArea(gpZantHashNodePool, HashPoolSize(), bytes) &&
       AllocateArea(gpsHashNodeArray, 1, bytes) && AllocateArea(gppsZantHashNodeEntry, 1, bytes) &&
@@ -124,6 +132,7 @@ uint32_t ZantDbHashCreateTbl() {
 
 uint32_t ZantDbHashDestroyTbl() {
   ZANT_TRACE(Db, "In ZantDbHashDestroyTbl");
+  NoteHashChange();
   ReleaseArea(gpZantHashIdleNode, "gpZantHashIdleNode");
   ReleaseArea(gpZantHashNodePool, "gpZantHashNodePool");
   ReleaseArea(gpsHashNodeArray, "gpsHashNodeArray");
@@ -143,6 +152,7 @@ uint32_t ZantDbHashInit() {
                      gppsZantHashNoSrcEndPointNodeEntry);
   }
   const GlobalLock lock;
+  NoteHashChange();
   const uint32_t last = HashPoolSize() - 1;
   for (uint32_t i = 0; i <= last; ++i) gpZantHashNodePool[i] = {.ulNextIdleIdx = i < last ? i + 1 : kNone};
   *gpZantHashIdleNode = {HashPoolSize(), 0, last};

@@ -52,6 +52,9 @@ using HashNodeArray = std::array<std::array<uint32_t, kMaxIpAddrNum>, kMaxIpAddr
 
 inline uint32_t HashPoolSize() { return MaxSocketNum(); }
 
+// Called under the global lock before any change to the hash, so that answers kept from earlier lookups go stale.
+void NoteHashChange();
+
 // Fails, and logs that for the caller, unless the hash has been created.
 uint32_t CheckHashExists(const LogSite& site);
 
