@@ -1,5 +1,6 @@
 // Datagrams sent from several threads at once: some leave on the sender's thread and some through the dispatcher's
-// queue, while links come and go on the dispatcher, and none overtakes one that its sender gave before it.
+// queue, while links come and go on the dispatcher, and none overtakes one that its sender gave before it. Those that
+// one step of the host's work sends keep their order too.
 #include <atomic>
 #include <map>
 #include <numeric>
@@ -86,6 +87,33 @@ TEST_F(Datagrams, KeepTheirSendersOrderWhileTheDispatcherIsBusyWithLinks) {
   ASSERT_EQ(arrived.size(), size_t{kSenders});
   for (const auto& [sender, numbers] : arrived) EXPECT_EQ(numbers, inOrder) << "from sender " << sender;
   EXPECT_TRUE(host.PumpUntil([] { return SipHllmGetNumOfAllocConCb() == 0; }));
+}
+
+// The first answer of a step of the host's work leaves while the step still runs; the others, more than the
+// dispatcher's queue holds, follow in their order, and each is reported.
+TEST_F(Datagrams, ThoseOfOneStepLeaveInTheirOrderTheFirstAtOnce) {
+  constexpr uint32_t kAnswers = 60;
+  bool firstLeftAtOnce = false;
+  onArrival = [&](const Arrival&) {
+    for (uint32_t n = 0; n < kAnswers; ++n) {
+      EXPECT_EQ(SendText(Request("UDP", std::to_string(n)), To(peer, kUdp), n), kSipOk);
+      if (n == 0) firstLeftAtOnce = peer.Receive().Body() == "0";
+    }
+  };
+  peer.SendUdp(port, Request());
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_TRUE(firstLeftAtOnce);
+  for (uint32_t n = 1; n < kAnswers; ++n) ASSERT_EQ(peer.Receive().Body(), std::to_string(n));
+
+  ASSERT_TRUE(AwaitResults(kAnswers));
+  std::vector<uint32_t> reported;
+  for (const Result& result : results) {
+    EXPECT_EQ(result.code, kSent);
+    reported.push_back(result.id);
+  }
+  std::vector<uint32_t> inOrder(kAnswers);
+  std::iota(inOrder.begin(), inOrder.end(), 0);
+  EXPECT_EQ(reported, inOrder);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ const char* NameOf(uint32_t type) {
 bool OnReceived(const TptDRecvMsg& message) {
   const std::optional<SipRefStringPtr> text = HostClaim<SipRefStringPtr>(message.hdlText);
   if (!text) return false;
+  const tptd::SendBatch batch;
   uint32_t consumed = 0;
   SipTptLiStrRecvInf(gTptCxtId, SipSmViewRefString(text->get()), message.stNwInfo, nullptr, consumed,
                      message.stCompInfo);

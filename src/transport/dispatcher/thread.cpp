@@ -1,7 +1,9 @@
 #include "transport/dispatcher/thread.h"
 
 #include <atomic>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/os/queue.h"
 #include "platform/os/thread.h"
@@ -9,6 +11,7 @@
 #include "platform/util/out_of_memory.h"
 #include "transport/dispatcher/dispatcher.h"
 #include "transport/dispatcher/event_handling.h"
+#include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/sending.h"
 
@@ -68,6 +71,41 @@ uint32_t WriteQueue(Write write) {
   return result;
 }
 
+uint32_t WriteSend(TptDQueMsg&& request) {
+  return WriteQueue([&](OsQueue<Message>& queue) { return queue.Write(std::move(request), kQueueTimeOutMs); });
+}
+
+// The sends of the host's thread that wait for its batch to end, in their order. No more wait than the queue holds.
+struct HeldSends {
+  uint32_t ulDepth = 0;
+  bool bFirstGone = false;
+  std::vector<TptDQueMsg> astSends;  // Its room is taken once, so that holding a send never allocates.
+};
+thread_local HeldSends tHeld;
+
+// A send that cannot be queued fails as it would have failed at once. The report of that goes to the host, which may
+// bring this thread back in here: the list is taken out meanwhile, and nothing is held until it is back.
+void FlushHeld() {
+  if (tHeld.astSends.empty()) return;
+  std::vector<TptDQueMsg> sends;
+  std::swap(sends, tHeld.astSends);
+  for (TptDQueMsg& request : sends) {
+    const TptDSendTicket ticket = request.stTicket;
+    if (WriteSend(std::move(request)) != kSipOk) TptDSendFailResult(ticket, kTptFailSend, TptDFailClass::Datagram);
+  }
+  sends.clear();
+  if (tHeld.astSends.capacity() == 0) std::swap(sends, tHeld.astSends);
+}
+
+bool Hold(TptDQueMsg& request) {
+  HeldSends& held = tHeld;
+  if (held.ulDepth == 0 || *gThreadCb == nullptr || held.astSends.capacity() == 0) return false;
+  if (!std::exchange(held.bFirstGone, true)) return false;
+  if (held.astSends.size() == held.astSends.capacity()) FlushHeld();
+  held.astSends.push_back(std::move(request));
+  return true;
+}
+
 }  // namespace
 
 uint32_t TptDThreadInit() {
@@ -83,9 +121,7 @@ uint32_t TptDThreadInit() {
   return kTptDThreadFailed;
 }
 
-uint32_t TptDSendMsg(TptDQueMsg request) {
-  return WriteQueue([&](OsQueue<Message>& queue) { return queue.Write(std::move(request), kQueueTimeOutMs); });
-}
+uint32_t TptDSendMsg(TptDQueMsg request) { return Hold(request) ? kSipOk : WriteSend(std::move(request)); }
 
 uint32_t TptDSendMsg(TptDLinkEventMsg event) {
   const auto repeats = [fresh = event.stEvent, awaited = event.pstDone != nullptr](const Message& message) {
@@ -93,12 +129,14 @@ uint32_t TptDSendMsg(TptDLinkEventMsg event) {
     return !awaited && queued != nullptr && queued->stEvent.stLink.IsSameLink(fresh.stLink) &&
            queued->stEvent.ucEvent == fresh.ucEvent;
   };
+  FlushHeld();  // Nothing of this thread's overtakes its sends.
   return WriteQueue([&](OsQueue<Message>& queue) { return queue.WriteBeyondLimit(std::move(event), repeats); });
 }
 
 namespace tptd {
 
 void StopThread() {
+  tHeld.astSends.clear();
   if (*gThreadCb == nullptr) return;
   TptDThreadCb& cb = **gThreadCb;
   cb.bRunning = false;
@@ -113,7 +151,18 @@ void DestroyThread() {
 
 bool IsDispatcherThread() { return tIsDispatcherThread; }
 
+SendBatch::SendBatch() {
+  if (tHeld.ulDepth++ != 0) return;
+  tHeld.bFirstGone = false;
+  if (tHeld.astSends.capacity() == 0) RunsWithinMemory([] { tHeld.astSends.reserve(kQueueDepth); });
+}
+
+SendBatch::~SendBatch() {
+  if (--tHeld.ulDepth == 0) FlushHeld();
+}
+
 void AwaitQueuedWork() {
+  FlushHeld();
   if (*gThreadCb == nullptr) return;
   const Marker marker = std::make_shared<OsSemaphore>();
   if ((*gThreadCb)->stQueue.WriteBeyondLimit(marker, [](const Message&) { return false; }) == kSipOk) marker->Wait();

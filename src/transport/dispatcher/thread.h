@@ -20,6 +20,18 @@ void StopThread();
 void DestroyThread();
 
 bool IsDispatcherThread();
+
+// While one is open on the host's thread, its first send leaves at once, as a 100 Trying must (RFC 3261 section
+// 17.2.1), and the later ones wait on that thread until the outermost batch ends: then one wake-up of the dispatcher
+// serves them all, and every result comes back as before. It is opened for the step of work on one received message.
+class [[nodiscard]] SendBatch {
+ public:
+  SendBatch();
+  ~SendBatch();
+  SendBatch(const SendBatch&) = delete;
+  SendBatch& operator=(const SendBatch&) = delete;
+};
+
 // Returns once everything that was queued before has been handled. Not for the dispatcher's own thread.
 void AwaitQueuedWork();
 
