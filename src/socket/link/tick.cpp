@@ -67,13 +67,16 @@ void AcceptConnections(ZantSocketInfo& listener) {
   }
 }
 
-// Whether the socket tick has anything to look at on the link: most links, such as a datagram socket, have nothing,
-// and are not locked for it. Asked without the link's lock; what it finds is looked at again under the lock.
-bool HasTickCheck(const ZantSocketInfo& link) {
-  if (!IsTickCandidate(link)) return false;
-  const LinkState state = link.ulState;
-  return IsPolledListener(link) || (state == LinkState::Connecting && link.ucConnectType == ConnectType::Client) ||
-         (state == LinkState::Connected && link.ulTlProtocolType == Protocol::Tcp);
+// What the socket tick looks at on a link. Most links, such as a datagram socket, need nothing of it, and are not
+// locked for it: this is asked without the link's lock first, and again under it.
+enum class TickCheck : uint8_t { None, Accept, Connect, Health };
+
+TickCheck CheckOf(const ZantSocketInfo& link) {
+  if (!IsTickCandidate(link)) return TickCheck::None;
+  if (IsPolledListener(link)) return TickCheck::Accept;
+  if (link.ulState == LinkState::Connecting && link.ucConnectType == ConnectType::Client) return TickCheck::Connect;
+  if (link.ulState == LinkState::Connected && link.ulTlProtocolType == Protocol::Tcp) return TickCheck::Health;
+  return TickCheck::None;
 }
 
 // Asked without the link's lock. The tasks lock the link and test it again.
@@ -91,16 +94,13 @@ void ZantCheckSocketTickTask() {
   uint32_t listenerNum = 0;
   ForEachLiveLink([&listenerNum](uint32_t id) {
     ZantSocketInfo& link = LinkAt(id);
-    if (!HasTickCheck(link)) return;
+    if (CheckOf(link) == TickCheck::None) return;
     const LinkLock lock(id);
-    if (!IsTickCandidate(link)) return;
-
-    if (IsPolledListener(link)) {
-      gpsZantDbListenSocket[listenerNum++] = id;
-    } else if (link.ulState == LinkState::Connecting && link.ucConnectType == ConnectType::Client) {
-      CheckConnect(link);
-    } else if (link.ulState == LinkState::Connected && link.ulTlProtocolType == Protocol::Tcp) {
-      CheckHealth(link);
+    switch (CheckOf(link)) {
+      case TickCheck::Accept: gpsZantDbListenSocket[listenerNum++] = id; break;
+      case TickCheck::Connect: CheckConnect(link); break;
+      case TickCheck::Health: CheckHealth(link); break;
+      case TickCheck::None: break;
     }
   });
 
