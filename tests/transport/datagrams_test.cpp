@@ -90,13 +90,16 @@ TEST_F(Datagrams, KeepTheirSendersOrderWhileTheDispatcherIsBusyWithLinks) {
 }
 
 // The first answer of a step of the host's work leaves while the step still runs; the others, more than the
-// dispatcher's queue holds, follow in their order, and each is reported.
+// dispatcher's queue holds, follow in their order, and each that asks for its result is reported.
 TEST_F(Datagrams, ThoseOfOneStepLeaveInTheirOrderTheFirstAtOnce) {
   constexpr uint32_t kAnswers = 60;
+  constexpr uint32_t kUnreportedEvery = 7;  // Those without a result in between.
+  const auto isReported = [](uint32_t n) { return n % kUnreportedEvery != kUnreportedEvery - 1; };
   bool firstLeftAtOnce = false;
   onArrival = [&](const Arrival&) {
     for (uint32_t n = 0; n < kAnswers; ++n) {
-      EXPECT_EQ(SendText(Request("UDP", std::to_string(n)), To(peer, kUdp), n), kSipOk);
+      const uint32_t flags = isReported(n) ? kSipTptReportResult : 0;
+      EXPECT_EQ(SendText(Request("UDP", std::to_string(n)), To(peer, kUdp), n, flags), kSipOk);
       if (n == 0) firstLeftAtOnce = peer.Receive().Body() == "0";
     }
   };
@@ -105,14 +108,16 @@ TEST_F(Datagrams, ThoseOfOneStepLeaveInTheirOrderTheFirstAtOnce) {
   EXPECT_TRUE(firstLeftAtOnce);
   for (uint32_t n = 1; n < kAnswers; ++n) ASSERT_EQ(peer.Receive().Body(), std::to_string(n));
 
-  ASSERT_TRUE(AwaitResults(kAnswers));
+  std::vector<uint32_t> inOrder;
+  for (uint32_t n = 0; n < kAnswers; ++n) {
+    if (isReported(n)) inOrder.push_back(n);
+  }
+  ASSERT_TRUE(AwaitResults(inOrder.size()));
   std::vector<uint32_t> reported;
   for (const Result& result : results) {
     EXPECT_EQ(result.code, kSent);
     reported.push_back(result.id);
   }
-  std::vector<uint32_t> inOrder(kAnswers);
-  std::iota(inOrder.begin(), inOrder.end(), 0);
   EXPECT_EQ(reported, inOrder);
 }
 

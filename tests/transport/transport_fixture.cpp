@@ -75,10 +75,10 @@ std::string TransportTest::Request(const std::string& transport, const std::stri
   return SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", Headers("SIP/2.0/" + transport + " 127.0.0.1;rport"), body);
 }
 
-uint32_t TransportTest::SendText(const std::string& text, const TptNwInfo& network, uint32_t id) {
+uint32_t TransportTest::SendText(const std::string& text, const TptNwInfo& network, uint32_t id, uint32_t flags) {
   SipRefStringPtr string;
   SipSmCreateRefString(&gSipSystemMemCp, static_cast<uint32_t>(text.size()), text.data(), string.out());
-  return SipTptHiSendRequestStrReq(0, 0, id, 0, string.get(), network, kSipTptReportResult, nullptr);
+  return SipTptHiSendRequestStrReq(0, 0, id, 0, string.get(), network, flags, nullptr);
 }
 
 uint32_t TransportTest::Answer(const Arrival& request, uint32_t id) {

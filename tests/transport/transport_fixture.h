@@ -46,8 +46,9 @@ class TransportTest : public LibraryTest {
                              const std::string& method = "OPTIONS");
   static std::string Request(const std::string& transport = "UDP", const std::string& body = {});
 
-  // Both ask for the result, which comes under `id`.
-  static uint32_t SendText(const std::string& text, const TptNwInfo& network, uint32_t id = 0);
+  // Both ask for the result, which comes under `id`, unless `flags` leaves that out.
+  static uint32_t SendText(const std::string& text, const TptNwInfo& network, uint32_t id = 0,
+                           uint32_t flags = kSipTptReportResult);
   static uint32_t Answer(const Arrival& request, uint32_t id = 0);
 
   [[nodiscard]] bool AwaitArrivals(size_t count);

@@ -97,9 +97,15 @@ void FlushHeld() {
   if (tHeld.astSends.capacity() == 0) std::swap(sends, tHeld.astSends);
 }
 
+// Only a send whose result is reported may wait: a failure to queue any other reaches its sender only at once, so
+// it leaves now, after those held before it.
 bool Hold(TptDQueMsg& request) {
   HeldSends& held = tHeld;
   if (held.ulDepth == 0 || *gThreadCb == nullptr || held.astSends.capacity() == 0) return false;
+  if (!request.stTicket.WantsResult()) {
+    FlushHeld();
+    return false;
+  }
   if (!std::exchange(held.bFirstGone, true)) return false;
   if (held.astSends.size() == held.astSends.capacity()) FlushHeld();
   held.astSends.push_back(std::move(request));
