@@ -80,6 +80,20 @@ TEST(AllocationAtTheEnd, FreesTheParkedItemsWithoutTakingMemory) {
   EXPECT_EQ(held.use_count(), 1);
 }
 
+// The stop goes through when memory runs out on its way, and the library starts again after it.
+TEST_F(Allocation, DuringTheStop) {
+  ASSERT_EQ(Start(), SIP_E_OK);
+  const size_t count = FailInTurn(
+      1,
+      [&] {
+        const AllocationScope scope(AllocationScope::kLibrary);
+        Stop();
+      },
+      [&] { EXPECT_EQ(Start(), SIP_E_OK); });
+  EXPECT_GT(count, 0U);
+  FIGURE("%zu allocations failed in turn", count);
+}
+
 TEST_F(Allocation, DuringACallFromThePeer) {
   ASSERT_EQ(StartBriskly(), SIP_E_OK);
   const size_t count = FailInTurn(

@@ -170,7 +170,10 @@ SendBatch::~SendBatch() {
 void AwaitQueuedWork() {
   FlushHeld();
   if (*gThreadCb == nullptr) return;
-  const Marker marker = std::make_shared<OsSemaphore>();
+  // Without room for its marker the wait is left out, as when the queue cannot take it: the stop that follows drops
+  // what is queued, which beats ending the program on its way out.
+  const Marker marker = OrOutOfMemory(Marker(), [] { return std::make_shared<OsSemaphore>(); });
+  if (marker == nullptr) return;
   if ((*gThreadCb)->stQueue.WriteBeyondLimit(marker, [](const Message&) { return false; }) == kSipOk) marker->Wait();
 }
 
