@@ -80,8 +80,12 @@ TEST(AllocationAtTheEnd, FreesTheParkedItemsWithoutTakingMemory) {
   EXPECT_EQ(held.use_count(), 1);
 }
 
-// The stop goes through when memory runs out on its way, and the library starts again after it.
+// The stop goes through when memory runs out on its way, gives back all that it had, and the library starts again.
 TEST_F(Allocation, DuringTheStop) {
+  ASSERT_EQ(Start(), SIP_E_OK);
+  Stop();
+  const size_t blocks = OsLiveBlockCount();
+  const size_t descriptors = DescriptorCount();
   ASSERT_EQ(Start(), SIP_E_OK);
   const size_t count = FailInTurn(
       1,
@@ -89,7 +93,11 @@ TEST_F(Allocation, DuringTheStop) {
         const AllocationScope scope(AllocationScope::kLibrary);
         Stop();
       },
-      [&] { EXPECT_EQ(Start(), SIP_E_OK); });
+      [&] {
+        EXPECT_EQ(OsLiveBlockCount(), blocks);
+        EXPECT_EQ(DescriptorCount(), descriptors);
+        EXPECT_EQ(Start(), SIP_E_OK);
+      });
   EXPECT_GT(count, 0U);
   FIGURE("%zu allocations failed in turn", count);
 }
