@@ -1,5 +1,8 @@
 #include "ua/dialog/machine.h"
 
+#include <array>
+#include <utility>
+
 #include "base/soft_config.h"
 #include "message/model/header_operations.h"
 #include "message/model/message_factory.h"
@@ -360,11 +363,13 @@ uint32_t SipUaDlm_Active_ByPassResp_Nw(Step& step) {
 
 uint32_t SipUaDlm_Terminate_ByPassReq_Nw(Step& step) { return step.IsAck() ? kOk : Refuse(step, kTerminated); }
 
+using Handler = uint32_t (*)(Step& step);
+
 struct Transition {
   DialogState enState;
   DialogEvent enFirstEvent;
   DialogEvent enLastEvent;
-  uint32_t (*pfnHandle)(Step& step);
+  Handler pfnHandle;
 };
 
 constexpr Transition kTransitions[] = {
@@ -412,6 +417,42 @@ constexpr Transition kTransitions[] = {
     {Terminate, DlgCreateProvResp_Nw, ByeResp_Nw, IndicateResponse},
 };
 
+constexpr size_t kStateCount = Number(Terminate) + 1;
+constexpr size_t kEventCount = Number(DialogEvent::None);
+using HandlerTable = std::array<std::array<Handler, kEventCount>, kStateCount>;
+
+constexpr HandlerTable BuildHandlerTable() {
+  HandlerTable table{};
+  for (const Transition& row : kTransitions) {
+    for (uint32_t event = Number(row.enFirstEvent); event <= Number(row.enLastEvent); ++event) {
+      table[Number(row.enState)][event] = row.pfnHandle;
+    }
+  }
+  return table;
+}
+
+// A row that claims a state and event that an earlier row has claimed would silently take its place.
+constexpr bool ClaimsAreDisjoint() {
+  std::array<std::array<bool, kEventCount>, kStateCount> claimed{};
+  for (const Transition& row : kTransitions) {
+    for (uint32_t event = Number(row.enFirstEvent); event <= Number(row.enLastEvent); ++event) {
+      if (std::exchange(claimed[Number(row.enState)][event], true)) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(ClaimsAreDisjoint(), "every state and event has at most one transition");
+
+constexpr HandlerTable kHandlers = BuildHandlerTable();
+
+// Null for a state or event that has no transition, a state read back from a damaged record among them.
+Handler HandlerOf(DialogState state, DialogEvent event) {
+  const size_t row = Number(state);
+  const size_t column = Number(event);
+  return row < kStateCount && column < kEventCount ? kHandlers[row][column] : nullptr;
+}
+
 uint32_t Run(SipUaDlgCb& dialog, SipUaDlgTxnInfo* txn, DialogEvent event, SipSdu& sdu) {
   // Replaced targets and route sets stay behind in the dialog's memory.
   if (SipMmGetBufMemUsedSize(dialog.pstBufClone.get()) >= SipSoftConfigValue(SIP_SOFT_CONFIG_DLG_MEM_THRESHOLD)) {
@@ -421,10 +462,8 @@ uint32_t Run(SipUaDlgCb& dialog, SipUaDlgTxnInfo* txn, DialogEvent event, SipSdu
   const DialogState state = dialog.enDlgState;
   const uint32_t txnIndex = txn != nullptr ? txn->ulCurrIdx : kSipNullU32;
   Step step{dialog, txn, event, sdu};
-  uint32_t result = kFailed;
-  for (const Transition& row : kTransitions) {
-    if (row.enState == state && event >= row.enFirstEvent && event <= row.enLastEvent) result = row.pfnHandle(step);
-  }
+  const Handler handle = HandlerOf(state, event);
+  const uint32_t result = handle != nullptr ? handle(step) : kFailed;
   UA_REFUSE_IF(dialog, result != kOk, result,
                "Unexpected event for Dialog FSM. Dropping it ... "
                "ulDlgCBIndex=%u ulDlgTxnInfoId=%u ulDlgEvent=%u enCurrentState=%u method=%d status_code=%d enRetVal=%u",
