@@ -80,9 +80,15 @@ uint32_t SipUaDlmSendReqInd(SipUaDlgCb& dialog, DialogUserType user, uint32_t sp
                Number(user));
   const bool toSession = user == DialogUserType::Session;
   UA_REFUSE_IF(ua, toSession && !dialog.HasSession(), kDlmInvalidRecord, "Invalid Session Cb Idx in Dialog Cb");
-  const std::span<uint32_t> ids = toSession ? std::span(&dialog.ulSsnCBIndex, 1) : dialog.Subscriptions();
+  const SipUaDlgInd ind{dialog.ulDlgCBIndex, spTxnId, event, sdu};
+  // Copies, since the users may change the dialog's own list while they hear of the request.
+  if (toSession) {
+    const uint32_t session = dialog.ulSsnCBIndex;
+    return Checked(ua, indicate(ua, std::span(&session, 1), ind));
+  }
+  const std::span<uint32_t> ids = dialog.Subscriptions();
   const std::vector<uint32_t> users(ids.begin(), ids.end());
-  return Checked(ua, indicate(ua, users, {dialog.ulDlgCBIndex, spTxnId, event, sdu}));
+  return Checked(ua, indicate(ua, users, ind));
 }
 
 uint32_t SipUaDlmSendRespInd(SipUaDlgCb& dialog, SipUaDlgTxnInfo& txn, DialogEvent event, SipSdu& sdu) {
