@@ -188,4 +188,37 @@ TEST_F(SessionCallee, MayBeRefusedInsideItsIndication) {
   EXPECT_THAT(peer.Received("500"), IsEmpty());
 }
 
+// A timer left behind by a session that has ended fires later on a free block.
+enum class Ending { GivesUpWaitingForAck, HangsUpAnswered, HangsUpOwnCall, PeerCancelsRinging };
+
+class SessionEnding : public SessionTest, public testing::WithParamInterface<Ending> {
+ protected:
+  void End(Ending ending) {
+    switch (ending) {
+      case Ending::GivesUpWaitingForAck:
+        AnswerWithoutAck();
+        clock.Advance(32s);
+        ExpectStackBye("Wait Peer Ack Timeout for INVITE");
+        return;
+      case Ending::HangsUpAnswered: HangUp(AnswerPeer().spConId); return;
+      case Ending::HangsUpOwnCall: HangUp(CallPeer().spConId); return;
+      case Ending::PeerCancelsRinging:
+        PeerCancels(Ring().invite);
+        EXPECT_TRUE(peer.Receive("487 INVITE"));
+        Await(Slot::RelComSsnInd);
+        return;
+    }
+  }
+};
+
+TEST_P(SessionEnding, LeavesNoTimerOfTheSessionRunning) {
+  End(GetParam());
+  clock.Advance(15min);  // Longer than any timer that a session starts.
+  EXPECT_EQ(host.log.Count("ulSessionIndex"), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ua, SessionEnding,
+                         testing::Values(Ending::GivesUpWaitingForAck, Ending::HangsUpAnswered, Ending::HangsUpOwnCall,
+                                         Ending::PeerCancelsRinging));
+
 }  // namespace

@@ -66,6 +66,9 @@ struct SipUaSsmData {
 
   int32_t iUserOpaqueData = 0;
   uint32_t ulExtraCfgIdx = kSipNullU32;
+  // A bit for each timer group in which a timer of the session may be running: set when one starts, cleared when
+  // it is stopped or its expiry is handled. A stop in a group without it has nothing to stop.
+  uint32_t ulTimerGroupsInUse = 0;
 
   SipUaObj& Ua() const { return SIP_UA_OBJ_LIST[usUaCxtId]; }
   ua::DialogUser User() const { return {ua::DialogUserType::Session, ulIndex}; }

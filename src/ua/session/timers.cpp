@@ -35,6 +35,15 @@ SipTimerGroup HandleOf(const SipUaSsmData& session, Timer timer) {
   return nullptr;
 }
 
+constexpr uint32_t BitOf(TimerGroup group) { return 1U << Number(group); }
+static_assert(kTimerGroupCount <= 32, "a bit for each group");
+
+void StopInGroup(SipUaSsmData& session, TimerGroup group) {
+  if ((session.ulTimerGroupsInUse & BitOf(group)) == 0) return;
+  session.ulTimerGroupsInUse &= ~BitOf(group);
+  SS_StopRelTimerOfGrp(SipComponent::UserAgent, session.Ua().pstSsmCxt->Group(group), session.ulIndex);
+}
+
 // The expiry function of every group but SmoothIntercheck.
 void SipUaSsmGroupTimeout(uint32_t index, uint32_t parameter) {
   const uint16_t context = SipUaTimerContext(parameter);
@@ -45,6 +54,7 @@ void SipUaSsmGroupTimeout(uint32_t index, uint32_t parameter) {
     return;
   }
   const Timer timer{SipUaTimerName(parameter)};
+  if (const std::optional<TimerGroup> group = GroupOf(timer)) session->ulTimerGroupsInUse &= ~BitOf(*group);
   SipUaTraceTimer(*ua, Number(timer), index);
   if (timer == Timer::Rel1xxRetransmission || timer == Timer::Rel1xxLong) {
     if (gSipUaFeatureFns.b1xxRel) SipUaSsm1xxRelGroupTimeout(*session, timer);
@@ -57,22 +67,25 @@ void SipUaSsmGroupTimeout(uint32_t index, uint32_t parameter) {
 
 }  // namespace
 
-uint32_t SipUaSsmStartTimer(const SipUaSsmData& session, Timer timer, uint32_t lengthMs) {
+uint32_t SipUaSsmStartTimer(SipUaSsmData& session, Timer timer, uint32_t lengthMs) {
   const SipTimerGroup group = HandleOf(session, timer);
   if (group == nullptr) return kFailed;
+  session.ulTimerGroupsInUse |= BitOf(*GroupOf(timer));
   return SS_StartRelTimerOfGrp(SipComponent::UserAgent, group, session.ulIndex,
                                SipUaTimerParameter(session.usUaCxtId, Number(timer)), lengthMs);
 }
 
-void SipUaSsmStopTimer(const SipUaSsmData& session, Timer timer) {
-  if (const SipTimerGroup group = HandleOf(session, timer)) {
-    SS_StopRelTimerOfGrp(SipComponent::UserAgent, group, session.ulIndex);
+void SipUaSsmStopTimer(SipUaSsmData& session, Timer timer) {
+  if (const std::optional<TimerGroup> group = GroupOf(timer)) {
+    StopInGroup(session, *group);
+  } else {
+    UA_LOG(session, Error, LogId::InvalidTimer, "Timer name = %u", Number(timer));
   }
 }
 
-void SipUaSsmStopAllTimers(const SipUaSsmData& session) {
+void SipUaSsmStopAllTimers(SipUaSsmData& session) {
   for (uint32_t group = 0; group < Number(TimerGroup::SmoothIntercheck); ++group) {
-    SS_StopRelTimerOfGrp(SipComponent::UserAgent, session.Ua().pstSsmCxt->ahdlTimerGrp[group], session.ulIndex);
+    StopInGroup(session, TimerGroup{group});
   }
 }
 
@@ -83,7 +96,7 @@ SipUaSsmExtraCfgEntry SipUaSsmTimerValues(const SipUaSsmData& session) {
   return {.bIsUsed = false, .ulT1 = ua.ulT1, .ulT2 = ua.ulT2, .stTimers = {life, life, life, life}};
 }
 
-void SipUaSsmStartProgressTimer(const SipUaSsmData& session) {
+void SipUaSsmStartProgressTimer(SipUaSsmData& session) {
   const MsgRef& last = session.pstLast1xxUnreliableSent;
   const bool reliable = last && SipDsmIsOptionTagInHdr(SipHdrId::Require, SipOptionTagType::Rel100, *last);
   const SipUaObj& ua = session.Ua();

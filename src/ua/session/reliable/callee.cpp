@@ -39,7 +39,7 @@ uint32_t SipUaSsmAddRseqHeader(const SipUaSsmData& session, uint32_t rseq, SipMs
   return kOk;
 }
 
-void StopRepeating(const SipUaSsmData& session, SipUaSsm1xxRelData& data) {
+void StopRepeating(SipUaSsmData& session, SipUaSsm1xxRelData& data) {
   SipUaSsmStopTimer(session, Timer::Rel1xxRetransmission);
   SipUaSsmStopTimer(session, Timer::Rel1xxLong);
   data.pstRel1xxMsg.reset();
@@ -208,7 +208,7 @@ uint32_t SipUaSsmUasHandlePrackTimeout(SipUaSsmData& session, SipUaSsm1xxRelData
   return RunRel1xxMachine(kMachine, session, *record, Rel1xxEvent::PrackTimeout, input);
 }
 
-void SipUaSsmUas1xxRelReset(const SipUaSsmData& session, SipUaSsm1xxRelData& data) {
+void SipUaSsmUas1xxRelReset(SipUaSsmData& session, SipUaSsm1xxRelData& data) {
   if (HasRel1xxRecordIn(data.astUasRec, Rel1xxState::WaitPrack)) StopRepeating(session, data);
   data.pstHeld2xx.reset();
   data.ulNextRSeq = kFirstRSeq;
@@ -221,7 +221,7 @@ bool SipUaSsmUasHolds2xx(SipUaSsm1xxRelData& data) {
          CarriesSessionDescription(*data.pstRel1xxMsg);
 }
 
-void SipUaSsmUasPass2xx(const SipUaSsmData& session, SipUaSsm1xxRelData& data) {
+void SipUaSsmUasPass2xx(SipUaSsmData& session, SipUaSsm1xxRelData& data) {
   const Rel1xxRecord* unacknowledged = FindRel1xxRecord(data.astUasRec, IsWaitingForPrack);
   const uint32_t rseq = unacknowledged != nullptr ? unacknowledged->ulRSeq : kSipNullU32;
   SipUaSsmUas1xxRelReset(session, data);

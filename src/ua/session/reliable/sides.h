@@ -82,9 +82,9 @@ uint32_t SipUaSsmUasHandle1xxInvFromApp(SipUaSsmData& session, ua::ssm::Input& i
 uint32_t SipUaSsmUasHandlePrackFromDlm(SipUaSsmData& session, SipUaSsm1xxRelData& data, ua::ssm::Input& input);
 uint32_t SipUaSsmUasHandlePrackRspFromApp(SipUaSsmData& session, SipUaSsm1xxRelData& data, ua::ssm::Input& input);
 uint32_t SipUaSsmUasHandlePrackTimeout(SipUaSsmData& session, SipUaSsm1xxRelData& data, ua::ssm::Input& input);
-void SipUaSsmUas1xxRelReset(const SipUaSsmData& session, SipUaSsm1xxRelData& data);
+void SipUaSsmUas1xxRelReset(SipUaSsmData& session, SipUaSsm1xxRelData& data);
 // Whether the 2xx to the INVITE must wait: a reliable 1xx with SDP waits for its PRACK (RFC 3262 section 3), or a
 // PRACK waits for the application's answer.
 bool SipUaSsmUasHolds2xx(SipUaSsm1xxRelData& data);
 // The 2xx goes: the callee side is reset, and a PRACK for a 1xx that was still unacknowledged is answered later.
-void SipUaSsmUasPass2xx(const SipUaSsmData& session, SipUaSsm1xxRelData& data);
+void SipUaSsmUasPass2xx(SipUaSsmData& session, SipUaSsm1xxRelData& data);
