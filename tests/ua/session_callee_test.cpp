@@ -188,7 +188,7 @@ TEST_F(SessionCallee, MayBeRefusedInsideItsIndication) {
   EXPECT_THAT(peer.Received("500"), IsEmpty());
 }
 
-// A timer left behind by a session that has ended fires later on a free block.
+// A timer left behind by a session or its dialog fires later on a free block, or on the next one there.
 enum class Ending { GivesUpWaitingForAck, HangsUpAnswered, HangsUpOwnCall, PeerCancelsRinging };
 
 class SessionEnding : public SessionTest, public testing::WithParamInterface<Ending> {
@@ -211,10 +211,11 @@ class SessionEnding : public SessionTest, public testing::WithParamInterface<End
   }
 };
 
-TEST_P(SessionEnding, LeavesNoTimerOfTheSessionRunning) {
+TEST_P(SessionEnding, LeavesNoTimerOfTheSessionOrItsDialogRunning) {
   End(GetParam());
-  clock.Advance(15min);  // Longer than any timer that a session starts.
+  clock.Advance(15min);  // Longer than any timer that a session or dialog starts.
   EXPECT_EQ(host.log.Count("ulSessionIndex"), 0U);
+  EXPECT_EQ(host.log.Count("ulDlgCBIndex"), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ua, SessionEnding,

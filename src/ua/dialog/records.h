@@ -131,7 +131,8 @@ struct SipUaDlgCb {
   bool bOwnRecordRoute = false;     // Our creating request carried Record-Route.
   bool bAppSuppliedBranch = false;  // Later branches are derived from the application's first.
   bool bKeepCSeqOnRetry = false;
-  bool bDeleting = false;  // Its transactions are being ended; a user that hears of it cannot delete it again.
+  bool bDeleting = false;           // Its transactions are being ended; a user that hears of it cannot delete it again.
+  bool bCloneTimerRunning = false;  // Set when the clone timer starts, cleared when it stops or expires.
 
   SipUaObj& Ua() const { return SIP_UA_OBJ_LIST[usUaCxtId]; }
   std::string_view LocalTag() const { return stLocal.strTag; }

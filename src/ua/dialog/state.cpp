@@ -1,5 +1,7 @@
 #include "ua/dialog/state.h"
 
+#include <utility>
+
 #include "ua/core/connections.h"
 #include "ua/core/features.h"
 #include "ua/core/log.h"
@@ -64,11 +66,13 @@ SipUaAppDlgState SipUaDlmGetAppDlgState(DialogState state, bool settled) {
 
 void SipUaDlmStartTimer(SipUaDlgCb& dialog) {
   const SipUaObj& ua = dialog.Ua();
+  dialog.bCloneTimerRunning = true;
   SS_StartRelTimerOfGrp(SipComponent::UserAgent, ua.pstDlmCxt->hdlTimerGrp, dialog.ulDlgCBIndex,
                         SipUaTimerParameter(ua.usUaCxtId, kCloneTimer), ua.stAdvCfg.ulDlmCloneTimerValue);
 }
 
 void SipUaDlmStopTimer(SipUaDlgCb& dialog) {
+  if (!std::exchange(dialog.bCloneTimerRunning, false)) return;
   SS_StopRelTimerOfGrp(SipComponent::UserAgent, dialog.Ua().pstDlmCxt->hdlTimerGrp, dialog.ulDlgCBIndex);
 }
 
@@ -77,5 +81,6 @@ void SipUaDlmTimeoutHandler(uint32_t index, uint32_t parameter) {
   SipUaDlgCb* dialog = ua != nullptr ? SipUaDlmFindDlgCb(*ua, index) : nullptr;
   UA_REFUSE_IF(SipUaTimerContext(parameter), dialog == nullptr, , "ulDlgCBIndex = %u", index);
   SipUaTraceTimer(*ua, SipUaTimerName(parameter), index);
+  dialog->bCloneTimerRunning = false;
   dialog->bCloningAllowed = false;
 }
