@@ -1,10 +1,10 @@
 #include "transaction/block.h"
 
 #include <algorithm>
-#include <string>
+#include <limits>
 
 #include "message/model/keywords.h"
-#include "platform/util/out_of_memory.h"
+#include "platform/util/decimal.h"
 #include "platform/util/result.h"
 #include "transaction/context.h"
 #include "transaction/log.h"
@@ -102,31 +102,41 @@ void RemoveFromList(SipHmTable* table, std::string_view key, uint32_t txnObjId) 
   if (own != ids.end()) SipHmDeleteMultiHashData(table, key, static_cast<uint32_t>(own - ids.begin()));
 }
 
-// What a merged copy of a request shares with it: Call-ID, From tag and CSeq. Empty for a request inside a dialog, and
+// What a merged copy of a request shares with it: Call-ID, From tag and CSeq. None for a request inside a dialog, and
 // for one without a From tag, whose copies cannot be told.
-std::string RequestKey(const SipMsg& request) {
-  if (request.pCallID == nullptr || request.pFrom == nullptr || request.pTo == nullptr || request.pCseq == nullptr ||
-      request.pFrom->strTag.Empty() || !request.pTo->strTag.Empty()) {
-    return {};
-  }
+bool HasRequestKey(const SipMsg& request) {
+  return request.pCallID != nullptr && request.pFrom != nullptr && request.pTo != nullptr && request.pCseq != nullptr &&
+         !request.pFrom->strTag.Empty() && request.pTo->strTag.Empty();
+}
+
+// Written straight into the block's own copy, as every new request from outside a dialog makes one.
+uint32_t MakeRequestKey(const SipMsg& request, Owned<SipString>& key) {
   const SipMethod& method = request.pCseq->method;
-  return std::string(request.pCallID->strCallId.View())
-      .append(1, '\n')
-      .append(request.pFrom->strTag.View())
-      .append(1, '\n')
-      .append(std::to_string(request.pCseq->iSequence))
-      .append(1, ' ')
-      .append(SipTokenText(method.iMethodType, method.pstrMethodType));
+  char digits[kMostDecimalDigits];
+  const std::string_view sequence(digits, PutDecimalDigits(digits, request.pCseq->iSequence));
+  const std::string_view parts[] = {request.pCallID->strCallId,
+                                    "\n",
+                                    request.pFrom->strTag,
+                                    "\n",
+                                    sequence,
+                                    " ",
+                                    SipTokenText(method.iMethodType, method.pstrMethodType)};
+  uint64_t length = 0;
+  for (const std::string_view part : parts) length += part.size();
+  if (length > std::numeric_limits<uint32_t>::max()) return kTxnCopyFailed;
+  SIP_TRY(SipSmCreateString(&gSipSystemMemCp, nullptr, static_cast<uint32_t>(length), key.out()));
+  char* at = key->pcData;
+  for (const std::string_view part : parts) at = std::ranges::copy(part, at).out;
+  return kSipOk;
 }
 
 // Without a place there, the server takes no part in finding merged requests, and does all else. The block is already
 // under its branch, so running out of memory here must not end its making half done.
 void EnterByRequest(Block& block, const SipMsg& request) {
-  if (!IsServer(block.enTransType)) return;
-  const std::string key = OrOutOfMemory(std::string(), [&request] { return RequestKey(request); });
-  if (key.empty()) return;
-  if (SipSmCloneString(&gSipSystemMemCp, key, block.pstRequestKey.out()) == kSipOk &&
-      SipHmInsertMultiHashData(ContextOf(block).pstServersByRequest, key, block.ulTxnObjId) == kSipOk) {
+  if (!IsServer(block.enTransType) || !HasRequestKey(request)) return;
+  if (MakeRequestKey(request, block.pstRequestKey) == kSipOk &&
+      SipHmInsertMultiHashData(ContextOf(block).pstServersByRequest, *block.pstRequestKey, block.ulTxnObjId) ==
+          kSipOk) {
     return;
   }
   TXN_LOG(block.usTxnCxtId, Error, "ulTxnObjId = %u", block.ulTxnObjId);

@@ -6,14 +6,21 @@ namespace {
 
 class Answers : public CallFlow {
  protected:
-  // An OPTIONS to line 0 with `via` as its only Via; `callId` and `sequence` tell a new request from a repeat.
-  void SendOptions(std::string_view via, std::string_view callId, uint32_t sequence) {
+  // A request outside any dialog to line 0 with `via` as its only Via; `callId`, `fromTag` and `sequence` tell a new
+  // request from a repeat.
+  void SendRequest(std::string_view method, std::string_view via, std::string_view callId, std::string_view fromTag,
+                   uint32_t sequence) {
     const std::string target = "sip:" + std::string(kLineNumber) + "@127.0.0.1:" + std::to_string(port);
-    peer.SendUdp(port, SipText("OPTIONS " + target + " SIP/2.0",
+    peer.SendUdp(port, SipText(std::string(method) + " " + target + " SIP/2.0",
                                {"Via: " + std::string(via), "Max-Forwards: 70",
-                                "From: <sip:bob@" + peer.HostPort() + ">;tag=peer", "To: <" + target + ">",
-                                "Call-ID: " + std::string(callId), "CSeq: " + std::to_string(sequence) + " OPTIONS"}));
+                                "From: <sip:bob@" + peer.HostPort() + ">;tag=" + std::string(fromTag),
+                                "To: <" + target + ">", "Call-ID: " + std::string(callId),
+                                "CSeq: " + std::to_string(sequence) + " " + std::string(method)}));
     Settle();
+  }
+
+  void SendOptions(std::string_view via, std::string_view callId, uint32_t sequence) {
+    SendRequest("OPTIONS", via, callId, "peer", sequence);
   }
 
   // Our next final answer to a request of the peer's of that method; what comes before it is passed over.
@@ -85,6 +92,30 @@ TEST_F(Answers, RefuseAMergedRequestOutsideDialogsWith482) {
   EXPECT_TRUE(FinalAnswer("OPTIONS").Is("200"));
   SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-next"), "merged", 2);
   EXPECT_TRUE(FinalAnswer("OPTIONS").Is("200"));
+}
+
+// Copies of a request share its Call-ID, From tag and CSeq; a request that differs from an answered one in any of them,
+// even by a prefix, is a request of its own.
+TEST_F(Answers, TakeARequestThatDiffersFromAnotherInAnyOfThoseAsNew) {
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-key"), "key", 1);
+  ASSERT_TRUE(FinalAnswer("OPTIONS").Is("200"));
+  const struct {
+    const char* method;
+    const char* callId;
+    const char* fromTag;
+    uint32_t sequence;
+  } cases[] = {
+      {"OPTIONS", "key2", "peer", 1}, {"OPTIONS", "ke", "peer", 1},   {"OPTIONS", "key", "peer2", 1},
+      {"OPTIONS", "key", "pee", 1},   {"OPTIONS", "key", "peer", 11}, {"INFO", "key", "peer", 1},
+  };
+  int row = 0;
+  for (const auto& one : cases) {
+    const std::string via = PeerVia(peer.HostPort(), "z9hG4bK-key-" + std::to_string(++row));
+    SendRequest(one.method, via, one.callId, one.fromTag, one.sequence);
+    const PeerMessage answer = FinalAnswer(one.method);
+    ASSERT_TRUE(answer) << row;
+    EXPECT_FALSE(answer.Is("482")) << row << ": " << answer.StartLine();
+  }
 }
 
 // RFC 4475 section 3.3.15: our answer would carry SDP, which the caller says it cannot take.
