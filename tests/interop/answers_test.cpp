@@ -95,9 +95,9 @@ TEST_F(Answers, RefuseAMergedRequestOutsideDialogsWith482) {
 }
 
 // Copies of a request share its Call-ID, From tag and CSeq; a request that differs from an answered one in any of them,
-// even by a prefix, is a request of its own.
+// even by a prefix, or only where one of them ends, is a request of its own.
 TEST_F(Answers, TakeARequestThatDiffersFromAnotherInAnyOfThoseAsNew) {
-  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-key"), "key", 1);
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-key"), "key", 11);
   ASSERT_TRUE(FinalAnswer("OPTIONS").Is("200"));
   const struct {
     const char* method;
@@ -105,8 +105,9 @@ TEST_F(Answers, TakeARequestThatDiffersFromAnotherInAnyOfThoseAsNew) {
     const char* fromTag;
     uint32_t sequence;
   } cases[] = {
-      {"OPTIONS", "key2", "peer", 1}, {"OPTIONS", "ke", "peer", 1},   {"OPTIONS", "key", "peer2", 1},
-      {"OPTIONS", "key", "pee", 1},   {"OPTIONS", "key", "peer", 11}, {"INFO", "key", "peer", 1},
+      {"OPTIONS", "key2", "peer", 11}, {"OPTIONS", "ke", "peer", 11},  {"OPTIONS", "key", "peer2", 11},
+      {"OPTIONS", "key", "pee", 11},   {"OPTIONS", "key", "peer", 1},  {"INFO", "key", "peer", 11},
+      {"OPTIONS", "ke", "ypeer", 11},  {"OPTIONS", "key", "peer1", 1},
   };
   int row = 0;
   for (const auto& one : cases) {
