@@ -1,6 +1,5 @@
 #include "app/core/line_lookup.h"
 
-#include <algorithm>
 #include <array>
 
 #include "app/core/global.h"
@@ -31,14 +30,22 @@ Likeness LikenessOf(uint32_t line, std::string_view number) {
 }
 
 // The first line whose number is this one and that takes the sender; failing any such number, the first of those whose
-// number only begins with it. Each line's likeness is kept for the second pass, which reads no number again.
+// number only begins with it. Lines are read only until an equal one takes the sender: each line's number lies in a
+// record of its own, and most requests are for one of the first lines. The likeness of those read is kept for the
+// second pass, which reads no number again.
 std::optional<uint32_t> SipMngLookupLineIdByUri(std::string_view user, const TptAddr* sender) {
   const std::string number = SipUriUnescape(user);
   std::array<Likeness, SIP_D_MAX_LINE> likeness{};
-  for (uint32_t line = 0; line < SIP_D_MAX_LINE; ++line) likeness[line] = LikenessOf(line, number);
-  const Likeness wanted = std::ranges::count(likeness, Likeness::Equal) != 0 ? Likeness::Equal : Likeness::Longer;
+  bool anyEqual = false;
   for (uint32_t line = 0; line < SIP_D_MAX_LINE; ++line) {
-    if (likeness[line] == wanted && AcceptsSender(line, sender)) return line;
+    likeness[line] = LikenessOf(line, number);
+    if (likeness[line] != Likeness::Equal) continue;
+    if (AcceptsSender(line, sender)) return line;
+    anyEqual = true;
+  }
+  if (anyEqual) return std::nullopt;
+  for (uint32_t line = 0; line < SIP_D_MAX_LINE; ++line) {
+    if (likeness[line] == Likeness::Longer && AcceptsSender(line, sender)) return line;
   }
   return std::nullopt;
 }

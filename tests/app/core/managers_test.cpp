@@ -45,9 +45,12 @@ TEST_F(Managers, AnEqualNumberComesBeforeOneThatOnlyBeginsAlike) {
   for (const auto& [user, line] : cases) EXPECT_EQ(LineCalledAs(user), line) << user;
 }
 
+// Once the line is registered, a call from elsewhere is refused, even where a line whose number only begins alike
+// would take it.
 TEST_F(Managers, AGuardedLineTakesCallsOnlyFromItsServerOnceRegistered) {
   ScriptedPeer server([this] { host.Pump(); }, "127.0.0.2");
   SetServer(config->astAccount[0].astServer[0], server);
+  CopyText(config->astAccount[1].aszNumber, std::string(kLineNumber) + "0");
   config->bPreventAttack = 1;
   Restart();
   EXPECT_EQ(LineCalledAs(kLineNumber), 0);
