@@ -65,11 +65,14 @@ void FillForwardingParty(const SipDialogManager& dialog, SipConnectionInfo& info
 
 }  // namespace
 
+// Filled where it is returned: the record is a few kilobytes, and a record filled beside it would be copied there.
 std::optional<SipConnectionInfo> SipDiaIncomingInfo(const SipManager& call, const SipDiaIncomingCall& incoming) {
-  SipConnectionInfo info{};
+  std::optional<SipConnectionInfo> filled(std::in_place);
+  SipConnectionInfo& info = *filled;
   if (const uint32_t result = SipMngGetAccountPartFormUri(call.stRemoteEnd.aszURI, info.aszRemoteNum); result != kOk) {
     APP_LOG_ERROR("SipMngGetAccountPartFormUri failed;lRet[%u]", result);
-    return std::nullopt;
+    filled.reset();
+    return filled;
   }
   FillIdentity(call, info);
   FillAssertedIdentity(call, info);
@@ -84,7 +87,7 @@ std::optional<SipConnectionInfo> SipDiaIncomingInfo(const SipManager& call, cons
   APP_LOG_DEBUG("stConnectionInfo.ulRmtCtrl = [%u]", info.ulRmtCtrl);
   if (incoming.stConfParam.bIsFocus != 0) info.stConfParam = incoming.stConfParam;
   info.stRemoteAddr = SipAddrWithoutPort(incoming.stRemoteAddr);
-  return info;
+  return filled;
 }
 
 SipConnectionInfo SipDiaConnectedInfo(const SipManager& call) {
