@@ -62,6 +62,19 @@ TEST_F(Managers, AGuardedLineTakesCallsOnlyFromItsServerOnceRegistered) {
   EXPECT_EQ(LineCalledAs(kLineNumber), 0);
 }
 
+// A call that a guarded line refuses still reaches a later line of the same number that takes it.
+TEST_F(Managers, ACallRefusedByAGuardedLineGoesOnToAnotherLineOfItsNumber) {
+  ScriptedPeer server([this] { host.Pump(); }, "127.0.0.2");
+  SetServer(config->astAccount[0].astServer[0], server);
+  CopyText(config->astAccount[1].aszNumber, kLineNumber);
+  config->bPreventAttack = 1;
+  Restart();
+  SIP_Register(0);
+  server.Respond(server.Receive("REGISTER"), "200 OK");
+  Settle();
+  EXPECT_EQ(LineCalledAs(kLineNumber), 1);
+}
+
 TEST_F(Managers, AnExpiryThatWasOvertakenIsDropped) {
   ASSERT_TRUE(RegisterLine(*this, {"Expires: 60"}));
   for (const uint64_t end = OsMonotonicMs() + 30000; OsAdvanceManualClock(end);) continue;
