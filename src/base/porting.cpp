@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/cache_line.h"
 #include "base/log.h"
 #include "platform/util/number.h"
 
@@ -42,8 +43,14 @@ constexpr SipSspImpl WithDummies(SipSspImpl table) {
 
 constinit SipSspImpl gSsp = WithDummies({});
 bool gbIsSspRegInit = false;
-std::atomic<uint32_t> gStaticBytes;
-std::atomic<uint32_t> gDynamicBytes;
+
+// Every allocation on every thread adds to these. On a line of their own, an addition does not take from the other
+// threads' caches the data beside them that those threads only read.
+struct alignas(kSipCacheLineSize) ByteCounts {
+  std::atomic<uint32_t> ulStatic;
+  std::atomic<uint32_t> ulDynamic;
+};
+ByteCounts gByteCounts;
 
 uint32_t ModuleId(SipComponent component) { return gSsp.aulModuleId[Number(component)]; }
 
@@ -108,16 +115,16 @@ uint32_t SipSspRegImpl(const SipSspImpl* table) {
 
 void* SS_AllocStaticMem(SipComponent component, uint32_t size) {
   if (size == 0) return nullptr;
-  return Zeroed(Allocate(__func__, component, gSsp.ucStaticPoolId, gStaticBytes, size), size);
+  return Zeroed(Allocate(__func__, component, gSsp.ucStaticPoolId, gByteCounts.ulStatic, size), size);
 }
 
 void* SS_AllocDynMem(SipComponent component, uint32_t size) {
   if (size == 0) return nullptr;
-  return Zeroed(Allocate(__func__, component, gSsp.ucDynamicPoolId, gDynamicBytes, size), size);
+  return Zeroed(Allocate(__func__, component, gSsp.ucDynamicPoolId, gByteCounts.ulDynamic, size), size);
 }
 
 void* SS_AllocDynMemNoMemSet(SipComponent component, uint32_t size) {
-  return Allocate(__func__, component, gSsp.ucDynamicPoolId, gDynamicBytes, size);
+  return Allocate(__func__, component, gSsp.ucDynamicPoolId, gByteCounts.ulDynamic, size);
 }
 
 void SS_FreeStaticMem(SipComponent component, void* block) { SS_FreeDynMem(component, block); }
@@ -126,8 +133,8 @@ void SS_FreeDynMem(SipComponent component, void* block) {
   if (block != nullptr) gSsp.pfnMemFree(ModuleId(component), block);
 }
 
-uint32_t SS_GetStaticByteCount() { return gStaticBytes.load(std::memory_order_relaxed); }
-uint32_t SS_GetDynamicByteCount() { return gDynamicBytes.load(std::memory_order_relaxed); }
+uint32_t SS_GetStaticByteCount() { return gByteCounts.ulStatic.load(std::memory_order_relaxed); }
+uint32_t SS_GetDynamicByteCount() { return gByteCounts.ulDynamic.load(std::memory_order_relaxed); }
 
 void SS_MemSet(void* target, uint32_t targetSize, int8_t byte, uint32_t count) {
   if (target == nullptr) {
