@@ -38,15 +38,18 @@ uint32_t CopyMandatoryHdrs(const SipMsg& request, SipMsg& response) {
                              response);
 }
 
+// The request's CSeq is copied with the other mandatory headers; one of the method's own is made only when it has none.
 uint32_t CreateResponseTo(const SipMsg& request, int32_t status, bool withRecordRoute, SipMsg*& out) {
-  if (request.pSipMethod == nullptr) return Refuse(out);
-  out = nullptr;
-  MsgRef response;
-  SIP_TRY(SipDsmCreateRspMsg(status, *request.pSipMethod, response.out()));
-  SIP_TRY(CopyMandatoryHdrs(request, *response));
-  if (withRecordRoute) SIP_TRY(SipDsmCopyHdrsToMsg({SipHdrId::RecordRoute}, request, *response));
-  out = response.release();
-  return kSipOk;
+  const SipMethod* method = request.pSipMethod;
+  if (method == nullptr || !SipIsValidStatus(status) || method->iMethodType > SipMethodType::Publish) {
+    return Refuse(out);
+  }
+  return Build(out, [&](SipMsg& response) {
+    SIP_TRY(MakeResponse(response, status));
+    if (SipDsmGetHdrFromMsg(SipHdrId::CSeq, request) == nullptr) SIP_TRY(SipDsmSetCSeqMethodToMsg(*method, response));
+    SIP_TRY(CopyMandatoryHdrs(request, response));
+    return withRecordRoute ? SipDsmCopyHdrsToMsg({SipHdrId::RecordRoute}, request, response) : kSipOk;
+  });
 }
 
 // Gives each item of `source` a new record, which `fill` completes from it.

@@ -32,6 +32,9 @@ TEST_F(MessageModel, ResponseTakesTheRequestsHeaders) {
 
   DecodeHeaders("Call-ID: without-cseq\r\n");
   EXPECT_THAT(respond(400), HasSubstr("Call-ID: without-cseq"));
+  MsgRef trying;  // With nothing to copy, a response makes a CSeq of the request's method.
+  ASSERT_EQ(SipDsmCreate100RspMsg(*msg, trying.out()), kSipOk);
+  EXPECT_EQ(trying->MethodType(), SipMethodType::Options);
 }
 
 TEST_F(MessageModel, ResponseKeepsItsOwnTimestamp) {
