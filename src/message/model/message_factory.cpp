@@ -20,6 +20,11 @@ uint32_t Build(SipMsg*& out, Fill fill) {
   return kSipOk;
 }
 
+// Whether a response of this status can be made to a request of this method.
+bool CanAnswer(int32_t status, const SipMethod& method) {
+  return SipIsValidStatus(status) && method.iMethodType <= SipMethodType::Publish;
+}
+
 uint32_t Refuse(SipMsg*& out) {
   out = nullptr;
   return kSipBadArgument;
@@ -41,9 +46,7 @@ uint32_t CopyMandatoryHdrs(const SipMsg& request, SipMsg& response) {
 // The request's CSeq is copied with the other mandatory headers; one of the method's own is made only when it has none.
 uint32_t CreateResponseTo(const SipMsg& request, int32_t status, bool withRecordRoute, SipMsg*& out) {
   const SipMethod* method = request.pSipMethod;
-  if (method == nullptr || !SipIsValidStatus(status) || method->iMethodType > SipMethodType::Publish) {
-    return Refuse(out);
-  }
+  if (method == nullptr || !CanAnswer(status, *method)) return Refuse(out);
   return Build(out, [&](SipMsg& response) {
     SIP_TRY(MakeResponse(response, status));
     if (SipDsmGetHdrFromMsg(SipHdrId::CSeq, request) == nullptr) SIP_TRY(SipDsmSetCSeqMethodToMsg(*method, response));
@@ -135,7 +138,7 @@ uint32_t SipDsmCreateReqMsg(const SipMethod& method, SipMsg*& out) {
 }
 
 uint32_t SipDsmCreateRspMsg(int32_t status, const SipMethod& method, SipMsg*& out) {
-  if (!SipIsValidStatus(status) || method.iMethodType > SipMethodType::Publish) return Refuse(out);
+  if (!CanAnswer(status, method)) return Refuse(out);
   return SipDsmCreateRspMsgByMethod(method, out, status, std::string_view());
 }
 
