@@ -67,6 +67,20 @@ TEST_F(Audio, OffersEveryCodecInTheHostsOrder) {
                   "a=netate", "a=sendrecv"));
 }
 
+// The offer leaves out a RED that may only answer, and the session keeps it to answer with.
+TEST_F(Audio, OffersNoRedThatMayOnlyAnswer) {
+  HostCaps caps;
+  caps.AllAudio()->stAudio.stRed.bAnswerOnly = true;
+  const std::string offer = call->Offer(caps);
+  EXPECT_THAT(LinesOf(offer, "m="), ElementsAre("m=audio 4000 RTP/AVP 111 99 117 118 119 9 121 8 0 18 15 4 98 101 96"));
+  EXPECT_THAT(LinesOf(offer, "a=rtpmap:120"), IsEmpty());
+  const auto local = std::make_unique<SipCapBlock>();
+  ASSERT_EQ(SipChanGetLocalCap(call->id, local.get()), SIP_E_OK);
+  EXPECT_TRUE(local->stMediaCaps.stAudio.stRed.bPresent);
+  ASSERT_EQ(SipChanGetCurrLocalCap(call->id, local.get()), SIP_E_OK);
+  EXPECT_FALSE(local->stMediaCaps.stAudio.stRed.bPresent);
+}
+
 TEST_F(Audio, UnderstandsItsOwnOfferAndListsAllThatMayArrive) {
   std::vector<uint32_t> codecs;
   std::vector<bool> cleared;

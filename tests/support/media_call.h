@@ -60,11 +60,14 @@ class MediaCall {
     return block;
   }
 
+  // From the session's blocks where it keeps them, as the call layer writes its SDP.
   std::string Encode(uint32_t kind) {
     if (result != SIP_E_OK) return {};
+    SipChanCurrLocalCap caps;
+    if (result = caps.Take(id); result != SIP_E_OK) return {};
     char* body = nullptr;
     uint16_t length = 0;
-    result = SDP_EncodeSdpMsg(kind, Block(SipChanGetCurrLocalCap).get(), &list, &body, &length);
+    result = SDP_EncodeSdpMsg(kind, caps.Parts(), &list, &body, &length);
     std::string text = result == SIP_E_OK ? std::string(body, length) : "";
     if (result == SIP_E_OK) {
       EXPECT_EQ(std::strlen(body), length) << "the call layer reads the body as a C string";

@@ -2,10 +2,11 @@
 // order: towards SDP by their entry numbers, and from SDP so that the entry numbers keep the peer's order.
 #pragma once
 
+#include "media/capability/block_parts.h"
 #include "media/capability/sipc_caps.h"
 
 // `set` must come empty.
-void TypeConvMediaToSdpCap(const SipCapBlock& block, SipcCapSet& set);
+void TypeConvMediaToSdpCap(const SipCapParts& block, SipcCapSet& set);
 // Writes through caps.pstBfcp unless that is null.
 void TypeConvSdpToMediaCap(const SipcCapSet& set, SipMediaCaps& caps);
 

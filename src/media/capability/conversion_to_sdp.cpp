@@ -211,7 +211,7 @@ bool TypeConvMediaToSdpVideoCap(const MediaVideoCap& set, const SipcMediaChanInf
 
 }  // namespace
 
-void TypeConvMediaToSdpCap(const SipCapBlock& block, SipcCapSet& set) {
+void TypeConvMediaToSdpCap(const SipCapParts& block, SipcCapSet& set) {
   const SipMediaCaps& caps = block.stMediaCaps;
   const auto& channels = block.astChanInfo;
   TypeConvMediaToSdpAudioCap(caps.stAudio, set.stAudio);

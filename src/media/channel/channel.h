@@ -9,10 +9,17 @@
 #include <ucsip/conference_param.h>
 #include <ucsip/media_channel.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 
+#include "media/capability/block_parts.h"
 #include "media/capability/sipc_caps.h"
+#include "platform/os/memory.h"
+
+struct SipChanSession;
 
 enum SipChanSdpState : uint8_t {
   SIPCHAN_E_SDPOASTATE_IDLE,
@@ -73,6 +80,22 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
 // What SDP_EncodeSdpMsg is to write: the offer in S_OFFER, the answer in COMAREOK, else SIP_E_ERR_NO_CAPABILITY.
 // Here and in the other copies, `pstBfcp` stays the session's.
 uint32_t SipChanGetCurrLocalCap(uint32_t chanId, SipCapBlock* out);
+// The same, read where the session keeps it rather than copied: only what an answer puts together is held here. It
+// holds the session while it lives, so its parts stay in place even when the call ends meanwhile.
+class SipChanCurrLocalCap {
+ public:
+  // 0, or an error as SipChanGetCurrLocalCap gives it, logged under the caller's name.
+  uint32_t Take(uint32_t chanId, const char* caller = __builtin_FUNCTION());
+  uint32_t Take(std::shared_ptr<const SipChanSession> session, const char* caller = __builtin_FUNCTION());
+  // Once Take has given 0.
+  const SipCapParts& Parts() const { return *parts_; }
+
+ private:
+  std::shared_ptr<const SipChanSession> session_;
+  std::array<SipcMediaChanInfo, SIP_E_CHAN_BUTT> astChannels_{};  // Of an answer: ours, in the agreed directions.
+  OsPtr<SipMediaCaps> composed_;  // Only for media sets that are not kept as they are to be written.
+  std::optional<SipCapParts> parts_;
+};
 uint32_t SipChanGetCommonCap(uint32_t chanId, SipCapBlock* out);
 uint32_t SipChanGetLocalCap(uint32_t chanId, SipCapBlock* out);
 uint32_t SipChanGetRemoteCap(uint32_t chanId, SipCapBlock* out);

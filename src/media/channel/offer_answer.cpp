@@ -101,19 +101,11 @@ void AnswerWithLocalSets(const SipChanSession& session, SipMediaCaps& answer) {
   OrderLike(answer.stAux, common.stAux, sipchanBuildVideoOrder);
 }
 
-void GetAnswer(const SipChanSession& session, SipCapBlock& answer) {
-  // Our own keys and channels, and the negotiated session and codecs: each part is copied once, as it is large.
-  const SipCapBlock& local = session.stLocalCap;
-  const SipCapBlock& common = session.stCommonCap;
-  answer.stSessionInfo = common.stSessionInfo;
-  std::ranges::copy(local.astSrtpInfo, answer.astSrtpInfo);
-  answer.ulReserved = local.ulReserved;
-  std::ranges::copy(local.astChanInfo, answer.astChanInfo);
-  answer.stMediaCaps = common.stMediaCaps;
-  for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) {
-    answer.astChanInfo[kind].enDir = common.astChanInfo[kind].enDir;
-  }
-  if (media::Context().ulCompareMode == SIP_E_COMPARE_LOCAL) AnswerWithLocalSets(session, answer.stMediaCaps);
+// A copy of `kept` that the caller changes, or null when memory has run out.
+OsPtr<SipMediaCaps> CopyOf(const SipMediaCaps& kept) {
+  OsPtr<SipMediaCaps> copy = OsNewForOverwrite<SipMediaCaps>();
+  if (copy) *copy = kept;
+  return copy;
 }
 
 }  // namespace
@@ -163,21 +155,68 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
   return result;
 }
 
+uint32_t SipChanCurrLocalCap::Take(uint32_t chanId, const char* caller) {
+  auto session = FindSession(chanId, caller);
+  if (!session) return SIP_E_ERR_PARAM;
+  return Take(std::move(session), caller);
+}
+
+// The offer is our block, but for a RED that may only answer; the answer is our own keys and channels, in the agreed
+// directions, with the negotiated session and codecs.
+uint32_t SipChanCurrLocalCap::Take(std::shared_ptr<const SipChanSession> session, const char* caller) {
+  parts_.reset();
+  composed_.reset();
+  session_ = std::move(session);
+  const SipCapBlock& local = session_->stLocalCap;
+  const SipCapBlock& common = session_->stCommonCap;
+  const SipMediaCaps* media = nullptr;
+  switch (session_->ucSdpStat) {
+    case SIPCHAN_E_SDPOASTATE_S_OFFER:
+      media = &local.stMediaCaps;
+      if (const MediaRedCap& red = media->stAudio.stRed; red.bAnswerOnly && red.bPresent) {
+        composed_ = CopyOf(*media);
+        if (!composed_) return SIP_E_ERR_NO_MEMORY;
+        composed_->stAudio.stRed.bPresent = false;
+        media = composed_.get();
+      }
+      parts_.emplace(local.stSessionInfo, local.astSrtpInfo, local.astChanInfo, *media);
+      return kOk;
+    case SIPCHAN_E_SDPOASTATE_COMAREOK:
+      std::ranges::copy(local.astChanInfo, astChannels_.begin());
+      for (uint32_t kind = 0; kind < SIP_E_CHAN_BUTT; ++kind) astChannels_[kind].enDir = common.astChanInfo[kind].enDir;
+      media = &common.stMediaCaps;
+      if (media::Context().ulCompareMode == SIP_E_COMPARE_LOCAL) {
+        composed_ = CopyOf(*media);
+        if (!composed_) return SIP_E_ERR_NO_MEMORY;
+        AnswerWithLocalSets(*session_, *composed_);
+        media = composed_.get();
+      }
+      parts_.emplace(common.stSessionInfo, local.astSrtpInfo, astChannels_, *media);
+      return kOk;
+    default:
+      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, caller, "error sdp state[%u]", session_->ucSdpStat);
+      return SIP_E_ERR_NO_CAPABILITY;
+  }
+}
+
 uint32_t SipChanGetCurrLocalCap(uint32_t chanId, SipCapBlock* out) {
-  const auto session = FindSession(chanId);
+  auto session = FindSession(chanId);
   if (!session) return SIP_E_ERR_PARAM;
   if (!out) {
     APP_LOG_ERROR("Null Poninter");
     return SIP_E_ERR_PARAM;
   }
-  switch (session->ucSdpStat) {
-    case SIPCHAN_E_SDPOASTATE_S_OFFER:
-      *out = session->stLocalCap;
-      if (MediaRedCap& red = out->stMediaCaps.stAudio.stRed; red.bAnswerOnly) red.bPresent = false;
-      return kOk;
-    case SIPCHAN_E_SDPOASTATE_COMAREOK: GetAnswer(*session, *out); return kOk;
-    default: APP_LOG_ERROR("error sdp state[%u]", session->ucSdpStat); return SIP_E_ERR_NO_CAPABILITY;
-  }
+  const uint32_t reserved = session->stLocalCap.ulReserved;
+  SipChanCurrLocalCap current;
+  SIP_TRY(current.Take(std::move(session)));
+  // Each part is copied once, as the block is large.
+  const SipCapParts& parts = current.Parts();
+  out->ulReserved = reserved;
+  out->stSessionInfo = parts.stSessionInfo;
+  std::ranges::copy(parts.astSrtpInfo, out->astSrtpInfo);
+  std::ranges::copy(parts.astChanInfo, out->astChanInfo);
+  out->stMediaCaps = parts.stMediaCaps;
+  return kOk;
 }
 
 SipChanSdpState SipChanGetSdpStatus(uint32_t chanId) {

@@ -8,19 +8,18 @@
 #include "media/sdp_adapter/offer_answer.h"
 #include "media/sdp_adapter/pool_blocks.h"
 
-uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaList** list, char** body,
+uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapParts& caps, SipcSdpMediaList** list, char** body,
                           uint16_t* bodyLength) {
-  if (!caps || !list || !body || !bodyLength) {
+  if (!list || !body || !bodyLength) {
     APP_LOG_ERROR("SipCapConvEncodeMediaList Invalid Input Para");
     return kFailed;
   }
   SipcCapSet set;
-  TypeConvMediaToSdpCap(*caps, set);
-  SIP_TRY(
-      LOG_IF_FAILED("SipcCapConvEncodeMediaList failed : %u.", SipcCapConvEncodeMediaList(kind, set, *caps, *list)));
+  TypeConvMediaToSdpCap(caps, set);
+  SIP_TRY(LOG_IF_FAILED("SipcCapConvEncodeMediaList failed : %u.", SipcCapConvEncodeMediaList(kind, set, caps, *list)));
   SipcCapConvPrintCap(set, "localcaps");
   return LOG_IF_FAILED("SipcCapConvEncodeSdpMsg failed : %u.",
-                       SipcCapConvEncodeSdpMsg(**list, *caps, *body, *bodyLength));
+                       SipcCapConvEncodeSdpMsg(**list, caps, *body, *bodyLength));
 }
 
 uint32_t SDP_DecodeSdpMsg(const char* body, uint32_t bodyLength, uint32_t kind, SipcSdpMediaList** list,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/capability/block_parts.h"
 #include "media/capability/sipc_caps.h"
 
 // The m= lines of a dialog, kept from each offer to its answer and on to the next offer. The call holds a pointer that
@@ -25,8 +26,9 @@ enum SipcSdpDecodeKind : uint32_t { DECODE_SDP_OFFER = 1, DECODE_SDP_ANSWER = 2 
 uint32_t SipSdpInit();
 void SipSdpDeInit();
 
-// `caps` comes from SipChanGetCurrLocalCap. The body is terminated, and the caller's to free with SDP_FreeSdpBody.
-uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapBlock* caps, SipcSdpMediaList** list, char** body,
+// `caps` comes from SipChanCurrLocalCap, or is a block from SipChanGetCurrLocalCap. The body is terminated, and the
+// caller's to free with SDP_FreeSdpBody.
+uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapParts& caps, SipcSdpMediaList** list, char** body,
                           uint16_t* bodyLength);
 
 // The body need not be terminated. `caps` must come zeroed, but for its `pstBfcp`, which is to point to a zeroed record

@@ -19,7 +19,7 @@ using Nodes = std::vector<SipcSdpMediaNode>;
 // What the lines are made from.
 struct Source {
   const SipcCapSet& set;
-  const SipCapBlock& block;
+  const SipCapParts& block;
 
   bool Has(uint8_t kind) const { return SipcCapIsHaveMediaCap(set, kind); }
   bool NeedsSavp(uint8_t kind) const { return block.astSrtpInfo[kind].enEncryptPolicy == SIP_E_ENCRYPT_MANDATORY; }
@@ -256,7 +256,7 @@ void SipcCapInitBfcpMediaDescApp(uint32_t kind, const SipBfcpParam& param, Nodes
 
 }  // namespace
 
-uint32_t SipcCapConvEncodeMediaList(uint32_t kind, const SipcCapSet& set, const SipCapBlock& block,
+uint32_t SipcCapConvEncodeMediaList(uint32_t kind, const SipcCapSet& set, const SipCapParts& block,
                                     SipcSdpMediaList*& list) {
   SIP_TRY(SAY_IF_FAILED(" failed! ", SipcCapConvGenMediaListFromCap(kind, {set, block}, list)));
   if (list->nodes.empty()) {

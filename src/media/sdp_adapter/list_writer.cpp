@@ -84,7 +84,7 @@ uint32_t WriteForeignNode(SdpPdu& pdu, const SipcSdpMediaNode& node) {
                        SipcSdpAdptSetRefusedMediaDesc(line, node.stOffered));
 }
 
-uint32_t WriteNode(SdpPdu& pdu, const SipcSdpMediaNode& node, const SipCapBlock& block) {
+uint32_t WriteNode(SdpPdu& pdu, const SipcSdpMediaNode& node, const SipCapParts& block) {
   if (node.ucChanType == SIPC_CHAN_BFCP) {
     const auto* param = std::get_if<SipBfcpParam>(&node.pTemp);
     SipSdpEncodeBfcpParam(pdu, param ? *param : SipBfcpParam{.ulTransType = node.ulProto});
@@ -121,7 +121,7 @@ uint32_t SipcSdpAdptEncodePduSet(SdpPduSet& set, char*& body, uint16_t& length) 
   return kOk;
 }
 
-uint32_t WriteBody(const SipcSdpMediaList& list, const SipCapBlock& block, char*& body, uint16_t& length) {
+uint32_t WriteBody(const SipcSdpMediaList& list, const SipCapParts& block, char*& body, uint16_t& length) {
   SdpPduSetPtr set;
   SdpPdu* pdu = nullptr;
   SIP_TRY(SAY_IF_FAILED("create pdu failed .", SipcSdpAdptCreatePduSetWithOnlyPdu(set, pdu)));
@@ -132,7 +132,7 @@ uint32_t WriteBody(const SipcSdpMediaList& list, const SipCapBlock& block, char*
 
 }  // namespace
 
-uint32_t SipcCapConvEncodeSdpMsg(const SipcSdpMediaList& list, const SipCapBlock& block, char*& body,
+uint32_t SipcCapConvEncodeSdpMsg(const SipcSdpMediaList& list, const SipCapParts& block, char*& body,
                                  uint16_t& length) {
   return WriteBody(list, block, body, length) == kOk ? kOk : kFailed;
 }

@@ -3,14 +3,15 @@
 
 #include <string_view>
 
+#include "media/capability/block_parts.h"
 #include "media/sdp_adapter/media_list.h"
 
 // Builds or rebuilds the list for one of the SipcSdpEncodeKind.
-uint32_t SipcCapConvEncodeMediaList(uint32_t kind, const SipcCapSet& set, const SipCapBlock& block,
+uint32_t SipcCapConvEncodeMediaList(uint32_t kind, const SipcCapSet& set, const SipCapParts& block,
                                     SipcSdpMediaList*& list);
 
 // Writes the list as a body, which the caller frees with SDP_FreeSdpBody.
-uint32_t SipcCapConvEncodeSdpMsg(const SipcSdpMediaList& list, const SipCapBlock& block, char*& body, uint16_t& length);
+uint32_t SipcCapConvEncodeSdpMsg(const SipcSdpMediaList& list, const SipCapParts& block, char*& body, uint16_t& length);
 
 // An offer replaces the list, unless it cannot be read; an answer is matched with the list of our offer. Both fill the
 // block's session and SRTP information.

@@ -23,18 +23,17 @@ auto WipesKeys(SipCapBlock& block) {
   return ScopeGuard([&block] { OsWipe(block.astSrtpInfo, sizeof block.astSrtpInfo); });
 }
 
+// Our SDP is written from the channel's blocks where it keeps them, so that no copy of its keys is left to wipe.
 uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, std::string& sdp) {
-  const OsPtr<SipCapBlock> caps = OsNewForOverwrite<SipCapBlock>();  // The channel copies its block in whole.
-  if (!caps) return SIP_E_ERR_NO_MEMORY;
-  const auto wipeKeys = WipesKeys(*caps);
-  if (const uint32_t result = SipChanGetCurrLocalCap(dialog.ulChanSession, caps.get()); result != kOk) {
+  SipChanCurrLocalCap caps;
+  if (const uint32_t result = caps.Take(dialog.ulChanSession); result != kOk) {
     APP_LOG_ERROR("SipChanGetCurrLocalCap failed[%u]", result);
-    return SIP_E_ERR_NO_CAPABILITY;
+    return result == SIP_E_ERR_NO_MEMORY ? result : uint32_t{SIP_E_ERR_NO_CAPABILITY};
   }
   char* body = nullptr;
   const ScopeGuard freeBody([&body] { SDP_FreeSdpBody(body); });
   uint16_t length = 0;
-  if (SDP_EncodeSdpMsg(kind, caps.get(), &dialog.pstSdpMediaList, &body, &length) != kOk) {
+  if (SDP_EncodeSdpMsg(kind, caps.Parts(), &dialog.pstSdpMediaList, &body, &length) != kOk) {
     return SIP_E_ERR_NO_CAPABILITY;
   }
   sdp.assign(body, length);
