@@ -1,6 +1,7 @@
 #include "media/sdp_adapter/media_lines.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "media/capability/address.h"
 #include "media/log_failure.h"
@@ -111,11 +112,7 @@ uint16_t MediaIn::Port() const {
   return 0;
 }
 
-std::vector<AttrIn> MediaIn::Attrs() const {
-  std::vector<AttrIn> attrs;
-  for (uint16_t index = 0; index < Desc().stAttrs.usCount; ++index) attrs.push_back({pdu, usIndex, index});
-  return attrs;
-}
+static_assert(std::input_iterator<media::AttrList::Iterator>, "the range algorithms take the list");
 
 std::vector<MediaIn> media::MediaLines(const SdpPdu& pdu) {
   std::vector<MediaIn> lines;

@@ -1,6 +1,7 @@
 // One media description: its m=, c= and b= lines, its direction, and access to its other attributes.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,44 @@ struct AttrIn {
   }
 };
 
+// The a= lines of a media description, read where the description keeps them.
+class AttrList {
+ public:
+  class Iterator {
+   public:
+    using value_type = AttrIn;
+    using difference_type = std::ptrdiff_t;
+
+    Iterator() = default;
+    Iterator(const SdpPdu& pdu, uint16_t media, uint16_t index) : pdu_(&pdu), media_(media), index_(index) {}
+    AttrIn operator*() const { return {*pdu_, media_, index_}; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      const Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const SdpPdu* pdu_ = nullptr;
+    uint16_t media_ = 0;
+    uint16_t index_ = 0;
+  };
+
+  AttrList(const SdpPdu& pdu, uint16_t media) : pdu_(pdu), media_(media) {}
+  Iterator begin() const { return {pdu_, media_, 0}; }
+  Iterator end() const { return {pdu_, media_, pdu_.stMedia[media_].stAttrs.usCount}; }
+  bool empty() const { return pdu_.stMedia[media_].stAttrs.usCount == 0; }
+
+ private:
+  const SdpPdu& pdu_;
+  uint16_t media_;
+};
+
 // A media description that is being read. Its m= line is parsed.
 struct MediaIn {
   const SdpPdu& pdu;
@@ -44,7 +83,7 @@ struct MediaIn {
   const SdpTransport& Transport() const { return Desc().stValue.stTransports[0]; }
   uint16_t MediaType() const { return Desc().stValue.stMedia.usId; }
   uint16_t Port() const;
-  std::vector<AttrIn> Attrs() const;
+  AttrList Attrs() const { return {pdu, usIndex}; }
 };
 
 // Without the m= lines that the library could not parse.

@@ -220,7 +220,7 @@ uint32_t SipcSdpAdptSetVideoDescAttr(media::MediaOut line, std::span<const SipcF
 uint32_t SipcSdpAdptGetVideoDescAttr(media::MediaIn line, uint32_t bandwidth, SipcSdpMediaNode& node) {
   SIPC_CAP_VIDEO_S video;
   PresetRates(bandwidth, video);
-  const std::vector<AttrIn> attrs = line.Attrs();
+  const media::AttrList attrs = line.Attrs();
   for (const AttrIn attr : attrs) SIP_TRY(ReadAttribute(attr, node, video));
   // An H.264 format has its capability only after its a=fmtp, which many peers put behind its a=rtcp-fb.
   for (const AttrIn attr : attrs) {
