@@ -165,6 +165,11 @@ TEST_F(OfferAnswer, ABodyThatCannotBeReadLeavesTheDialogsLines) {
 TEST_F(OfferAnswer, RefusesStepsOutOfTurn) {
   const auto block = std::make_unique<SipCapBlock>();
   EXPECT_EQ(SipChanGetCurrLocalCap(call->id, block.get()), SIP_E_ERR_NO_CAPABILITY);
+  SipChanCurrLocalCap current;  // As the call layer asks: logged as the entry logs it.
+  EXPECT_EQ(current.Take(call->id), SIP_E_ERR_NO_CAPABILITY);
+  const auto stateError = testing::AllOf(testing::Field(&LogRecord::function, "SipChanGetCurrLocalCap"),
+                                         testing::Field(&LogRecord::text, "error sdp state[0]"));
+  EXPECT_THAT(host.log.Records(), testing::Contains(stateError).Times(2));
   EXPECT_EQ(SipChanResetLocalCap(call->id), SIP_E_ERR_NO_LOCAL_CAP);
   EXPECT_EQ(call->ReceiveAnswer(Sdp(kPcmaLine)), SIP_E_FAILED);
   EXPECT_EQ(SipChanSetRemoteCap(call->id + 1, block.get()), SIP_E_ERR_PARAM);

@@ -84,9 +84,9 @@ uint32_t SipChanGetCurrLocalCap(uint32_t chanId, SipCapBlock* out);
 // holds the session while it lives, so its parts stay in place even when the call ends meanwhile.
 class SipChanCurrLocalCap {
  public:
-  // 0, or an error as SipChanGetCurrLocalCap gives it, logged under the caller's name.
-  uint32_t Take(uint32_t chanId, const char* caller = __builtin_FUNCTION());
-  uint32_t Take(std::shared_ptr<const SipChanSession> session, const char* caller = __builtin_FUNCTION());
+  // 0, or an error as SipChanGetCurrLocalCap gives it, logged as that entry logs it.
+  uint32_t Take(uint32_t chanId);
+  uint32_t Take(std::shared_ptr<const SipChanSession> session);
   // Once Take has given 0.
   const SipCapParts& Parts() const { return *parts_; }
 

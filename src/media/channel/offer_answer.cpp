@@ -101,6 +101,9 @@ void AnswerWithLocalSets(const SipChanSession& session, SipMediaCaps& answer) {
   OrderLike(answer.stAux, common.stAux, sipchanBuildVideoOrder);
 }
 
+// The host's log names this entry for the lines of either form, whoever asks.
+constexpr char kCurrLocalCapEntry[] = "SipChanGetCurrLocalCap";
+
 // A copy of `kept` that the caller changes, or null when memory has run out.
 OsPtr<SipMediaCaps> CopyOf(const SipMediaCaps& kept) {
   OsPtr<SipMediaCaps> copy = OsNewForOverwrite<SipMediaCaps>();
@@ -155,15 +158,15 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
   return result;
 }
 
-uint32_t SipChanCurrLocalCap::Take(uint32_t chanId, const char* caller) {
-  auto session = FindSession(chanId, caller);
+uint32_t SipChanCurrLocalCap::Take(uint32_t chanId) {
+  auto session = FindSession(chanId, kCurrLocalCapEntry);
   if (!session) return SIP_E_ERR_PARAM;
-  return Take(std::move(session), caller);
+  return Take(std::move(session));
 }
 
 // The offer is our block, but for a RED that may only answer; the answer is our own keys and channels, in the agreed
 // directions, with the negotiated session and codecs.
-uint32_t SipChanCurrLocalCap::Take(std::shared_ptr<const SipChanSession> session, const char* caller) {
+uint32_t SipChanCurrLocalCap::Take(std::shared_ptr<const SipChanSession> session) {
   parts_.reset();
   composed_.reset();
   session_ = std::move(session);
@@ -194,7 +197,7 @@ uint32_t SipChanCurrLocalCap::Take(std::shared_ptr<const SipChanSession> session
       parts_.emplace(common.stSessionInfo, local.astSrtpInfo, astChannels_, *media);
       return kOk;
     default:
-      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, caller, "error sdp state[%u]", session_->ucSdpStat);
+      HOST_LOG_AS(kAppLogModule, SIP_E_LOG_ERROR, kCurrLocalCapEntry, "error sdp state[%u]", session_->ucSdpStat);
       return SIP_E_ERR_NO_CAPABILITY;
   }
 }
