@@ -26,8 +26,7 @@ enum SipcSdpDecodeKind : uint32_t { DECODE_SDP_OFFER = 1, DECODE_SDP_ANSWER = 2 
 uint32_t SipSdpInit();
 void SipSdpDeInit();
 
-// `caps` comes from SipChanCurrLocalCap, or is a block from SipChanGetCurrLocalCap. The body is terminated, and the
-// caller's to free with SDP_FreeSdpBody.
+// `caps` comes from SipChanCurrLocalCap. The body is terminated, and the caller's to free with SDP_FreeSdpBody.
 uint32_t SDP_EncodeSdpMsg(uint32_t kind, const SipCapParts& caps, SipcSdpMediaList** list, char** body,
                           uint16_t* bodyLength);
 
