@@ -45,7 +45,9 @@ TEST_F(Video, AnswersOurOwnH264OnTheOfferedPayloadTypeInLocalMode) {
   const std::string answer =
       Accept(Sdp(kPcmaLine + "m=video 5002 RTP/AVP 98\na=rtpmap:98 H264/90000\na=fmtp:98 profile-level-id=42e01f\n"),
              HostCaps().Pcma().H264());
-  EXPECT_THAT(LinesOf(VideoPart(answer)), testing::IsSupersetOf({"m=video 4002 RTP/AVP 98", "a=rtpmap:98 H264/90000"}));
+  // Our own feedback too, which the agreed set leaves out as the offer has none.
+  EXPECT_THAT(LinesOf(VideoPart(answer)),
+              testing::IsSupersetOf({"m=video 4002 RTP/AVP 98", "a=rtpmap:98 H264/90000", "a=rtcp-fb:* ccm fir"}));
   std::vector<uint16_t> accepted;
   for (size_t i = 0; i < Rx().usPayloadCount; ++i) accepted.push_back(Rx().astPayload[i].usPayloadType);
   EXPECT_THAT(accepted, ElementsAre(98));
