@@ -20,6 +20,20 @@ TEST_F(SessionCallee, Repeats200UntilItGivesUpWithBye) {
   ExpectStackBye("Wait Peer Ack Timeout for INVITE");
 }
 
+TEST_F(SessionCallee, TakesTheNextCallAfterGivingUpAndIgnoresTheLateAck) {
+  const Offer first = AnswerWithoutAck();
+  clock.Advance(32s);
+  ExpectStackBye("Wait Peer Ack Timeout for INVITE");
+  const Offer next = AnswerWithoutAck();
+  PeerSendsInDialog(first.last, "ACK", 1);
+  Sync();
+  EXPECT_EQ(StateOf(next.spConId), State::PeerAckWaiting);
+  PeerSendsInDialog(next.last, "ACK", 1);
+  EXPECT_EQ(Await(Slot::ConnectAckInd).spConId, next.spConId);
+  HangUp(next.spConId);
+  EXPECT_THAT(Indications(Slot::ConnectAckInd), SizeIs(1));
+}
+
 TEST_F(SessionCallee, WithoutByeAuthenticationTheStacksByeIsReportedAtOnce) {
   SetSoftConfig(SIP_SOFT_CONFIG_BYE_AUTHENTICATION, 0);
   AnswerWithoutAck();

@@ -73,7 +73,7 @@ class SessionTest : public UaTest {
   Offer AnswerWithoutAck() {
     Offer call = BeCalled();
     EXPECT_EQ(SipUaConnectReq(kUa, call.spConId, kOurId, call.txnId, Response(200, {Contact()})), kOk);
-    call.last = peer.Receive("200 INVITE");
+    call.last = ReceiveAnswer(call.invite, "200 INVITE");
     Settle();
     return call;
   }

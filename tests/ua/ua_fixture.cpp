@@ -230,6 +230,12 @@ PeerMessage UaTest::PeerSendsInDialog(const PeerMessage& last, std::string_view 
   return PeerSends(method, Merged(dialog, headers), body);
 }
 
+PeerMessage UaTest::ReceiveAnswer(const PeerMessage& request, std::string_view what) {
+  PeerMessage answer = peer.Receive(what);
+  while (answer && answer.Header("Call-ID") != request.Header("Call-ID")) answer = peer.Receive(what);
+  return answer;
+}
+
 void UaTest::PeerCancels(const PeerMessage& invite) {
   PeerSends("CANCEL", SameTransaction(invite, "CANCEL", invite.Header("To")));
 }
@@ -258,7 +264,7 @@ UaTest::Call UaTest::AnswerPeer(const HeaderLines& inviteHeaders, const HeaderLi
   const Indication offered = Await(Slot::SetupSsnInd);
   const AppMsg answer = Response(kSipStatusOk, Merged({Contact()}, answerHeaders));
   EXPECT_EQ(SipUaConnectReq(kUa, offered.spConId, kOurId, offered.txnId, answer), kOk);
-  const PeerMessage ok = peer.Receive("200 INVITE");
+  const PeerMessage ok = ReceiveAnswer(invite, "200 INVITE");
   PeerSendsInDialog(ok, "ACK", invite.Sequence());
   Await(Slot::ConnectAckInd);
   return {offered.spConId, invite, ok};

@@ -149,6 +149,9 @@ class UaTest : public LibraryTest {
   // The same in the dialog of `last`, which is a request or response that the library sent.
   PeerMessage PeerSendsInDialog(const PeerMessage& last, std::string_view method, uint32_t sequence,
                                 const HeaderLines& headers = {}, std::string_view body = {});
+  // Waits for the oldest `what` that answers the peer's `request`, passing over those of other calls: the 200s that
+  // the library repeated for an earlier call may still be unread.
+  PeerMessage ReceiveAnswer(const PeerMessage& request, std::string_view what);
   // The CANCEL of the peer's INVITE, or the ACK of `refusal`.
   void PeerCancels(const PeerMessage& invite);
   void PeerAcksRefusal(const PeerMessage& invite, const PeerMessage& refusal);
