@@ -2,6 +2,7 @@
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,19 @@ void OsWakeUp::Wait() {
   while (ulPosted_.exchange(kNotPosted, std::memory_order_acquire) == kNotPosted) {
     syscall(SYS_futex, WordOf(ulPosted_), FUTEX_WAIT_PRIVATE, kNotPosted, nullptr, nullptr, 0);
   }
+}
+
+bool OsWakeUp::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  while (ulPosted_.exchange(kNotPosted, std::memory_order_acquire) == kNotPosted) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    // The kernel measures a wait's time on the monotonic clock, as the steady clock does.
+    const timespec wait = {static_cast<time_t>(seconds.count()),
+                           static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    syscall(SYS_futex, WordOf(ulPosted_), FUTEX_WAIT_PRIVATE, kNotPosted, &wait, nullptr, 0);
+  }
+  return true;
 }
 
 void OsWakeUp::Post() {

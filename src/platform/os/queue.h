@@ -22,6 +22,8 @@ class OsWakeUp {
  public:
   // Returns once Post has been called since the last return.
   void Wait();
+  // As Wait, but gives up at `deadline` of the steady clock: returns whether Post came.
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline);
   void Post();
 
  private:
@@ -67,13 +69,28 @@ class OsQueue {
       wakeUp_.Wait();
       lock.lock();
     }
-    if (messages_.empty()) return std::nullopt;
-    std::optional<Message> message(std::move(messages_.front()));
-    messages_.pop_front();
-    const bool writerWaits = writersWaiting_ > 0;
-    lock.unlock();
-    if (writerWaits) roomMade_.notify_one();
-    return message;
+    return TakeOldest(lock);
+  }
+
+  // As Read, but gives nothing at `deadline` of the steady clock either; Closed tells the two apart.
+  std::optional<Message> ReadUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    while (messages_.empty() && !closed_) {
+      bReaderAsleep_ = true;
+      lock.unlock();
+      const bool woken = wakeUp_.WaitUntil(deadline);
+      lock.lock();
+      if (!woken) {
+        bReaderAsleep_ = false;  // A writer that comes now finds the reader awake and spares the wake-up.
+        break;
+      }
+    }
+    return TakeOldest(lock);
+  }
+
+  bool Closed() {
+    const std::lock_guard lock(mutex_);
+    return closed_;
   }
 
   // Refuses further messages and wakes everyone who waits.
@@ -85,6 +102,16 @@ class OsQueue {
   }
 
  private:
+  std::optional<Message> TakeOldest(std::unique_lock<std::mutex>& lock) {
+    if (messages_.empty()) return std::nullopt;
+    std::optional<Message> message(std::move(messages_.front()));
+    messages_.pop_front();
+    const bool writerWaits = writersWaiting_ > 0;
+    lock.unlock();
+    if (writerWaits) roomMade_.notify_one();
+    return message;
+  }
+
   // The reader sleeps only on an empty queue, and the first writer after that takes the flag; so a writer that finds
   // messages before its own wakes nobody, and one wake-up serves a burst.
   uint32_t AppendAndWake(Message&& message, std::unique_lock<std::mutex>& lock) {
