@@ -1,8 +1,10 @@
 #include "support/test_host.h"
 
+#include <cstring>
 #include <utility>
 
 #include "support/allocation_scope.h"
+#include "transport/dispatcher/waiting_results.h"
 
 TestHost::TestHost() {
   On<&SipCallFnS::pfnPostMessage>([this](uint32_t id, uint32_t param1, uint32_t param2, void* data, uint32_t length) {
@@ -39,13 +41,28 @@ bool TestHost::PumpUntil(const std::function<bool()>& condition, std::chrono::mi
 }
 
 std::deque<TestHost::Item> TestHost::TakeQueued() {
+  QueueWaitingResults();
   const std::lock_guard lock(mutex_);
   return std::exchange(queue_, {});
 }
 
 size_t TestHost::QueuedCount() {
+  QueueWaitingResults();
   const std::lock_guard lock(mutex_);
   return queue_.size();
+}
+
+// They go first, as the library takes them before the next item that it is handed.
+void TestHost::QueueWaitingResults() {
+  const AllocationScope scope(AllocationScope::kFixture);
+  std::vector<TptDSendSuccMsg> results;
+  tptd::TakeWaitingResults(results);
+  const std::lock_guard lock(mutex_);
+  for (auto result = results.rbegin(); result != results.rend(); ++result) {
+    std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + sizeof *result);
+    std::memcpy(bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN, &*result, sizeof *result);
+    queue_.push_front({std::nullopt, std::move(bytes)});
+  }
 }
 
 void TestHost::HandBack(Item item) {

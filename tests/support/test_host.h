@@ -57,7 +57,8 @@ class TestHost {
   // Pumps until the condition holds. Returns false when the limit ran out.
   [[nodiscard]] bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);
 
-  // For handing items back late, twice or never.
+  // For handing items back late, twice or never. The send results that wait for the library's next step count as
+  // queued, and are taken as the stack messages that they stand for.
   std::deque<Item> TakeQueued();
   size_t QueuedCount();
   static void HandBack(Item item);
@@ -74,6 +75,7 @@ class TestHost {
   };
 
   void Queue(Item item);
+  void QueueWaitingResults();
   std::optional<Item> TakeOldest();
 
   SipCallFnS table_{};

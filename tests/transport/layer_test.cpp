@@ -6,6 +6,8 @@
 
 #include "message/model/message_factory.h"
 #include "transport/dispatcher/messages.h"
+#include "transport/dispatcher/thread.h"
+#include "transport/dispatcher/waiting_results.h"
 #include "transport/layer/configuration.h"
 #include "transport/layer/context.h"
 #include "transport/layer/function_tables.h"
@@ -44,6 +46,14 @@ class Layer : public TransportTest {
   static std::string Raw(std::string text, const HeaderLines& headers, const std::string& end = "\r\n") {
     for (const std::string& line : headers) text += "\r\n" + line;
     return text + "\r\n" + end;
+  }
+
+  // Sends a request whose success result then waits for the host's next step: the peer has the request, and the
+  // dispatcher has finished with it.
+  void SendWithItsResultWaiting(uint32_t id) {
+    ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
+    peer.Receive();
+    const auto done = tptd::LockDispatcher();
   }
 
   // The results of one request, in the order they came.
@@ -454,6 +464,42 @@ TEST_F(Layer, NothingOfAnEarlierRunReachesTheNext) {
   for (const TestHost::Item& item : late) TestHost::HandBack(item);
   EXPECT_THAT(arrivals, IsEmpty());
   EXPECT_THAT(results, IsEmpty());
+}
+
+// With nothing else for the host to do, the dispatcher calls it for the result once the patience has run out.
+TEST_F(Layer, ALoneResultReachesTheTransportAfterThePatience) {
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(SendText(Request(), To(peer, kUdp), 1), kSipOk);
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, tptd::kResultsPatience);
+  EXPECT_THAT(results, ElementsAre(testing::FieldsAre(1U, kSent, testing::_, testing::_)));
+  EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
+}
+
+TEST_F(Layer, AResultReachesTheTransportBeforeWhatArrivesAfterItsSend) {
+  std::vector<size_t> resultsBeforeArrival;
+  onArrival = [&](const Arrival&) { resultsBeforeArrival.push_back(results.size()); };
+  SendWithItsResultWaiting(1);
+  peer.SendUdp(port, Request());
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_THAT(resultsBeforeArrival, ElementsAre(1U));
+}
+
+// Object ids and stamps begin again with each run: the next run's first request, not yet sent, would take the result
+// as its own.
+TEST_F(Layer, AResultThatWaitsWhenTheLibraryStopsIsDropped) {
+  SendWithItsResultWaiting(1);
+  Stop();
+  StartTransport();
+  {
+    const auto held = tptd::LockDispatcher();
+    ASSERT_EQ(SendText(Request(), To(peer, kUdp), 2), kSipOk);
+    peer.SendUdp(port, Request());
+    ASSERT_TRUE(AwaitArrivals(1));
+    EXPECT_THAT(results, IsEmpty());
+  }
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_THAT(results, ElementsAre(testing::FieldsAre(2U, kSent, testing::_, testing::_)));
 }
 
 TEST_F(Layer, ConfigurationKeepsToItsLimits) {

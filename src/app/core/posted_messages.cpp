@@ -14,6 +14,7 @@
 #include "media/bfcp/floor.h"
 #include "message/model/status.h"
 #include "platform/util/number.h"
+#include "transport/dispatcher/glue.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ void SipAsynRecvMsgExt(const SipPostedMsg* handedBack) {
 
 void SIP_AsynRecvMsgExt(const SipPostedMsg* pstMsg) try {
   const SipAppEntry entry;  // A message of a stopped run is dropped by its stamp.
+  // The send results that wait came before this message.
+  if (entry.IsRunning()) SipStackTptDTakeSendResults();
   SipAsynRecvMsgExt(pstMsg);
 }
 HOST_CATCH_WITH()

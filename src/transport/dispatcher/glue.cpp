@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "base/porting.h"
 #include "message/decoder/result.h"
@@ -10,6 +11,7 @@
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/registry.h"
 #include "transport/dispatcher/thread.h"
+#include "transport/dispatcher/waiting_results.h"
 #include "transport/layer/function_tables.h"
 #include "transport/layer/receive.h"
 #include "transport/layer/refused_requests.h"
@@ -21,11 +23,21 @@ namespace {
 SipCompIds gCompIds;  // Set before the threads have anything to send.
 uint16_t gTptCxtId;
 std::atomic<uint16_t> gRun;
+// The host's thread only. A handler that brings the thread back in for more results finds it taken out, and takes
+// its own.
+std::vector<TptDSendSuccMsg> gSpareResults;
 
 template <typename Record>
 uint32_t SendToHost(Record record) {
   return SS_SendMsg(gCompIds.ulTptdAppId, gCompIds.ulTptdInstanceId, gCompIds.ulStackAppId, gCompIds.ulStackInstanceId,
                     &record, sizeof record);
+}
+
+// Counted until the host has handled it, or the next run begins.
+template <typename Record>
+void PostResult(Record record) {
+  tptd::ResultPosted();
+  if (SendToHost(record) != kSipOk) tptd::PostedResultGone();
 }
 
 template <typename Record>
@@ -43,6 +55,7 @@ const char* NameOf(uint32_t type) {
     case TPTD_SENDRESULT_FAIL: return "TPTD_SENDRESULT_FAIL";
     case TPTD_DELETESERVER: return "TPTD_DELETESERVER";
     case TPTD_DESTREFUSED: return "TPTD_DESTREFUSED";
+    case TPTD_RESULTSWAIT: return "TPTD_RESULTSWAIT";
     default: return "?";
   }
 }
@@ -73,6 +86,12 @@ void OnSendFailure(const TptDSendFailMsg& result) {
 
 void OnRefused(const TptDRefusedMsg& refusal) {
   if (refusal.usRun == gRun) SipTptLiDestinationRefusedInf(refusal.stDestination);
+}
+
+template <typename Record>
+void OnPosted(const Record& record, void (*handle)(const Record&)) {
+  if (record.usRun == gRun) tptd::PostedResultGone();
+  handle(record);
 }
 
 }  // namespace
@@ -131,38 +150,66 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
   if (SendToHost(TptDRecvMsg{TPTD_RECVMSG, network, token, compression}) != kSipOk) HostClaimItem(token);
 }
 
+// A result that comes alone to the list wakes the host at once unless the dispatcher's thread, whose wait for work sees
+// to it, kept it.
 void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp) {
   if (!ticket.WantsResult()) return;
-  SendToHost(TptDSendSuccMsg{TPTD_SENDRESULT_SUCC, ticket.ulTptObjId, ticket.ulTimeStamp, linkTimeStamp, appConnId,
-                             ticket.usTptCxtId, gRun});
+  const TptDSendSuccMsg result = {
+      TPTD_SENDRESULT_SUCC, ticket.ulTptObjId, ticket.ulTimeStamp, linkTimeStamp, appConnId, ticket.usTptCxtId, gRun};
+  switch (tptd::KeepSendResult(result)) {
+    case tptd::KeptResult::Alone:
+      if (!tptd::IsDispatcherThread()) tptd::CallHostForResults();
+      break;
+    case tptd::KeptResult::WithOthers: break;
+    case tptd::KeptResult::Refused: PostResult(result); break;
+  }
 }
 
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason) {
   if (!ticket.WantsResult()) return;
-  SendToHost(TptDSendFailMsg{TPTD_SENDRESULT_FAIL, static_cast<uint16_t>(failureCode), reason, ticket.ulTptObjId,
+  PostResult(TptDSendFailMsg{TPTD_SENDRESULT_FAIL, static_cast<uint16_t>(failureCode), reason, ticket.ulTptObjId,
                              ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
 }
 
 void TptDDestinationRefused(const TptAddr& destination) {
-  SendToHost(TptDRefusedMsg{TPTD_DESTREFUSED, destination, gRun});
+  PostResult(TptDRefusedMsg{TPTD_DESTREFUSED, destination, gRun});
 }
 
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
   const auto type = Read<uint32_t>(message);
+  SipStackTptDTakeSendResults();
   TPTD_LOG_DEBUG("start process tpt to tptd msg: %s", NameOf(type));
   switch (type) {
     case TPTD_RECVMSG:
       if (!OnReceived(Read<TptDRecvMsg>(message))) return;
       break;
-    case TPTD_SENDRESULT_SUCC: OnSendSuccess(Read<TptDSendSuccMsg>(message)); break;
-    case TPTD_SENDRESULT_FAIL: OnSendFailure(Read<TptDSendFailMsg>(message)); break;
-    case TPTD_DESTREFUSED: OnRefused(Read<TptDRefusedMsg>(message)); break;
+    case TPTD_SENDRESULT_SUCC: OnPosted(Read<TptDSendSuccMsg>(message), OnSendSuccess); break;
+    case TPTD_SENDRESULT_FAIL: OnPosted(Read<TptDSendFailMsg>(message), OnSendFailure); break;
+    case TPTD_DESTREFUSED: OnPosted(Read<TptDRefusedMsg>(message), OnRefused); break;
     case TPTD_SENDMSG:
-    case TPTD_DELETESERVER: break;
+    case TPTD_DELETESERVER:
+    case TPTD_RESULTSWAIT: break;
     default: TPTD_LOG_ERROR("unhandled tpt to tptd msg: %d", static_cast<int>(type));
   }
   TPTD_LOG_DEBUG("end process tpt to tptd msg: %s", NameOf(type));
 }
 
-void tptd::OutdateSendResults() { ++gRun; }
+void SipStackTptDTakeSendResults() {
+  std::vector<TptDSendSuccMsg> taken;
+  std::swap(taken, gSpareResults);
+  tptd::TakeWaitingResults(taken);
+  for (const TptDSendSuccMsg& result : taken) OnSendSuccess(result);
+  taken.clear();
+  if (gSpareResults.capacity() == 0) std::swap(taken, gSpareResults);
+}
+
+void tptd::OutdateSendResults() {
+  ++gRun;
+  tptd::DropWaitingResults();
+}
+
+void tptd::CallHostForResults() {
+  if (!tptd::CallingHostForResults()) return;
+  if (SendToHost(TptDResultsWaitMsg{TPTD_RESULTSWAIT}) != kSipOk) tptd::HostMissedCallForResults();
+}

@@ -1,5 +1,6 @@
 // Joins the transport layer, on the host's thread, and the dispatcher: sends go down through the dispatcher's queue,
-// and received text and send results come up as stack task messages that the host hands back.
+// and received text and send results come up as stack task messages that the host hands back. The dispatcher's
+// success results wait instead for the host's next step (see waiting_results.h).
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,17 @@ void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptD
 // The requests that went to the destination a moment ago fail, for the ICMP error that one of them met.
 void TptDDestinationRefused(const TptAddr& destination);
 
-// Handles the host's copy of a stack task message, which may be unaligned.
+// Handles the host's copy of a stack task message, which may be unaligned. The success results that wait come first.
 void SipStackTptDToTptMsgProc(const void* message);
+// Hands the waiting success results to the transport layer, oldest first. The host's thread, before each step that it
+// runs for a queued item, so that nothing received after a send overtakes the send's result.
+void SipStackTptDTakeSendResults();
 
 namespace tptd {
 
-// Makes every send result that the host still holds stale.
+// Makes every send result that the host still holds stale, and drops those that wait. Once the dispatcher has ended.
 void OutdateSendResults();
+// Calls the host for the success results that wait, unless it has been called for them already. From any thread.
+void CallHostForResults();
 
 }  // namespace tptd

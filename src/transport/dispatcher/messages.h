@@ -49,6 +49,7 @@ enum TptDMsgType : uint32_t {
   TPTD_DELETESERVER = 5,
   TPTD_CREATETLSFAILED = 6,
   TPTD_DESTREFUSED = 7,
+  TPTD_RESULTSWAIT = 8,
 };
 
 struct TptDRecvMsg {
@@ -80,6 +81,11 @@ struct TptDSendFailMsg {
   uint16_t usRun;
 };
 static_assert(sizeof(TptDSendFailMsg) == 20);
+
+// Success results wait for the host, which has not come by itself (see waiting_results.h).
+struct TptDResultsWaitMsg {
+  TptDMsgType enType;
+};
 
 // An ICMP error came back for a datagram that went to `stDestination`.
 struct TptDRefusedMsg {

@@ -14,6 +14,7 @@
 #include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/sending.h"
+#include "transport/dispatcher/waiting_results.h"
 
 namespace {
 
@@ -45,13 +46,26 @@ void Handle(Message& message) {
   }
 }
 
+// While success results wait for the host, the wait for work is bounded by their patience; when that runs out, the
+// host is called for them once.
+std::optional<Message> ReadOrCallHost(OsQueue<Message>& queue) {
+  for (;;) {
+    const auto due = tptd::WaitingResultsDue();
+    if (!due) return queue.Read();
+    if (std::optional<Message> message = queue.ReadUntil(*due)) return message;
+    if (queue.Closed()) return std::nullopt;
+    tptd::CallHostForResults();
+  }
+}
+
 void TptDMsgSendThread(TptDThreadCb& cb) {
   TPTD_LOG_INFO("TPTD thread begin: %p", static_cast<void*>(&cb));
   tIsDispatcherThread = true;
-  while (std::optional<Message> message = cb.stQueue.Read()) {
+  while (std::optional<Message> message = ReadOrCallHost(cb.stQueue)) {
     const std::lock_guard lock(cb.stMutex);
     if (cb.bRunning) RunsWithinMemory([&message] { Handle(*message); });
   }
+  tptd::CallHostForResults();  // Nobody is left to do it later.
   TPTD_LOG_INFO("TPTD thread exit");
 }
 
@@ -175,6 +189,7 @@ void AwaitQueuedWork() {
   const Marker marker = OrOutOfMemory(Marker(), [] { return std::make_shared<OsSemaphore>(); });
   if (marker == nullptr) return;
   if ((*gThreadCb)->stQueue.WriteBeyondLimit(marker, [](const Message&) { return false; }) == kSipOk) marker->Wait();
+  tptd::CallHostForResults();  // The results of that work reach the host as they did when each went up at once.
 }
 
 std::unique_lock<std::recursive_mutex> LockDispatcher() {

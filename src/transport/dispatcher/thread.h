@@ -32,7 +32,8 @@ class [[nodiscard]] SendBatch {
   SendBatch& operator=(const SendBatch&) = delete;
 };
 
-// Returns once everything that was queued before has been handled. Not for the dispatcher's own thread.
+// Returns once everything that was queued before has been handled, and the host called for the results that wait.
+// Not for the dispatcher's own thread.
 void AwaitQueuedWork();
 
 // Keeps the thread from handling a message. It comes before every other lock, so the socket component's callbacks must

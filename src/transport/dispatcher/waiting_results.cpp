@@ -1,0 +1,104 @@
+#include "transport/dispatcher/waiting_results.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/util/immortal.h"
+#include "platform/util/out_of_memory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// More than the sends of one step; the list grows beyond it when it must, and keeps its room.
+constexpr size_t kUsualResults = 32;
+
+struct Waiting {
+  std::mutex stMutex;
+  std::vector<TptDSendSuccMsg> astResults;  // Under the mutex, as are the rest.
+  std::atomic<bool> bAny{false};            // Read without the lock by the host, which looks at every step.
+  Clock::time_point tOldest;                // When the oldest came.
+  bool bHostCalled = false;
+  uint32_t ulPosted = 0;  // Results that went up as messages, and that the host has not handled yet.
+};
+
+// The dispatcher's thread may outlive the static destructors.
+Immortal<Waiting> gWaiting;
+
+void Empty(Waiting& waiting) {
+  waiting.astResults.clear();
+  waiting.bAny = false;
+  waiting.bHostCalled = false;
+}
+
+}  // namespace
+
+namespace tptd {
+
+void ResultPosted() {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  ++waiting.ulPosted;
+}
+
+// A message that a host hands back twice, or one of those that a test's host takes out of the list, finds none.
+void PostedResultGone() {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  if (waiting.ulPosted != 0) --waiting.ulPosted;
+}
+
+KeptResult KeepSendResult(const TptDSendSuccMsg& result) {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  std::vector<TptDSendSuccMsg>& results = waiting.astResults;
+  const bool kept = waiting.ulPosted == 0 && RunsWithinMemory([&results, &result] {
+                      if (results.capacity() == 0) results.reserve(kUsualResults);
+                      results.push_back(result);
+                    });
+  if (!kept) return KeptResult::Refused;
+  if (results.size() != 1) return KeptResult::WithOthers;
+  waiting.tOldest = Clock::now();
+  waiting.bAny = true;
+  return KeptResult::Alone;
+}
+
+std::optional<Clock::time_point> WaitingResultsDue() {
+  Waiting& waiting = *gWaiting;
+  if (!waiting.bAny) return std::nullopt;
+  const std::lock_guard lock(waiting.stMutex);
+  if (waiting.astResults.empty() || waiting.bHostCalled) return std::nullopt;
+  return waiting.tOldest + kResultsPatience;
+}
+
+bool CallingHostForResults() {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  if (waiting.astResults.empty() || waiting.bHostCalled) return false;
+  waiting.bHostCalled = true;
+  return true;
+}
+
+void HostMissedCallForResults() {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  waiting.bHostCalled = false;
+  waiting.tOldest = Clock::now();
+}
+
+void TakeWaitingResults(std::vector<TptDSendSuccMsg>& into) {
+  Waiting& waiting = *gWaiting;
+  if (!waiting.bAny) return;
+  const std::lock_guard lock(waiting.stMutex);
+  std::swap(waiting.astResults, into);
+  Empty(waiting);
+}
+
+void DropWaitingResults() {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  Empty(waiting);
+  waiting.ulPosted = 0;
+}
+
+}  // namespace tptd
