@@ -485,6 +485,20 @@ TEST_F(Layer, AResultReachesTheTransportBeforeWhatArrivesAfterItsSend) {
   EXPECT_THAT(resultsBeforeArrival, ElementsAre(1U));
 }
 
+// A burst beyond the control blocks goes on as its results free them, not each time the patience runs out.
+TEST_F(Layer, SoManyResultsCallTheHostAtOnce) {
+  const auto sent = std::chrono::steady_clock::now();
+  for (uint32_t id = 0; id < tptd::kResultsAtOnce; ++id) ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
+  for (uint32_t id = 0; id < tptd::kResultsAtOnce; ++id) peer.Receive();
+  {
+    const auto done = tptd::LockDispatcher();
+    if (std::chrono::steady_clock::now() - sent >= tptd::kResultsPatience)
+      GTEST_SKIP() << "the sends outlasted the patience";
+    EXPECT_EQ(tptd::WaitingResultsDue(), std::nullopt) << "the host is called for them, or has taken them";
+  }
+  ASSERT_TRUE(AwaitResults(tptd::kResultsAtOnce));
+}
+
 // Object ids and stamps begin again with each run: the next run's first request, not yet sent, would take the result
 // as its own.
 TEST_F(Layer, AResultThatWaitsWhenTheLibraryStopsIsDropped) {

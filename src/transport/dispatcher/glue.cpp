@@ -161,6 +161,7 @@ void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32
       if (!tptd::IsDispatcherThread()) tptd::CallHostForResults();
       break;
     case tptd::KeptResult::WithOthers: break;
+    case tptd::KeptResult::Enough: tptd::CallHostForResults(); break;
     case tptd::KeptResult::Refused: PostResult(result); break;
   }
 }

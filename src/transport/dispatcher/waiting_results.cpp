@@ -10,9 +10,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// More than the sends of one step; the list grows beyond it when it must, and keeps its room.
-constexpr size_t kUsualResults = 32;
-
 struct Waiting {
   std::mutex stMutex;
   std::vector<TptDSendSuccMsg> astResults;  // Under the mutex, as are the rest.
@@ -53,10 +50,12 @@ KeptResult KeepSendResult(const TptDSendSuccMsg& result) {
   const std::lock_guard lock(waiting.stMutex);
   std::vector<TptDSendSuccMsg>& results = waiting.astResults;
   const bool kept = waiting.ulPosted == 0 && RunsWithinMemory([&results, &result] {
-                      if (results.capacity() == 0) results.reserve(kUsualResults);
+                      // The list grows beyond it when it must, and keeps its room.
+                      if (results.capacity() == 0) results.reserve(kResultsAtOnce);
                       results.push_back(result);
                     });
   if (!kept) return KeptResult::Refused;
+  if (results.size() == kResultsAtOnce) return KeptResult::Enough;
   if (results.size() != 1) return KeptResult::WithOthers;
   waiting.tOldest = Clock::now();
   waiting.bAny = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -16,10 +17,14 @@ namespace tptd {
 // under the transport's send-result timer, and above the usual gap between the messages of a call at tens of calls a
 // second, which then take the results along.
 inline constexpr std::chrono::milliseconds kResultsPatience{100};
+// More than the sends of one step. So many waiting results call the host at once: the sends that wait for a control
+// block go on as the results free theirs, and do not stall for the patience when nothing else brings the host.
+inline constexpr size_t kResultsAtOnce = 32;
 
 enum class KeptResult {
   Alone,       // Nothing waited before it: the thread that keeps it sees that the host is called.
   WithOthers,  // The host is called for those before it, or is to be.
+  Enough,      // It makes kResultsAtOnce: the host is to be called now, from whichever thread.
   Refused,     // Results went up as messages that the host has not handled yet, or memory ran out: it goes up too.
 };
 
