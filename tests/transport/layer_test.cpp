@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "host/post.h"
 #include "message/model/message_factory.h"
 #include "transport/dispatcher/messages.h"
 #include "transport/dispatcher/thread.h"
@@ -483,6 +484,28 @@ TEST_F(Layer, AResultReachesTheTransportBeforeWhatArrivesAfterItsSend) {
   peer.SendUdp(port, Request());
   ASSERT_TRUE(AwaitArrivals(1));
   EXPECT_THAT(resultsBeforeArrival, ElementsAre(1U));
+}
+
+// Timers, name answers and the like come to the host's thread as posted messages, after the sends before them.
+TEST_F(Layer, AResultReachesTheTransportBeforeWorkPostedAfterItsSend) {
+  SendWithItsResultWaiting(1);
+  std::optional<size_t> resultsBefore;
+  ASSERT_EQ(HostPostWork(HostMsgId::DeferredCall, 0, [&] { resultsBefore = results.size(); }), kSipOk);
+  ASSERT_TRUE(host.PumpUntil([&] { return resultsBefore.has_value(); }));
+  EXPECT_EQ(resultsBefore, 1U);
+}
+
+// A refusal fails what went to its destination before it, so the success of a later send must not overtake it.
+TEST_F(Layer, ASuccessThatComesWhileARefusalWaitsFollowsIt) {
+  TptNwInfo closed = To(peer, kUdp);
+  closed.stDstAddr.iPort = FreePort();
+  ASSERT_EQ(SendText(Request(), closed, 1), kSipOk);
+  ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 2; }));
+  ASSERT_EQ(SendText(Request(), To(peer, kUdp), 2), kSipOk);
+  tptd::AwaitQueuedWork();
+  ASSERT_TRUE(AwaitResults(2));
+  Settle();
+  EXPECT_EQ(results.back().id, 2U);
 }
 
 // A burst beyond the control blocks goes on as its results free them, not each time the patience runs out.

@@ -38,7 +38,7 @@ void ResultPosted() {
   ++waiting.ulPosted;
 }
 
-// A message that a host hands back twice, or one of those that a test's host takes out of the list, finds none.
+// A message that a host hands back twice finds none.
 void PostedResultGone() {
   Waiting& waiting = *gWaiting;
   const std::lock_guard lock(waiting.stMutex);
