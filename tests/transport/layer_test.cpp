@@ -18,9 +18,11 @@
 
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::EndsWith;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -455,16 +457,19 @@ TEST_F(Layer, WithoutItsReportASendTimesOutAndTheSendsBehindItWait) {
 }
 
 TEST_F(Layer, NothingOfAnEarlierRunReachesTheNext) {
+  constexpr uint32_t kEarlier = 1;
+  constexpr uint32_t kLater = 2;
   peer.SendUdp(port, Request());
-  SendText(Request(), To(peer, kUdp));
+  SendText(Request(), To(peer, kUdp), kEarlier);
   ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 2; }));
   const auto late = host.TakeQueued();
   Stop();
   StartTransport();
-  SendText(Request(), To(peer, kUdp));
+  SendText(Request(), To(peer, kUdp), kLater);
   for (const TestHost::Item& item : late) TestHost::HandBack(item);
   EXPECT_THAT(arrivals, IsEmpty());
-  EXPECT_THAT(results, IsEmpty());
+  // The later run's own result may come along with them, as it comes with any step of the host.
+  EXPECT_THAT(results, Each(Field(&Result::id, kLater)));
 }
 
 // With nothing else for the host to do, the dispatcher calls it for the result once the patience has run out.
