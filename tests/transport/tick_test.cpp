@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,27 @@ TEST_F(Tick, HandsOnADatagramWithoutWaitingForTheNextStep) {
   std::ranges::nth_element(delays, delays.begin() + kRequests / 2);
   // Waiting for the step, half of the requests waited more than half of it.
   EXPECT_LT(delays[kRequests / 2], kStepMs / 2.0);
+}
+
+// A burst that waits in the socket at once is handed on whole and in its order as fast as the thread's wait reports
+// what is left, not a step for each datagram.
+TEST_F(Tick, TakesABurstThatWaitsInTheSocketWithoutAStepForEach) {
+  constexpr uint32_t kStepMs = 50;
+  constexpr int kBurst = 100;
+  constexpr auto kQuarterOfAStepEach = std::chrono::milliseconds(kBurst * kStepMs / 4);
+  SIP_SetZANTTICKTIME(kStepMs);
+  std::this_thread::sleep_for(100ms);  // The thread takes up the new step.
+  const auto sent = std::chrono::steady_clock::now();
+  for (int i = 0; i < kBurst; ++i) peer.SendUdp(port, Request("UDP", std::to_string(i)));
+  ASSERT_TRUE(AwaitArrivals(kBurst));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, kQuarterOfAStepEach);
+  std::vector<std::string> expected;
+  std::vector<std::string> bodies;
+  for (int i = 0; i < kBurst; ++i) {
+    expected.push_back(std::to_string(i));
+    bodies.push_back(arrivals[i].body);
+  }
+  EXPECT_EQ(bodies, expected);
 }
 
 // A connect that the host's thread starts, and the request that waits for it, wake the sleeping socket thread: the

@@ -9,6 +9,7 @@
 #include "socket/io/read_ahead.h"
 #include "socket/io/receive_buffer.h"
 #include "socket/io/socket_io.h"
+#include "socket/link/tick_wait.h"
 #include "socket/link/transitions.h"
 #include "socket/tli/tli.h"
 
@@ -274,12 +275,15 @@ bool AnnounceReadAhead(ZantSocketInfo& link, Recheck recheck) {
   return DeliverData(link, Now(), length == kEmptyDatagram ? 0 : length, nullptr);
 }
 
-// A stream is announced once a step. A datagram socket is announced again as long as its user pulls during the
+// A stream is announced once a step. So is a datagram socket while the tick thread's wait reports a socket that is
+// still readable: the next step comes at once for what is left, where a second question would mostly learn only that
+// nothing more waits. Otherwise a datagram socket is announced again as long as its user pulls during the
 // announcement: one datagram a step would let a burst wait in the socket, and a steady rate above a hundred a second
 // overflow it. Only the first question looks for an empty datagram; one behind others waits for the next step.
 void AnnounceWaiting(ZantSocketInfo& link) {
   const LinkWatch watch(link);
-  for (uint32_t i = 0; i < kMaxDeliveries; ++i) {
+  const uint32_t bound = ZantTickWaitReportsWhatIsLeft() ? 1 : kMaxDeliveries;
+  for (uint32_t i = 0; i < bound; ++i) {
     const uint32_t pulls = link.ulSocketPulls;
     const Recheck recheck = i == 0 ? Recheck::Yes : Recheck::No;
     const bool taken =

@@ -201,6 +201,9 @@ ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
   return waiting.enLastWake;
 }
 
+// The descriptor is the tick thread's own, so it is read only once the caller is known to be that thread.
+bool ZantTickWaitReportsWhatIsLeft() { return CurrentThread() == gWaiting.ulTickThread && gWaiting.iEpollFd >= 0; }
+
 void ZantTickWakeUp() {
   if (gWaiting.bWakePending.exchange(true)) return;
   const std::lock_guard lock(gWaiting.stWakerMutex);

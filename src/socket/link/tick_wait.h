@@ -23,6 +23,10 @@ bool ZantTickWatchLinks();
 // taken nothing from, it sleeps ulPaceMs without looking at the sockets, as the steps did before they waited in epoll.
 ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs);
 
+// Whether the calling thread is the tick thread and waits in epoll, which reports again a socket that is still
+// readable after a step, so that the step need not read on to learn that nothing more waits.
+bool ZantTickWaitReportsWhatIsLeft();
+
 // Ends the tick thread's wait, from any thread.
 void ZantTickWakeUp();
 
