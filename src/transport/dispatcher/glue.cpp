@@ -135,14 +135,16 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
     TPTD_LOG_ERROR("@SipTptDTptGlueSendMsgRecvd param error!!");
     return;
   }
-  // The block comes zeroed, which gives the decoder its two terminators.
+  // The text and the decoder's two terminators fill the block, so it is not cleared first.
   SipRefStringPtr copy;
   const auto length = static_cast<uint32_t>(text.size() + kSipParseTerminatorLength);
-  if (const uint32_t result = SipSmCreateRefString(&gSipSystemMemCp, length, nullptr, copy.out()); result != kSipOk) {
+  if (const uint32_t result = SipSmCreateRefString(&gSipSysNoMemSetMemCp, length, nullptr, copy.out());
+      result != kSipOk) {
     TPTD_LOG_ERROR("@~!SipSmCreateRefString err[%u] !!", result);
     return;
   }
-  text.copy(SipSmGetDataFromRefString(copy.get()), text.size());
+  char* const bytes = SipSmGetDataFromRefString(copy.get());
+  std::memset(bytes + text.copy(bytes, text.size()), 0, kSipParseTerminatorLength);
 
   const HostToken token = OrOutOfMemory(HostToken::None, [&copy] { return HostPark(std::move(copy)); });
   if (token == HostToken::None) return;
