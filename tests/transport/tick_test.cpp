@@ -66,7 +66,7 @@ TEST_F(Tick, HandsOnADatagramWithoutWaitingForTheNextStep) {
 // A burst that waits in the socket at once is handed on whole and in its order as fast as the thread's wait reports
 // what is left, not a step for each datagram.
 TEST_F(Tick, TakesABurstThatWaitsInTheSocketWithoutAStepForEach) {
-  constexpr uint32_t kStepMs = 50;
+  constexpr uint32_t kStepMs = 9;  // Below the default step, the longest that the setting takes.
   constexpr int kBurst = 100;
   constexpr auto kQuarterOfAStepEach = std::chrono::milliseconds(kBurst * kStepMs / 4);
   SIP_SetZANTTICKTIME(kStepMs);
