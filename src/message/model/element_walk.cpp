@@ -81,6 +81,13 @@ class Copier {
   Copier(SipMemCp* memCp, SipCopyReport report)
       : memCp_(memCp), room_(SipMmRoomOf(memCp)), keepCause_(report == SipCopyReport::Cause) {}
 
+  // A record for a copy of the whole element. A buffer memory hands out zeroed bytes; other control points need not.
+  void* NewRecord(const Def& def) const {
+    void* record = Allocate(def);
+    if (record != nullptr && memCp_->fnAlloc != SipMmBufMemAlloc) std::memset(record, 0, def.ulElmnSize);
+    return record;
+  }
+
   uint32_t Copy(const void* source, void* target, const Def& def) const {
     switch (def.ulElmnType) {
       case Choice: return SipDsmCopyChoice(source, target, def);
@@ -347,6 +354,14 @@ uint32_t Compare(const void* a, const void* b, const Def& def) {
   return kSipDsmBadElementType;
 }
 
+// `target` is zeroed.
+uint32_t CopyOrUndo(const Copier& copier, SipMemCp* memCp, const void* source, void* target, const Def& def) {
+  if (source == nullptr) return kSipDsmNullSource;
+  const uint32_t result = copier.Copy(source, target, def);
+  if (result != kSipOk) Freer(memCp).Free(target, def);
+  return result;
+}
+
 }  // namespace
 
 uint32_t SipDsmCopyGeneralField(SipMemCp* memCp, const void* source, void* target, const SipAbnfElmDefS& def,
@@ -354,16 +369,15 @@ uint32_t SipDsmCopyGeneralField(SipMemCp* memCp, const void* source, void* targe
   if (source == nullptr) return kSipDsmNullSource;
   if (target == nullptr) return kSipBadArgument;
   std::memset(target, 0, def.ulElmnSize);
-  const uint32_t result = Copier(memCp, report).Copy(source, target, def);
-  if (result != kSipOk) Freer(memCp).Free(target, def);
-  return result;
+  return CopyOrUndo(Copier(memCp, report), memCp, source, target, def);
 }
 
 uint32_t SipDsmCloneGeneralField(SipMemCp* memCp, const void* source, void*& out, const SipAbnfElmDefS& def,
                                  SipCopyReport report) {
-  out = memCp->fnAlloc(memCp, def.ulElmnSize);
+  const Copier copier(memCp, report);
+  out = copier.NewRecord(def);
   if (out == nullptr) return kSipNoMemory;
-  const uint32_t result = SipDsmCopyGeneralField(memCp, source, out, def, report);
+  const uint32_t result = CopyOrUndo(copier, memCp, source, out, def);
   if (result != kSipOk) SipMmDelete(memCp, out);
   return result;
 }

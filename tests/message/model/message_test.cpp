@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <cstring>
+
 #include "message/model/diagnostics.h"
 #include "message/model/sdu.h"
 #include "model_fixture.h"
@@ -116,6 +119,22 @@ TEST_F(MessageModel, OtherTokenWithoutTextKeepsItsKind) {
   ASSERT_EQ(SipDsmAppendHdrItemToMsg<Require>(*msg, tag), kSipOk);
   EXPECT_FALSE(SipDsmIsOptionTagInHdr(Require, SipOptionTagType::Rel100, *msg));
   EXPECT_EQ(Encoded(*msg), "1");
+}
+
+// A buffer memory hands out zeroed bytes, so a clone into one skips clearing its record; any other memory may not.
+TEST_F(MessageModel, ACloneStartsFromZeroInMemoryThatIsHandedOutDirty) {
+  constexpr int kDirt = 0xA5;
+  const auto allocate = [](SipMemCp*, uint32_t size) {
+    void* block = std::malloc(size);
+    return block != nullptr ? std::memset(block, kDirt, size) : nullptr;
+  };
+  SipMemCp dirty{nullptr, allocate, [](void* block) { std::free(block); }};
+  const SipCSeq& cseq = Value<CSeq>("2 INVITE");
+  void* clone = nullptr;
+  ASSERT_EQ(SipDsmCloneHdr(CSeq, &dirty, &cseq, clone), kSipOk);
+  EXPECT_EQ(SipDsmCompareHdr(CSeq, clone, &cseq), kSipOk);
+  EXPECT_EQ(static_cast<SipCSeq*>(clone)->method.pstrMethodType, nullptr);
+  EXPECT_EQ(SipDsmFreeHdr(CSeq, &dirty, clone), kSipOk);
 }
 
 TEST_F(MessageModel, RefusesValuesItCannotDescribe) {
