@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "base/log.h"
 #include "platform/util/word.h"
@@ -92,22 +93,32 @@ SipHmNode*& LinkTo(const SipHmTable& table, std::string_view key, uint32_t hash)
   return *link;
 }
 
-SipHmNode* siphfind(const SipHmTable* table, std::string_view key) {
-  if (table == nullptr || key.empty()) return nullptr;
+// A search's node, and the key's hash once the key has been hashed, so that an insert after a search that found
+// nothing need not hash it again.
+struct Found {
+  SipHmNode* pstNode = nullptr;
+  std::optional<uint32_t> ulHash;
+};
+
+Found Search(const SipHmTable* table, std::string_view key) {
+  if (table == nullptr || key.empty()) return {};
   if (key.size() > kMaxKeyLength) {
     SIP_BASE_LOG(Error, kSipLogBadArgument, "SIP Stack warning: System Exception. length = %zu", key.size());
-    return nullptr;
+    return {};
   }
-  return LinkTo(*table, key, Lookup2::Of(key));
+  const uint32_t hash = Lookup2::Of(key);
+  return {LinkTo(*table, key, hash), hash};
 }
 
+SipHmNode* siphfind(const SipHmTable* table, std::string_view key) { return Search(table, key).pstNode; }
+
 // The new node, which owns `key` from then on; null when the table refuses it.
-SipHmNode* siphadd(SipHmTable& table, const SipString& key, uintptr_t value) {
+SipHmNode* siphadd(SipHmTable& table, const SipString& key, uintptr_t value, std::optional<uint32_t> knownHash) {
   if (key.iLength > kMaxKeyLength) {
     SIP_BASE_LOG(Error, kSipLogBadArgument, "[siphadd]SIP Stack warning: System Exception. length = %u", key.iLength);
     return nullptr;
   }
-  const uint32_t hash = Lookup2::Of(key);
+  const uint32_t hash = knownHash ? *knownHash : Lookup2::Of(key);
   SipHmNode*& link = LinkTo(table, key, hash);
   if (link != nullptr || table.pstFreeNodes == nullptr) return nullptr;
   link = std::exchange(table.pstFreeNodes, table.pstFreeNodes->pstNext);
@@ -127,13 +138,13 @@ bool AreUsable(const SipHmTable* table, std::string_view key, const char* functi
   return table != nullptr && !key.empty();
 }
 
-SipHmNode* Insert(SipHmTable& table, std::string_view key, uintptr_t value) {
+SipHmNode* Insert(SipHmTable& table, std::string_view key, uintptr_t value, std::optional<uint32_t> hash = {}) {
   SipString copy{};
   if (SipSmCopyDataToString(table.pstKeyMemCp, key, copy) != kSipOk) {
     SIP_BASE_LOG(NoMemory, kSipLogNoMemory);
     return nullptr;
   }
-  SipHmNode* node = siphadd(table, copy, value);
+  SipHmNode* node = siphadd(table, copy, value, hash);
   if (node == nullptr) SipSmFreeStringData(table.pstKeyMemCp, copy);
   return node;
 }
@@ -253,8 +264,8 @@ uint32_t SipHmHashOf(std::string_view key) { return Lookup2::Of(key); }
 
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item) {
   if (!AreUsable(table, key, __func__)) return kSipFailure;
-  SipHmNode* node = siphfind(table, key);
-  if (node == nullptr) node = Insert(*table, key, 0);
+  const Found found = Search(table, key);
+  SipHmNode* node = found.pstNode != nullptr ? found.pstNode : Insert(*table, key, 0, found.ulHash);
   if (node == nullptr) {
     SIP_BASE_LOG(Error, kSipLogHashAddFailed, "SipHmInsertMultiHashData");
     return kSipFailure;
