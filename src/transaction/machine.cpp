@@ -1,7 +1,5 @@
 #include "transaction/machine.h"
 
-#include <algorithm>
-
 #include "transaction/log.h"
 #include "transaction/statistics.h"
 
@@ -9,12 +7,6 @@ namespace txn {
 namespace {
 
 constexpr uint32_t kLogFileId = 127;
-
-template <typename T>
-uint32_t IndexOf(std::span<const T> values, T value) {
-  const auto found = std::find(values.begin(), values.end(), value);
-  return found != values.end() ? static_cast<uint32_t>(found - values.begin()) : kSipNullU32;
-}
 
 void SipTxnTraceFsmState(const Block& block) {
   if (!SipLmIsIntfTraceOn()) return;
@@ -29,18 +21,25 @@ const Machine& MachineOf(Type type) {
   return type == Type::InviteClient ? kInviteClientMachine : kNonInviteClientMachine;
 }
 
-uint32_t StateNumber(const Block& block) { return IndexOf(MachineOf(block.enTransType).states, block.iCurrState); }
-uint32_t EventNumber(Type type, Event event) { return IndexOf(MachineOf(type).events, event); }
+// A state or event read back from a damaged record has no number and no transition.
+uint32_t StateNumber(const Block& block) {
+  const size_t state = Number(block.iCurrState);
+  return state < kStateCount ? MachineOf(block.enTransType).stIndex.aulStateNumbers[state] : kSipNullU32;
+}
+
+uint32_t EventNumber(Type type, Event event) {
+  const size_t column = Number(event);
+  return column < kEventCount ? MachineOf(type).stIndex.aulEventNumbers[column] : kSipNullU32;
+}
 
 Position PositionOf(const Block& block, Event event) {
   return {Number(block.enTransType), StateNumber(block), EventNumber(block.enTransType, event)};
 }
 
 Handler SipTxnGetFsmFuncByType(Type type, State state, Event event) {
-  for (const Transition& transition : MachineOf(type).transitions) {
-    if (transition.enState == state && transition.enEvent == event) return transition.pfnHandle;
-  }
-  return nullptr;
+  const size_t row = Number(state);
+  const size_t column = Number(event);
+  return row < kStateCount && column < kEventCount ? MachineOf(type).stIndex.apfnHandlers[row][column] : nullptr;
 }
 
 void SetState(Block& block, State state) {

@@ -1,9 +1,11 @@
 // The engine of the four state machines of RFC 3261 section 17, whose tables are in machines/.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
+#include "platform/util/number.h"
 #include "transaction/block.h"
 
 namespace txn {
@@ -46,12 +48,46 @@ struct Transition {
   Handler pfnHandle;
 };
 
+constexpr size_t kStateCount = Number(State::Accepted) + 1;
+constexpr size_t kEventCount = Number(Event::TakenByUser) + 1;
+
+// A machine's lists laid out by state and event, so that a look-up reads one entry rather than walking a list.
+struct MachineIndex {
+  std::array<std::array<Handler, kEventCount>, kStateCount> apfnHandlers{};
+  std::array<uint32_t, kStateCount> aulStateNumbers{};
+  std::array<uint32_t, kEventCount> aulEventNumbers{};
+};
+
+// A row that claims a state and event that an earlier row has claimed would never run.
+constexpr bool RowsAreDisjoint(std::span<const Transition> transitions) {
+  std::array<std::array<bool, kEventCount>, kStateCount> claimed{};
+  for (const Transition& row : transitions) {
+    bool& claim = claimed[Number(row.enState)][Number(row.enEvent)];
+    if (claim) return false;
+    claim = true;
+  }
+  return true;
+}
+
+constexpr MachineIndex IndexMachine(std::span<const State> states, std::span<const Event> events,
+                                    std::span<const Transition> transitions) {
+  MachineIndex index;
+  index.aulStateNumbers.fill(kSipNullU32);
+  index.aulEventNumbers.fill(kSipNullU32);
+  for (uint32_t number = 0; number < states.size(); ++number) index.aulStateNumbers[Number(states[number])] = number;
+  for (uint32_t number = 0; number < events.size(); ++number) index.aulEventNumbers[Number(events[number])] = number;
+  for (const Transition& row : transitions)
+    index.apfnHandlers[Number(row.enState)][Number(row.enEvent)] = row.pfnHandle;
+  return index;
+}
+
 struct Machine {
   uint32_t ulTraceCode;
   // Logs and traces number the states and the events in these orders.
   std::span<const State> states;
   std::span<const Event> events;
   std::span<const Transition> transitions;
+  MachineIndex stIndex = IndexMachine(states, events, transitions);
 };
 
 extern const Machine kInviteClientMachine;

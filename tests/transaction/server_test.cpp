@@ -1,5 +1,6 @@
 #include "base/soft_config.h"
 #include "transaction/context.h"
+#include "transaction/statistics.h"
 #include "transaction/transport_glue.h"
 #include "transaction/transport_interface.h"
 #include "transaction_fixture.h"
@@ -181,6 +182,32 @@ TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
     clock.Advance(1ms);
     EXPECT_EQ(InUse(), 0);
   }
+}
+
+// Traces number a machine's states in the order of its own list, whatever their names' order.
+std::vector<std::string> tracedStates;
+
+void RecordStateChange(SipComponent component, uint32_t, SipTraceKind kind, const void* record, uint32_t length) {
+  if (component != SipComponent::Transaction || kind != SipTraceKind::StateChange ||
+      length != sizeof(txn::StateChangeRecord))
+    return;
+  const auto& change = *static_cast<const txn::StateChangeRecord*>(record);
+  tracedStates.push_back(std::to_string(change.ulMachineCode) + ":" + std::to_string(change.ulState));
+}
+
+TEST_F(Server, StateChangesAreTracedByTheirPlaceInTheMachinesList) {
+  tracedStates.clear();
+  const SipLmIntfTraceFn earlier = gSipLmHooks.pfnIntfTrace;
+  SipLmRegIntfTraceFn(RecordStateChange);
+  Deliver(PeerRequest("INVITE"));
+  Take();
+  Answer(180);
+  Answer(200);
+  onRequest = [&] { return Answer(200); };
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bK2", .toTag = "us"}));
+  SipLmRegIntfTraceFn(earlier);
+  // Idle, WaitForTxnAck, Proceeding, Accepted; then Idle, Trying, Completed.
+  EXPECT_THAT(tracedStates, ElementsAre("7:0", "7:5", "7:1", "7:6", "8:0", "8:1", "8:3"));
 }
 
 // RFC 3261 section 17.2.3: a transaction is its branch, its sent-by and its method.

@@ -177,6 +177,8 @@ constexpr Transition kTransitions[] = {
     {State::Completed, Event::Unreachable, OnAckNotSent},
 };
 
+static_assert(RowsAreDisjoint(kTransitions), "every state and event has at most one transition");
+
 }  // namespace
 
 constinit const Machine kInviteClientMachine = {kTraceCode, kStates, kEvents, kTransitions};

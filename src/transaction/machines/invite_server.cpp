@@ -214,6 +214,8 @@ constexpr Transition kTransitions[] = {
     {State::Accepted, Event::Unreachable, OnSuccessNotSent},
 };
 
+static_assert(RowsAreDisjoint(kTransitions), "every state and event has at most one transition");
+
 }  // namespace
 
 constinit const Machine kInviteServerMachine = {kTraceCode, kStates, kEvents, kTransitions};

@@ -102,6 +102,8 @@ constexpr Transition kTransitions[] = {
     {State::Completed, Event::TimerK, Terminate},
 };
 
+static_assert(RowsAreDisjoint(kTransitions), "every state and event has at most one transition");
+
 }  // namespace
 
 constinit const Machine kNonInviteClientMachine = {kTraceCode, kStates, kEvents, kTransitions};

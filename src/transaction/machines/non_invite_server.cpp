@@ -114,6 +114,8 @@ constexpr Transition kTransitions[] = {
     {State::Terminated, Event::Unreachable, OnNotSentWhenTerminated},
 };
 
+static_assert(RowsAreDisjoint(kTransitions), "every state and event has at most one transition");
+
 }  // namespace
 
 constinit const Machine kNonInviteServerMachine = {kTraceCode, kStates, kEvents, kTransitions};
