@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kLogFileId = 127;
 
 void SipTxnTraceFsmState(const Block& block) {
-  if (!SipLmIsIntfTraceOn()) return;
+  if (!SipLmIntfTraceWanted(SipComponent::Transaction, SipTraceKind::StateChange)) return;
   Trace(block.usTxnCxtId, SipTraceKind::StateChange,
         StateChangeRecord{MachineOf(block.enTransType).ulTraceCode, StateNumber(block), block.ulTxnObjId});
 }

@@ -5,6 +5,7 @@
 
 #include "base/hooks.h"
 #include "base/log.h"
+#include "transport/trace/interface_trace.h"
 
 struct SipMsg;
 
@@ -153,7 +154,8 @@ struct AckReceivedRecord {
 
 template <typename Record>
 void Trace(uint16_t txnCxtId, SipTraceKind kind, const Record& record) {
-  SipLmTraceIntf(SipComponent::Transaction, txnCxtId, kind, &record, sizeof record);
+  if (SipLmIntfTraceWanted(SipComponent::Transaction, kind))
+    SipLmTraceIntf(SipComponent::Transaction, txnCxtId, kind, &record, sizeof record);
 }
 
 }  // namespace txn

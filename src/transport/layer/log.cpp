@@ -13,7 +13,8 @@ constexpr SipTransportType kCounterOrder[] = {SipTransportType::Udp, SipTranspor
 
 template <typename Record>
 void Trace(uint16_t tptCxtId, SipTraceKind kind, const Record& record) {
-  SipLmTraceIntf(SipComponent::Transport, tptCxtId, kind, &record, sizeof record);
+  if (SipLmIntfTraceWanted(SipComponent::Transport, kind))
+    SipLmTraceIntf(SipComponent::Transport, tptCxtId, kind, &record, sizeof record);
 }
 
 }  // namespace

@@ -38,10 +38,7 @@ uint32_t SipLmEnableIntfTraceComp(SipComponent component) {
 
 void SipLmIntfTraceHandler(SipComponent component, uint32_t /*context*/, SipTraceKind kind, const void* record,
                            uint32_t length) {
-  const bool wanted = gSipLmDebugSwitches.stIntfTraceComp.IsOn(Number(component)) &&
-                      gSipLmDebugSwitches.stIntfTraceKind.IsOn(Number(kind));
-  const bool hasText = kind == SipTraceKind::SentMessage || kind == SipTraceKind::ReceivedMessage;
-  if (!wanted || !hasText || record == nullptr || length < sizeof(SipLmRawTextTrace)) return;
+  if (!SipLmIntfTraceDumps(component, kind) || record == nullptr || length < sizeof(SipLmRawTextTrace)) return;
 
   const auto& raw = *static_cast<const SipLmRawTextTrace*>(record);
   if (raw.pcData == nullptr) return;

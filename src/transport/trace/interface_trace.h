@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/hooks.h"
+#include "platform/util/number.h"
 
 // A set of numbered switches, all off at first. A number outside the set gives kSipBadArgument.
 template <size_t Count>
@@ -59,3 +60,16 @@ struct SipLmRawTextTrace {
 void SipLmIntfTraceHandler(SipComponent component, uint32_t context, SipTraceKind kind, const void* record,
                            uint32_t length);
 std::string_view SipLmGetLastIntfDump();
+
+// Whether SipLmIntfTraceHandler keeps anything of a record of that component and kind.
+inline bool SipLmIntfTraceDumps(SipComponent component, SipTraceKind kind) {
+  const bool hasText = kind == SipTraceKind::SentMessage || kind == SipTraceKind::ReceivedMessage;
+  return hasText && gSipLmDebugSwitches.stIntfTraceComp.IsOn(Number(component)) &&
+         gSipLmDebugSwitches.stIntfTraceKind.IsOn(Number(kind));
+}
+
+// Whether a record is worth making: a hook of anybody else's takes every record, ours only those it dumps.
+inline bool SipLmIntfTraceWanted(SipComponent component, SipTraceKind kind) {
+  const SipLmIntfTraceFn hook = gSipLmHooks.pfnIntfTrace;
+  return hook != nullptr && (hook != SipLmIntfTraceHandler || SipLmIntfTraceDumps(component, kind));
+}
