@@ -103,9 +103,18 @@ constexpr TimerInfo kTimers[] = {
     {Timer::L, kRetransmissionGroup, TL, RunMachine<Event::TimerL>},
 };
 
+constexpr bool RowsFollowTheNumbers() {
+  for (size_t row = 0; row < std::size(kTimers); ++row) {
+    if (Number(kTimers[row].enTimer) != row + 1) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowTheNumbers(), "a timer's row is found at its number, counted from 1");
+
+// Null for a number that names no timer, as an expiry's parameter may.
 const TimerInfo* FindTimer(Timer timer) {
-  const auto found = std::ranges::find(kTimers, timer, &TimerInfo::enTimer);
-  return found != std::end(kTimers) ? found : nullptr;
+  const size_t row = size_t{Number(timer)} - 1;
+  return row < std::size(kTimers) ? &kTimers[row] : nullptr;
 }
 
 void Expire(Group group, uint32_t txnObjId, uint32_t parameter) {
