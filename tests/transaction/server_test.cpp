@@ -1,6 +1,8 @@
+#include "base/porting.h"
 #include "base/soft_config.h"
 #include "transaction/context.h"
 #include "transaction/statistics.h"
+#include "transaction/timers.h"
 #include "transaction/transport_glue.h"
 #include "transaction/transport_interface.h"
 #include "transaction_fixture.h"
@@ -184,7 +186,7 @@ TEST_F(Server, RepeatedRequestGetsTheSameAnswerUntilTimerJ) {
   }
 }
 
-// Traces number a machine's states in the order of its own list, whatever their names' order.
+// Traces and logs number a machine's states and events in the order of its own lists, whatever their names' order.
 std::vector<std::string> tracedStates;
 
 void RecordStateChange(SipComponent component, uint32_t, SipTraceKind kind, const void* record, uint32_t length) {
@@ -195,7 +197,7 @@ void RecordStateChange(SipComponent component, uint32_t, SipTraceKind kind, cons
   tracedStates.push_back(std::to_string(change.ulMachineCode) + ":" + std::to_string(change.ulState));
 }
 
-TEST_F(Server, StateChangesAreTracedByTheirPlaceInTheMachinesList) {
+TEST_F(Server, StatesAndEventsAreNumberedByTheirPlaceInTheMachinesLists) {
   tracedStates.clear();
   const SipLmIntfTraceFn earlier = gSipLmHooks.pfnIntfTrace;
   SipLmRegIntfTraceFn(RecordStateChange);
@@ -208,6 +210,31 @@ TEST_F(Server, StateChangesAreTracedByTheirPlaceInTheMachinesList) {
   SipLmRegIntfTraceFn(earlier);
   // Idle, WaitForTxnAck, Proceeding, Accepted; then Idle, Trying, Completed.
   EXPECT_THAT(tracedStates, ElementsAre("7:0", "7:5", "7:1", "7:6", "8:0", "8:1", "8:3"));
+  // A final response is the third event of a non-INVITE server, which has none for it once Completed.
+  EXPECT_EQ(Answer(200), kTxnNoHandler);
+  EXPECT_TRUE(host.log.Contains("Transaction Type 3, Event id 2, State 3"));
+}
+
+// An expiry's parameter names its timer; one that names no timer of the group that fired finds none.
+TEST_F(Server, ExpiryOfNoTimerOfItsGroupIsDropped) {
+  constexpr uint32_t kContextShift = 16;  // The parameter holds the context above the timer's number.
+  constexpr uint32_t kNoTimer = 0;
+  constexpr uint32_t kOfTheOtherGroup = Number(txn::Timer::B);
+  constexpr uint32_t kPastTheLast = Number(txn::Timer::L) + 1;
+  constexpr uint32_t kSoonMs = 1;
+  Deliver(PeerRequest("INVITE"));
+  peer.Forget();
+  for (const uint32_t timer : {kNoTimer, kOfTheOtherGroup, kPastTheLast}) {
+    SCOPED_TRACE(timer);
+    const uint32_t parameter = uint32_t{kContext} << kContextShift | timer;
+    ASSERT_EQ(SS_StartRelTimerOfGrp(SipComponent::Transaction, txn::FindContext(kContext)->hdlRetransmissionTimers,
+                                    serverTxn, parameter, kSoonMs),
+              kSipOk);
+    clock.Advance(1ms);
+    EXPECT_TRUE(host.log.Contains("Timer name = " + std::to_string(timer)));
+  }
+  EXPECT_EQ(InUse(), 1);
+  EXPECT_THAT(Answers(), IsEmpty());
 }
 
 // RFC 3261 section 17.2.3: a transaction is its branch, its sent-by and its method.
