@@ -248,4 +248,22 @@ TEST_F(OfferAnswer, AComparisonNoHostSeesLeavesTheHostsBytesForTheNextToClear) {
   EXPECT_EQ(shown, 2);
 }
 
+TEST_F(OfferAnswer, ReadsEachBodyOverNothingThatAnEarlierOneLeft) {
+  // The first body fails after its session lines and a key are read: the session's block is left clear.
+  const std::string key = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:MDEyMzQ1Njc4OWFiY2RlZmdoaWpBQkNERUZHSElK\n";
+  ASSERT_EQ(call->ReceiveOffer(Sdp("a=confid:42\n" + kPcmaLine + key + "a=ice-pwd\n")), SIP_E_FAILED);
+  const SipCapBlock clear{};
+  EXPECT_EQ(std::memcmp(call->Remote().get(), &clear, sizeof clear), 0);
+  ASSERT_EQ(call->ReceiveOffer(Sdp(kPcmaLine)), SIP_E_OK);
+  EXPECT_FALSE(SipChanHaveConfId(call->id));
+  // A later body is read into a block of its own, and one that cannot be read leaves the session's as it was.
+  ASSERT_EQ(call->ReceiveOffer(Sdp("a=confid:42\n" + kPcmaLine + kH264Lines + "a=label:3\n")), SIP_E_OK);
+  ASSERT_EQ(call->ReceiveOffer(Sdp(kPcmaLine + "a=ice-pwd\n")), SIP_E_FAILED);
+  EXPECT_TRUE(SipChanHaveConfId(call->id));
+  EXPECT_EQ(SipChanGetStreamId(call->id, SIP_E_MEDIA_VIDEO), 3u);
+  ASSERT_EQ(call->ReceiveOffer(Sdp(kPcmaLine)), SIP_E_OK);
+  EXPECT_FALSE(SipChanHaveConfId(call->id));
+  EXPECT_EQ(SipChanGetStreamId(call->id, SIP_E_MEDIA_VIDEO), 0u);
+}
+
 }  // namespace

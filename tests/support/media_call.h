@@ -76,13 +76,20 @@ class MediaCall {
     return text;
   }
 
+  // The first body into the session's own block, a later one into a block of its own.
   uint32_t Receive(std::string_view body, uint32_t kind) {
-    const auto block = std::make_unique<SipCapBlock>();
+    std::unique_ptr<SipCapBlock> own;
     SipBfcpParam bfcp{};
-    block->stMediaCaps.pstBfcp = &bfcp;
-    result = SDP_DecodeSdpMsg(body.data(), static_cast<uint32_t>(body.size()), kind, &list, block.get(),
-                              SipChanPrefersSrtp(id));
-    if (result == SIP_E_OK) result = SipChanSetRemoteCap(id, block.get(), SDP_RemoteAudioFormats(*list));
+    SipCapBlock* block = SipChanLendRemoteCap(id);
+    if (!block) {
+      own = std::make_unique<SipCapBlock>();
+      own->stMediaCaps.pstBfcp = &bfcp;
+      block = own.get();
+    }
+    result =
+        SDP_DecodeSdpMsg(body.data(), static_cast<uint32_t>(body.size()), kind, &list, block, SipChanPrefersSrtp(id));
+    if (result == SIP_E_OK) return result = SipChanSetRemoteCap(id, block, SDP_RemoteAudioFormats(*list));
+    if (!own) SipChanReturnRemoteCap(id);
     return result;
   }
 };

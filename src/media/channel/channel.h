@@ -76,6 +76,12 @@ uint32_t SipChanResetLocalCap(uint32_t chanId);
 // The remote step, with a block from SDP_DecodeSdpMsg and the audio formats from SDP_RemoteAudioFormats. Its BFCP
 // record is copied.
 uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span<const SipcFmt> audio = {});
+// Until a session has had a remote step its remote block is clear, so the peer's first SDP can be decoded straight
+// into it rather than into a block of its own. This lends it, with its BFCP pointer leading to the session's own
+// record, for the rest of the step; null once the session has had a remote step, or for an id not in use. Pass it to
+// SipChanSetRemoteCap, or hand it back with SipChanReturnRemoteCap, which clears it again, when the decode fails.
+SipCapBlock* SipChanLendRemoteCap(uint32_t chanId);
+void SipChanReturnRemoteCap(uint32_t chanId);
 
 // What SDP_EncodeSdpMsg is to write: the offer in S_OFFER, the answer in COMAREOK, else SIP_E_ERR_NO_CAPABILITY.
 // Here and in the other copies, `pstBfcp` stays the session's.

@@ -145,10 +145,13 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
     APP_LOG_ERROR("param is null!!");
     return SIP_E_ERR_PARAM;
   }
-  SipBfcpParam* const ownBfcp = session->stRemoteCap.stMediaCaps.pstBfcp;
-  session->stRemoteCap = *caps;
-  session->stRemoteCap.stMediaCaps.pstBfcp = ownBfcp;
-  SipChanSetRmtBfcpCtrl(*session, caps->stMediaCaps.pstBfcp);
+  if (caps != &session->stRemoteCap) {  // Else a lent block, written in place.
+    SipBfcpParam* const ownBfcp = session->stRemoteCap.stMediaCaps.pstBfcp;
+    session->stRemoteCap = *caps;
+    session->stRemoteCap.stMediaCaps.pstBfcp = ownBfcp;
+    SipChanSetRmtBfcpCtrl(*session, caps->stMediaCaps.pstBfcp);
+  }
+  session->bRemoteCapSet = true;
   session->astRemoteAudio.assign(audio.begin(), audio.end());
   session->bRemoteOffered =
       session->ucSdpStat == SIPCHAN_E_SDPOASTATE_IDLE || session->ucSdpStat == SIPCHAN_E_SDPOASTATE_R_OFFER;
@@ -156,6 +159,20 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
   const uint32_t result = SipChanOnSetRemoteCap(*session);
   if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteSdp failed[%u]", result);
   return result;
+}
+
+SipCapBlock* SipChanLendRemoteCap(uint32_t chanId) {
+  const auto session = media::PeekSession(chanId);
+  if (!session || session->bRemoteCapSet) return nullptr;
+  session->stRemoteCap.stMediaCaps.pstBfcp = &session->stRemoteBfcp;
+  return &session->stRemoteCap;
+}
+
+void SipChanReturnRemoteCap(uint32_t chanId) {
+  const auto session = media::PeekSession(chanId);
+  if (!session || session->bRemoteCapSet) return;
+  session->stRemoteCap = {};
+  session->stRemoteBfcp = {};
 }
 
 uint32_t SipChanCurrLocalCap::Take(uint32_t chanId) {

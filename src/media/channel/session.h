@@ -75,6 +75,7 @@ struct SipChanSession {
   SipNoStdCap stCommNoStdCap{};
   std::vector<SipcFmt> astRemoteAudio;  // The formats of the audio line of the peer's last SDP.
   bool bRemoteOffered = false;          // That SDP was an offer.
+  bool bRemoteCapSet = false;           // stRemoteCap and stRemoteBfcp have been written by a remote step.
   media::OpenedChannel astTxChan[SIP_E_CHAN_BUTT]{};
   media::OpenedChannel astRxChan[SIP_E_CHAN_BUTT]{};
 

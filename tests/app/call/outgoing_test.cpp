@@ -438,4 +438,16 @@ TEST_F(Caller, MovesToTheNextTargetOfANameThatRefuses) {
   EXPECT_THAT(events, ElementsAre("over 2 834 0"));
 }
 
+// The first SDP is read into the channel session's own block: one that fails after its session lines must leave
+// nothing there for the next.
+TEST_F(Caller, ReadsTheAnswerOverNothingThatAnUnreadOneLeft) {
+  TestCall call = Dial();
+  std::string unread = PeerSdp();
+  unread.insert(unread.find("m="), "a=confid:42\r\n");
+  PeerAnswers(call, "183 Session Progress", {}, unread + "a=ice-pwd\r\n");
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  EXPECT_THAT(events, ElementsAre("connected 1"));
+  EXPECT_FALSE(lastConnected.bHaveConfId);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/headers/bodies.h"
 #include "host/log.h"
 #include "media/capability/order.h"
+#include "media/log_failure.h"
 #include "media/sdp_adapter/body.h"
 #include "platform/os/bounded.h"
 #include "platform/os/memory.h"
@@ -95,6 +96,10 @@ uint32_t SipDiaParseSdpBody(SipManager& call, std::string_view sdp, SipCapBlock&
   return kOk;
 }
 
+uint32_t SetRemoteCap(const SipDialogManager& dialog, const SipCapBlock& caps) {
+  return SipChanSetRemoteCap(dialog.ulChanSession, &caps, SDP_RemoteAudioFormats(*dialog.pstSdpMediaList));
+}
+
 }  // namespace
 
 uint32_t SipDiaSendSdpProc(SipManager& call, SipAppMsg& message) {
@@ -121,13 +126,22 @@ void SipDiaSendSdpByState(SipManager& call, SipAppMsg& invite) {
 }
 
 uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
-  if (call.stDialogManager.ulChanSession == kSipNoChannel) return SIP_E_ERR_PARAM;  // Freed during a report.
+  const SipDialogManager& dialog = call.stDialogManager;
+  if (dialog.ulChanSession == kSipNoChannel) return SIP_E_ERR_PARAM;  // Freed during a report.
   // Most requests in a call carry no offer, and the capabilities are too large to clear for nothing.
   std::string sdp;
   if (const uint32_t result = GetSdpText(message, sdp); result != kOk) {
     APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);
     return result;
   }
+  const uint32_t chanSession = dialog.ulChanSession;
+  if (SipCapBlock* first = SipChanLendRemoteCap(chanSession)) {
+    auto giveBack = ScopeGuard([chanSession] { SipChanReturnRemoteCap(chanSession); });
+    SIP_TRY(WARN_IF_FAILED("SipDiaParseSdpBody failed [%u]!!", SipDiaParseSdpBody(call, sdp, *first)));
+    giveBack.Dismiss();
+    return LOG_IF_FAILED("SipChanSetRemoteCap failed [%u]!!", SetRemoteCap(dialog, *first));
+  }
+  // A later SDP has a block of its own, so that one that fails to decode leaves the session's as it was.
   const OsPtr<RemoteCaps> remote = OsNew<RemoteCaps>();
   if (!remote) {
     APP_LOG_ERROR("malloc failed!!");
@@ -135,13 +149,6 @@ uint32_t SipDiaReciveSdpProc(SipManager& call, const SipMsg& message) {
   }
   const auto wipeKeys = WipesKeys(remote->stBlock);
   remote->stBlock.stMediaCaps.pstBfcp = &remote->stBfcp;
-  if (const uint32_t result = SipDiaParseSdpBody(call, sdp, remote->stBlock); result != kOk) {
-    APP_LOG_WARNING("SipDiaParseSdpBody failed [%u]!!", result);
-    return result;
-  }
-  const SipDialogManager& dialog = call.stDialogManager;
-  const uint32_t result =
-      SipChanSetRemoteCap(dialog.ulChanSession, &remote->stBlock, SDP_RemoteAudioFormats(*dialog.pstSdpMediaList));
-  if (result != kOk) APP_LOG_ERROR("SipChanSetRemoteCap failed [%u]!!", result);
-  return result;
+  SIP_TRY(WARN_IF_FAILED("SipDiaParseSdpBody failed [%u]!!", SipDiaParseSdpBody(call, sdp, remote->stBlock)));
+  return LOG_IF_FAILED("SipChanSetRemoteCap failed [%u]!!", SetRemoteCap(dialog, remote->stBlock));
 }
