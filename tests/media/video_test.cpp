@@ -116,6 +116,26 @@ TEST_F(Video, TheHostSeesOurSetsOfLinesWithAPortAndThePeersWhole) {
   }
 }
 
+// Each setting of our media replaces the last whole, in the sets we answer from and in those we offer. The first can
+// send other than it receives, the second sends what it receives.
+TEST_F(Video, MediaSetAgainWithoutVideoKeepsNoneOfTheEarlierVideo) {
+  HostCaps video;
+  video.Pcma().H264().AuxH264();
+  video->stVideoDecode.astH264[0].usLevel = 22;
+  const std::string offer = Sdp(kPcmaLine + kH264Lines);
+  ASSERT_THAT(LinesOf(VideoPart(Accept(offer, video)), "a=rtpmap"), ElementsAre(HasSubstr("H264")));
+
+  EXPECT_THAT(LinesOf(VideoPart(call->Answer(offer, HostCaps().Pcma()))), ElementsAre("m=video 0 RTP/AVP 102"));
+  EXPECT_FALSE(MEDIA_HasVideoDetail(call->Common()->stMediaCaps.stVideo));
+  EXPECT_FALSE(SipChanIsVideoCall(call->id));
+
+  ASSERT_THAT(call->Offer(video), HasSubstr("H264"));
+  EXPECT_THAT(call->Offer(HostCaps().Pcma()), testing::Not(HasSubstr("H264")));
+  SipCapBlock local;
+  ASSERT_EQ(SipChanGetLocalCap(call->id, &local), SIP_E_OK);
+  EXPECT_FALSE(MEDIA_HasVideoDetail(local.stMediaCaps.stVideo) || MEDIA_HasVideoDetail(local.stMediaCaps.stAux));
+}
+
 TEST_F(Video, OffersBaselineFirstAndGivesEachFormatItsOwnPayloadType) {
   HostCaps caps;
   caps.H264(SIP_E_H264_PROFILE_HIGH, 40).H264(SIP_E_H264_PROFILE_MAIN).H264().H263(SIP_E_H263_CIF, 115);
