@@ -6,6 +6,7 @@
 
 #include "host/post.h"
 #include "message/model/message_factory.h"
+#include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/messages.h"
 #include "transport/dispatcher/thread.h"
 #include "transport/dispatcher/waiting_results.h"
@@ -489,6 +490,31 @@ TEST_F(Layer, AResultReachesTheTransportBeforeWhatArrivesAfterItsSend) {
   peer.SendUdp(port, Request());
   ASSERT_TRUE(AwaitArrivals(1));
   EXPECT_THAT(resultsBeforeArrival, ElementsAre(1U));
+}
+
+// However soon the dispatcher is done with a send, its result does not overtake a datagram that was queued before it.
+TEST_F(Layer, AResultWaitsForTheStepAfterADatagramQueuedBeforeIt) {
+  std::vector<size_t> resultsBeforeArrival;
+  onArrival = [&](const Arrival&) { resultsBeforeArrival.push_back(results.size()); };
+  peer.SendUdp(port, Request());
+  ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 1; }));
+  ASSERT_EQ(SendText(Request(), To(peer, kUdp), 1), kSipOk);
+  tptd::AwaitQueuedWork();  // Done with the send, and the host called for its result.
+  ASSERT_TRUE(AwaitResults(1));
+  EXPECT_THAT(resultsBeforeArrival, ElementsAre(0U));
+}
+
+// The host's step for a call takes the results that the call was for; one kept since gets a call of its own, as the
+// dispatcher waits for no patience once it has called.
+TEST_F(Layer, AResultKeptAfterACallForResultsGetsAnotherCall) {
+  SendWithItsResultWaiting(1);
+  if (!tptd::CallingHostForResults()) GTEST_SKIP() << "the patience ran out first";
+  const TptDResultsWaitMsg call = {TPTD_RESULTSWAIT, tptd::ResultsMark()};
+  SendWithItsResultWaiting(2);
+  SipStackTptDToTptMsgProc(&call);
+  EXPECT_THAT(results, ElementsAre(Field(&Result::id, 1U)));
+  ASSERT_TRUE(AwaitResults(2));
+  EXPECT_EQ(results.back().id, 2U);
 }
 
 // Timers, name answers and the like come to the host's thread as posted messages, after the sends before them.

@@ -88,6 +88,34 @@ void OnRefused(const TptDRefusedMsg& refusal) {
   if (refusal.usRun == gRun) SipTptLiDestinationRefusedInf(refusal.stDestination);
 }
 
+// Whether results are left to wait.
+bool TakeSendResults(uint64_t mark) {
+  std::vector<TptDSendSuccMsg> taken;
+  std::swap(taken, gSpareResults);
+  const bool left = tptd::TakeWaitingResults(taken, mark);
+  for (const TptDSendSuccMsg& result : taken) OnSendSuccess(result);
+  taken.clear();
+  if (gSpareResults.capacity() == 0) std::swap(taken, gSpareResults);
+  return left;
+}
+
+// A datagram and a call for results take only the results kept before they went up, so that one kept later does not
+// overtake them. A result, failure or refusal that went up as its own message takes all that wait, as nothing was
+// kept while it waited.
+uint64_t ResultsMarkOf(uint32_t type, const void* message) {
+  switch (type) {
+    case TPTD_RECVMSG: return Read<TptDRecvMsg>(message).ullResultsMark;
+    case TPTD_RESULTSWAIT: return Read<TptDResultsWaitMsg>(message).ullResultsMark;
+    default: return tptd::kEveryResult;
+  }
+}
+
+// The dispatcher waits for no patience once it has called the host, so those that the call's mark left get one more.
+void CallHostAgainForResults() {
+  tptd::HostAnsweredCallForResults();
+  tptd::CallHostForResults();
+}
+
 template <typename Record>
 void OnPosted(const Record& record, void (*handle)(const Record&)) {
   if (record.usRun == gRun) tptd::PostedResultGone();
@@ -149,7 +177,8 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
   const HostToken token = OrOutOfMemory(HostToken::None, [&copy] { return HostPark(std::move(copy)); });
   if (token == HostToken::None) return;
   const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
-  if (SendToHost(TptDRecvMsg{TPTD_RECVMSG, network, token, compression}) != kSipOk) HostClaimItem(token);
+  const TptDRecvMsg message = {TPTD_RECVMSG, network, token, compression, tptd::ResultsMark()};
+  if (SendToHost(message) != kSipOk) HostClaimItem(token);
 }
 
 // A result that comes alone to the list wakes the host at once unless the dispatcher's thread, whose wait for work sees
@@ -181,7 +210,7 @@ void TptDDestinationRefused(const TptAddr& destination) {
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
   const auto type = Read<uint32_t>(message);
-  SipStackTptDTakeSendResults();
+  const bool left = TakeSendResults(ResultsMarkOf(type, message));
   TPTD_LOG_DEBUG("start process tpt to tptd msg: %s", NameOf(type));
   switch (type) {
     case TPTD_RECVMSG:
@@ -190,22 +219,17 @@ void SipStackTptDToTptMsgProc(const void* message) {
     case TPTD_SENDRESULT_SUCC: OnPosted(Read<TptDSendSuccMsg>(message), OnSendSuccess); break;
     case TPTD_SENDRESULT_FAIL: OnPosted(Read<TptDSendFailMsg>(message), OnSendFailure); break;
     case TPTD_DESTREFUSED: OnPosted(Read<TptDRefusedMsg>(message), OnRefused); break;
+    case TPTD_RESULTSWAIT:
+      if (left) CallHostAgainForResults();
+      break;
     case TPTD_SENDMSG:
-    case TPTD_DELETESERVER:
-    case TPTD_RESULTSWAIT: break;
+    case TPTD_DELETESERVER: break;
     default: TPTD_LOG_ERROR("unhandled tpt to tptd msg: %d", static_cast<int>(type));
   }
   TPTD_LOG_DEBUG("end process tpt to tptd msg: %s", NameOf(type));
 }
 
-void SipStackTptDTakeSendResults() {
-  std::vector<TptDSendSuccMsg> taken;
-  std::swap(taken, gSpareResults);
-  tptd::TakeWaitingResults(taken);
-  for (const TptDSendSuccMsg& result : taken) OnSendSuccess(result);
-  taken.clear();
-  if (gSpareResults.capacity() == 0) std::swap(taken, gSpareResults);
-}
+void SipStackTptDTakeSendResults() { TakeSendResults(tptd::kEveryResult); }
 
 void tptd::OutdateSendResults() {
   ++gRun;
@@ -214,5 +238,7 @@ void tptd::OutdateSendResults() {
 
 void tptd::CallHostForResults() {
   if (!tptd::CallingHostForResults()) return;
-  if (SendToHost(TptDResultsWaitMsg{TPTD_RESULTSWAIT}) != kSipOk) tptd::HostMissedCallForResults();
+  if (SendToHost(TptDResultsWaitMsg{TPTD_RESULTSWAIT, tptd::ResultsMark()}) != kSipOk) {
+    tptd::HostMissedCallForResults();
+  }
 }

@@ -35,10 +35,11 @@ void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptD
 // The requests that went to the destination a moment ago fail, for the ICMP error that one of them met.
 void TptDDestinationRefused(const TptAddr& destination);
 
-// Handles the host's copy of a stack task message, which may be unaligned. The success results that wait come first.
+// Handles the host's copy of a stack task message, which may be unaligned. The success results that waited when it
+// went up come first.
 void SipStackTptDToTptMsgProc(const void* message);
-// Hands the waiting success results to the transport layer, oldest first. The host's thread, before each step that it
-// runs for a queued item, so that nothing received after a send overtakes the send's result.
+// Hands all the waiting success results to the transport layer, oldest first. The host's thread, before each posted
+// message that it handles, so that nothing posted after a send overtakes the send's result.
 void SipStackTptDTakeSendResults();
 
 namespace tptd {

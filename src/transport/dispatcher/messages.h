@@ -57,6 +57,7 @@ struct TptDRecvMsg {
   TptNwInfo stNwInfo;
   HostToken hdlText;  // For a SipRefStringPtr whose text ends in two NUL bytes.
   SipCompInfo stCompInfo;
+  uint64_t ullResultsMark;  // Of the waiting success results when it went up: its step takes those kept before.
 };
 
 // `usRun` tells a result from one of an earlier run of the library, whose object ids and time stamps were the same.
@@ -82,9 +83,11 @@ struct TptDSendFailMsg {
 };
 static_assert(sizeof(TptDSendFailMsg) == 20);
 
-// Success results wait for the host, which has not come by itself (see waiting_results.h).
+// Success results wait for the host, which has not come by itself (see waiting_results.h). Its step takes those kept
+// before it went up; any kept since get a call of their own.
 struct TptDResultsWaitMsg {
   TptDMsgType enType;
+  uint64_t ullResultsMark;
 };
 
 // An ICMP error came back for a datagram that went to `stDestination`.

@@ -1,5 +1,6 @@
 #include "transport/dispatcher/waiting_results.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -16,7 +17,9 @@ struct Waiting {
   std::atomic<bool> bAny{false};            // Read without the lock by the host, which looks at every step.
   Clock::time_point tOldest;                // When the oldest came.
   bool bHostCalled = false;
-  uint32_t ulPosted = 0;  // Results that went up as messages, and that the host has not handled yet.
+  uint32_t ulPosted = 0;             // Results that went up as messages, and that the host has not handled yet.
+  std::atomic<uint64_t> ullKept{0};  // Results kept so far, over all runs; read without the lock by any thread.
+  uint64_t ullGone = 0;              // Of those, the ones taken or dropped: the number of the oldest that waits.
 };
 
 // The dispatcher's thread may outlive the static destructors.
@@ -26,6 +29,7 @@ void Empty(Waiting& waiting) {
   waiting.astResults.clear();
   waiting.bAny = false;
   waiting.bHostCalled = false;
+  waiting.ullGone = waiting.ullKept;
 }
 
 }  // namespace
@@ -55,6 +59,7 @@ KeptResult KeepSendResult(const TptDSendSuccMsg& result) {
                       results.push_back(result);
                     });
   if (!kept) return KeptResult::Refused;
+  ++waiting.ullKept;
   if (results.size() == kResultsAtOnce) return KeptResult::Enough;
   if (results.size() != 1) return KeptResult::WithOthers;
   waiting.tOldest = Clock::now();
@@ -85,12 +90,30 @@ void HostMissedCallForResults() {
   waiting.tOldest = Clock::now();
 }
 
-void TakeWaitingResults(std::vector<TptDSendSuccMsg>& into) {
+uint64_t ResultsMark() { return gWaiting->ullKept; }
+
+bool TakeWaitingResults(std::vector<TptDSendSuccMsg>& into, uint64_t mark) {
   Waiting& waiting = *gWaiting;
-  if (!waiting.bAny) return;
+  if (!waiting.bAny) return false;
   const std::lock_guard lock(waiting.stMutex);
-  std::swap(waiting.astResults, into);
+  std::vector<TptDSendSuccMsg>& results = waiting.astResults;
+  const uint64_t before = std::min<uint64_t>(mark - std::min(mark, waiting.ullGone), results.size());
+  const auto end = results.begin() + static_cast<std::ptrdiff_t>(before);
+  // Those left keep the oldest's time, so the dispatcher calls for them no later than for it.
+  if (before < results.size() && RunsWithinMemory([&] { into.assign(results.begin(), end); })) {
+    results.erase(results.begin(), end);
+    waiting.ullGone += before;
+    return true;
+  }
+  std::swap(results, into);
   Empty(waiting);
+  return false;
+}
+
+void HostAnsweredCallForResults() {
+  Waiting& waiting = *gWaiting;
+  const std::lock_guard lock(waiting.stMutex);
+  waiting.bHostCalled = false;
 }
 
 void DropWaitingResults() {

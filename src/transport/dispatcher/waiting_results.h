@@ -1,11 +1,14 @@
 // The success results of sends, kept in their order until the host's thread next runs a step, so that a result alone
 // does not wake the host. A failure and everything else still go up as stack messages; the host takes what waits here
 // before it handles any of them, so that results keep the order in which they came, and a result comes before
-// whatever the host receives after it.
+// whatever the host receives after it. Results are numbered as they are kept, and a datagram carries the mark of when
+// it went up: its step takes only the results kept before, so that a result never overtakes what was queued first.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -42,8 +45,15 @@ bool CallingHostForResults();
 // The call did not reach the host: the dispatcher makes it again after another wait.
 void HostMissedCallForResults();
 
-// The host's thread. Swaps what waits, oldest first, into `into`, which comes empty, so that both keep their room.
-void TakeWaitingResults(std::vector<TptDSendSuccMsg>& into);
+// From any thread: the number that the next result kept gets. A step whose item went up with this mark takes only the
+// results numbered below it.
+uint64_t ResultsMark();
+inline constexpr uint64_t kEveryResult = std::numeric_limits<uint64_t>::max();
+// The host's thread. Puts what waits with a number below `mark`, oldest first, into `into`, which comes empty; when
+// that is all, by a swap, so that both keep their room. Short of memory for a part, it takes all. Whether any are left.
+bool TakeWaitingResults(std::vector<TptDSendSuccMsg>& into, uint64_t mark = kEveryResult);
+// The host's thread, after a call for results whose mark left some: those need a call of their own.
+void HostAnsweredCallForResults();
 // Once the dispatcher's thread has ended.
 void DropWaitingResults();
 
