@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/util/result.h"
 #include "support/allocation_scope.h"
 #include "transport/dispatcher/waiting_results.h"
 
@@ -12,11 +13,16 @@ TestHost::TestHost() {
     const char* bytes = static_cast<const char*>(data);
     Queue({SipPostedMsg{id, param1, param2, nullptr, length}, {bytes, bytes + length}});
   });
-  On<&SipCallFnS::pfnSendStackMessage>([this](uint32_t, uint32_t, uint32_t length, void* message) {
+  On<&SipCallFnS::pfnSendStackMessage>([this](uint32_t, uint32_t, uint32_t length, void* message) -> uint32_t {
+    if (refusals_ != 0) {
+      --refusals_;
+      return kFailed;
+    }
     const AllocationScope scope(AllocationScope::kFixture);
     std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + length);
     std::copy_n(static_cast<const char*>(message), length, bytes.begin() + SIP_D_STACK_MSG_ENVELOPE_LEN);
     Queue({std::nullopt, std::move(bytes)});
+    return kOk;
   });
 }
 

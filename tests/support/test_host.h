@@ -5,6 +5,7 @@
 #include <ucsip/callbacks.h>
 #include <ucsip/messages.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -62,6 +63,8 @@ class TestHost {
   std::deque<Item> TakeQueued();
   size_t QueuedCount();
   static void HandBack(Item item);
+  // The next `count` stack messages are refused, as by a host whose queue is full.
+  void RefuseStackMessages(uint32_t count) { refusals_ = count; }
 
   LogRecorder log;
 
@@ -81,4 +84,5 @@ class TestHost {
   SipCallFnS table_{};
   std::mutex mutex_;
   std::deque<Item> queue_;
+  std::atomic<uint32_t> refusals_{0};
 };

@@ -505,16 +505,21 @@ TEST_F(Layer, AResultWaitsForTheStepAfterADatagramQueuedBeforeIt) {
 }
 
 // The host's step for a call takes the results that the call was for; one kept since gets a call of its own, as the
-// dispatcher waits for no patience once it has called.
+// dispatcher waits for no patience once it has called. When the host refuses that call, the dispatcher makes it
+// after the patience.
 TEST_F(Layer, AResultKeptAfterACallForResultsGetsAnotherCall) {
-  SendWithItsResultWaiting(1);
-  if (!tptd::CallingHostForResults()) GTEST_SKIP() << "the patience ran out first";
-  const TptDResultsWaitMsg call = {TPTD_RESULTSWAIT, tptd::ResultsMark()};
-  SendWithItsResultWaiting(2);
-  SipStackTptDToTptMsgProc(&call);
-  EXPECT_THAT(results, ElementsAre(Field(&Result::id, 1U)));
-  ASSERT_TRUE(AwaitResults(2));
-  EXPECT_EQ(results.back().id, 2U);
+  for (const uint32_t refused : {0U, 1U}) {
+    results.clear();
+    SendWithItsResultWaiting(1);
+    if (!tptd::CallingHostForResults()) GTEST_SKIP() << "the patience ran out first";
+    const TptDResultsWaitMsg call = {TPTD_RESULTSWAIT, tptd::ResultsMark()};
+    SendWithItsResultWaiting(2);
+    host.RefuseStackMessages(refused);
+    SipStackTptDToTptMsgProc(&call);
+    EXPECT_THAT(results, ElementsAre(Field(&Result::id, 1U))) << "refused: " << refused;
+    ASSERT_TRUE(AwaitResults(2)) << "refused: " << refused;
+    EXPECT_EQ(results.back().id, 2U);
+  }
 }
 
 // Timers, name answers and the like come to the host's thread as posted messages, after the sends before them.

@@ -238,7 +238,8 @@ void tptd::OutdateSendResults() {
 
 void tptd::CallHostForResults() {
   if (!tptd::CallingHostForResults()) return;
-  if (SendToHost(TptDResultsWaitMsg{TPTD_RESULTSWAIT, tptd::ResultsMark()}) != kSipOk) {
-    tptd::HostMissedCallForResults();
-  }
+  if (SendToHost(TptDResultsWaitMsg{TPTD_RESULTSWAIT, tptd::ResultsMark()}) == kSipOk) return;
+  tptd::HostMissedCallForResults();
+  // The dispatcher's wait for work has no end while the host is called: it must hear of the miss.
+  if (!tptd::IsDispatcherThread()) tptd::WakeForResults();
 }

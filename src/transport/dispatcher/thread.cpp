@@ -22,7 +22,8 @@ constexpr size_t kQueueDepth = 40;
 constexpr uint32_t kQueueTimeOutMs = 200;
 
 using Marker = std::shared_ptr<OsSemaphore>;  // Posted when its turn comes.
-using Message = std::variant<TptDQueMsg, TptDLinkEventMsg, Marker>;
+struct LookAtResults {};                      // Wakes the thread to see anew when the waiting results are due.
+using Message = std::variant<TptDQueMsg, TptDLinkEventMsg, Marker, LookAtResults>;
 
 struct TptDThreadCb {
   OsRecursiveMutex stMutex;
@@ -41,8 +42,8 @@ void Handle(Message& message) {
   } else if (auto* event = std::get_if<TptDLinkEventMsg>(&message)) {
     TptDOnConnectEventInd(event->stEvent);
     if (event->pstDone) event->pstDone->Post();
-  } else {
-    std::get<Marker>(message)->Post();
+  } else if (const auto* marker = std::get_if<Marker>(&message)) {
+    (*marker)->Post();
   }
 }
 
@@ -190,6 +191,13 @@ void AwaitQueuedWork() {
   if (marker == nullptr) return;
   if ((*gThreadCb)->stQueue.WriteBeyondLimit(marker, [](const Message&) { return false; }) == kSipOk) marker->Wait();
   tptd::CallHostForResults();  // The results of that work reach the host as they did when each went up at once.
+}
+
+void WakeForResults() {
+  if (*gThreadCb == nullptr) return;
+  (*gThreadCb)->stQueue.WriteBeyondLimit(LookAtResults{}, [](const Message& queued) {
+    return std::holds_alternative<LookAtResults>(queued);
+  });
 }
 
 std::unique_lock<std::recursive_mutex> LockDispatcher() {

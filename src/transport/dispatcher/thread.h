@@ -36,6 +36,10 @@ class [[nodiscard]] SendBatch {
 // Not for the dispatcher's own thread.
 void AwaitQueuedWork();
 
+// From another thread: the thread's wait for work, which may have no end while the host was being called, ends and
+// is set anew from when the waiting results are due.
+void WakeForResults();
+
 // Keeps the thread from handling a message. It comes before every other lock, so the socket component's callbacks must
 // not take it. The guard holds nothing when there is no dispatcher.
 std::unique_lock<std::recursive_mutex> LockDispatcher();
