@@ -5,6 +5,7 @@
 
 #include "platform/util/result.h"
 #include "support/allocation_scope.h"
+#include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/waiting_results.h"
 
 TestHost::TestHost() {
@@ -58,17 +59,30 @@ size_t TestHost::QueuedCount() {
   return queue_.size();
 }
 
-// They go first, as the library takes them before the next item that it is handed.
+// Each goes before the first item whose step would take it, as the library hands them over.
 void TestHost::QueueWaitingResults() {
   const AllocationScope scope(AllocationScope::kFixture);
-  std::vector<TptDSendSuccMsg> results;
-  tptd::TakeWaitingResults(results);
   const std::lock_guard lock(mutex_);
-  for (auto result = results.rbegin(); result != results.rend(); ++result) {
-    std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + sizeof *result);
-    std::memcpy(bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN, &*result, sizeof *result);
-    queue_.push_front({std::nullopt, std::move(bytes)});
+  for (size_t next = 0;; ++next) {
+    const bool last = next == queue_.size();
+    std::vector<TptDSendSuccMsg> results;
+    tptd::TakeWaitingResults(results, last ? tptd::kEveryResult : ResultsMarkOf(queue_[next]));
+    for (const TptDSendSuccMsg& result : results) {
+      std::vector<char> bytes(SIP_D_STACK_MSG_ENVELOPE_LEN + sizeof result);
+      std::memcpy(bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN, &result, sizeof result);
+      queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(next++), {std::nullopt, std::move(bytes)});
+    }
+    if (last) return;
   }
+}
+
+// A stack message is the dispatcher's, but for a test's own bytes sent through the porting table.
+uint64_t TestHost::ResultsMarkOf(const Item& item) {
+  uint32_t type = 0;
+  if (item.posted || item.bytes.size() < SIP_D_STACK_MSG_ENVELOPE_LEN + sizeof type) return tptd::kEveryResult;
+  const char* message = item.bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN;
+  std::memcpy(&type, message, sizeof type);
+  return tptd::ResultsMarkOf(type, message);
 }
 
 void TestHost::HandBack(Item item) {

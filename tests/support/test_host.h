@@ -6,6 +6,7 @@
 #include <ucsip/messages.h>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -79,6 +80,7 @@ class TestHost {
 
   void Queue(Item item);
   void QueueWaitingResults();
+  static uint64_t ResultsMarkOf(const Item& item);
   std::optional<Item> TakeOldest();
 
   SipCallFnS table_{};

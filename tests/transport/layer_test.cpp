@@ -500,6 +500,7 @@ TEST_F(Layer, AResultWaitsForTheStepAfterADatagramQueuedBeforeIt) {
   ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 1; }));
   ASSERT_EQ(SendText(Request(), To(peer, kUdp), 1), kSipOk);
   tptd::AwaitQueuedWork();  // Done with the send, and the host called for its result.
+  EXPECT_EQ(host.QueuedCount(), 3U) << "the datagram, the result and the call";
   ASSERT_TRUE(AwaitResults(1));
   EXPECT_THAT(resultsBeforeArrival, ElementsAre(0U));
 }

@@ -99,17 +99,6 @@ bool TakeSendResults(uint64_t mark) {
   return left;
 }
 
-// A datagram and a call for results take only the results kept before they went up, so that one kept later does not
-// overtake them. A result, failure or refusal that went up as its own message takes all that wait, as nothing was
-// kept while it waited.
-uint64_t ResultsMarkOf(uint32_t type, const void* message) {
-  switch (type) {
-    case TPTD_RECVMSG: return Read<TptDRecvMsg>(message).ullResultsMark;
-    case TPTD_RESULTSWAIT: return Read<TptDResultsWaitMsg>(message).ullResultsMark;
-    default: return tptd::kEveryResult;
-  }
-}
-
 // The dispatcher waits for no patience once it has called the host, so those that the call's mark left get one more.
 void CallHostAgainForResults() {
   tptd::HostAnsweredCallForResults();
@@ -210,7 +199,7 @@ void TptDDestinationRefused(const TptAddr& destination) {
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
   const auto type = Read<uint32_t>(message);
-  const bool left = TakeSendResults(ResultsMarkOf(type, message));
+  const bool left = TakeSendResults(tptd::ResultsMarkOf(type, message));
   TPTD_LOG_DEBUG("start process tpt to tptd msg: %s", NameOf(type));
   switch (type) {
     case TPTD_RECVMSG:
@@ -230,6 +219,17 @@ void SipStackTptDToTptMsgProc(const void* message) {
 }
 
 void SipStackTptDTakeSendResults() { TakeSendResults(tptd::kEveryResult); }
+
+// A datagram and a call for results take only the results kept before they went up, so that one kept later does not
+// overtake them. A result, failure or refusal that went up as its own message takes all that wait, as nothing was
+// kept while it waited.
+uint64_t tptd::ResultsMarkOf(uint32_t type, const void* message) {
+  switch (type) {
+    case TPTD_RECVMSG: return Read<TptDRecvMsg>(message).ullResultsMark;
+    case TPTD_RESULTSWAIT: return Read<TptDResultsWaitMsg>(message).ullResultsMark;
+    default: return tptd::kEveryResult;
+  }
+}
 
 void tptd::OutdateSendResults() {
   ++gRun;

@@ -48,5 +48,8 @@ namespace tptd {
 void OutdateSendResults();
 // Calls the host for the success results that wait, unless it has been called for them already. From any thread.
 void CallHostForResults();
+// Of the host's copy of a stack task message, which may be unaligned: the mark below which its step takes the waiting
+// success results.
+uint64_t ResultsMarkOf(uint32_t type, const void* message);
 
 }  // namespace tptd
