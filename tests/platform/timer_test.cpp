@@ -75,7 +75,7 @@ TEST_F(ManualTimers, PeriodicTimerRepeatsUntilStopped) {
 
 TEST_F(ManualTimers, GroupReportsTheIndexAndEndsWithItsTimers) {
   OsTimerGroup* group = ZELM_InitReltimerGrp(
-      3, [](void*, uint32_t index, uintptr_t parameter) { RecordExpiry(index + parameter); }, nullptr);
+      3, [](void*, uint32_t index, uintptr_t parameter, uint32_t) { RecordExpiry(index + parameter); }, nullptr);
   for (const uint32_t index : {0, 1, 2}) EXPECT_EQ(ZELM_StartRelTimerofGrp(*group, index, 10 * (index + 1), 100), 0U);
   EXPECT_EQ(ZELM_StartRelTimerofGrp(*group, 3, 10, 0), 1U);
   ZELM_StopRelTimerofGrp(*group, 0);
@@ -89,7 +89,7 @@ TEST_F(ManualTimers, ManyTimersFireByDeadlineThenStartOrderAndStoppedOnesDoNot) 
   constexpr uint32_t kTimers = 300;
   constexpr uint32_t kDeadlines = 40;  // Fewer than the timers, so that many share one.
   OsTimerGroup* group = ZELM_InitReltimerGrp(
-      kTimers, [](void*, uint32_t, uintptr_t parameter) { RecordExpiry(parameter); }, nullptr);
+      kTimers, [](void*, uint32_t, uintptr_t parameter, uint32_t) { RecordExpiry(parameter); }, nullptr);
   std::vector<std::pair<uint64_t, uintptr_t>> expected;
   uintptr_t started = 0;
   const auto start = [&](uint32_t index) {

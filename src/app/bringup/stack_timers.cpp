@@ -1,7 +1,6 @@
 #include "app/bringup/stack_timers.h"
 
 #include <map>
-#include <vector>
 
 #include "host/post.h"
 #include "platform/os/thread.h"
@@ -11,30 +10,26 @@
 
 namespace {
 
-struct Timer {
-  uint32_t ulGeneration = 0;  // Advanced by every start, stop and delivery.
-  uint32_t ulParameter = 0;
-  // Started, and neither stopped nor delivered since: only then can the clock still hold it. The stack stops many
-  // timers that are not running, and each stop of the clock's takes a lock that the timer thread shares.
-  bool bArmed = false;
-};
-
+// A timer's state, and whether an expiry is still its latest, is kept by the clock's group under the clock's own
+// lock, so a start or stop takes that one lock and touches only the group and the clock's timer.
 struct Group {
   uint64_t ullId = 0;  // Never used twice.
   OsTimerGroup* pstOsGroup = nullptr;
   SipTimerExpiryFn pfnOnExpiry = nullptr;
-  std::vector<Timer> astTimers;
+  uint32_t ulTimerCount = 0;
 };
 
-// What crosses the host's queue.
+// What crosses the host's queue, with no padding to carry stray bytes.
 struct Expiry {
   uint64_t ullGroupId;
   uint32_t ulIndex;
-  uint32_t ulGeneration;
+  uint32_t ulTurn;
+  uintptr_t ulParameter;  // The stack's, which is 32 bits wide.
 };
+static_assert(sizeof(Expiry) == sizeof(uint64_t) + 2 * sizeof(uint32_t) + sizeof(uintptr_t));
 
 struct Groups {
-  OsMutex stMutex;  // Guards the map and every Timer.
+  OsMutex stMutex;  // Guards the map; a group is found and claimed from under it, so it is not freed meanwhile.
   std::map<uint64_t, Group> stById;
   uint64_t ullLastId = 0;
 };
@@ -42,25 +37,24 @@ struct Groups {
 Immortal<Groups> gGroups;
 
 // On the timer thread.
-void sipcfgSspTimerExpiry(void* group, uint32_t index, uintptr_t generation) {
-  const Expiry expiry{static_cast<Group*>(group)->ullId, index, static_cast<uint32_t>(generation)};
+void sipcfgSspTimerExpiry(void* group, uint32_t index, uintptr_t parameter, uint32_t turn) {
+  const Expiry expiry{static_cast<Group*>(group)->ullId, index, turn, parameter};
   HostPostRecord(HostMsgId::StackTimer, 0, 0, expiry);
 }
 
 uint32_t CheckTimer(const Group* group, uint32_t index) {
   if (group == nullptr) return kStackTimerNoGroup;
-  return index < group->astTimers.size() ? kOk : kStackTimerBadIndex;
+  return index < group->ulTimerCount ? kOk : kStackTimerBadIndex;
 }
 
 }  // namespace
 
 uint32_t sipcfgSspTimerGrpInit(SipTimerGroup* out, uint32_t, uint32_t timerCount, SipTimerExpiryFn onExpiry) {
   *out = nullptr;
-  std::vector<Timer> timers(timerCount);
   const std::lock_guard lock(gGroups->stMutex);
   const uint64_t id = ++gGroups->ullLastId;
   Group& group = gGroups->stById[id];
-  group = {id, ZELM_InitReltimerGrp(timerCount, sipcfgSspTimerExpiry, &group), onExpiry, std::move(timers)};
+  group = {id, ZELM_InitReltimerGrp(timerCount, sipcfgSspTimerExpiry, &group), onExpiry, timerCount};
   if (group.pstOsGroup == nullptr) {
     gGroups->stById.erase(id);
     return kFailed;
@@ -69,38 +63,29 @@ uint32_t sipcfgSspTimerGrpInit(SipTimerGroup* out, uint32_t, uint32_t timerCount
   return kOk;
 }
 
+// The record leaves the map first, so that no expiry claims from the clock's group once it is freed, and outlives
+// the clock's group, which is the context of an expiry that may be running.
 void sipcfgSspTimerGrpFree(SipTimerGroup handle) {
-  const Group& group = *static_cast<Group*>(handle);
-  const uint64_t id = group.ullId;
-  ZELM_FreeRelTimerGrp(group.pstOsGroup);
-  const std::lock_guard lock(gGroups->stMutex);
-  gGroups->stById.erase(id);
+  const uint64_t id = static_cast<Group*>(handle)->ullId;
+  std::unique_lock lock(gGroups->stMutex);
+  const auto freed = gGroups->stById.extract(id);
+  lock.unlock();
+  if (freed) ZELM_FreeRelTimerGrp(freed.mapped().pstOsGroup);
 }
 
 uint32_t sipcfgSspStartTimer(SipTimerGroup handle, uint32_t index, uint32_t lengthMs, uint32_t parameter,
                              uint32_t mode) {
-  auto* group = static_cast<Group*>(handle);
+  const auto* group = static_cast<Group*>(handle);
   SIP_TRY(CheckTimer(group, index));
   if (mode > Number(OsTimerMode::Periodic)) return kStackTimerBadMode;  // Either mode gives one expiry.
   if (lengthMs == 0) return kStackTimerZeroLength;
-
-  const std::lock_guard lock(gGroups->stMutex);
-  Timer& timer = group->astTimers[index];
-  timer.ulParameter = parameter;
-  const uint32_t result = ZELM_StartRelTimerofGrp(*group->pstOsGroup, index, lengthMs, ++timer.ulGeneration);
-  if (result != kOk) return kStackTimerStartFailed;
-  timer.bArmed = true;
+  if (ZELM_StartRelTimerofGrp(*group->pstOsGroup, index, lengthMs, parameter) != kOk) return kStackTimerStartFailed;
   return kOk;
 }
 
 uint32_t sipcfgSspStopTimer(SipTimerGroup handle, uint32_t index) {
-  auto* group = static_cast<Group*>(handle);
+  const auto* group = static_cast<Group*>(handle);
   SIP_TRY(CheckTimer(group, index));
-  const std::lock_guard lock(gGroups->stMutex);
-  Timer& timer = group->astTimers[index];
-  ++timer.ulGeneration;
-  if (!timer.bArmed) return kOk;
-  timer.bArmed = false;
   return ZELM_StopRelTimerofGrp(*group->pstOsGroup, index);
 }
 
@@ -110,14 +95,12 @@ void sipcfgSspTimerMsgProc(const SipPostedMsg& message) {
 
   std::unique_lock lock(gGroups->stMutex);
   const auto found = gGroups->stById.find(expiry->ullGroupId);
-  if (found == gGroups->stById.end() || CheckTimer(&found->second, expiry->ulIndex) != kOk) return;
-  Timer& timer = found->second.astTimers[expiry->ulIndex];
-  if (timer.ulGeneration != expiry->ulGeneration) return;
-  ++timer.ulGeneration;
-  timer.bArmed = false;
-  const uint32_t parameter = timer.ulParameter;
-  const SipTimerExpiryFn onExpiry = found->second.pfnOnExpiry;
+  if (found == gGroups->stById.end()) return;
+  const Group& group = found->second;
+  if (CheckTimer(&group, expiry->ulIndex) != kOk) return;
+  if (!ZELM_ClaimRelTimerofGrp(*group.pstOsGroup, expiry->ulIndex, expiry->ulTurn)) return;
+  const SipTimerExpiryFn onExpiry = group.pfnOnExpiry;
   lock.unlock();
 
-  if (onExpiry != nullptr) onExpiry(expiry->ulIndex, parameter);
+  if (onExpiry != nullptr) onExpiry(expiry->ulIndex, static_cast<uint32_t>(expiry->ulParameter));
 }

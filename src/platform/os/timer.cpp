@@ -34,6 +34,7 @@ constexpr uint64_t kWokenUp = 0;  // The thread has been told to look at the sch
 
 struct OsTimer {
   OsTimerMode enMode = OsTimerMode::OneShot;
+  uint32_t ulTurn = 0;  // Advanced by every start, stop and claim.
   OsTimerFn pfnExpiry = nullptr;
   OsTimerGroup* pstGroup = nullptr;
   uint32_t ulLengthMs = 0;
@@ -88,6 +89,7 @@ class TimerService {
     std::unique_lock lock(mutex_);
     timer.ulLengthMs = milliseconds;
     timer.ulParameter = parameter;
+    ++timer.ulTurn;
     Unschedule(timer);
     const uint64_t deadlineMs = OsMonotonicMs() + milliseconds;
     ScheduleAt(timer, deadlineMs);
@@ -101,7 +103,15 @@ class TimerService {
 
   void Stop(OsTimer& timer) {
     const std::lock_guard lock(mutex_);
+    ++timer.ulTurn;
     Unschedule(timer);
+  }
+
+  bool Claim(OsTimer& timer, uint32_t turn) {
+    const std::lock_guard lock(mutex_);
+    if (timer.ulTurn != turn) return false;
+    ++timer.ulTurn;
+    return true;
   }
 
   // Stops them anew at each wake-up: the function that is running may have started them again.
@@ -200,13 +210,14 @@ class TimerService {
     const OsTimerFn expiry = timer.pfnExpiry;
     const OsTimerGroup* group = timer.pstGroup;
     const uintptr_t parameter = timer.ulParameter;
+    const uint32_t turn = timer.ulTurn;
     firing_ = &timer;
     firingThread_ = OsThreadId();
 
     lock.unlock();
     try {
       if (group != nullptr) {
-        group->pfnExpiry(group->pvContext, static_cast<uint32_t>(&timer - group->astTimers.data()), parameter);
+        group->pfnExpiry(group->pvContext, static_cast<uint32_t>(&timer - group->astTimers.data()), parameter, turn);
       } else {
         expiry(parameter);
       }
@@ -286,6 +297,10 @@ uint32_t ZELM_StopRelTimerofGrp(OsTimerGroup& group, uint32_t index) {
   if (index >= group.astTimers.size()) return kFailed;
   Service().Stop(group.astTimers[index]);
   return kOk;
+}
+
+bool ZELM_ClaimRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t turn) {
+  return index < group.astTimers.size() && Service().Claim(group.astTimers[index], turn);
 }
 
 bool OsAdvanceManualClock(uint64_t limitMs) { return Service().AdvanceManually(limitMs); }

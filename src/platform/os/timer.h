@@ -11,7 +11,8 @@ struct OsTimerGroup;
 enum class OsTimerMode : uint32_t { OneShot = 0, Periodic = 1 };
 
 using OsTimerFn = void (*)(uintptr_t parameter);
-using OsGroupTimerFn = void (*)(void* context, uint32_t index, uintptr_t parameter);
+// `turn` is the timer's turn that fired: see ZELM_ClaimRelTimerofGrp.
+using OsGroupTimerFn = void (*)(void* context, uint32_t index, uintptr_t parameter, uint32_t turn);
 
 // Once it returns, the timer's function is not running and will not run again; so do not hold a lock that the
 // function takes.
@@ -29,13 +30,18 @@ OsTimerPtr ZELM_CreateRelTimerM(OsTimerMode mode, OsTimerFn expiry);
 void ZELM_StartRelTimer(OsTimer& timer, uint32_t milliseconds, uintptr_t parameter);
 void ZELM_StopRelTimer(OsTimer& timer);
 
-// A group is `count` one-shot timers, addressed by index, with one expiry function. Returns null as above.
+// A group is `count` one-shot timers, addressed by index, with one expiry function. Returns null as above. Every start
+// and stop of a timer begins a new turn of it, so an expiry handed to another thread can tell there whether it is
+// still the timer's latest.
 OsTimerGroup* ZELM_InitReltimerGrp(uint32_t count, OsGroupTimerFn expiry, void* context);
 // Gives the guarantee of ZELM_FreeRelTimer for every timer of the group.
 void ZELM_FreeRelTimerGrp(OsTimerGroup* group);
 // Return 0, or 1 for an index outside the group.
 uint32_t ZELM_StartRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t milliseconds, uintptr_t parameter);
 uint32_t ZELM_StopRelTimerofGrp(OsTimerGroup& group, uint32_t index);
+// True only while the timer is still in `turn`, the turn that its expiry reported, and then ends that turn: an expiry
+// is claimed at most once, and never after a start or stop that came later. False for an index outside the group.
+bool ZELM_ClaimRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t turn);
 
 // Moves the manual clock (clock.h) to the earliest deadline that is not after `limitMs` and runs that one expiry on
 // the calling thread. When there is none, moves the clock to `limitMs` and returns false.
