@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
@@ -163,6 +165,46 @@ TEST(RealTimers, FreeingWaitsForTheRunningFunctionAndEndsTheThread) {
   timer.reset();
   EXPECT_FALSE(running);
   EXPECT_TRUE(WaitUntil([] { return TimerThreadCount() == 0; }));
+}
+
+// The timer thread fires while another thread starts and stops the timer; every expiry reported before the last stop
+// is then stale.
+TEST(RealTimers, NoExpiryIsClaimedAfterAStopFromAnotherThread) {
+  constexpr uint32_t kRounds = 50;
+  static std::mutex mutex;
+  static std::vector<uint32_t> turns;
+  turns.clear();
+  const auto reported = [] {
+    const std::lock_guard lock(mutex);
+    return turns;
+  };
+  OsTimerGroup* group = ZELM_InitReltimerGrp(
+      1,
+      [](void*, uint32_t, uintptr_t, uint32_t turn) {
+        const std::lock_guard lock(mutex);
+        turns.push_back(turn);
+      },
+      nullptr);
+  OsThread other;
+  ASSERT_EQ(ZELM_PthreadCreate(other, "stopper",
+                               [&] {
+                                 for (uint32_t round = 1; round <= kRounds; ++round) {
+                                   const size_t before = reported().size();
+                                   ZELM_StartRelTimerofGrp(*group, 0, 1, round);
+                                   if (round < kRounds) {
+                                     ZELM_SleepMs(round % 3);
+                                   } else {
+                                     WaitUntil([&] { return reported().size() > before; });
+                                   }
+                                   ZELM_StopRelTimerofGrp(*group, 0);
+                                 }
+                               }),
+            0U);
+  other.Join();
+  const std::vector<uint32_t> fired = reported();
+  ASSERT_FALSE(fired.empty());
+  for (const uint32_t turn : fired) EXPECT_FALSE(ZELM_ClaimRelTimerofGrp(*group, 0, turn));
+  ZELM_FreeRelTimerGrp(group);
 }
 
 }  // namespace
