@@ -203,7 +203,7 @@ TEST(RealTimers, NoExpiryIsClaimedAfterAStopFromAnotherThread) {
   other.Join();
   const std::vector<uint32_t> fired = reported();
   ASSERT_FALSE(fired.empty());
-  for (const uint32_t turn : fired) EXPECT_FALSE(ZELM_ClaimRelTimerofGrp(*group, 0, turn));
+  for (const uint32_t turn : fired) EXPECT_FALSE(OsClaimGroupTimer(*group, 0, turn));
   ZELM_FreeRelTimerGrp(group);
 }
 

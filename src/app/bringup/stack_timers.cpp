@@ -97,8 +97,7 @@ void sipcfgSspTimerMsgProc(const SipPostedMsg& message) {
   const auto found = gGroups->stById.find(expiry->ullGroupId);
   if (found == gGroups->stById.end()) return;
   const Group& group = found->second;
-  if (CheckTimer(&group, expiry->ulIndex) != kOk) return;
-  if (!ZELM_ClaimRelTimerofGrp(*group.pstOsGroup, expiry->ulIndex, expiry->ulTurn)) return;
+  if (!OsClaimGroupTimer(*group.pstOsGroup, expiry->ulIndex, expiry->ulTurn)) return;
   const SipTimerExpiryFn onExpiry = group.pfnOnExpiry;
   lock.unlock();
 

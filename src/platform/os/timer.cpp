@@ -299,7 +299,7 @@ uint32_t ZELM_StopRelTimerofGrp(OsTimerGroup& group, uint32_t index) {
   return kOk;
 }
 
-bool ZELM_ClaimRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t turn) {
+bool OsClaimGroupTimer(OsTimerGroup& group, uint32_t index, uint32_t turn) {
   return index < group.astTimers.size() && Service().Claim(group.astTimers[index], turn);
 }
 

@@ -11,7 +11,7 @@ struct OsTimerGroup;
 enum class OsTimerMode : uint32_t { OneShot = 0, Periodic = 1 };
 
 using OsTimerFn = void (*)(uintptr_t parameter);
-// `turn` is the timer's turn that fired: see ZELM_ClaimRelTimerofGrp.
+// `turn` is the timer's turn that fired: see OsClaimGroupTimer.
 using OsGroupTimerFn = void (*)(void* context, uint32_t index, uintptr_t parameter, uint32_t turn);
 
 // Once it returns, the timer's function is not running and will not run again; so do not hold a lock that the
@@ -41,7 +41,7 @@ uint32_t ZELM_StartRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t m
 uint32_t ZELM_StopRelTimerofGrp(OsTimerGroup& group, uint32_t index);
 // True only while the timer is still in `turn`, the turn that its expiry reported, and then ends that turn: an expiry
 // is claimed at most once, and never after a start or stop that came later. False for an index outside the group.
-bool ZELM_ClaimRelTimerofGrp(OsTimerGroup& group, uint32_t index, uint32_t turn);
+bool OsClaimGroupTimer(OsTimerGroup& group, uint32_t index, uint32_t turn);
 
 // Moves the manual clock (clock.h) to the earliest deadline that is not after `limitMs` and runs that one expiry on
 // the calling thread. When there is none, moves the clock to `limitMs` and returns false.
