@@ -8,13 +8,20 @@
 #include "base/log.h"
 #include "platform/util/word.h"
 
+namespace {
+// Most keys with items have one (a transaction's branch, a call's Call-ID), which then costs no allocation.
+constexpr uint32_t kItemsInNode = 1;
+}  // namespace
+
 struct SipHmNode {
   SipString stKey;
   uintptr_t value;
-  uint32_t* pulItems;  // Only under a key that has several items.
-  uint32_t ulItemCount;
-  uint32_t ulHash;
+  uint32_t* pulItems;  // Null while the items fit in the node.
   SipHmNode* pstNext;  // In the bucket's chain, or among the free nodes.
+  uint32_t ulItemCount;
+  uint32_t ulItemRoom;  // Of pulItems, when there is one.
+  uint32_t ulHash;
+  std::array<uint32_t, kItemsInNode> aulItems;
 };
 
 struct SipHmTable {
@@ -122,7 +129,7 @@ SipHmNode* siphadd(SipHmTable& table, const SipString& key, uintptr_t value, std
   SipHmNode*& link = LinkTo(table, key, hash);
   if (link != nullptr || table.pstFreeNodes == nullptr) return nullptr;
   link = std::exchange(table.pstFreeNodes, table.pstFreeNodes->pstNext);
-  *link = {key, value, nullptr, 0, hash, nullptr};
+  *link = {.stKey = key, .value = value, .ulHash = hash};
   ++table.ulCount;
   return link;
 }
@@ -161,16 +168,54 @@ void Remove(SipHmTable& table, SipHmNode& node) {
   --table.ulCount;
 }
 
+uint32_t* ItemsOf(SipHmNode& node) { return node.pulItems != nullptr ? node.pulItems : node.aulItems.data(); }
+
+std::span<const uint32_t> ItemsOf(const SipHmNode& node) {
+  return {node.pulItems != nullptr ? node.pulItems : node.aulItems.data(), node.ulItemCount};
+}
+
 bool AppendItem(SipHmTable& table, SipHmNode& node, uint32_t item) {
-  if (node.ulItemCount % kItemArrayStep == 0) {
-    auto* items = SipMmNew<uint32_t>(table.pstKeyMemCp, node.ulItemCount + kItemArrayStep);
+  const uint32_t room = node.pulItems != nullptr ? node.ulItemRoom : kItemsInNode;
+  if (node.ulItemCount == room) {
+    auto* items = SipMmNew<uint32_t>(table.pstKeyMemCp, room + kItemArrayStep);
     if (items == nullptr) return false;
-    std::copy_n(node.pulItems, node.ulItemCount, items);
+    std::copy_n(ItemsOf(node), node.ulItemCount, items);
     SipMmDelete(table.pstKeyMemCp, node.pulItems);
     node.pulItems = items;
+    node.ulItemRoom = room + kItemArrayStep;
   }
-  node.pulItems[node.ulItemCount++] = item;
+  ItemsOf(node)[node.ulItemCount++] = item;
   return true;
+}
+
+// `item` under `key`, whose node is made when it is absent. A new node's key is the table's own copy: `copy` when
+// the caller made one, which the table owns from then on whatever the outcome, else a copy made here.
+SipHmNode* AddItem(SipHmTable& table, std::string_view key, uint32_t item, SipString* copy = nullptr) {
+  const Found found = Search(&table, key);
+  SipHmNode* node = found.pstNode;
+  if (node != nullptr || copy == nullptr) {
+    if (copy != nullptr) SipSmFreeStringData(table.pstKeyMemCp, *copy);
+    if (node == nullptr) node = Insert(table, key, 0, found.ulHash);
+  } else if ((node = siphadd(table, *copy, 0, found.ulHash)) == nullptr) {
+    SipSmFreeStringData(table.pstKeyMemCp, *copy);
+  }
+  if (node == nullptr) {
+    SIP_BASE_LOG(Error, kSipLogHashAddFailed, "SipHmInsertMultiHashData");
+    return nullptr;
+  }
+  // A new node has room for its first item, so only a known key can be left without the item.
+  if (!AppendItem(table, *node, item)) {
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "SipHmInsertMultiHashData");
+    return nullptr;
+  }
+  return node;
+}
+
+void DeleteItem(SipHmTable& table, SipHmNode& node, uint32_t position) {
+  if (position >= node.ulItemCount) return;
+  uint32_t* items = ItemsOf(node);
+  std::copy(items + position + 1, items + node.ulItemCount, items + position);
+  if (--node.ulItemCount == 0) Remove(table, node);
 }
 
 }  // namespace
@@ -212,8 +257,15 @@ void SipHmDestroyTable(SipHmTable*& table) {
 }
 
 uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value) {
+  SipHmNode* node = nullptr;
+  return SipHmInsert(table, key, value, node);
+}
+
+uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node) {
+  node = nullptr;
   if (!AreUsable(table, key, __func__)) return kSipFailure;
-  if (Insert(*table, key, value) != nullptr) return kSipOk;
+  node = Insert(*table, key, value);
+  if (node != nullptr) return kSipOk;
   SIP_BASE_LOG(Error, kSipLogHashAddFailed);
   return kSipFailure;
 }
@@ -263,32 +315,45 @@ uint32_t SipHmGetCount(const SipHmTable* table) { return table != nullptr ? tabl
 uint32_t SipHmHashOf(std::string_view key) { return Lookup2::Of(key); }
 
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item) {
-  if (!AreUsable(table, key, __func__)) return kSipFailure;
-  const Found found = Search(table, key);
-  SipHmNode* node = found.pstNode != nullptr ? found.pstNode : Insert(*table, key, 0, found.ulHash);
-  if (node == nullptr) {
-    SIP_BASE_LOG(Error, kSipLogHashAddFailed, "SipHmInsertMultiHashData");
+  SipHmNode* node = nullptr;
+  return SipHmInsertMultiHashData(table, key, item, node);
+}
+
+uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item, SipHmNode*& node) {
+  node = AreUsable(table, key, __func__) ? AddItem(*table, key, item) : nullptr;
+  return node != nullptr ? kSipOk : kSipFailure;
+}
+
+uint32_t SipHmInsertMultiHashDataOfParts(SipHmTable* table, std::span<const std::string_view> parts, uint32_t item,
+                                         SipHmNode*& node) {
+  node = nullptr;
+  size_t length = 0;
+  for (const std::string_view part : parts) length += part.size();
+  if (table == nullptr || length == 0 || length > kMaxKeyLength) {
+    SIP_BASE_LOG(Error, kSipLogBadArgument, "hdlHashTbl = %p, length = %zu", Address(table), length);
     return kSipFailure;
   }
-  if (!AppendItem(*table, *node, item)) {
-    if (node->ulItemCount == 0) Remove(*table, *node);
-    SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "SipHmInsertMultiHashData");
+  SipString copy{};
+  if (SipSmAllocString(table->pstKeyMemCp, copy, static_cast<uint32_t>(length)) != kSipOk) {
+    SIP_BASE_LOG(NoMemory, kSipLogNoMemory);
     return kSipFailure;
   }
-  return kSipOk;
+  char* at = copy.pcData;
+  for (const std::string_view part : parts) at = std::ranges::copy(part, at).out;
+  node = AddItem(*table, copy, item, &copy);
+  return node != nullptr ? kSipOk : kSipFailure;
 }
 
 uint32_t SipHmGetMultiHashData(const SipHmTable* table, std::string_view key, std::span<const uint32_t>& items) {
-  items = {};
   const SipHmNode* node = siphfind(table, key);
-  if (node == nullptr) return kSipFailure;
-  items = {node->pulItems, node->ulItemCount};
-  return kSipOk;
+  items = node != nullptr ? ItemsOf(*node) : std::span<const uint32_t>();
+  return node != nullptr ? kSipOk : kSipFailure;
 }
 
+std::span<const uint32_t> SipHmGetNodeItems(const SipHmNode& node) { return ItemsOf(node); }
+
 void SipHmDeleteMultiHashData(SipHmTable* table, std::string_view key, uint32_t position) {
-  SipHmNode* node = siphfind(table, key);
-  if (node == nullptr || position >= node->ulItemCount) return;
-  std::copy(node->pulItems + position + 1, node->pulItems + node->ulItemCount, node->pulItems + position);
-  if (--node->ulItemCount == 0) Remove(*table, *node);
+  if (SipHmNode* node = siphfind(table, key)) DeleteItem(*table, *node, position);
 }
+
+void SipHmDeleteNodeItem(SipHmTable& table, SipHmNode& node, uint32_t position) { DeleteItem(table, node, position); }

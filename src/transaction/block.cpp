@@ -72,10 +72,9 @@ bool IsListed(Type type) { return IsServer(type); }
 uint32_t EnterByBranch(Block& block, const SipMsg& request) {
   std::string_view branch;
   if (SipTxnGetTopViaBranch(request, branch) != kSipOk || branch.empty()) return kTxnNotFound;
-  if (SipSmCloneString(&gSipSystemMemCp, branch, block.pstKey.out()) != kSipOk) return kTxnBranchCopyFailed;
   const uint32_t result = IsListed(block.enTransType)
-                              ? SipHmInsertMultiHashData(TableOf(block), branch, block.ulTxnObjId)
-                              : SipHmInsert(TableOf(block), branch, block.ulTxnObjId);
+                              ? SipHmInsertMultiHashData(TableOf(block), branch, block.ulTxnObjId, block.pstKeyNode)
+                              : SipHmInsert(TableOf(block), branch, block.ulTxnObjId, block.pstKeyNode);
   if (result == kSipOk) return kSipOk;
   Count(block, Counter::InsertRefused);
   return kTxnInsertFailed;
@@ -83,10 +82,9 @@ uint32_t EnterByBranch(Block& block, const SipMsg& request) {
 
 uint32_t EnterByCallId(Block& block, const SipMsg& request) {
   if (request.pCallID == nullptr) return kTxnHeaderMissing;
-  const std::string_view callId = request.pCallID->strCallId;
-  const bool entered = SipSmCloneString(&gSipSystemMemCp, callId, block.pstKey.out()) == kSipOk &&
-                       SipHmInsertMultiHashData(TableOf(block), callId, block.ulTxnObjId) == kSipOk;
-  return entered ? kSipOk : kTxnInsertFailed;
+  const uint32_t result =
+      SipHmInsertMultiHashData(TableOf(block), request.pCallID->strCallId, block.ulTxnObjId, block.pstKeyNode);
+  return result == kSipOk ? kSipOk : kTxnInsertFailed;
 }
 
 // The blocks under a branch or a Call-ID.
@@ -96,10 +94,11 @@ std::span<const uint32_t> ListedUnder(const SipHmTable* table, std::string_view 
   return ids;
 }
 
-void RemoveFromList(SipHmTable* table, std::string_view key, uint32_t txnObjId) {
-  const auto ids = ListedUnder(table, key);
+void RemoveFromList(SipHmTable* table, SipHmNode*& node, uint32_t txnObjId) {
+  SipHmNode& listed = *std::exchange(node, nullptr);
+  const auto ids = SipHmGetNodeItems(listed);
   const auto own = std::find(ids.begin(), ids.end(), txnObjId);
-  if (own != ids.end()) SipHmDeleteMultiHashData(table, key, static_cast<uint32_t>(own - ids.begin()));
+  if (own != ids.end()) SipHmDeleteNodeItem(*table, listed, static_cast<uint32_t>(own - ids.begin()));
 }
 
 // What a merged copy of a request shares with it: Call-ID, From tag and CSeq. None for a request inside a dialog, and
@@ -109,8 +108,10 @@ bool HasRequestKey(const SipMsg& request) {
          !request.pFrom->strTag.Empty() && request.pTo->strTag.Empty();
 }
 
-// Written straight into the block's own copy, as every new request from outside a dialog makes one.
-uint32_t MakeRequestKey(const SipMsg& request, Owned<SipString>& key) {
+// Without a place there, the server takes no part in finding merged requests, and does all else. The block is already
+// under its branch, so running out of memory here must not end its making half done.
+void EnterByRequest(Block& block, const SipMsg& request) {
+  if (!IsServer(block.enTransType) || !HasRequestKey(request)) return;
   const SipMethod& method = request.pCseq->method;
   char digits[kMostDecimalDigits];
   const std::string_view sequence(digits, PutDecimalDigits(digits, request.pCseq->iSequence));
@@ -121,35 +122,20 @@ uint32_t MakeRequestKey(const SipMsg& request, Owned<SipString>& key) {
                                     sequence,
                                     " ",
                                     SipTokenText(method.iMethodType, method.pstrMethodType)};
-  uint64_t length = 0;
-  for (const std::string_view part : parts) length += part.size();
-  if (length > std::numeric_limits<uint32_t>::max()) return kTxnCopyFailed;
-  SIP_TRY(SipSmCreateString(&gSipSystemMemCp, nullptr, static_cast<uint32_t>(length), key.out()));
-  char* at = key->pcData;
-  for (const std::string_view part : parts) at = std::ranges::copy(part, at).out;
-  return kSipOk;
+  if (SipHmInsertMultiHashDataOfParts(ContextOf(block).pstServersByRequest, parts, block.ulTxnObjId,
+                                      block.pstRequestNode) != kSipOk) {
+    TXN_LOG(block.usTxnCxtId, Error, "ulTxnObjId = %u", block.ulTxnObjId);
+  }
 }
 
-// Without a place there, the server takes no part in finding merged requests, and does all else. The block is already
-// under its branch, so running out of memory here must not end its making half done.
-void EnterByRequest(Block& block, const SipMsg& request) {
-  if (!IsServer(block.enTransType) || !HasRequestKey(request)) return;
-  if (MakeRequestKey(request, block.pstRequestKey) == kSipOk &&
-      SipHmInsertMultiHashData(ContextOf(block).pstServersByRequest, *block.pstRequestKey, block.ulTxnObjId) ==
-          kSipOk) {
-    return;
+void SipTxnRemoveTransElementFromHash(Block& block) {
+  if (block.pstRequestNode != nullptr) {
+    RemoveFromList(ContextOf(block).pstServersByRequest, block.pstRequestNode, block.ulTxnObjId);
   }
-  TXN_LOG(block.usTxnCxtId, Error, "ulTxnObjId = %u", block.ulTxnObjId);
-  block.pstRequestKey = {};
-}
-
-void SipTxnRemoveTransElementFromHash(const Block& block) {
-  if (block.pstRequestKey) {
-    RemoveFromList(ContextOf(block).pstServersByRequest, *block.pstRequestKey, block.ulTxnObjId);
-  }
-  const std::string_view key = *block.pstKey;
-  if (!IsListed(block.enTransType)) return SipHmDelete(TableOf(block), key);
-  RemoveFromList(TableOf(block), key, block.ulTxnObjId);
+  if (IsListed(block.enTransType)) return RemoveFromList(TableOf(block), block.pstKeyNode, block.ulTxnObjId);
+  SipString key{};
+  SipHmGetKeyFromNode(std::exchange(block.pstKeyNode, nullptr), key);
+  SipHmDelete(TableOf(block), key);
 }
 
 // The id of a neighbour in the list of lingering blocks, or the context's end of the list where there is none.
@@ -295,8 +281,8 @@ uint32_t SipTxnGetTxnBlkByTxnType(uint16_t txnCxtId, Type type, const SipMsg& ms
 }
 
 bool IsMergedRequest(const Block& block) {
-  if (!block.pstRequestKey) return false;
-  const auto ids = ListedUnder(ContextOf(block).pstServersByRequest, *block.pstRequestKey);
+  if (block.pstRequestNode == nullptr) return false;
+  const auto ids = SipHmGetNodeItems(*block.pstRequestNode);
   if (ids.size() < 2) return false;
   TXN_LOG(block.usTxnCxtId, Info, "ulTxnObjId = %u, ulFirstObjId = %u", block.ulTxnObjId, ids.front());
   return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "base/hash_table.h"
 #include "message/model/sdu.h"
 #include "transaction/user_interface.h"
 
@@ -125,8 +126,9 @@ struct Block {
   SipRefStringPtr hdlLastEncMsg;  // Comes with the send's report, so it is empty for a moment after each new message.
   TptNwInfo stNwInfo = kTptEmptyNwInfo;  // The source is our side.
   MsgRef pstReqMsg;
-  Owned<SipString> pstKey;         // In its type's table: the branch, or an RFC 2543 peer's Call-ID.
-  Owned<SipString> pstRequestKey;  // A server's place among the requests of its context, when it has one.
+  // Its key's node in its type's table (the branch, or an RFC 2543 peer's Call-ID), which holds the key's copy.
+  SipHmNode* pstKeyNode = nullptr;
+  SipHmNode* pstRequestNode = nullptr;  // A server's place among the requests of its context, when it has one.
   SipRefStringPtr hdlAsd;
   uint32_t ulCurrTimerVal = 0;  // The retransmission interval.
   int32_t iUserOpaqueData = 0;

@@ -53,6 +53,8 @@ TEST_F(Pool, AFailedCreationLeavesNothing) {
   }
 }
 
+constexpr size_t kHalfOfTooLong = 65535 / 2;
+
 class HashTable : public StackBaseTest {
  protected:
   void Create(uint32_t size) {
@@ -102,9 +104,42 @@ TEST_F(HashTable, KeepsSeveralItemsInOrder) {
 
   ASSERT_EQ(SipHmInsertMultiHashData(table.get(), "other", 1), kOk);
   SipHmDeleteMultiHashData(table.get(), "other", 0);
-  const AllocationLimit limit(1);
+  ASSERT_EQ(SipHmInsertMultiHashData(table.get(), "one", 1), kOk);
+  const AllocationLimit limit(0);
   EXPECT_EQ(SipHmInsertMultiHashData(table.get(), "other", 1), kFailed);
+  EXPECT_EQ(SipHmInsertMultiHashData(table.get(), "one", 2), kFailed);
+  EXPECT_THAT(Items("one"), ElementsAre(1));
+  EXPECT_EQ(SipHmGetCount(table.get()), 2U);
+}
+
+// The key's copy is its only allocation, and it is the same key as one given whole.
+TEST_F(HashTable, TakesAKeyInPartsAndGivesBackItsNode) {
+  Create(4);
+  const std::string_view parts[] = {"ca", "", "ll"};
+  SipHmNode* node = nullptr;
+  {
+    const AllocationLimit limit(1);
+    ASSERT_EQ(SipHmInsertMultiHashDataOfParts(table.get(), parts, 1, node), kOk);
+  }
+  ASSERT_EQ(SipHmInsertMultiHashData(table.get(), "call", 2), kOk);
+  SipHmNode* again = nullptr;
+  ASSERT_EQ(SipHmInsertMultiHashDataOfParts(table.get(), parts, 3, again), kOk);
+  EXPECT_EQ(again, node);
+  EXPECT_THAT(Items("call"), ElementsAre(1, 2, 3));
   EXPECT_EQ(SipHmGetCount(table.get()), 1U);
+
+  SipHmDeleteNodeItem(*table.get(), *node, 1);
+  EXPECT_THAT(SipHmGetNodeItems(*node), ElementsAre(1, 3));
+  SipHmDeleteNodeItem(*table.get(), *node, 0);
+  SipHmDeleteNodeItem(*table.get(), *node, 0);
+  EXPECT_THAT(Items("call"), ElementsAre());
+  EXPECT_EQ(SipHmGetCount(table.get()), 0U);
+
+  const std::string half(kHalfOfTooLong, 'k');
+  for (const auto& refused : {std::vector<std::string_view>{"", ""}, std::vector<std::string_view>{half, half, "k"}}) {
+    EXPECT_EQ(SipHmInsertMultiHashDataOfParts(table.get(), refused, 1, node), kFailed);
+    EXPECT_EQ(node, nullptr);
+  }
 }
 
 // Lengths on both sides of the 12-byte blocks, and bytes with the high bit set, which a block's words take unsigned.
