@@ -70,6 +70,23 @@ TEST_F(Server, InviteGetsTryingAndItsFailureIsRepeatedUntilTheAck) {
   EXPECT_EQ(InUse(), 0);
 }
 
+// The 100 is made of the request's own headers, which the final response copies afterwards.
+TEST_F(Server, TryingAndTheFinalResponseCarryTheRequestsHeadersAsTheyCame) {
+  const HeaderLines more = {"Via: SIP/2.0/TCP 127.0.0.2:5070;received=127.0.0.3;branch=z9hG4bKb, SIP/2.0/UDP 127.0.0.4",
+                            "Timestamp: 54.05 0.5", "Subject: s", "Via: SIP/2.0/UDP 127.0.0.5;rport;x=\"y\""};
+  Deliver(PeerRequest("INVITE", {.more = more}));
+  const std::string peerAt = peer.HostPort();
+  const std::string vias = "Via: SIP/2.0/UDP " + peerAt +
+                           ";branch=z9hG4bK1,SIP/2.0/TCP 127.0.0.2:5070;branch=z9hG4bKb;received=127.0.0.3,"
+                           "SIP/2.0/UDP 127.0.0.4,SIP/2.0/UDP 127.0.0.5;rport;x=\"y\"\r\n"
+                           "Call-ID: call-z9hG4bK1\r\nFrom: <sip:a@" +
+                           peerAt + ">;tag=from\r\nTo: <sip:b@127.0.0.1:" + std::to_string(port) + ">";
+  EXPECT_EQ(peer.Receive("100").text,
+            "SIP/2.0 100 Trying\r\n" + vias + "\r\nCSeq: 5 INVITE\r\nTimestamp: 54.05 0.5\r\nContent-Length: 0\r\n\r\n");
+  ASSERT_EQ(Answer(486), kSipOk);
+  EXPECT_THAT(peer.Receive("486").text, HasSubstr(vias + ";tag=us\r\nCSeq: 5 INVITE\r\n"));
+}
+
 TEST_F(Server, UnacknowledgedFailureEndsAtTimerH) {
   Deliver(PeerRequest("INVITE"));
   Answer(486);
