@@ -188,17 +188,18 @@ bool AppendItem(SipHmTable& table, SipHmNode& node, uint32_t item) {
   return true;
 }
 
-// `item` under `key`, whose node is made when it is absent. A new node's key is the table's own copy: `copy` when
-// the caller made one, which the table owns from then on whatever the outcome, else a copy made here.
-SipHmNode* AddItem(SipHmTable& table, std::string_view key, uint32_t item, SipString* copy = nullptr) {
+// The node of `key`, made when it is absent. A new node's key is the table's own copy: `copy` when the caller made one,
+// which the table owns from then on whatever the outcome, else a copy made here.
+SipHmNode* NodeFor(SipHmTable& table, std::string_view key, SipString* copy) {
   const Found found = Search(&table, key);
-  SipHmNode* node = found.pstNode;
-  if (node != nullptr || copy == nullptr) {
-    if (copy != nullptr) SipSmFreeStringData(table.pstKeyMemCp, *copy);
-    if (node == nullptr) node = Insert(table, key, 0, found.ulHash);
-  } else if ((node = siphadd(table, *copy, 0, found.ulHash)) == nullptr) {
-    SipSmFreeStringData(table.pstKeyMemCp, *copy);
-  }
+  if (copy == nullptr) return found.pstNode != nullptr ? found.pstNode : Insert(table, key, 0, found.ulHash);
+  SipHmNode* node = found.pstNode != nullptr ? found.pstNode : siphadd(table, *copy, 0, found.ulHash);
+  if (node == nullptr || node->stKey.pcData != copy->pcData) SipSmFreeStringData(table.pstKeyMemCp, *copy);
+  return node;
+}
+
+SipHmNode* AddItem(SipHmTable& table, std::string_view key, uint32_t item, SipString* copy = nullptr) {
+  SipHmNode* node = NodeFor(table, key, copy);
   if (node == nullptr) {
     SIP_BASE_LOG(Error, kSipLogHashAddFailed, "SipHmInsertMultiHashData");
     return nullptr;

@@ -1,7 +1,6 @@
 #include "transaction/block.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "message/model/keywords.h"
 #include "platform/util/decimal.h"

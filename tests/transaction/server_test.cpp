@@ -81,8 +81,8 @@ TEST_F(Server, TryingAndTheFinalResponseCarryTheRequestsHeadersAsTheyCame) {
                            "SIP/2.0/UDP 127.0.0.4,SIP/2.0/UDP 127.0.0.5;rport;x=\"y\"\r\n"
                            "Call-ID: call-z9hG4bK1\r\nFrom: <sip:a@" +
                            peerAt + ">;tag=from\r\nTo: <sip:b@127.0.0.1:" + std::to_string(port) + ">";
-  EXPECT_EQ(peer.Receive("100").text,
-            "SIP/2.0 100 Trying\r\n" + vias + "\r\nCSeq: 5 INVITE\r\nTimestamp: 54.05 0.5\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(peer.Receive("100").text, "SIP/2.0 100 Trying\r\n" + vias +
+                                          "\r\nCSeq: 5 INVITE\r\nTimestamp: 54.05 0.5\r\nContent-Length: 0\r\n\r\n");
   ASSERT_EQ(Answer(486), kSipOk);
   EXPECT_THAT(peer.Receive("486").text, HasSubstr(vias + ";tag=us\r\nCSeq: 5 INVITE\r\n"));
 }
