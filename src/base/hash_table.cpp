@@ -145,10 +145,13 @@ bool AreUsable(const SipHmTable* table, std::string_view key, const char* functi
   return table != nullptr && !key.empty();
 }
 
-SipHmNode* Insert(SipHmTable& table, std::string_view key, uintptr_t value, std::optional<uint32_t> hash = {}) {
+// Null when the table refuses the key, or when its copy cannot be made, which `failure` then says.
+SipHmNode* Insert(SipHmTable& table, std::string_view key, uintptr_t value, std::optional<uint32_t> hash = {},
+                  uint32_t* failure = nullptr) {
   SipString copy{};
   if (SipSmCopyDataToString(table.pstKeyMemCp, key, copy) != kSipOk) {
     SIP_BASE_LOG(NoMemory, kSipLogNoMemory);
+    if (failure != nullptr) *failure = kSipNoMemory;
     return nullptr;
   }
   SipHmNode* node = siphadd(table, copy, value, hash);
@@ -190,16 +193,19 @@ bool AppendItem(SipHmTable& table, SipHmNode& node, uint32_t item) {
 
 // The node of `key`, made when it is absent. A new node's key is the table's own copy: `copy` when the caller made one,
 // which the table owns from then on whatever the outcome, else a copy made here.
-SipHmNode* NodeFor(SipHmTable& table, std::string_view key, SipString* copy) {
+SipHmNode* NodeFor(SipHmTable& table, std::string_view key, SipString* copy, uint32_t& failure) {
   const Found found = Search(&table, key);
-  if (copy == nullptr) return found.pstNode != nullptr ? found.pstNode : Insert(table, key, 0, found.ulHash);
+  if (copy == nullptr) return found.pstNode != nullptr ? found.pstNode : Insert(table, key, 0, found.ulHash, &failure);
   SipHmNode* node = found.pstNode != nullptr ? found.pstNode : siphadd(table, *copy, 0, found.ulHash);
   if (node == nullptr || node->stKey.pcData != copy->pcData) SipSmFreeStringData(table.pstKeyMemCp, *copy);
   return node;
 }
 
-SipHmNode* AddItem(SipHmTable& table, std::string_view key, uint32_t item, SipString* copy = nullptr) {
-  SipHmNode* node = NodeFor(table, key, copy);
+// Null with `failure` kSipNoMemory, or kSipFailure for a key the table refuses.
+SipHmNode* AddItem(SipHmTable& table, std::string_view key, uint32_t item, uint32_t& failure,
+                   SipString* copy = nullptr) {
+  failure = kSipFailure;
+  SipHmNode* node = NodeFor(table, key, copy, failure);
   if (node == nullptr) {
     SIP_BASE_LOG(Error, kSipLogHashAddFailed, "SipHmInsertMultiHashData");
     return nullptr;
@@ -207,6 +213,7 @@ SipHmNode* AddItem(SipHmTable& table, std::string_view key, uint32_t item, SipSt
   // A new node has room for its first item, so only a known key can be left without the item.
   if (!AppendItem(table, *node, item)) {
     SIP_BASE_LOG(NoMemory, kSipLogNoMemory, "SipHmInsertMultiHashData");
+    failure = kSipNoMemory;
     return nullptr;
   }
   return node;
@@ -259,16 +266,17 @@ void SipHmDestroyTable(SipHmTable*& table) {
 
 uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value) {
   SipHmNode* node = nullptr;
-  return SipHmInsert(table, key, value, node);
+  return SipHmInsert(table, key, value, node) == kSipOk ? kSipOk : kSipFailure;
 }
 
 uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node) {
   node = nullptr;
   if (!AreUsable(table, key, __func__)) return kSipFailure;
-  node = Insert(*table, key, value);
+  uint32_t failure = kSipFailure;
+  node = Insert(*table, key, value, {}, &failure);
   if (node != nullptr) return kSipOk;
   SIP_BASE_LOG(Error, kSipLogHashAddFailed);
-  return kSipFailure;
+  return failure;
 }
 
 uint32_t SipHmInsertEx(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node) {
@@ -317,12 +325,15 @@ uint32_t SipHmHashOf(std::string_view key) { return Lookup2::Of(key); }
 
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item) {
   SipHmNode* node = nullptr;
-  return SipHmInsertMultiHashData(table, key, item, node);
+  return SipHmInsertMultiHashData(table, key, item, node) == kSipOk ? kSipOk : kSipFailure;
 }
 
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item, SipHmNode*& node) {
-  node = AreUsable(table, key, __func__) ? AddItem(*table, key, item) : nullptr;
-  return node != nullptr ? kSipOk : kSipFailure;
+  node = nullptr;
+  if (!AreUsable(table, key, __func__)) return kSipFailure;
+  uint32_t failure = kSipFailure;
+  node = AddItem(*table, key, item, failure);
+  return node != nullptr ? kSipOk : failure;
 }
 
 uint32_t SipHmInsertMultiHashDataOfParts(SipHmTable* table, std::span<const std::string_view> parts, uint32_t item,
@@ -337,12 +348,13 @@ uint32_t SipHmInsertMultiHashDataOfParts(SipHmTable* table, std::span<const std:
   SipString copy{};
   if (SipSmAllocString(table->pstKeyMemCp, copy, static_cast<uint32_t>(length)) != kSipOk) {
     SIP_BASE_LOG(NoMemory, kSipLogNoMemory);
-    return kSipFailure;
+    return kSipNoMemory;
   }
   char* at = copy.pcData;
   for (const std::string_view part : parts) at = std::ranges::copy(part, at).out;
-  node = AddItem(*table, copy, item, &copy);
-  return node != nullptr ? kSipOk : kSipFailure;
+  uint32_t failure = kSipFailure;
+  node = AddItem(*table, copy, item, failure, &copy);
+  return node != nullptr ? kSipOk : failure;
 }
 
 uint32_t SipHmGetMultiHashData(const SipHmTable* table, std::string_view key, std::span<const uint32_t>& items) {

@@ -19,7 +19,8 @@ void SipHmDestroyTable(SipHmTable*& table);
 
 // Refuses a key that is present, and any key when the table is full.
 uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value);
-// The same, giving back the key's node, which is valid until its key is deleted.
+// The same, giving back the key's node, which is valid until its key is deleted; kSipNoMemory when the key's copy
+// cannot be made.
 uint32_t SipHmInsert(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node);
 // The same, for a caller that expects refusals. The node is valid until its key is deleted.
 uint32_t SipHmInsertEx(SipHmTable* table, std::string_view key, uintptr_t value, SipHmNode*& node);
@@ -35,7 +36,8 @@ uint32_t SipHmHashOf(std::string_view key);
 
 // Several items under one key, in the order of their insertion. A key's first item costs no allocation.
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item);
-// The same, giving back the key's node, which is valid until its last item is deleted.
+// The same, giving back the key's node, which is valid until its last item is deleted; kSipNoMemory when memory for
+// the key or the item runs out.
 uint32_t SipHmInsertMultiHashData(SipHmTable* table, std::string_view key, uint32_t item, SipHmNode*& node);
 // The same, under the key that `parts` make one after another, which is written straight into the table's copy.
 uint32_t SipHmInsertMultiHashDataOfParts(SipHmTable* table, std::span<const std::string_view> parts, uint32_t item,

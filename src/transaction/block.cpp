@@ -75,6 +75,8 @@ uint32_t EnterByBranch(Block& block, const SipMsg& request) {
                               ? SipHmInsertMultiHashData(TableOf(block), branch, block.ulTxnObjId, block.pstKeyNode)
                               : SipHmInsert(TableOf(block), branch, block.ulTxnObjId, block.pstKeyNode);
   if (result == kSipOk) return kSipOk;
+  // The table's copy of the branch is the block's only one.
+  if (result == kSipNoMemory) return kTxnBranchCopyFailed;
   Count(block, Counter::InsertRefused);
   return kTxnInsertFailed;
 }

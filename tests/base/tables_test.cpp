@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using Pool = StackBaseTest;
 
 uint32_t Take(SipPool<int>& pool) {
@@ -140,6 +142,12 @@ TEST_F(HashTable, TakesAKeyInPartsAndGivesBackItsNode) {
     EXPECT_EQ(SipHmInsertMultiHashDataOfParts(table.get(), refused, 1, node), kFailed);
     EXPECT_EQ(node, nullptr);
   }
+
+  // Past the node's own room the items move out, and move again each time they outgrow their array.
+  std::vector<uint32_t> many(10);
+  std::iota(many.begin(), many.end(), 1);
+  for (const uint32_t item : many) ASSERT_EQ(SipHmInsertMultiHashDataOfParts(table.get(), parts, item, node), kOk);
+  EXPECT_THAT(Items("call"), ElementsAreArray(many));
 }
 
 // Lengths on both sides of the 12-byte blocks, and bytes with the high bit set, which a block's words take unsigned.

@@ -1,6 +1,7 @@
 #include "base/soft_config.h"
 #include "platform/os/clock.h"
 #include "platform/os/timer.h"
+#include "support/stack_base.h"
 #include "transaction/context.h"
 #include "transaction/transport_interface.h"
 #include "transaction_fixture.h"
@@ -289,6 +290,22 @@ TEST_F(Client, RefusesWhatStartsNoTransaction) {
     EXPECT_EQ(StartRequest(OwnRequest(method), PathToPeer(), txn), code) << method;
   Reply(peer.Receive(), "200 OK");
   EXPECT_THAT(heard, ElementsAre("response 200 BYE"));
+}
+
+// The table's copy of the branch is the transaction's only one: memory that runs out for it is not told as a branch
+// that is taken.
+TEST_F(Client, BranchLeftUncopiedIsNotCountedAsTaken) {
+  const MsgRef request = OwnRequest("OPTIONS");
+  uint32_t txn = 0;
+  {
+    const AllocationLimit limit(0);
+    EXPECT_EQ(StartRequest(request, PathToPeer(), txn), kTxnCreateFailed);
+  }
+  EXPECT_EQ(host.log.Count("Txn type 1, enRetVal = 4021"), 1U);
+  EXPECT_EQ(InUse(), 0);
+  EXPECT_EQ(StartRequest(request, PathToPeer(), txn), kSipOk);
+  EXPECT_EQ(StartRequest(OwnRequest("INFO"), PathToPeer(), txn), kTxnCreateFailed);
+  EXPECT_EQ(host.log.Count("Txn type 1, enRetVal = 4022"), 1U);
 }
 
 TEST_F(Client, StrictCheckDropsAnotherUsersResponse) {
