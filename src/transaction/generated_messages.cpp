@@ -137,13 +137,11 @@ void SipTxnSendStatelessRespToPeer(uint16_t txnCxtId, const SipMsg& request, con
   if (result != kSipOk) TXN_LOG(txnCxtId, Error, "enRetVal = %u", result);
 }
 
-// The 100 shares the request's headers, so it holds the request for as long as it lives itself, whatever the send
-// does to the block.
 void SendOwnTrying(Block& block) {
-  const MsgRef request = SipDsmShareMsg(block.pstReqMsg.get());
+  const SipMsg& request = *block.pstReqMsg;
   MsgRef trying;
-  if (!request || SipDsmCreate100RspMsg(*request, trying.out()) != kSipOk) return;
-  if (IsInviteServer(block.enTransType) && SipDsmCopyHdrsToMsg({SipHdrId::Timestamp}, *request, *trying) != kSipOk)
+  if (SipDsmCreate100RspMsg(request, trying.out()) != kSipOk) return;
+  if (IsInviteServer(block.enTransType) && SipDsmCopyHdrsToMsg({SipHdrId::Timestamp}, request, *trying) != kSipOk)
     return;
   SipTxnSendMsgToTpt(block, SipDsmMakeSdu(trying.get(), block.hdlAsd.get()), SendKind::OwnTrying);
 }

@@ -70,7 +70,7 @@ TEST_F(Server, InviteGetsTryingAndItsFailureIsRepeatedUntilTheAck) {
   EXPECT_EQ(InUse(), 0);
 }
 
-// The 100 is made of the request's own headers, which the final response copies afterwards.
+// Both the 100 and the final response after it carry the request's headers as they came.
 TEST_F(Server, TryingAndTheFinalResponseCarryTheRequestsHeadersAsTheyCame) {
   const HeaderLines more = {"Via: SIP/2.0/TCP 127.0.0.2:5070;received=127.0.0.3;branch=z9hG4bKb, SIP/2.0/UDP 127.0.0.4",
                             "Timestamp: 54.05 0.5", "Subject: s", "Via: SIP/2.0/UDP 127.0.0.5;rport;x=\"y\""};

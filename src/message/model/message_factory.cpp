@@ -38,30 +38,20 @@ uint32_t MakeResponse(SipMsg& msg, int32_t status, std::string_view reason = {})
   return SipDsmSetReasonPhraseToMsg(msg, reason);
 }
 
-// What every response takes from its request, in this order.
-constexpr std::initializer_list<SipHdrId> kMandatoryHdrs = {SipHdrId::CallId, SipHdrId::From, SipHdrId::To,
-                                                            SipHdrId::CSeq, SipHdrId::Via};
-
 uint32_t CopyMandatoryHdrs(const SipMsg& request, SipMsg& response) {
-  return SipDsmCopyHdrsToMsg(kMandatoryHdrs, request, response);
+  return SipDsmCopyHdrsToMsg({SipHdrId::CallId, SipHdrId::From, SipHdrId::To, SipHdrId::CSeq, SipHdrId::Via}, request,
+                             response);
 }
 
-uint32_t ShareMandatoryHdrs(SipMsg& request, SipMsg& response) {
-  for (SipHdrId id : kMandatoryHdrs) {
-    if (void* value = SipDsmGetHdrFromMsg(id, request)) SIP_TRY(SipDsmSetHdrToMsgInner(id, response, value));
-  }
-  return kSipOk;
-}
-
-// The request's CSeq comes with the other mandatory headers; one of the method's own is made only when it has none.
-template <typename Take>
-uint32_t CreateResponseTo(const SipMsg& request, int32_t status, SipMsg*& out, Take take) {
+// The request's CSeq is copied with the other mandatory headers; one of the method's own is made only when it has none.
+uint32_t CreateResponseTo(const SipMsg& request, int32_t status, bool withRecordRoute, SipMsg*& out) {
   const SipMethod* method = request.pSipMethod;
   if (method == nullptr || !CanAnswer(status, *method)) return Refuse(out);
   return Build(out, [&](SipMsg& response) {
     SIP_TRY(MakeResponse(response, status));
     if (SipDsmGetHdrFromMsg(SipHdrId::CSeq, request) == nullptr) SIP_TRY(SipDsmSetCSeqMethodToMsg(*method, response));
-    return take(response);
+    SIP_TRY(CopyMandatoryHdrs(request, response));
+    return withRecordRoute ? SipDsmCopyHdrsToMsg({SipHdrId::RecordRoute}, request, response) : kSipOk;
   });
 }
 
@@ -168,16 +158,12 @@ uint32_t SipDsmCreateRspMsgByMethod(const SipMethod& method, SipMsg*& out, int32
   });
 }
 
-uint32_t SipDsmCreate100RspMsg(SipMsg& request, SipMsg*& out) {
-  return CreateResponseTo(request, kSipStatusTrying, out,
-                          [&](SipMsg& response) { return ShareMandatoryHdrs(request, response); });
+uint32_t SipDsmCreate100RspMsg(const SipMsg& request, SipMsg*& out) {
+  return CreateResponseTo(request, kSipStatusTrying, /*withRecordRoute=*/false, out);
 }
 
 uint32_t SipDsmCreateRspFromReq(int32_t status, const SipMsg& request, SipMsg*& out) {
-  return CreateResponseTo(request, status, out, [&](SipMsg& response) {
-    SIP_TRY(CopyMandatoryHdrs(request, response));
-    return SipIsFailure(status) ? kSipOk : SipDsmCopyHdrsToMsg({SipHdrId::RecordRoute}, request, response);
-  });
+  return CreateResponseTo(request, status, /*withRecordRoute=*/!SipIsFailure(status), out);
 }
 
 uint32_t SipDsmCopyMandHdrsToRsp(const SipMsg& request, SipMsg& response) {

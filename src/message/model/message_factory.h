@@ -17,10 +17,9 @@ uint32_t SipDsmCreateRspMsgWithReason(const SipMsg& source, SipMsg*& out, int32_
 uint32_t SipDsmCreateRspMsgByMethod(const SipMethod& method, SipMsg*& out, int32_t status,
                                     std::optional<std::string_view> reason = std::nullopt);
 
-// With the request's Call-ID, From, To, CSeq and Via, as far as it has them. These are the request's own records, not
-// copies, for a 100 that is only encoded and sent: it must not outlive the request, and nothing may change them.
-uint32_t SipDsmCreate100RspMsg(SipMsg& request, SipMsg*& out);
-// With copies of those headers, and Record-Route when the status is below 300.
+// With the request's Call-ID, From, To, CSeq and Via, as far as it has them.
+uint32_t SipDsmCreate100RspMsg(const SipMsg& request, SipMsg*& out);
+// The same, and Record-Route when the status is below 300.
 uint32_t SipDsmCreateRspFromReq(int32_t status, const SipMsg& request, SipMsg*& out);
 inline uint32_t SipDsmCreateRspFromReqMsg(int32_t status, const SipMsg& request, SipMsg*& out) {
   return SipDsmCreateRspFromReq(status, request, out);
