@@ -77,11 +77,15 @@ uint32_t HangUp(Call& call, const std::string&) {
   return state == Call::State::Answered && result == SIP_E_ERR_WRONG_STATE ? uint32_t{SIP_E_OK} : result;
 }
 
+uint32_t Accept(Call& call) {
+  call.state = Call::State::Answered;
+  return SIP_AccpetConnection(call.appId, call.id);
+}
+
 uint32_t Answer(Call& call, const std::string&) {
   if (call.state != Call::State::Offered) return SIP_E_ERR_WRONG_STATE;
   if (const uint32_t result = SetMedia(call); result != SIP_E_OK) return RefuseMedia(call, result);
-  call.state = Call::State::Answered;
-  return SIP_AccpetConnection(call.appId, call.id);
+  return Accept(call);
 }
 
 // The call counts as held once the answer has come.
@@ -125,7 +129,7 @@ uint32_t OnIncomingCall(const SipConnectionInfo* info) {
     return SIP_E_OK;
   }
   SIP_AlertConnection(call.id, call.appId, SIP_E_ALERTING_RINGING, nullptr);
-  if (options.autoAnswer) Answer(call, {});
+  if (options.autoAnswer) Accept(call);  // On the media just set: nothing can have come in between.
   return SIP_E_OK;
 }
 
