@@ -3,6 +3,7 @@
 #include "base/backup.h"
 #include "message/model/header_operations.h"
 #include "ua/core/connections.h"
+#include "ua/core/interface_trace.h"
 #include "ua/core/interfaces.h"
 #include "ua/core/log.h"
 #include "ua/dialog/user.h"
@@ -75,7 +76,7 @@ uint32_t CreateForRequest(SipUaObj& ua, Role role, SipSuConId suConId, const Sip
 
 void TraceState(const SipUaSubsCb& subscription) {
   const uint32_t record[] = {kSubscriptionMachine, Number(subscription.unCbState), subscription.ulIndex};
-  SipLmTraceIntf(SipComponent::UserAgent, subscription.usUaCxtId, SipTraceKind::StateChange, record, sizeof record);
+  SipUaTraceIntf(subscription.usUaCxtId, SipTraceKind::StateChange, record);
 }
 
 uint32_t StartTimerOfState(const SipUaSubsCb& subscription) {

@@ -1,7 +1,7 @@
 // What begins and ends with a state.
-#include "base/hooks.h"
 #include "base/soft_config.h"
 #include "platform/util/number.h"
+#include "ua/core/interface_trace.h"
 #include "ua/session/control_block.h"
 #include "ua/session/timers.h"
 
@@ -96,7 +96,7 @@ void NotifyBackupOf(const SipUaSsmData& session, State state) {
 void SipUaSsmSetState(SipUaSsmData& session, State state) {
   if (!session.bIsUsed || session.enState == state) return;
   const uint32_t record[] = {kSessionMachine, Number(state), session.ulIndex};
-  SipLmTraceIntf(SipComponent::UserAgent, session.usUaCxtId, SipTraceKind::StateChange, record, sizeof record);
+  SipUaTraceIntf(session.usUaCxtId, SipTraceKind::StateChange, record);
 
   Leave(session, std::exchange(session.enState, state), state);
   if (state == State::Connected) session.bIsSessionConnected = true;
