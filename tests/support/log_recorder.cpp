@@ -43,7 +43,11 @@ LogRecorder::LogRecorder() {
   SIP_RegistLogFun(Record);
 }
 
-LogRecorder::~LogRecorder() { SIP_RegistLogFun(nullptr); }
+LogRecorder::~LogRecorder() { Pause(); }
+
+void LogRecorder::Pause() { SIP_RegistLogFun(nullptr); }
+
+void LogRecorder::Resume() { SIP_RegistLogFun(Record); }
 
 std::vector<LogRecord> LogRecorder::Records() const {
   const std::lock_guard lock(recordsMutex);

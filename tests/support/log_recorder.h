@@ -26,4 +26,7 @@ class LogRecorder {
   size_t Count(std::string_view text) const;
   bool Contains(std::string_view text) const { return Count(text) > 0; }
   void Clear();
+  // The library has no log function between these, as for a host that registers none.
+  static void Pause();
+  static void Resume();
 };

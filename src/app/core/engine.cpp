@@ -122,12 +122,16 @@ uint32_t EsmStateProc(SipManager& manager, const EsmPkt& packet) {
     return kFailed;
   }
   const SipMngKind& kind = SipMngKindOf(SipMngTypeOf(id));
-  const char* const event = EventName(kind, packet.ulEvent);
+  // Only the log reads the names, and finding the event's walks the kind's table, several times a call.
+  const bool logged = HostLogEnabled();
+  const char* const event = logged ? EventName(kind, packet.ulEvent) : "";
   const char* const from = manager.pstState->pcName;
-  APP_LOG_INFO(
-      "[SIPC_STATE_JUMP_BEGIN]\n\tSsd = %#08x[LineId:%u, ManagerId:%s, LinearId:%u, Random:0x%x]\n\tEvent = "
-      "%u[%s]\n\tState = %s",
-      id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId, event, from);
+  if (logged) {
+    APP_LOG_INFO(
+        "[SIPC_STATE_JUMP_BEGIN]\n\tSsd = %#08x[LineId:%u, ManagerId:%s, LinearId:%u, Random:0x%x]\n\tEvent = "
+        "%u[%s]\n\tState = %s",
+        id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId, event, from);
+  }
 
   EsmStateJmp(manager, packet);
   const EsmTrans* transition = manager.ulId == id ? PassingTransition(manager, packet) : nullptr;
@@ -138,10 +142,12 @@ uint32_t EsmStateProc(SipManager& manager, const EsmPkt& packet) {
     return SIP_E_ERR_WRONG_STATE;
   }
 
-  APP_LOG_INFO(
-      "[SIPC_STATE_JUMP_END]\n\tSsd = %#08x[LineId:%u, ManagerId:%s, LinearId:%u, Random:%#x]\n\tEvent = "
-      "%u[%s]\n\tState = FROM %s TO %s",
-      id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId, event, from,
-      manager.pstState->pcName);
+  if (logged) {
+    APP_LOG_INFO(
+        "[SIPC_STATE_JUMP_END]\n\tSsd = %#08x[LineId:%u, ManagerId:%s, LinearId:%u, Random:%#x]\n\tEvent = "
+        "%u[%s]\n\tState = FROM %s TO %s",
+        id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId, event, from,
+        manager.pstState->pcName);
+  }
   return result;
 }

@@ -75,6 +75,24 @@ TEST_F(Managers, ACallRefusedByAGuardedLineGoesOnToAnotherLineOfItsNumber) {
   EXPECT_EQ(LineCalledAs(kLineNumber), 1);
 }
 
+// A state jump's records name its event and states, which are looked up only for a host that logs.
+TEST_F(Managers, RunTheSameWithAndWithoutAHostThatLogs) {
+  const std::string invited = "[SIP_E_SMEVENT_DIA_INVITE_IND]\n\tState = FROM call_idle TO callee_req";
+  for (const bool logs : {false, true}) {
+    SCOPED_TRACE(logs);
+    events.clear();
+    host.log.Clear();
+    if (!logs) LogRecorder::Pause();
+    TestCall call = PeerInvites();
+    Accept(call);
+    PeerSends(call, "BYE");
+    LogRecorder::Resume();
+    const std::string handle = std::to_string(call.appId);
+    EXPECT_THAT(events, ElementsAre("incoming", "connected " + handle, "over " + handle + " 0 0"));
+    EXPECT_EQ(host.log.Contains(invited), logs);
+  }
+}
+
 TEST_F(Managers, AnExpiryThatWasOvertakenIsDropped) {
   ASSERT_TRUE(RegisterLine(*this, {"Expires: 60"}));
   for (const uint64_t end = OsMonotonicMs() + 30000; OsAdvanceManualClock(end);) continue;
