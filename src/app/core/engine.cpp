@@ -122,15 +122,15 @@ uint32_t EsmStateProc(SipManager& manager, const EsmPkt& packet) {
     return kFailed;
   }
   const SipMngKind& kind = SipMngKindOf(SipMngTypeOf(id));
-  // Only the log reads the names, and finding the event's walks the kind's table, several times a call.
-  const bool logged = HostLogEnabled();
-  const char* const event = logged ? EventName(kind, packet.ulEvent) : "";
   const char* const from = manager.pstState->pcName;
-  if (logged) {
+  // Only the log reads the event's name, and finding it walks the kind's table, several times a call. The host may
+  // set or clear its log function during the jump, so each record asks again.
+  if (HostLogEnabled()) {
     APP_LOG_INFO(
         "[SIPC_STATE_JUMP_BEGIN]\n\tSsd = %#08x[LineId:%u, ManagerId:%s, LinearId:%u, Random:0x%x]\n\tEvent = "
         "%u[%s]\n\tState = %s",
-        id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId, event, from);
+        id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId,
+        EventName(kind, packet.ulEvent), from);
   }
 
   EsmStateJmp(manager, packet);
@@ -142,12 +142,12 @@ uint32_t EsmStateProc(SipManager& manager, const EsmPkt& packet) {
     return SIP_E_ERR_WRONG_STATE;
   }
 
-  if (logged) {
+  if (HostLogEnabled()) {
     APP_LOG_INFO(
         "[SIPC_STATE_JUMP_END]\n\tSsd = %#08x[LineId:%u, ManagerId:%s, LinearId:%u, Random:%#x]\n\tEvent = "
         "%u[%s]\n\tState = FROM %s TO %s",
-        id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId, event, from,
-        manager.pstState->pcName);
+        id, SipMngLineOf(id), kind.pcName, SipMngIndexOf(id), SipMngRandomOf(id), packet.ulEvent.ulId,
+        EventName(kind, packet.ulEvent), from, manager.pstState->pcName);
   }
   return result;
 }

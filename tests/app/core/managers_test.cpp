@@ -77,6 +77,7 @@ TEST_F(Managers, ACallRefusedByAGuardedLineGoesOnToAnotherLineOfItsNumber) {
 
 // A state jump's records name its event and states, which are looked up only for a host that logs.
 TEST_F(Managers, RunTheSameWithAndWithoutAHostThatLogs) {
+  const std::string began = "[SIP_E_SMEVENT_DIA_INVITE_IND]\n\tState = call_idle";
   const std::string invited = "[SIP_E_SMEVENT_DIA_INVITE_IND]\n\tState = FROM call_idle TO callee_req";
   for (const bool logs : {false, true}) {
     SCOPED_TRACE(logs);
@@ -89,6 +90,7 @@ TEST_F(Managers, RunTheSameWithAndWithoutAHostThatLogs) {
     LogRecorder::Resume();
     const std::string handle = std::to_string(call.appId);
     EXPECT_THAT(events, ElementsAre("incoming", "connected " + handle, "over " + handle + " 0 0"));
+    EXPECT_EQ(host.log.Contains(began), logs);
     EXPECT_EQ(host.log.Contains(invited), logs);
   }
 }
