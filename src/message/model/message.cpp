@@ -167,7 +167,8 @@ void SipDsmSetDecodeOnDemandHook(SipDsmDecodeOnDemandFn hook) { decodeOnDemand =
 void* SipDsmGetHdrFromMsg(SipHdrId id, const SipMsg& msg) {
   if (!SipDsmIsValidHdrId(id)) return nullptr;
   if (msg.headerBitSet.Has(id)) return StoredValue(id, msg);
-  return decodeOnDemand != nullptr ? decodeOnDemand(id, msg) : nullptr;
+  // Only a raw instance can be decoded, and most reads that get this far ask for a header the message lacks.
+  return decodeOnDemand != nullptr && msg.undecodedHeaderBitSet.Has(id) ? decodeOnDemand(id, msg) : nullptr;
 }
 
 uint32_t SipDsmSetHdrToMsg(SipHdrId id, SipMsg& msg, void* value) {
