@@ -212,10 +212,10 @@ void ZantLinkLock(uint32_t ulSocketId, const char* pcFuncName) {
 }
 
 void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName) {
-  if (const ZantUnlockHook hook = gUnlockHook.load(); hook != nullptr && ulSocketId < zant::MaxSocketNum()) {
-    hook(ulSocketId);
-  }
   const uint32_t taskId = CurrentTaskId();
+  if (const ZantUnlockHook hook = gUnlockHook.load(); hook != nullptr && ulSocketId < zant::MaxSocketNum()) {
+    hook(ulSocketId, taskId);
+  }
   TableGuard guard(gTableMutex);
   const bool freed = ulSocketId < gLinkLocks->size() && Release((*gLinkLocks)[ulSocketId], taskId);
   const bool announce = freed && AnyoneWaits();

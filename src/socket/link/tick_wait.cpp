@@ -106,9 +106,8 @@ void Rewatch(const ZantSocketInfo& link, Watch& watch) {
 }
 
 // Runs in the unlock of every thread but the tick's, while the lock is still held.
-void NoteUnlock(uint32_t id) {
-  if (!gWaiting.bAsleep || !IsInitialised() || CurrentThread() == gWaiting.ulTickThread ||
-      id >= gWaiting.astWatches.size()) {
+void NoteUnlock(uint32_t id, uint32_t taskId) {
+  if (!gWaiting.bAsleep || !IsInitialised() || taskId == gWaiting.ulTickThread || id >= gWaiting.astWatches.size()) {
     return;
   }
   const ZantSocketInfo& link = LinkAt(id);
