@@ -66,9 +66,11 @@ uint32_t ZELM_PthreadCreate(OsThread& thread, const char* name, std::function<vo
 
 uint32_t ZELM_GetPID() { return static_cast<uint32_t>(getpid()); }
 
+// The fork handler is set before any thread keeps an id, so that the id's every read need not look at it.
 uint32_t OsThreadId() {
+  if (tThreadId != kNotAsked) return tThreadId;
   [[maybe_unused]] static const int forgetsInChild = pthread_atfork(nullptr, nullptr, ForgetThreadId);
-  if (tThreadId == kNotAsked) tThreadId = static_cast<uint32_t>(gettid());
+  tThreadId = static_cast<uint32_t>(gettid());
   return tThreadId;
 }
 
