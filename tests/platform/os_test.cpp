@@ -124,6 +124,24 @@ TEST(Queue, WakesItsReaderForEveryWriterWithoutLosingOne) {
   EXPECT_TRUE(inOrder);
 }
 
+// The deadline is on the steady clock: a read gives up no sooner than it, and a message that comes before it ends the
+// wait at once.
+TEST(Queue, ReadUntilWaitsForItsDeadlineOrTheFirstMessage) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kWait = std::chrono::milliseconds(50);
+  OsQueue<int> queue(1);
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(queue.ReadUntil(start + kWait), std::nullopt);
+  EXPECT_GE(Clock::now() - start, kWait);
+  EXPECT_EQ(queue.ReadUntil(start), std::nullopt);
+
+  OsThread writer;
+  ZELM_PthreadCreate(writer, "writer", [&queue] { queue.Write(7, 0); });
+  EXPECT_EQ(queue.ReadUntil(Clock::now() + std::chrono::seconds(30)), 7);
+  writer.Join();
+  EXPECT_FALSE(queue.Closed());
+}
+
 TEST(Directory, ListsOnlyFilesInOrder) {
   const std::string folder = testing::TempDir() + "ucsip-listing-" + std::to_string(ZELM_GetPID());
   std::filesystem::create_directories(folder + "/inner");

@@ -1,9 +1,12 @@
 #include "platform/os/queue.h"
 
+#include <errno.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,15 +29,18 @@ void OsWakeUp::Wait() {
   }
 }
 
+// The kernel reads the deadline itself, on the monotonic clock as the steady clock does, so the waiter reads no clock.
 bool OsWakeUp::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto sinceBoot = std::max(deadline.time_since_epoch(), std::chrono::steady_clock::duration::zero());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceBoot);
+  const timespec at = {static_cast<time_t>(seconds.count()),
+                       static_cast<long>(std::chrono::nanoseconds(sinceBoot - seconds).count())};
   while (ulPosted_.exchange(kNotPosted, std::memory_order_acquire) == kNotPosted) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-    // The kernel measures a wait's time on the monotonic clock, as the steady clock does.
-    const timespec wait = {static_cast<time_t>(seconds.count()),
-                           static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
-    syscall(SYS_futex, WordOf(ulPosted_), FUTEX_WAIT_PRIVATE, kNotPosted, &wait, nullptr, 0);
+    if (syscall(SYS_futex, WordOf(ulPosted_), FUTEX_WAIT_BITSET_PRIVATE, kNotPosted, &at, nullptr,
+                FUTEX_BITSET_MATCH_ANY) != 0 &&
+        errno == ETIMEDOUT) {
+      return ulPosted_.exchange(kNotPosted, std::memory_order_acquire) == kPosted;
+    }
   }
   return true;
 }
