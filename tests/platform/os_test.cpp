@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -92,6 +95,27 @@ TEST(Queue, KeepsOrderAndItsLimitAcrossThreads) {
   EXPECT_EQ(queue.Write(5, 0), kOsQueueClosed);
 }
 
+// Messages written past the limit after some were read are looked at, and then read, oldest first.
+TEST(Queue, KeepsOrderPastItsLimitAfterReads) {
+  OsQueue<int> queue(3);
+  for (const int number : {1, 2, 3}) EXPECT_EQ(queue.Write(int{number}, 0), 0U);
+  EXPECT_EQ(queue.Read(), 1);
+  EXPECT_EQ(queue.Read(), 2);
+  for (const int number : {4, 5}) EXPECT_EQ(queue.Write(int{number}, 0), 0U);
+  std::vector<int> seen;
+  for (const int number : {6, 7, 8}) {
+    queue.WriteBeyondLimit(int{number}, [&seen](int queued) {
+      seen.push_back(queued);
+      return false;
+    });
+  }
+  EXPECT_THAT(seen, testing::ElementsAre(3, 4, 5, 3, 4, 5, 6, 3, 4, 5, 6, 7));
+  queue.Close();
+  std::vector<int> read;
+  while (const auto number = queue.Read()) read.push_back(*number);
+  EXPECT_THAT(read, testing::ElementsAre(3, 4, 5, 6, 7, 8));
+}
+
 // A wake-up that the reader misses leaves the writers waiting for room until their time runs out.
 TEST(Queue, WakesItsReaderForEveryWriterWithoutLosingOne) {
   constexpr int kWriters = 4;
@@ -133,13 +157,35 @@ TEST(Queue, ReadUntilWaitsForItsDeadlineOrTheFirstMessage) {
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(queue.ReadUntil(start + kWait), std::nullopt);
   EXPECT_GE(Clock::now() - start, kWait);
-  EXPECT_EQ(queue.ReadUntil(start), std::nullopt);
+  for (const Clock::time_point past : {start, Clock::time_point::min()}) EXPECT_EQ(queue.ReadUntil(past), std::nullopt);
 
   OsThread writer;
   ZELM_PthreadCreate(writer, "writer", [&queue] { queue.Write(7, 0); });
   EXPECT_EQ(queue.ReadUntil(Clock::now() + std::chrono::seconds(30)), 7);
   writer.Join();
   EXPECT_FALSE(queue.Closed());
+}
+
+// Gives how a child of fork that runs `work` ended.
+int StatusOfChild(const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child == 0) _exit(work());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// The thread that forks is a new thread in the child, and in the child's child too, though it asked before.
+TEST(ThreadId, IsTheChildsOwnAfterEachFork) {
+  const auto ownId = [] { return OsThreadId() == static_cast<uint32_t>(gettid()); };
+  ASSERT_TRUE(ownId());
+  const int status = StatusOfChild([&ownId] {
+    if (!ownId()) return EXIT_FAILURE;
+    const int grandchild = StatusOfChild([&ownId] { return ownId() ? EXIT_SUCCESS : EXIT_FAILURE; });
+    return WIFEXITED(grandchild) ? WEXITSTATUS(grandchild) : EXIT_FAILURE;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EXIT_SUCCESS);
 }
 
 TEST(Directory, ListsOnlyFilesInOrder) {

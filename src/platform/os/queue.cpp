@@ -1,12 +1,12 @@
 #include "platform/os/queue.h"
 
-#include <errno.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -31,11 +31,13 @@ void OsWakeUp::Wait() {
 
 // The kernel reads the deadline itself, on the monotonic clock as the steady clock does, so the waiter reads no clock.
 bool OsWakeUp::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  // The kernel refuses a time before the clock's start, so a deadline that lies there has passed at its start.
   const auto sinceBoot = std::max(deadline.time_since_epoch(), std::chrono::steady_clock::duration::zero());
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceBoot);
   const timespec at = {static_cast<time_t>(seconds.count()),
                        static_cast<long>(std::chrono::nanoseconds(sinceBoot - seconds).count())};
   while (ulPosted_.exchange(kNotPosted, std::memory_order_acquire) == kNotPosted) {
+    // A signal, a Post that came first or a stray wake-up looks at the word again; only the deadline ends the wait.
     if (syscall(SYS_futex, WordOf(ulPosted_), FUTEX_WAIT_BITSET_PRIVATE, kNotPosted, &at, nullptr,
                 FUTEX_BITSET_MATCH_ANY) != 0 &&
         errno == ETIMEDOUT) {
