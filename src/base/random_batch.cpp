@@ -1,5 +1,7 @@
 #include "base/random_batch.h"
 
+#include <pthread.h>
+
 #include <array>
 #include <cstring>
 
@@ -17,14 +19,24 @@ struct Batch {
 
 thread_local Batch tBatch;
 
+// A child of fork has only the thread that forked, which must not hand out again what its parent still holds.
+void ForgetBatch() { tBatch = Batch{}; }
+
+uint32_t Refill(Batch& batch) {
+  // Set before any batch holds bytes, so that no fork can come between.
+  [[maybe_unused]] static const int forgetsInChild = pthread_atfork(nullptr, nullptr, ForgetBatch);
+  if (const uint32_t result = CRYPT_random(batch.aucBytes.data(), kBatchBytes); result != kOk) return result;
+  batch.ulUsed = 0;
+  return kOk;
+}
+
 }  // namespace
 
 uint32_t SipRandomBytes(void* bytes, size_t count) {
   if (count > kBatchBytes) return CRYPT_random(bytes, count);
   Batch& batch = tBatch;
   if (kBatchBytes - batch.ulUsed < count) {
-    if (const uint32_t result = CRYPT_random(batch.aucBytes.data(), kBatchBytes); result != kOk) return result;
-    batch.ulUsed = 0;
+    if (const uint32_t result = Refill(batch); result != kOk) return result;
   }
   uint8_t* const taken = batch.aucBytes.data() + batch.ulUsed;
   std::memcpy(bytes, taken, count);

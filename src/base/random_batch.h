@@ -1,7 +1,7 @@
 // Random bytes from the crypto library's generator, taken from a batch that each thread refills as it runs out. A draw
 // from the generator costs about as much for a few bytes as for a batch, and a call needs several small draws.
-// Not for keys: the rest of a batch waits in memory until it is drawn, and a child of fork would hand out again what
-// its parent had left. Keys come straight from CRYPT_random.
+// A child of fork starts with an empty batch. Not for keys: the rest of a batch waits in memory until it is drawn.
+// Keys come straight from CRYPT_random.
 #pragma once
 
 #include <cstddef>

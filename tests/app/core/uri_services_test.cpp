@@ -62,6 +62,7 @@ std::string FirstDrawOfAProcess() {
 }
 
 TEST(SharedRandom, DiffersBetweenProcessesStartedInTheSameSecond) {
+  SIP_Random();  // So that the parent holds random bytes that its children could inherit.
   const std::string first = FirstDrawOfAProcess();
   const std::string second = FirstDrawOfAProcess();
   ASSERT_NE(first, "no draw");
