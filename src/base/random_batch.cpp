@@ -1,11 +1,10 @@
 #include "base/random_batch.h"
 
-#include <pthread.h>
-
 #include <array>
 #include <cstring>
 
 #include "platform/crypto/random.h"
+#include "platform/os/thread.h"
 #include "platform/util/result.h"
 
 namespace {
@@ -24,7 +23,7 @@ void ForgetBatch() { tBatch = Batch{}; }
 
 uint32_t Refill(Batch& batch) {
   // Set before any batch holds bytes, so that no fork can come between.
-  [[maybe_unused]] static const int forgetsInChild = pthread_atfork(nullptr, nullptr, ForgetBatch);
+  [[maybe_unused]] static const uint32_t forgetsInChild = OsOnChildOfFork(ForgetBatch);
   if (const uint32_t result = CRYPT_random(batch.aucBytes.data(), kBatchBytes); result != kOk) return result;
   batch.ulUsed = 0;
   return kOk;

@@ -66,10 +66,12 @@ uint32_t ZELM_PthreadCreate(OsThread& thread, const char* name, std::function<vo
 
 uint32_t ZELM_GetPID() { return static_cast<uint32_t>(getpid()); }
 
+uint32_t OsOnChildOfFork(void (*forget)()) { return pthread_atfork(nullptr, nullptr, forget) == 0 ? kOk : kFailed; }
+
 // The fork handler is set before any thread keeps an id, so that the id's every read need not look at it.
 uint32_t OsThreadId() {
   if (tThreadId != kNotAsked) return tThreadId;
-  [[maybe_unused]] static const int forgetsInChild = pthread_atfork(nullptr, nullptr, ForgetThreadId);
+  [[maybe_unused]] static const uint32_t forgetsInChild = OsOnChildOfFork(ForgetThreadId);
   tThreadId = static_cast<uint32_t>(gettid());
   return tThreadId;
 }

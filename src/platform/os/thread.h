@@ -37,6 +37,10 @@ uint32_t ZELM_PthreadCreate(OsThread& thread, const char* name, std::function<vo
 uint32_t ZELM_GetPID();
 uint32_t OsThreadId();
 
+// Has `forget` run in the child of every later fork, on its only thread (the one that forked), for what a thread keeps
+// that the child must not use again. Returns 0, or 1 when the system refuses.
+uint32_t OsOnChildOfFork(void (*forget)());
+
 // A counting semaphore that starts at 0. Its waits are in real time.
 class OsSemaphore {
  public:
