@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -8,6 +10,9 @@
 #include "media_test.h"
 
 namespace {
+
+using testing::Each;
+using testing::Field;
 
 class Video : public MediaTest {
  protected:
@@ -220,6 +225,27 @@ TEST_F(Video, MatchesH263BySize) {
   EXPECT_EQ(
       std::tuple(Tx().enCodec, Tx().ulPayloadType, Tx().ulWidth, Tx().ulFrameRate, Tx().ulMaxBitRate, Tx().bAnnexJ),
       std::tuple(SIP_E_VIDEO_CODEC_H263, 96, 352, 15, 512, true));
+}
+
+// The peer's sets number its codecs in the order of its lines, and mark every one that it does not list absent.
+TEST_F(Video, ReadsAPeersCodecsInTheirOrderAndMarksTheRestAbsent) {
+  const MediaVideoCap video = Read(
+      "34 102\na=rtpmap:34 H263/90000\na=fmtp:34 CIF=1\na=rtpmap:102 H264/90000\n"
+      "a=fmtp:102 profile-level-id=42e01f\n");
+  std::vector<uint16_t> h263;
+  for (const MediaH263Cap& entry : video.astH263) h263.push_back(entry.usEntryNumber);
+  EXPECT_THAT(h263, ElementsAre(SIP_D_NO_ENTRY, SIP_D_NO_ENTRY, 0, SIP_D_NO_ENTRY, SIP_D_NO_ENTRY));
+  std::vector<uint16_t> h264;
+  for (const MediaH264Cap& entry : video.astH264) h264.push_back(entry.EntryNumber);
+  EXPECT_EQ(h264.front(), 1);
+  EXPECT_THAT(std::span(h264).subspan(1), Each(SIP_D_NO_ENTRY));
+  EXPECT_THAT(video.astH263Custom, Each(Field(&MediaH263CustomCap::usEntryNumber, SIP_D_NO_ENTRY)));
+  EXPECT_EQ(std::tuple(video.stH261.usQcifEntryNumber, video.stH261.usCifEntryNumber, video.ulRtvEntryNumber),
+            std::tuple(SIP_D_NO_ENTRY, SIP_D_NO_ENTRY, SIP_D_NO_ENTRY));
+
+  const MediaAudioCap audio = call->Remote()->stMediaCaps.stAudio;
+  EXPECT_EQ(std::ranges::count(audio.ausPriority, 0), 1);
+  EXPECT_EQ(std::ranges::count(audio.ausPriority, SIP_D_NO_ENTRY), std::size(audio.ausPriority) - 1);
 }
 
 TEST_F(Video, BoundsWhatAPeerRepeats) {

@@ -7,6 +7,7 @@
 
 // `set` must come empty.
 void TypeConvMediaToSdpCap(const SipCapParts& block, SipcCapSet& set);
+// `caps` must come zeroed, as SDP_DecodeSdpMsg's block does: its sets are marked and written, not cleared again.
 // Writes through caps.pstBfcp unless that is null.
 void TypeConvSdpToMediaCap(const SipcCapSet& set, SipMediaCaps& caps);
 

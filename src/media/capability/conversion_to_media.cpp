@@ -66,7 +66,7 @@ void AddCodec(const media::AudioCodec& codec, const SIPC_CAP_AUDIO_S& audio, uin
 }
 
 void TypeConvSdpToMediaAudioCap(const SIPC_CAP_AUDIO_S& audio, MediaAudioCap& set) {
-  SdpInitMediaAudioCap(set);
+  media::MarkAbsent(set);
   for (uint16_t position = 0; position < audio.astFormat.size(); ++position) {
     const SipcFmt& format = audio.astFormat[position];
     if (const media::AudioCodec* codec = media::FindAudioCodec(format.enCapId)) {
@@ -266,7 +266,7 @@ void ConvertFormat(SipcCapId id, const SIPC_CAP_VIDEO_S& video, Target& target) 
 }
 
 void TypeConvSdpToMediaVideoCap(const SIPC_CAP_VIDEO_S& video, MediaVideoCap& set) {
-  SdpInitMediaVideoCap(set);
+  media::MarkAbsent(set);
   set.enOrientation = video.enOrientType;
   set.ulBandWidth = video.ulMaxBitRate;
   Target target{set, video.ucContent};

@@ -6,11 +6,17 @@
 
 void SdpInitMediaAudioCap(MediaAudioCap& set) {
   set = {};
-  std::ranges::fill(set.ausPriority, SIP_D_NO_ENTRY);
+  media::MarkAbsent(set);
 }
 
 void SdpInitMediaVideoCap(MediaVideoCap& set) {
   set = {};
+  media::MarkAbsent(set);
+}
+
+void media::MarkAbsent(MediaAudioCap& set) { std::ranges::fill(set.ausPriority, SIP_D_NO_ENTRY); }
+
+void media::MarkAbsent(MediaVideoCap& set) {
   set.stH261.usCifEntryNumber = SIP_D_NO_ENTRY;
   set.stH261.usQcifEntryNumber = SIP_D_NO_ENTRY;
   for (MediaH263Cap& entry : set.astH263) entry.usEntryNumber = SIP_D_NO_ENTRY;

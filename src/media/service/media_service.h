@@ -59,6 +59,10 @@ void SdpInitMediaVideoCap(MediaVideoCap& set);
 
 namespace media {
 
+// The marks alone, for a set that is already all zero: it is then as the two above leave it.
+void MarkAbsent(MediaAudioCap& set);
+void MarkAbsent(MediaVideoCap& set);
+
 constexpr uint16_t kLowestH264Level = 10;
 constexpr uint16_t kHighestH264Level = 51;
 constexpr uint32_t kFullFrameRate = 30;
