@@ -39,9 +39,38 @@ bool HasAudio(const MediaAudioCap& set) {
                              [&set](const media::AudioCodec& codec) { return IsEnabled(set, codec); });
 }
 
-uint32_t LargestRate(const SipCapOrder& order) {
+// Hands `take` each enabled codec of the set with its rate word, null for a codec of fixed rate.
+template <typename Take>
+void ForEachEnabledAudio(const MediaAudioCap& set, Take take) {
+  for (const media::AudioCodec& codec : media::kChannelAudioCodecs) {
+    if (IsEnabled(set, codec)) take(codec, RateWord(set, codec.enId));
+  }
+}
+
+// Hands `take` each video entry of the set that has a rate, in the order of kVideoOrder.
+template <typename Take>
+void ForEachRatedVideo(const MediaVideoCap& set, Take take) {
+  if (!MEDIA_HasVideoDetail(set)) return;  // Most calls carry no video, and one look tells it.
+  for (const SipVideoCapType kind : kVideoOrder) {
+    const MediaVideoDetail detail = MEDIA_GetVideoDetail(set, kind);
+    const VideoWords words = std::visit(WordsOf{}, detail);
+    if (words.pulRate) take(kind, detail, words);
+  }
+}
+
+uint32_t LargestAudioRate(const MediaAudioCap& set) {
   uint32_t largest = 0;
-  for (const SipCapOrderEntry& entry : order) largest = std::max(largest, entry.ulRate.value_or(0));
+  ForEachEnabledAudio(set, [&largest](const media::AudioCodec&, const uint32_t* rate) {
+    if (rate) largest = std::max(largest, *rate);
+  });
+  return largest;
+}
+
+uint32_t LargestVideoRate(const MediaVideoCap& set) {
+  uint32_t largest = 0;
+  ForEachRatedVideo(set, [&largest](SipVideoCapType, const MediaVideoDetail&, const VideoWords& words) {
+    largest = std::max(largest, *words.pulRate);
+  });
   return largest;
 }
 
@@ -49,29 +78,23 @@ uint32_t LargestRate(const SipCapOrder& order) {
 
 SipCapOrder sipchanBuildAudioOrder(const MediaAudioCap& set) {
   SipCapOrder order;
-  for (const media::AudioCodec& codec : media::kChannelAudioCodecs) {
-    if (!IsEnabled(set, codec)) continue;
-    const uint32_t* rate = RateWord(set, codec.enId);
+  ForEachEnabledAudio(set, [&](const media::AudioCodec& codec, const uint32_t* rate) {
     order.Add({codec.enType,
                set.ausPriority[codec.ucSlot],
                rate ? std::optional(*rate) : std::nullopt,
                sipchanGetAudioCapName(codec.enType),
                &codec,
                {}});
-  }
+  });
   return order;
 }
 
 SipCapOrder sipchanBuildVideoOrder(const MediaVideoCap& set) {
   SipCapOrder order;
-  if (!MEDIA_HasVideoDetail(set)) return order;  // Most calls carry no video, and one look tells it.
-  for (const SipVideoCapType kind : kVideoOrder) {
-    const MediaVideoDetail detail = MEDIA_GetVideoDetail(set, kind);
-    const VideoWords words = std::visit(WordsOf{}, detail);
-    if (!words.pulRate) continue;
+  ForEachRatedVideo(set, [&order](SipVideoCapType kind, const MediaVideoDetail& detail, const VideoWords& words) {
     const uint16_t priority = words.pusPriority ? *words.pusPriority : static_cast<uint16_t>(order.size());
     order.Add({kind, priority, *words.pulRate, sipchanGetVideoCapName(kind), nullptr, detail});
-  }
+  });
   return order;
 }
 
@@ -120,9 +143,8 @@ bool SipChanHasCap(const SipCapBlock& caps, uint32_t kind) {
   }
 }
 
+// Read straight from the sets: the orders would only be built to be walked for the largest rate.
 uint32_t SipCapGetMaxBandWidth(const SipMediaCaps* caps) {
   if (!caps) return 0;
-  return std::max({LargestRate(sipchanBuildAudioOrder(caps->stAudio)),
-                   LargestRate(sipchanBuildVideoOrder(caps->stVideo)),
-                   LargestRate(sipchanBuildVideoOrder(caps->stAux))});
+  return std::max({LargestAudioRate(caps->stAudio), LargestVideoRate(caps->stVideo), LargestVideoRate(caps->stAux)});
 }

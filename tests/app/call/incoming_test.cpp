@@ -155,6 +155,31 @@ TEST_F(Callee, FindsTheOfferInAMultipartBody) {
   EXPECT_FALSE(lastIncoming.bNoSdpInvite);
 }
 
+// An offer that states no bandwidth is taken at the largest rate that its codecs have, audio or video.
+TEST_F(Callee, ReportsTheOffersBandwidthOrElseItsLargestCodecRate) {
+  const std::string head = "v=0\r\no=bob 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\n";
+  const std::string g711 = "m=audio 50000 RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\n";
+  const std::string rated =
+      "m=audio 50000 RTP/AVP 97 98 8\r\na=rtpmap:97 iLBC/8000\r\na=rtpmap:98 G7221/16000\r\n"
+      "a=fmtp:98 bitrate=24000\r\na=rtpmap:8 PCMA/8000\r\n";
+  const std::string video =
+      "m=video 50002 RTP/AVP 99\r\na=rtpmap:99 H264/90000\r\na=fmtp:99 profile-level-id=42e01f\r\n";
+  const struct {
+    std::string sdp;
+    uint32_t bandwidth;
+  } cases[] = {
+      {head + "t=0 0\r\n" + g711, 0},
+      {head + "t=0 0\r\n" + rated, 240},
+      {head + "t=0 0\r\n" + g711 + video, 2048},
+      {head + "t=0 0\r\n" + video + rated, 2048},
+      {head + "b=AS:300\r\nt=0 0\r\n" + rated + video, 300},
+  };
+  for (const auto& one : cases) {
+    PeerInvites({}, one.sdp);
+    EXPECT_EQ(lastIncoming.ulBandWidth, one.bandwidth) << one.sdp;
+  }
+}
+
 TEST_F(Callee, HangsUpWhenNoAckComes) {
   const TestCall call = PeerInvites();
   SIP_SetLocalCap(call.id, caps.get(), 0);
