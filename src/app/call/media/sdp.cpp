@@ -24,27 +24,41 @@ auto WipesKeys(SipCapBlock& block) {
   return ScopeGuard([&block] { OsWipe(block.astSrtpInfo, sizeof block.astSrtpInfo); });
 }
 
+// The body that the SDP encoder wrote, read in place until the message has taken its copy.
+class EncodedSdp {
+ public:
+  EncodedSdp() = default;
+  EncodedSdp(const EncodedSdp&) = delete;
+  EncodedSdp& operator=(const EncodedSdp&) = delete;
+  ~EncodedSdp() { SDP_FreeSdpBody(body_); }
+
+  char** Body() { return &body_; }
+  uint16_t* Length() { return &length_; }
+  std::string_view Text() const { return {body_, length_}; }
+
+ private:
+  char* body_ = nullptr;
+  uint16_t length_ = 0;
+};
+
 // Our SDP is written from the channel's blocks where it keeps them, so that no copy of its keys is left to wipe.
-uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, std::string& sdp) {
+uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, EncodedSdp& sdp) {
   SipChanCurrLocalCap caps;
   if (const uint32_t result = caps.Take(dialog.ulChanSession); result != kOk) {
     APP_LOG_ERROR("SipChanGetCurrLocalCap failed[%u]", result);
     return result == SIP_E_ERR_NO_MEMORY ? result : uint32_t{SIP_E_ERR_NO_CAPABILITY};
   }
-  char* body = nullptr;
-  const ScopeGuard freeBody([&body] { SDP_FreeSdpBody(body); });
-  uint16_t length = 0;
-  if (SDP_EncodeSdpMsg(kind, caps.Parts(), &dialog.pstSdpMediaList, &body, &length) != kOk) {
+  if (SDP_EncodeSdpMsg(kind, caps.Parts(), &dialog.pstSdpMediaList, sdp.Body(), sdp.Length()) != kOk) {
     return SIP_E_ERR_NO_CAPABILITY;
   }
-  sdp.assign(body, length);
   return kOk;
 }
 
 uint32_t SipDiaAddSdpXmlBody(SipDialogManager& dialog, SipAppMsg& invite) {
   APP_LOG_DEBUG("SipDiaAddSdpXmlBody: enter!");
-  std::string sdp;
-  SIP_TRY(EncodeLocalSdp(dialog, CREATE_SDP_OFFER_FIRST, sdp));
+  EncodedSdp encoded;
+  SIP_TRY(EncodeLocalSdp(dialog, CREATE_SDP_OFFER_FIRST, encoded));
+  const std::string_view sdp = encoded.Text();
   if (!dialog.pstExtendBody) return SipAddBody(invite, kSipSdpContent, sdp);  // The host withdrew it meanwhile.
   const uint32_t result = SipAddMultiBody(invite, sdp, *dialog.pstExtendBody);
   if (result != kOk) APP_LOG_ERROR("SipDiaAddSdpXmlBody: SipDiaCreateMultiBody failed errno[0x%x]!", result);
@@ -112,9 +126,9 @@ uint32_t SipDiaSendSdpProc(SipManager& call, SipAppMsg& message) {
     APP_LOG_ERROR("error sdp state[%d]", Number(state));
     return SIP_E_ERR_NO_CAPABILITY;
   }
-  std::string sdp;
+  EncodedSdp sdp;
   SIP_TRY(EncodeLocalSdp(dialog, kind, sdp));
-  return SipAddBody(message, kSipSdpContent, sdp);
+  return SipAddBody(message, kSipSdpContent, sdp.Text());
 }
 
 void SipDiaSendSdpByState(SipManager& call, SipAppMsg& invite) {
