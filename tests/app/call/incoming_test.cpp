@@ -164,6 +164,10 @@ TEST_F(Callee, ReportsTheOffersBandwidthOrElseItsLargestCodecRate) {
       "a=fmtp:98 bitrate=24000\r\na=rtpmap:8 PCMA/8000\r\n";
   const std::string video =
       "m=video 50002 RTP/AVP 99\r\na=rtpmap:99 H264/90000\r\na=fmtp:99 profile-level-id=42e01f\r\n";
+  // The slides' line holds the only rate here: the main video's H.263 states none.
+  const std::string h263 = "m=video 50002 RTP/AVP 34\r\na=rtpmap:34 H263/90000\r\na=fmtp:34 CIF=1\r\n";
+  const std::string slides =
+      "m=video 50004 RTP/AVP 99\r\na=rtpmap:99 H264/90000\r\na=fmtp:99 profile-level-id=42e01f\r\na=content:slides\r\n";
   const struct {
     std::string sdp;
     uint32_t bandwidth;
@@ -173,6 +177,7 @@ TEST_F(Callee, ReportsTheOffersBandwidthOrElseItsLargestCodecRate) {
       {head + "t=0 0\r\n" + g711 + video, 2048},
       {head + "t=0 0\r\n" + video + rated, 2048},
       {head + "b=AS:300\r\nt=0 0\r\n" + rated + video, 300},
+      {head + "t=0 0\r\n" + g711 + h263 + slides, 2048},
   };
   for (const auto& one : cases) {
     PeerInvites({}, one.sdp);
