@@ -84,6 +84,36 @@ TEST_F(Tick, TakesABurstThatWaitsInTheSocketWithoutAStepForEach) {
   EXPECT_EQ(bodies, expected);
 }
 
+// While a send waits for room in a peer's socket, the thread looks at the link again at each step of the setting,
+// and no more often: the setting groups the work that waits for a step.
+TEST_F(Tick, ASendThatWaitsForRoomIsTriedAgainAtTheSettingsStep) {
+  constexpr uint32_t kFineStepMs = 2;
+  constexpr uint32_t kCoarseStepMs = 8;
+  constexpr uint32_t kMaxSends = 2000;  // Far more than a socket that is not read can take.
+  constexpr uint32_t kSpanMs = 400;
+  if (!SocketThreadSleeps()) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc/self/task";
+  const std::string body(20000, 'x');
+  uint32_t sent = 0;
+  while (sent < kMaxSends && SendText(Request("TCP", std::to_string(sent) + body), To(peer, kTcp), sent) == kSipOk) {
+    ++sent;
+  }
+  ASSERT_LT(sent, kMaxSends) << "the peer's socket took every send";
+  const auto sleepsAtStep = [&](uint32_t stepMs) {
+    SIP_SetZANTTICKTIME(stepMs);
+    std::this_thread::sleep_for(50ms);  // The thread takes up the new step.
+    const uint64_t before = SocketThreadSleeps().value_or(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSpanMs));
+    return SocketThreadSleeps().value_or(0) - before;
+  };
+  const uint64_t fine = sleepsAtStep(kFineStepMs);
+  const uint64_t coarse = sleepsAtStep(kCoarseStepMs);
+  // Four times as many steps in the span; the half of that leaves room for a slow machine.
+  EXPECT_GT(fine, 2 * coarse);
+  EXPECT_GE(coarse, kSpanMs / kCoarseStepMs / 2);
+  for (uint32_t id = 0; id < sent; ++id) ASSERT_EQ(peer.Receive().Body(), std::to_string(id) + body);
+  ASSERT_TRUE(AwaitResults(sent));
+}
+
 // A connect that the host's thread starts, and the request that waits for it, wake the sleeping socket thread: the
 // request leaves within a few steps, not when the thread's second of sleep is over.
 TEST_F(Tick, WakesForAConnectThatAnotherThreadStarts) {
