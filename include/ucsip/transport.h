@@ -51,7 +51,8 @@ UCSIP_API void SIP_SetUseQub(uint32_t bUseTunnel);
 
 /* The library reads a socket as soon as it is ready. While a connection is being made, a TLS handshake runs or a send
  * waits for room, it also looks at its sockets at this step, from 1 to 9 ms; any other value gives the usual 10.
- * Each look takes up to 200 of the datagrams that wait in a UDP socket. */
+ * Each look takes up to 200 of the datagrams that wait in a UDP socket; while the library sleeps until a socket is
+ * ready, a look takes one and the next comes at once. */
 UCSIP_API uint32_t SIP_SetZANTTICKTIME(uint32_t ulMilliseconds);
 
 /* Forgets every resolved name. */

@@ -43,7 +43,7 @@ struct Waiting {
   Atomic<uint32_t> ulTickThread = kNone;
   Atomic<bool> bAsleep = false;       // The thread waits without a step's limit, so a call that needs it wakes it.
   Atomic<bool> bWakePending = false;  // The waker is raised already.
-  ZantTickWake enLastWake = ZantTickWake::Quiet;
+  bool bLastWakeReady = false;        // The last wake-up was for a socket that the steps serve.
   uint32_t ulTakenAtWake = 0;
 };
 
@@ -129,7 +129,7 @@ uint32_t OpenWaker() {
 
 void Pace(uint32_t paceMs) {
   gsZantDbSocketGlobal.sOsFunc.pfTaskDelay(paceMs);
-  gWaiting.enLastWake = ZantTickWake::Quiet;
+  gWaiting.bLastWakeReady = false;
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ uint32_t ZantTickWaitOpen() {
   Waiting& waiting = gWaiting;
   if (waiting.astWatches.size() != MaxSocketNum()) waiting.astWatches = std::vector<Watch>(MaxSocketNum());
   waiting.ulTickThread = CurrentThread();
-  waiting.enLastWake = ZantTickWake::Quiet;
+  waiting.bLastWakeReady = false;
   if (ZantTliEpollCreate(waiting.iEpollFd) != kSuccess || OpenWaker() != kSuccess) {
     ZantTickWaitClose();
     return ZANT_FAIL(Error::CallFailed, "The tick cannot wait in epoll.");
@@ -173,15 +173,14 @@ bool ZantTickWatchLinks() {
   return counting;
 }
 
-ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
+void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
   Waiting& waiting = gWaiting;
   // A socket that stayed ready, though the steps after the last wake-up took nothing from it, is for a step that
   // comes at its own time, or for a user who has not pulled yet: until then the thread keeps the steps' pace.
-  if (waiting.iEpollFd < 0 ||
-      (waiting.enLastWake == ZantTickWake::Ready && ZantTliTakeCount() == waiting.ulTakenAtWake)) {
+  if (waiting.iEpollFd < 0 || (waiting.bLastWakeReady && ZantTliTakeCount() == waiting.ulTakenAtWake)) {
     waiting.bAsleep = false;
     Pace(std::min(ulMaxMs, ulPaceMs));
-    return ZantTickWake::Quiet;
+    return;
   }
   std::array<net::EpollEvent, kEventRoom> events;
   uint32_t count = 0;
@@ -195,9 +194,8 @@ ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
     waiting.bWakePending = false;
     net::WakerLower(waiting.iWakerFd);
   }
-  waiting.enLastWake = count > (raised ? 1U : 0U) ? ZantTickWake::Ready : ZantTickWake::Quiet;
+  waiting.bLastWakeReady = count > (raised ? 1U : 0U);
   waiting.ulTakenAtWake = ZantTliTakeCount();
-  return waiting.enLastWake;
 }
 
 // The descriptor is the tick thread's own, so it is read only once the caller is known to be that thread.

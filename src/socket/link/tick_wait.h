@@ -5,11 +5,6 @@
 
 #include <cstdint>
 
-enum class ZantTickWake : uint8_t {
-  Quiet,  // The time passed, or another thread called.
-  Ready,  // A socket that the steps serve is ready.
-};
-
 // By the thread that runs the steps, before the first. Fails when the system gives no descriptor.
 uint32_t ZantTickWaitOpen();
 void ZantTickWaitClose();
@@ -21,7 +16,7 @@ bool ZantTickWatchLinks();
 
 // Sleeps for at most ulMaxMs, by the tick thread. When the last wake-up was for a socket that the steps since have
 // taken nothing from, it sleeps ulPaceMs without looking at the sockets, as the steps did before they waited in epoll.
-ZantTickWake ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs);
+void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs);
 
 // Whether the calling thread is the tick thread and waits in epoll, which reports again a socket that is still
 // readable after a step, so that the step need not read on to learn that nothing more waits.
