@@ -89,7 +89,7 @@ TEST_F(Tick, TakesABurstThatWaitsInTheSocketWithoutAStepForEach) {
 TEST_F(Tick, ASendThatWaitsForRoomIsTriedAgainAtTheSettingsStep) {
   constexpr uint32_t kFineStepMs = 2;
   constexpr uint32_t kCoarseStepMs = 8;
-  constexpr uint32_t kMaxSends = 2000;  // Far more than a socket that is not read can take.
+  constexpr uint32_t kMaxSends = 2000;  // Far more than a link holds for a peer that reads nothing.
   constexpr uint32_t kSpanMs = 400;
   if (!SocketThreadSleeps()) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc/self/task";
   const std::string body(20000, 'x');
