@@ -37,6 +37,20 @@ TEST(PhoneHolds, FollowTheAnswerAndGoInactiveWhileHeld) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// While the phone holds the peer, the peer holds it and then resumes its own side with recvonly: the phone goes on
+// holding in its answer, and its resume offers sendrecv. The scenario checks each direction.
+TEST(PhoneHolds, TakeARecvonlyOfferAsTheEndOfThePeersHold) {
+  Phone phone({.user = "service", .more = {"--auto-answer"}});
+  Sipp peer = Sipp::Client("resumes_while_held", phone.port, false);
+  ASSERT_TRUE(phone.Says("connected")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("hold", "modified")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Says("modified") && phone.Says("modified")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("resume", "modified")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // The phone says the status that it sent itself.
 TEST(PhoneRefusals, AnOfferWithoutAUsableCodecBeforeItRings) {
   Phone phone({.user = "service"});

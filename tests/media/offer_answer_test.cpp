@@ -20,10 +20,13 @@ TEST_F(OfferAnswer, TellsWhatAReofferWants) {
     bool txVirtual;
   } steps[] = {
       {kPcmaLine, SIPCHAN_E_AIM_GENERAL, "a=sendrecv", false},
+      {kPcmaLine + "a=recvonly\n", SIPCHAN_E_AIM_GENERAL, "a=sendonly", false},
       {kPcmaLine + "a=sendonly\n", SIPCHAN_E_AIM_BE_HELD, "a=recvonly", true},
       {kPcmaLine + "a=inactive\n", SIPCHAN_E_AIM_BE_HELD, "a=inactive", true},
       {kPcmaLine + "c=IN IP4 0.0.0.0\n", SIPCHAN_E_AIM_BE_HELD, "a=recvonly", true},
       {kPcmaLine + "c=IN IP4 0.0.0.0\na=recvonly\n", SIPCHAN_E_AIM_BE_HELD, "a=inactive", true},
+      {kPcmaLine + "a=recvonly\n", SIPCHAN_E_AIM_CANCEL_BE_HELD, "a=sendonly", false},
+      {kPcmaLine + "a=inactive\n", SIPCHAN_E_AIM_BE_HELD, "a=inactive", true},
       {kPcmaLine, SIPCHAN_E_AIM_CANCEL_BE_HELD, "a=sendrecv", false},
       {kPcmaLine + kH264Lines, SIPCHAN_E_AIM_ADD_VIDEO, "a=sendrecv", false},
       {kPcmaLine + kH264Lines, SIPCHAN_E_AIM_GENERAL, "a=sendrecv", false},

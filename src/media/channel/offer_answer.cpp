@@ -48,12 +48,13 @@ struct Aim {
   const char* pcName;
 };
 
+// RFC 3264 section 8.4: a side holds by no longer receiving, so its SDP says sendonly, or inactive when it is held
+// itself. A recvonly from the peer follows our own hold and is no hold of the peer's.
+bool HoldsUs(const SipCapBlock& remote) { return !media::Receives(remote.astChanInfo[SIP_E_CHAN_AUDIO].enDir); }
+
 Aim AimOfOffer(const SipChanSession& session) {
-  const uint32_t audio = session.stRemoteCap.astChanInfo[SIP_E_CHAN_AUDIO].enDir;
-  if (audio == SIP_E_MEDIA_DIR_SENDONLY || audio == SIP_E_MEDIA_DIR_INACTIVE) return {SIPCHAN_E_AIM_BE_HELD, "behold"};
-  if (session.ucRmtModifyAim == SIPCHAN_E_AIM_BE_HELD && audio == SIP_E_MEDIA_DIR_SENDRECV) {
-    return {SIPCHAN_E_AIM_CANCEL_BE_HELD, "cancelbehold"};
-  }
+  if (HoldsUs(session.stRemoteCap)) return {SIPCHAN_E_AIM_BE_HELD, "behold"};
+  if (session.ucRmtModifyAim == SIPCHAN_E_AIM_BE_HELD) return {SIPCHAN_E_AIM_CANCEL_BE_HELD, "cancelbehold"};
   const bool wanted = OffersVideo(session.stRemoteCap);
   if (wanted == session.Has(ChanFlag::VideoOpen)) return {SIPCHAN_E_AIM_GENERAL, "genralmodify"};
   return wanted ? Aim{SIPCHAN_E_AIM_ADD_VIDEO, "addvideo"} : Aim{SIPCHAN_E_AIM_DEL_VIDEO, "delvideo"};
@@ -257,7 +258,10 @@ SipChanModifyAim SipChanGetRmtModifyAim(uint32_t chanId) {
 void SipChanResetRemoteAim(uint32_t chanId) {
   const auto session = FindSession(chanId);
   if (!session) return;
-  const bool holdEnded = session->ucRmtModifyAim == SIPCHAN_E_AIM_BE_HELD &&
-                         session->stRemoteCap.astChanInfo[SIP_E_CHAN_AUDIO].enDir == SIP_E_MEDIA_DIR_SENDRECV;
-  session->ucRmtModifyAim = holdEnded ? SIPCHAN_E_AIM_CANCEL_BE_HELD : SIPCHAN_E_AIM_GENERAL;
+  // The peer's last SDP says whether its hold goes on, so that its next offer is read against it.
+  if (session->ucRmtModifyAim != SIPCHAN_E_AIM_BE_HELD) {
+    session->ucRmtModifyAim = SIPCHAN_E_AIM_GENERAL;
+  } else if (!HoldsUs(session->stRemoteCap)) {
+    session->ucRmtModifyAim = SIPCHAN_E_AIM_CANCEL_BE_HELD;
+  }
 }

@@ -89,6 +89,37 @@ TEST_F(Established, IsHeldByReInviteAndResumedByUpdate) {
   EXPECT_THAT(events, ElementsAre("modify-request 1 7 0", "modified 1 0 1"));
 }
 
+// While we hold the peer, its own resume says recvonly (RFC 3264 section 8.4), and ends its hold all the same.
+TEST_F(Established, HearsThePeerResumeWhileItIsHeld) {
+  PeerResponds(Hold(), "200 OK", {}, PeerSdp("recvonly"));
+  PeerSends(call, "UPDATE", {}, PeerSdp("inactive"));
+  AcceptModification();
+  EXPECT_THAT(Sent("200 UPDATE").Body(), HasSubstr("a=inactive"));
+  PeerSends(call, "INVITE", {}, PeerSdp("recvonly"));
+  AcceptModification();
+  EXPECT_THAT(Sent("200 INVITE").Body(), HasSubstr("a=sendonly"));
+  PeerSends(call, "ACK");
+  EXPECT_THAT(events, ElementsAre("modified 1 0 1", "modify-request 1 6 0", "modified 1 0 1", "modify-request 1 7 0",
+                                  "modified 1 0 1"));
+}
+
+// A re-INVITE without an offer, whose answer says that the peer still holds, leaves the hold to be ended later.
+TEST_F(Established, StaysHeldThroughAReInviteWithoutOffer) {
+  PeerSends(call, "INVITE", {}, PeerSdp("sendonly"));
+  AcceptModification();
+  EXPECT_THAT(Sent("200 INVITE").Body(), HasSubstr("a=recvonly"));
+  PeerSends(call, "ACK");
+  PeerSends(call, "INVITE");
+  AcceptModification();
+  EXPECT_THAT(Sent("200 INVITE").Body(), HasSubstr("a=sendrecv"));
+  PeerSends(call, "ACK", {}, PeerSdp("sendonly"));
+  PeerSends(call, "INVITE", {}, PeerSdp());
+  AcceptModification();
+  PeerSends(call, "ACK");
+  EXPECT_THAT(events, ElementsAre("modify-request 1 6 0", "modified 1 0 1", "modify-request 1 12 0", "modified 1 0 1",
+                                  "modify-request 1 7 0", "modified 1 0 1"));
+}
+
 TEST_F(Established, AnswersAReInviteAsOneAfterARejectedUpdate) {
   PeerSends(call, "UPDATE", {}, PeerSdp("sendonly"));
   SIP_RejectModification(call.id, SIP_E_REJECT_DECLINE);
