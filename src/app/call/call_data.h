@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ucsip/call_codes.h>
+#include <ucsip/media_caps.h>
 #include <ucsip/shared_appearance.h>
 
 #include <list>
@@ -14,6 +15,7 @@
 #include "app/headers/call_control_info.h"
 #include "app/headers/extend_body.h"
 #include "base/handle.h"
+#include "platform/os/memory.h"
 #include "platform/os/timer.h"
 #include "ua/core/app_message.h"
 #include "ua/core/ids.h"
@@ -124,6 +126,8 @@ struct SipDialogManager {
   uint32_t ulBandWidth = 0;
   bool bMediaFailed = false;  // The call is released as soon as it has been acknowledged.
   bool bClosing = false;      // The host has been asked to close the channels, and is just ending the call.
+  OsPtr<SipLocalMediaCap> pstHeldBackCaps;  // Set by the host while the peer's ACK was awaited.
+  bool bHeldBackUpdatesSrtp = false;
 
   // Modification.
   uint32_t ulModifyPurpose = SIP_E_MODIFY_GENERAL;  // SipModifyAim.

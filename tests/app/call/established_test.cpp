@@ -1,6 +1,7 @@
 #include <ucsip/library.h>
 
 #include "app/call/call_flow.h"
+#include "support/event_line.h"
 
 namespace {
 
@@ -118,6 +119,59 @@ TEST_F(Established, StaysHeldThroughAReInviteWithoutOffer) {
   PeerSends(call, "ACK");
   EXPECT_THAT(events, ElementsAre("modify-request 1 6 0", "modified 1 0 1", "modify-request 1 12 0", "modified 1 0 1",
                                   "modify-request 1 7 0", "modified 1 0 1"));
+}
+
+// The host holds while the peer takes 1.5 s to acknowledge our answer to its re-INVITE, or our offer in the 200 to
+// one without SDP. The hold leaves once the ACK is in, and the ACK is read against what we had sent: here the hold
+// drops PCMA, which the answer in the ACK chose.
+TEST_F(Established, HoldsOnceThePeersReInviteIsAcknowledged) {
+  const std::string pcmaOnly =
+      "v=0\r\no=bob 1 901 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+      "m=audio 50000 RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\n";
+  const struct {
+    std::string offer;
+    std::string answer;
+    int modifyAim;
+  } rows[] = {{PeerSdp(), "", SIP_E_MODIFY_GENERAL}, {"", pcmaOnly, SIP_E_MODIFY_NO_OFFER}};
+  HostCaps holding;
+  holding.Pcmu();
+  holding->astChanInfo[SIP_E_CHAN_AUDIO].enDir = SIP_E_MEDIA_DIR_SENDONLY;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.offer.empty() ? "our offer" : "its offer");
+    PeerSends(call, "INVITE", {}, row.offer);
+    AcceptModification();
+    ASSERT_TRUE(Sent("200 INVITE"));
+    ASSERT_EQ(SIP_SetLocalCap(call.id, holding.get(), 0), SIP_E_OK);
+    ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+    clock.Advance(1500ms);
+    EXPECT_FALSE(Sent("INVITE"));
+    PeerSends(call, "ACK", {}, row.answer);
+    const PeerMessage hold = Sent("INVITE");
+    EXPECT_THAT(hold.Body(), HasSubstr("a=sendonly"));
+    PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+    EXPECT_TRUE(Sent("ACK"));
+    EXPECT_THAT(TakeEvents(),
+                ElementsAre(EventLine("modify-request", 1, row.modifyAim, 0), "modified 1 0 1", "modified 1 0 1"));
+  }
+}
+
+// As above, with the call's first INVITE: the call stays, and the hold follows.
+TEST_F(Established, HoldsOnceTheCallersInviteIsAcknowledged) {
+  TestCall incoming = PeerInvites();
+  ASSERT_EQ(SIP_SetLocalCap(incoming.id, caps.get(), 0), SIP_E_OK);
+  ASSERT_EQ(SIP_AccpetConnection(incoming.appId, incoming.id), SIP_E_OK);
+  const PeerMessage answer = Sent("200 INVITE");
+  ASSERT_TRUE(answer);
+  incoming.libraryEnd = answer.Header("To");
+  incoming.target = UriOf(answer.Header("Contact"));
+  OfferDirection(incoming, SIP_E_MEDIA_DIR_SENDONLY);
+  ASSERT_EQ(SIP_ModifyConnection(incoming.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+  clock.Advance(1500ms);
+  PeerSends(incoming, "ACK");
+  const PeerMessage hold = Sent("INVITE");
+  EXPECT_THAT(hold.Body(), HasSubstr("a=sendonly"));
+  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+  EXPECT_THAT(events, ElementsAre("incoming", "connected 2", "modified 2 0 1"));
 }
 
 TEST_F(Established, AnswersAReInviteAsOneAfterARejectedUpdate) {

@@ -3,6 +3,7 @@
 #include <ucsip/call_media.h>
 
 #include "app/call/api/entry.h"
+#include "app/call/media/local_caps.h"
 #include "host/log.h"
 #include "media/bfcp/floor.h"
 #include "media/channel/channel.h"
@@ -15,12 +16,6 @@ template <SipDiaDeadId Answer = SipDiaDeadId::BySlot, typename Action>
 uint32_t ActOnChannel(uint32_t id, Action action, const char* function = __builtin_FUNCTION()) {
   return SipDiaActOnCall<Answer>(
       id, [&](const SipManager& call) { return action(call.stDialogManager.ulChanSession); }, function);
-}
-
-uint32_t SipMngSetLocalCap(uint32_t channel, const SipLocalMediaCap& caps, uint32_t updateSrtp) {
-  const uint32_t result = SipChanSetLocalCap(channel, &caps, updateSrtp);
-  if (result != kOk) APP_LOG_ERROR("SipChanSetLocalCap failed!![%u]", result);
-  return result;
 }
 
 uint32_t SipMngOpenLogicChannel(uint32_t channel) {
@@ -51,8 +46,8 @@ uint32_t SIP_SetLocalCap(uint32_t ulConnectionId, const SipLocalMediaCap* pstCap
     APP_LOG_ERROR("param is error!");
     return SIP_E_ERR_PARAM;
   }
-  return ActOnChannel<SipDiaDeadId::BadParam>(
-      ulConnectionId, [&](uint32_t channel) { return SipMngSetLocalCap(channel, *pstCap, bUpdateSrtp); });
+  return SipDiaActOnCall<SipDiaDeadId::BadParam>(
+      ulConnectionId, [&](SipManager& call) { return SipDiaSetLocalCap(call, *pstCap, bUpdateSrtp); });
 }
 
 uint32_t SIP_OpenLogicChannel(uint32_t ulConnectionId) {

@@ -4,6 +4,7 @@
 #include "app/call/established/release.h"
 #include "app/call/established/update.h"
 #include "app/call/incoming/callee.h"
+#include "app/call/media/local_caps.h"
 #include "app/call/outgoing/caller.h"
 #include "app/call/outgoing/invite.h"
 #include "app/call/reports/reports.h"
@@ -88,6 +89,7 @@ uint32_t SipCallEsmEntryCallActive(SipManager& call, const EsmPkt&) {
   if (std::exchange(dialog.bModifyWaiting, false)) SipMngPostAsynFunc(call.ulId, SipCallEsmCallCfmDisposerMdfyCall);
   dialog.bModifyIsUpdate = false;
   SipChanResetSdpStatus(dialog.ulChanSession);
+  SipDiaApplyHeldBackLocalCap(call);
   return kOk;
 }
 
