@@ -10,6 +10,7 @@
 #include "app/core/global.h"
 #include "app/core/local_address.h"
 #include "app/core/manager_kind.h"
+#include "app/headers/digest.h"
 #include "app/registration/contact.h"
 #include "app/registration/instances.h"
 #include "host/log.h"
@@ -120,7 +121,7 @@ void Inherit(SipManager& manager, const SipManager& registration) {
   manager.ulDomainAddrIdx = registration.stRegisterManager.ulInheritedAddrIdx;
   manager.stLocalAddr = registration.stLocalAddr;
   manager.usLocalPort = registration.usLocalPort;
-  manager.stAuthInfo = registration.stAuthInfo;
+  SipMngInheritAuthInfo(manager, registration);
 }
 
 }  // namespace

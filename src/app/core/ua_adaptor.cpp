@@ -27,14 +27,15 @@ void SipUaAsdUpdateInd(uint16_t context, SipSpConId spConId, SipSuConId suConId)
 }
 
 // The stack is about to send a session refresh or a BYE of its own making.
-void SipUaSsnTmrIntrlGenMsg(uint16_t, SipSuConId suConId, SipSpConId, SipMsg& request, bool*) {
+void SipUaSsnTmrIntrlGenMsg(uint16_t context, SipSuConId suConId, SipSpConId spConId, SipMsg& request, bool*) {
   SipManager* manager = SipMngFind(Number(suConId));
   if (manager == nullptr) {
     APP_LOG_ERROR("can't get the sesssion!");
     return;
   }
-  if (!manager->stAuthInfo.bChallenged) return;
-  SipCredentialsList* credentials = SipCreateAuthorHeader(request.pMemCp, request.MethodType(), *manager);
+  if (!SipAuthGoesWith(*manager)) return;
+  const std::string uri = SipAuthRequestUri(SipDsmGetReqUriFromMsg(request), context, spConId);
+  SipCredentialsList* credentials = SipCreateAuthorHeader(request.pMemCp, request.MethodType(), uri, *manager);
   if (credentials == nullptr) {
     APP_LOG_ERROR("create auth header failed");
     return;

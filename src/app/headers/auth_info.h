@@ -8,11 +8,11 @@
 enum class SipAuthQop : uint8_t { None, Auth, AuthInt, Other };
 
 struct SipAuthInfo {
-  bool bChallenged = false;  // Requests carry credentials from now on.
+  bool bChallenged = false;  // Requests carry credentials from now on, where SipAuthGoesWith lets them.
   bool bFromProxy = false;   // The challenge came in a 407.
+  bool bInherited = false;   // Copied from the line's registration, not read from an answer to this manager.
   bool bSessionAlgorithm = false;
   SipAuthQop enQop = SipAuthQop::None;
-  std::string strDigestUri;
   std::string strRealm;  // These three are as received, with their quotes.
   std::string strNonce;
   std::string strOpaque;

@@ -9,11 +9,13 @@
 #include "base/identifiers.h"
 #include "host/callbacks.h"
 #include "host/log.h"
+#include "message/encoder/encoder.h"
 #include "message/model/keywords.h"
 #include "platform/os/bounded.h"
 #include "platform/util/format.h"
 #include "platform/util/text.h"
 #include "transport/dispatcher/traversal.h"
+#include "ua/core/queries.h"
 
 namespace {
 
@@ -156,7 +158,7 @@ bool ComputeHa1(uint32_t line, const std::string& user, const SipAuthInfo& auth,
 
 // Empty when the host gave none.
 std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const SipAuthInfo& auth,
-                               const std::string& nonceCount, SipMethodType method) {
+                               const std::string& nonceCount, SipMethodType method, const std::string& uri) {
   Hash ha1;
   if (!ComputeHa1(line, user, auth, ha1)) return {};
   const char* qop = QopText(auth.enQop);
@@ -165,20 +167,27 @@ std::string SipMD5CalcResponse(uint32_t line, const std::string& user, const Sip
   Hash response;
   if (HostService(&SipCallFnS::pfnMd5Response, ha1.Terminated(), Unquoted(auth.strNonce).c_str(),
                   counted ? nonceCount.c_str() : "", counted ? auth.strCnonce.c_str() : "", qop,
-                  std::string(SipKeywordText(method)).c_str(), auth.strDigestUri.c_str(), entity.text,
-                  response.text) != kOk) {
+                  std::string(SipKeywordText(method)).c_str(), uri.c_str(), entity.text, response.text) != kOk) {
     return {};
   }
   return response.Terminated();
 }
 
-void WriteDigest(SipValueBuilder& builder, const std::string& user, const SipAuthInfo& auth,
-                 const std::string& nonceCount, std::string_view response, SipDigestCredentials& digest) {
-  builder.Text(digest.strUserName, SipQuote(user));
+struct DigestValues {
+  const std::string& strUser;
+  const std::string& strUri;
+  const std::string& strNonceCount;
+  std::string_view strResponse;
+};
+
+void WriteDigest(SipValueBuilder& builder, const SipAuthInfo& auth, const DigestValues& values,
+                 SipDigestCredentials& digest) {
+  const std::string& nonceCount = values.strNonceCount;
+  builder.Text(digest.strUserName, SipQuote(values.strUser));
   builder.Text(digest.strRealm, auth.strRealm);
   builder.Text(digest.strNonce, auth.strNonce);
-  builder.Text(digest.strUri, SipQuote(auth.strDigestUri));
-  builder.Text(digest.strResponse, SipQuote(response));
+  builder.Text(digest.strUri, SipQuote(values.strUri));
+  builder.Text(digest.strResponse, SipQuote(values.strResponse));
   builder.New(digest.pAlgorithm).iAlgorithm =
       auth.bSessionAlgorithm ? SipAlgorithmType::Md5Sess : SipAlgorithmType::Md5;
   builder.Text(digest.pstrOpaque, auth.strOpaque);
@@ -202,7 +211,43 @@ void WritePassword(SipValueBuilder& builder, uint32_t line, SipCredentials& cred
   OsWipe(quoted.data(), quoted.size());
 }
 
+// The encoder's own text, so that the digest covers what the request line says.
+std::string UriText(const SipAddrSpec& uri) {
+  SipRefStringPtr text;
+  if (SipEncUri(&gSipSystemMemCp, uri, text.out()) != kOk) return {};
+  return std::string(SipSmViewRefString(text.get()));
+}
+
+bool IsSet(const SipAddrSpec* uri) {
+  return uri != nullptr && uri->iURISchemeType != SipUriScheme::None && uri->pValue != nullptr;
+}
+
+std::string RequestLineUri(const SipAppMsg& message, uint16_t context, SipSpConId dialog) {
+  const SipAppIe* own = SipApiFindIe(message, SipIeId::RequestUri);
+  return SipAuthRequestUri(own != nullptr ? own->As<SipAddrSpec>() : nullptr, context, dialog);
+}
+
 }  // namespace
+
+std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpConId dialog) {
+  if (IsSet(own)) return UriText(*own);
+  const SipContact* target = nullptr;
+  if (SipUaGetTargetByConId(context, dialog, SipUaTarget::Remote, target) != kOk || target == nullptr) return {};
+  return UriText(target->uri);
+}
+
+void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration) {
+  manager.stAuthInfo = registration.stAuthInfo;
+  manager.stAuthInfo.bInherited = manager.stAuthInfo.bChallenged;
+}
+
+bool SipAuthGoesWith(const SipManager& manager) {
+  const SipAuthInfo& auth = manager.stAuthInfo;
+  if (!auth.bChallenged) return false;
+  if (!auth.bInherited) return true;
+  const SipDialogManager& dialog = manager.stDialogManager;
+  return auth.bFromProxy && !dialog.bWithoutReg && !dialog.bRedirected;
+}
 
 uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
   const int32_t status = response.iStatusCode;
@@ -242,7 +287,6 @@ uint32_t SipGetAuthInfo(const SipMsg& response, SipManager& manager) {
   auth.enQop = ChooseQop(*challenge);
   auth.bSessionAlgorithm =
       challenge->pAlgorithm != nullptr && challenge->pAlgorithm->iAlgorithm == SipAlgorithmType::Md5Sess;
-  auth.strDigestUri = (manager.stRequestEnd.aszURI[0] != '\0' ? manager.stRequestEnd : manager.stRemoteEnd).WireText();
   if (auth.enQop != SipAuthQop::None) {
     auth.strCnonce.resize(kCnonceLength);
     SipUtilGenRandomStr(auth.strCnonce);
@@ -255,17 +299,23 @@ uint32_t SipTakeChallenge(const SipMsg& response, SipManager& manager) {
   return SipGetAuthInfo(response, manager);
 }
 
-SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, SipManager& manager) {
+SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, std::string_view requestUri,
+                                          SipManager& manager) {
+  if (requestUri.empty()) {
+    APP_LOG_ERROR("no Request-URI to authorise");
+    return nullptr;
+  }
   // Each request counts, whether or not it reaches the server.
   const std::string nonceCount = FormatText("%08x", NextNonceCount(manager.stAuthInfo));
   // Copies, since the host may end the manager from inside its slots.
   const SipAuthInfo auth = manager.stAuthInfo;
   const std::string user = UserName(manager);
+  const std::string uri(requestUri);
   const uint32_t line = manager.Line();
   const bool withPassword =
       method == SipMethodType::Register && manager.stSrvMnr.bPasswordOverTls != 0 && LeavesOverTls(manager);
 
-  const std::string response = SipMD5CalcResponse(line, user, auth, nonceCount, method);
+  const std::string response = SipMD5CalcResponse(line, user, auth, nonceCount, method, uri);
   if (response.empty()) {
     APP_LOG_ERROR("the host gave no digest");
     return nullptr;
@@ -276,7 +326,7 @@ SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method
   SipCredentials& credentials = builder.Item(list);
   credentials.iAuthScheme = SipAuthSchemeType::Digest;
   credentials.iIntegrityProtected = SipIntegrityProtected::Absent;
-  WriteDigest(builder, user, auth, nonceCount, response, credentials.stDigest);
+  WriteDigest(builder, auth, {user, uri, nonceCount, response}, credentials.stDigest);
   if (withPassword) WritePassword(builder, line, credentials);
   if (!builder.Failed()) return &list;
   APP_LOG_ERROR("pstAppMsg->pstMemcp->fnAlloc fail!");
@@ -284,9 +334,14 @@ SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method
 }
 
 uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager) {
-  if (!manager.stAuthInfo.bChallenged) return kOk;
+  return SipAddAuthInfo(message, method, manager, manager.ulSpConId);
+}
+
+uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager, SipSpConId dialog) {
+  if (!SipAuthGoesWith(manager)) return kOk;
+  const std::string uri = RequestLineUri(message, manager.usUaCxtId, dialog);
   const SipIeId element = SipApiIeOfHdr(SipAuthorHeaderId(manager));
-  SipCredentialsList* credentials = SipCreateAuthorHeader(message.pstMemcp, method, manager);
+  SipCredentialsList* credentials = SipCreateAuthorHeader(message.pstMemcp, method, uri, manager);
   // Also when the host's slots gave no digest, which no allocation is to blame for.
   if (credentials == nullptr) return SIP_E_ERR_ADD_HEADER;
   return SipAddBuiltElement(message, SipValueBuilder(message.pstMemcp), {.enIeId = element, .pValue = credentials});

@@ -22,13 +22,30 @@ bool SipCanAnswerChallenge(uint32_t line);
 // Forgets the challenge: the next request goes without credentials.
 void SipMngClearAuthInfo(SipManager& manager);
 
+// A manager made for a line starts with its registration's challenge.
+void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration);
+
+// Whether the manager's requests may answer its stored challenge (RFC 3261 sections 22.2 to 22.4). Its own challenge
+// goes with each request it sends after, to the hop that issued it. Of one taken from the registration, only a proxy's
+// 407 goes, on requests through the line's server, which consumes Proxy-Authorization. A registrar's 401 is for the
+// registrar alone: a proxy passes its Authorization on to whoever the request is for.
+bool SipAuthGoesWith(const SipManager& manager);
+
+// What a request's line will carry, as the encoder writes it: its own Request-URI when it has one, else the one that
+// the stack fills in, the remote target of the `dialog` connection. Empty when there is none.
+std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpConId dialog);
+
 // A value in the buffer memory, for the header that SipAuthorHeaderId names; null on failure, also when the host's
-// slots gave no digest.
-SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, SipManager& manager);
+// slots gave no digest or `requestUri` is empty. `requestUri` is the request's Request-URI as its request line writes
+// it, which the digest covers (RFC 2617 section 3.2.2.5).
+SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, std::string_view requestUri,
+                                          SipManager& manager);
 inline SipHdrId SipAuthorHeaderId(const SipManager& manager) {
   return manager.stAuthInfo.bFromProxy ? SipHdrId::ProxyAuthorization : SipHdrId::Authorization;
 }
 
-// Adds credentials for the stored challenge. Without one (`bChallenged`) it adds nothing. SIP_E_ERR_ADD_HEADER when
-// no credentials could be made.
+// Adds credentials for the stored challenge, where SipAuthGoesWith lets them go; otherwise it adds nothing. A request
+// without a Request-URI of its own takes the remote target of the `dialog` connection, which is the manager's unless
+// given. SIP_E_ERR_ADD_HEADER when no credentials could be made.
 uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager);
+uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager, SipSpConId dialog);

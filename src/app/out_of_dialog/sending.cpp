@@ -50,7 +50,6 @@ uint32_t sipSendDimReqMsg(SipManager& manager) {
   SIP_TRY(AddAddressing(*request, manager));
   SIP_TRY(AddContent(*request, manager));
 
-  manager.stAuthInfo.strDigestUri = manager.stRemoteEnd.WireText();
   SIP_TRY(SipAddAuthInfo(*request, method, manager));
   if (manager.ulId != id) return SIP_E_ERR_NO_CONNECTION;
   if (const uint32_t result = SipUaDimReq(manager.usUaCxtId, manager.SuConId(), method, *request); result != kOk) {

@@ -11,17 +11,6 @@
 #include "ua/api/subscriptions.h"
 #include "ua/core/queries.h"
 
-namespace {
-
-const SipAddrSpec* RequestUri(const SipAppMsg& request, uint16_t context, SipSpConId dialog) {
-  if (const SipAppIe* own = SipApiFindIe(request, SipIeId::RequestUri)) return own->As<SipAddrSpec>();
-  const SipContact* target = nullptr;
-  SipUaGetTargetByConId(context, dialog, SipUaTarget::Remote, target);
-  return target != nullptr ? &target->uri : nullptr;
-}
-
-}  // namespace
-
 void SipSubReleaseConnection(SipManager& manager) {
   const SipSpConId connection = std::exchange(manager.ulSpConId, SipSpConId::None);
   if (connection != SipSpConId::None) SipUaRelComSubCb(manager.usUaCxtId, connection, manager.SuConId());
@@ -39,12 +28,8 @@ SipAppMsgPtr SipSubCreateSsnRsp(const SipManager& manager, uint32_t status) {
 
 bool SipSubAddCredentials(SipAppMsg& request, SipMethodType method, SipManager& manager, SipSpConId dialog) {
   if (!manager.stAuthInfo.bChallenged) return true;
-  const SipAddrSpec* uri = RequestUri(request, manager.usUaCxtId, dialog);
-  if (SipUriInfo text; uri != nullptr && SipFillUriInfoByUri(*uri, text) == kOk) {
-    manager.stAuthInfo.strDigestUri = text.WireText();
-  }
   APP_LOG_DEBUG("SipAddAuthInfo");
   const uint32_t id = manager.ulId;
-  SipAddAuthInfo(request, method, manager);
+  SipAddAuthInfo(request, method, manager, dialog);
   return manager.ulId == id;
 }

@@ -191,7 +191,10 @@ TEST_F(AppHeaders, DigestFollowsTheChallenge) {
   const auto answer = [&](const MsgRef& challenge) {
     hashed.clear();
     EXPECT_EQ(SipTakeChallenge(*challenge, *manager), 0U);
-    return Built([&](auto& m) { return SipAddAuthInfo(m, SipMethodType::Register, *manager); });
+    return Built([&](auto& m) {
+      SipAddRequestUri(m, manager->stRequestEnd);
+      return SipAddAuthInfo(m, SipMethodType::Register, *manager);
+    });
   };
 
   const std::string nonce(100, 'n');

@@ -34,6 +34,7 @@ class NonceCount : public RegisteredLineTest, public CallRig {
     std::string note(request.Method());
     if (!credentials.empty()) {
       EXPECT_TRUE(HasRightDigest(request)) << request.text;
+      EXPECT_EQ(DigestField(credentials, "uri"), request.RequestUri()) << request.text;
       note += " " + DigestField(credentials, "nonce") + " " + DigestField(credentials, "nc");
     }
     notes.push_back(note);
@@ -83,10 +84,11 @@ TEST_F(NonceCount, CountsEachRequestWithTheNonceAndStartsAgainForANewOne) {
   clock.Advance(15s);
   Register("200 OK", {"Expires: 3600"});
 
-  EXPECT_THAT(notes, ElementsAre("REGISTER", "REGISTER a 00000001", "REGISTER a 00000002", "REGISTER a 00000003",
-                                 "INVITE a 00000004", "INVITE b 00000001", "INVITE b 00000002", "REFER a 00000005",
-                                 "REFER b 00000003", "BYE b 00000004", "BYE c 00000001", "SUBSCRIBE a 00000006",
-                                 "SUBSCRIBE a 00000007", "PUBLISH a 00000008", "REGISTER a 00000009"));
+  // The registrar's credentials go with REGISTER alone; the others answer challenges of their own.
+  EXPECT_THAT(notes,
+              ElementsAre("REGISTER", "REGISTER a 00000001", "REGISTER a 00000002", "REGISTER a 00000003", "INVITE",
+                          "INVITE b 00000001", "INVITE b 00000002", "REFER", "REFER b 00000003", "BYE b 00000004",
+                          "BYE c 00000001", "SUBSCRIBE", "SUBSCRIBE a 00000004", "PUBLISH", "REGISTER a 00000005"));
 }
 
 }  // namespace

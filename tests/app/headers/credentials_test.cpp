@@ -1,0 +1,133 @@
+// Which requests of a registered line carry credentials, and what they cover. The peer is the line's registrar and
+// its proxy at once, as one server often is: its 401 answers REGISTER and its 407 a call.
+#include <ucsip/conference.h>
+#include <ucsip/presence.h>
+#include <ucsip/subscription.h>
+
+#include "app/call/call_flow.h"
+
+namespace {
+
+constexpr char kRegistrarRealm[] = "registrar.test";
+constexpr char kProxyRealm[] = "proxy.test";
+constexpr char kCalleeRealm[] = "callee.test";
+
+std::string ChallengeOf(const std::string& header, const std::string& realm, const std::string& nonce) {
+  return header + ": Digest realm=\"" + realm + "\", nonce=\"" + nonce + "\", qop=\"auth\"";
+}
+
+// What the request carries: "Authorization registrar.test" and the like, one a header line.
+std::vector<std::string> CredentialsOf(const PeerMessage& request) {
+  std::vector<std::string> found;
+  for (const char* name : {"Authorization", "Proxy-Authorization"}) {
+    for (const std::string& value : request.Headers(name)) {
+      found.push_back(std::string(name) + " " + DigestField(value, "realm"));
+      EXPECT_EQ(DigestField(value, "uri"), request.RequestUri()) << request.text;
+    }
+  }
+  if (!found.empty()) {
+    EXPECT_TRUE(HasRightDigest(request)) << request.text;
+  }
+  return found;
+}
+
+class Credentials : public CallFlow, public testing::WithParamInterface<uint32_t> {
+ protected:
+  void SetUp() override {
+    config->astSrvMnr[0].enTransport = GetParam();
+    CallFlow::SetUp();
+  }
+
+  // The registrar challenges the first REGISTER.
+  void RegisterAfterChallenge(const std::string& header = "WWW-Authenticate",
+                              const std::string& realm = kRegistrarRealm) {
+    ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+    const PeerMessage first = peer.Receive("REGISTER");
+    ASSERT_TRUE(first);
+    peer.Respond(first, header == "WWW-Authenticate" ? "401 Unauthorized" : "407 Proxy Authentication Required",
+                 {ChallengeOf(header, realm, "r1")});
+    const PeerMessage second = peer.Receive("REGISTER");
+    ASSERT_TRUE(second);
+    EXPECT_THAT(CredentialsOf(second),
+                ElementsAre((header == "WWW-Authenticate" ? "Authorization " : "Proxy-Authorization ") + realm));
+    peer.Respond(second, "200 OK", {"Expires: 60"});
+    Settle();
+    peer.Forget();
+  }
+
+  PeerMessage Next(std::string_view method) {
+    const PeerMessage request = peer.Receive(method);
+    EXPECT_TRUE(request) << method;
+    return request;
+  }
+};
+
+TEST_P(Credentials, TheRegistrarsGoWithRegisterAloneAndTheProxysWithTheCall) {
+  RegisterAfterChallenge();
+  TestCall call = Dial(Number("2000"));
+  EXPECT_THAT(CredentialsOf(call.invite), IsEmpty());
+  PeerAnswers(call, "407 Proxy Authentication Required", {ChallengeOf("Proxy-Authenticate", kProxyRealm, "p1")});
+  call.invite = Next("INVITE");
+  EXPECT_THAT(CredentialsOf(call.invite), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  ASSERT_TRUE(Sent("ACK"));
+
+  OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
+  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+  const PeerMessage hold = Next("INVITE");
+  EXPECT_NE(hold.RequestUri(), call.invite.RequestUri());  // The peer's Contact.
+  EXPECT_THAT(CredentialsOf(hold), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+  ASSERT_EQ(SIP_TearDownConnection(call.id), SIP_E_OK);
+  const PeerMessage bye = Next("BYE");
+  EXPECT_THAT(CredentialsOf(bye), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+  PeerResponds(bye, "200 OK");
+
+  constexpr SipPublishParam kWithDocument = {.bWithDocument = 1};
+  ASSERT_EQ(SIP_PublishStatus(0, SIP_E_PUBLISH_BUSY, &kWithDocument), 0U);
+  const PeerMessage publish = Next("PUBLISH");
+  EXPECT_THAT(CredentialsOf(publish), IsEmpty());
+  peer.Respond(publish, "401 Unauthorized", {ChallengeOf("WWW-Authenticate", kRegistrarRealm, "s1")});
+  Settle();
+  EXPECT_THAT(CredentialsOf(Next("PUBLISH")), ElementsAre(std::string("Authorization ") + kRegistrarRealm));
+
+  const SipConfReqParam conference = {.ulHandle = 7, .pcAttendees = "11"};
+  ASSERT_EQ(SIP_CreateServerConf(&conference), 0U);
+  const PeerMessage message = Next("MESSAGE");
+  EXPECT_THAT(CredentialsOf(message), IsEmpty());
+  peer.Respond(message, "407 Proxy Authentication Required", {ChallengeOf("Proxy-Authenticate", kProxyRealm, "m1")});
+  Settle();
+  EXPECT_THAT(CredentialsOf(Next("MESSAGE")), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+
+  clock.Advance(60s);
+  EXPECT_THAT(CredentialsOf(Next("REGISTER")), ElementsAre(std::string("Authorization ") + kRegistrarRealm));
+}
+
+TEST_P(Credentials, ACalleesChallengeIsAnsweredForItsRealmAlone) {
+  RegisterAfterChallenge();
+  TestCall call = Dial(Number("2000"));
+  PeerAnswers(call, "401 Unauthorized", {ChallengeOf("WWW-Authenticate", kCalleeRealm, "c1")});
+  call.invite = Next("INVITE");
+  EXPECT_THAT(CredentialsOf(call.invite), ElementsAre(std::string("Authorization ") + kCalleeRealm));
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  EXPECT_THAT(events, ElementsAre("connected 1"));
+}
+
+TEST_P(Credentials, AProxysChallengeToRegisterGoesWithCallsThroughItOnly) {
+  RegisterAfterChallenge("Proxy-Authenticate", kProxyRealm);
+  const TestCall call = Dial(Number("2000"));
+  EXPECT_THAT(CredentialsOf(call.invite), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+
+  ScriptedPeer other([this] { host.Pump(); });
+  SipCallParam direct = Number("bob@" + other.HostPort(), SIP_E_CALLAIM_IP);
+  if (GetParam() == SIP_E_TRANSPORT_TCP) CopyText(direct.aszRemoteNum, "bob@" + other.HostPort() + ";transport=tcp");
+  ASSERT_EQ(SIP_StartCall(SetUpCall().id, &direct), SIP_E_OK);
+  const PeerMessage invite = other.Receive("INVITE");
+  ASSERT_TRUE(invite);
+  EXPECT_THAT(CredentialsOf(invite), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Credentials, testing::Values(SIP_E_TRANSPORT_UDP, SIP_E_TRANSPORT_TCP),
+                         [](const auto& row) { return row.param == SIP_E_TRANSPORT_UDP ? "Udp" : "Tcp"; });
+
+}  // namespace
