@@ -22,8 +22,8 @@ UCSIP_API uint32_t SIP_SetTlsServerKeyPsw(const char* pcPassword);
 #define SIP_D_TLS_1_1 0x2u
 #define SIP_D_TLS_1_2 0x4u
 
-/* The SIP_D_TLS_ versions allowed on connections that the library opens, and on those it accepts; at first 1.1 and
- * 1.2. A change closes the TLS connections of that side. */
+/* The SIP_D_TLS_ versions allowed on connections that the library opens, and on those it accepts; at first 1.2
+ * alone. A host that must reach an older server adds 1.1. A change closes the TLS connections of that side. */
 UCSIP_API void SIP_SetTlsVersion(uint32_t ulClientVersions, uint32_t ulServerVersions);
 
 /* How a server's certificate is checked. */
@@ -38,8 +38,9 @@ UCSIP_API uint32_t SIP_SetTlsAnonymous(uint32_t bAnonymous);
 /* A cipher id is this plus the suite's IANA number. */
 #define SIP_D_CIPHER_ID_BASE 0x03000000u
 
-/* Replace, or add to, the cipher suites of SIP and BFCP, the preferred one first. The default is AES256-SHA,
- * AES128-SHA256 and AES256-SHA256 with RSA key transport; SIP_DeInit restores it. Replacing with none returns 1. */
+/* Replace, or add to, the cipher suites of SIP and BFCP, the preferred one first. The default for SIP offers ECDHE
+ * with AES-GCM first (ECDSA and RSA, AES-128 then AES-256), then AES256-SHA, AES128-SHA256 and AES256-SHA256 with
+ * RSA key transport; SIP_DeInit restores it. Replacing with none returns 1. */
 UCSIP_API uint32_t SIP_setSipCipherList(const uint32_t* pulCiphers, uint32_t ulCount);
 UCSIP_API uint32_t SIP_addSipCipherList(const uint32_t* pulCiphers, uint32_t ulCount);
 

@@ -99,6 +99,20 @@ TEST(PhoneOverTls, DoesNotRegisterWithAServerThatItCannotTrust) {
   }
 }
 
+// A server set up as today's defaults have it takes forward-secret suites alone (RFC 9325 section 4.2.1).
+TEST(PhoneOverTls, RegistersWithAServerThatTakesOnlyForwardSecretSuites) {
+  constexpr char kForwardSecret[] = "ECDHE+AESGCM";
+  if (!test::OffersSuites(kForwardSecret)) GTEST_SKIP() << "this OpenSSL offers no ECDHE suite with AES-GCM";
+  test::CertificateAuthority authority;
+  const DnsServer dns({DnsServer::Host(kName, "127.0.0.1")});
+  const Kamailio server({.tls = authority.Issue(kName), .tlsCiphers = kForwardSecret});
+  Phone phone({.servers = {std::string(kName) + ":" + std::to_string(server.tlsPort)},
+               .transport = "tls",
+               .more = {"--ca", authority.RootPath()}});
+  EXPECT_TRUE(phone.Says("registered")) << phone.Output() << server.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // The refusal of the first REGISTER comes back as an ICMP error, so the phone moves on to the next server long before
 // a server's silence would count.
 TEST(PhoneOverUdp, MovesOnAtOnceFromAServerThatDoesNotListen) {

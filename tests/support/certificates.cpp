@@ -146,4 +146,9 @@ bool OffersVersion(int version) {
   return offered;
 }
 
+bool OffersSuites(const std::string& cipherString) {
+  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
+  return context && SSL_CTX_set_cipher_list(context.get(), cipherString.c_str()) == 1;
+}
+
 }  // namespace test

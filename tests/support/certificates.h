@@ -47,5 +47,7 @@ std::vector<uint32_t> AnonymousSuites();
 inline constexpr char kNoAnonymousSuite[] = "this OpenSSL offers no anonymous cipher suite";
 // Whether this machine's OpenSSL can still speak a protocol version (0x301 for TLS 1.0), at the lowest security level.
 bool OffersVersion(int version);
+// Whether this machine's OpenSSL has any TLS 1.2 suite that an OpenSSL cipher string such as "ECDHE+AESGCM" names.
+bool OffersSuites(const std::string& cipherString);
 
 }  // namespace test

@@ -98,6 +98,7 @@ std::vector<std::string> Kamailio::Arguments() const {
     definitions.push_back("TLS_LISTEN=tls:127.0.0.1:" + std::to_string(tlsPort));
     definitions.push_back("CERT=\"" + options_.tls->certificatePath + "\"");
     definitions.push_back("KEY=\"" + options_.tls->keyPath + "\"");
+    if (!options_.tlsCiphers.empty()) definitions.push_back("CIPHERS=\"" + options_.tlsCiphers + "\"");
   }
   std::vector<std::string> arguments = {"kamailio", "-DD",          "-E", "-f",          BuiltFile("registrar.cfg"),
                                         "-Y",       folder_.Path(), "-w", folder_.Path()};

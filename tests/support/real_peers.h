@@ -15,6 +15,7 @@ struct KamailioOptions {
   bool presence = false;
   bool trace = false;  // Its output shows every message.
   std::optional<test::Credentials> tls;
+  std::string tlsCiphers;  // OpenSSL's cipher string for TLS 1.2; empty for Kamailio's own default.
 };
 
 // A registrar and record-routing proxy that takes any user with the right password.

@@ -42,9 +42,9 @@ constexpr SipComponent kTracedComponents[] = {SipComponent::TransportDaemon,  Si
 constexpr SipTptDMandCfg kServerLimits = {.ulUdpSrvAddrNum = 2, .ulTcpSrvAddrNum = 4};
 constexpr SipCompIds kComponentIds = {
     .ulStackAppId = 1, .ulStackInstanceId = 101, .ulTptdAppId = 4099, .ulTptdInstanceId = 101};
-constexpr SipTptDTlsCfg kTlsDefaults = {.ulVerifyMode = TptDTlsMode::ServerAuthClient,
-                                        .ulClientTlsVersion = kTptDTls11 | kTptDTls12,
-                                        .ulServerTlsVersion = kTptDTls11 | kTptDTls12};
+// Nothing below TLS 1.2 unless the host asks for it (RFC 8996).
+constexpr SipTptDTlsCfg kTlsDefaults = {
+    .ulVerifyMode = TptDTlsMode::ServerAuthClient, .ulClientTlsVersion = kTptDTls12, .ulServerTlsVersion = kTptDTls12};
 
 constexpr SipTptComMandCfg kOneContext = {.ulMaxCxt = 1};
 constexpr SipTptCxtMandCfg kControlBlocks = {.ulMaxObjs = 240};

@@ -21,9 +21,17 @@ namespace {
 constexpr size_t kMaxRootCerts = 5;
 constexpr std::string_view kRootCertSuffix = "pem";
 
-// TLS_RSA_WITH_AES_256_CBC_SHA, TLS_RSA_WITH_AES_128_CBC_SHA256, TLS_RSA_WITH_AES_256_CBC_SHA256
-constexpr uint32_t kDefaultCiphers[] = {tls::kCipherIdBase + 0x35, tls::kCipherIdBase + 0x3C,
-                                        tls::kCipherIdBase + 0x3D};
+// Forward-secret suites first, which servers set up today ask for (RFC 9325 section 4.2.1), then the RSA key
+// transport that older servers still need. Suites this OpenSSL lacks are left out when the list is applied.
+constexpr uint32_t kDefaultCiphers[] = {
+    tls::kCipherIdBase + 0xC02B,  // TLS_ECDHE_ECDSA_WITH_AES_128_GCM_SHA256
+    tls::kCipherIdBase + 0xC02F,  // TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256
+    tls::kCipherIdBase + 0xC02C,  // TLS_ECDHE_ECDSA_WITH_AES_256_GCM_SHA384
+    tls::kCipherIdBase + 0xC030,  // TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384
+    tls::kCipherIdBase + 0x35,    // TLS_RSA_WITH_AES_256_CBC_SHA
+    tls::kCipherIdBase + 0x3C,    // TLS_RSA_WITH_AES_128_CBC_SHA256
+    tls::kCipherIdBase + 0x3D,    // TLS_RSA_WITH_AES_256_CBC_SHA256
+};
 
 constexpr uint32_t kNoVersion = tls::kNoSsl20 | tls::kNoSsl30 | tls::kNoTls10 | tls::kNoTls11 | tls::kNoTls12;
 
