@@ -1,0 +1,26 @@
+// The example host's credentials for its registrar stay with its registrar: a SIPp callee behind Kamailio is called,
+// and fails the call if the INVITE brings any.
+
+#include <gmock/gmock.h>
+
+#include "support/phone.h"
+
+namespace {
+
+TEST(Credentials, ACallThroughTheRegistrarBringsNoneOfItsCredentialsToTheCallee) {
+  const Kamailio server;
+  const uint16_t calleePort = FreePort();
+  Sipp callee = Sipp::Server("takes_no_credentials_of_others", calleePort, false);
+  Sipp registration =
+      Sipp::Client("registers_a_callee", server.port, false, 1, {"-set", "callee_port", std::to_string(calleePort)});
+  ASSERT_EQ(registration.AwaitExit(), 0) << registration.Output() << server.Output();
+
+  Phone phone({.servers = {server.HostPort()}});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << server.Output();
+  ASSERT_TRUE(phone.Does("call 2000", "connected")) << phone.Output() << callee.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+}  // namespace
