@@ -1,8 +1,12 @@
 #include "support/certificates.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +148,28 @@ bool OffersVersion(int version) {
   const bool offered = sk_SSL_CIPHER_num(suites) > 0;
   sk_SSL_CIPHER_free(suites);
   return offered;
+}
+
+bool Handshakes(uint16_t port, int version, const std::string& cipherString) {
+  constexpr timeval kPatience = {.tv_sec = 5};
+  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+  if (!context || SSL_CTX_set_min_proto_version(context.get(), version) != 1 ||
+      SSL_CTX_set_max_proto_version(context.get(), version) != 1 ||
+      SSL_CTX_set_cipher_list(context.get(), (cipherString + ":@SECLEVEL=0").c_str()) != 1) {
+    return false;
+  }
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket < 0) return false;
+  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &kPatience, sizeof kPatience);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool completed = false;
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const std::unique_ptr<SSL, decltype(&SSL_free)> connection(SSL_new(context.get()), SSL_free);
+    completed = connection && SSL_set_fd(connection.get(), socket) == 1 && SSL_connect(connection.get()) == 1;
+  }
+  close(socket);
+  return completed;
 }
 
 bool OffersSuites(const std::string& cipherString) {

@@ -49,5 +49,9 @@ inline constexpr char kNoAnonymousSuite[] = "this OpenSSL offers no anonymous ci
 bool OffersVersion(int version);
 // Whether this machine's OpenSSL has any TLS 1.2 suite that an OpenSSL cipher string such as "ECDHE+AESGCM" names.
 bool OffersSuites(const std::string& cipherString);
+// Whether a client that speaks only `version` (0x303 for TLS 1.2) and offers only the suites of `cipherString`
+// completes a handshake with the TLS listener at the loopback port. It checks no certificate, and gives up after a few
+// seconds.
+bool Handshakes(uint16_t port, int version, const std::string& cipherString);
 
 }  // namespace test

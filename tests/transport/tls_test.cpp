@@ -1,5 +1,7 @@
 // TLS links. The library is both ends: it connects to its own TLS listener.
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "platform/util/text.h"
 #include "support/certificates.h"
@@ -164,6 +166,27 @@ TEST_F(Tls, NeedsACommonVersionAndAUsableCipher) {
   EXPECT_EQ(Send().code, kTptFailLink);
   SIP_addSipCipherList(&ecdheRsaAes128Gcm, 1);
   EXPECT_EQ(Send().code, kSent);
+}
+
+// What a client of today's settings speaks, the listener takes at once; what RFC 8996 forbids, only on request.
+TEST_F(Tls, ByDefaultTakesForwardSecretSuitesAndNothingBelow12) {
+  constexpr char kForwardSecret[] = "ECDHE+AESGCM";
+  constexpr int kTls11 = 0x302;
+  constexpr int kTls12 = 0x303;
+  if (!test::OffersSuites(kForwardSecret)) GTEST_SKIP() << "this OpenSSL offers no ECDHE suite with AES-GCM";
+  const auto handshakes = [this](int version, const std::string& ciphers) {
+    std::atomic<int> outcome = -1;
+    std::thread client([&] { outcome = test::Handshakes(tlsPort, version, ciphers) ? 1 : 0; });
+    EXPECT_TRUE(host.PumpUntil([&] { return outcome != -1; }, std::chrono::seconds(10)));
+    client.join();
+    return outcome == 1;
+  };
+  EXPECT_TRUE(handshakes(kTls12, kForwardSecret));
+  EXPECT_TRUE(handshakes(kTls12, "AES256-SHA256"));
+  if (!test::OffersVersion(kTls11)) GTEST_SKIP() << "this OpenSSL no longer speaks TLS 1.1";
+  EXPECT_FALSE(handshakes(kTls11, "ALL"));
+  SIP_SetTlsVersion(SIP_D_TLS_1_1 | SIP_D_TLS_1_2, SIP_D_TLS_1_1 | SIP_D_TLS_1_2);
+  EXPECT_TRUE(handshakes(kTls11, "ALL"));
 }
 
 TEST_F(Tls, NeverSharesALinkWithPlainText) {
