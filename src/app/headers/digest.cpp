@@ -222,6 +222,13 @@ bool IsSet(const SipAddrSpec* uri) {
   return uri != nullptr && uri->iURISchemeType != SipUriScheme::None && uri->pValue != nullptr;
 }
 
+// A first route without "lr" is a strict router, which takes the Request-URI's place (RFC 3261 section 12.2.1.1).
+const SipAddrSpec* StrictRouter(const SipRouteList* routes) {
+  const SipRouteItem* first = SipFirstItem(routes);
+  const SipUri* uri = first != nullptr ? first->uri.AsSipUri() : nullptr;
+  return uri != nullptr && uri->usLr == 0 ? &first->uri : nullptr;
+}
+
 std::string RequestLineUri(const SipAppMsg& message, uint16_t context, SipSpConId dialog) {
   const SipAppIe* own = SipApiFindIe(message, SipIeId::RequestUri);
   return SipAuthRequestUri(own != nullptr ? own->As<SipAddrSpec>() : nullptr, context, dialog);
@@ -231,9 +238,10 @@ std::string RequestLineUri(const SipAppMsg& message, uint16_t context, SipSpConI
 
 std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpConId dialog) {
   if (IsSet(own)) return UriText(*own);
-  const SipContact* target = nullptr;
-  if (SipUaGetTargetByConId(context, dialog, SipUaTarget::Remote, target) != kOk || target == nullptr) return {};
-  return UriText(target->uri);
+  SipUaDlgInfo info{};
+  if (SipUaQueryDlgByConId(context, dialog, SipSuConId::None, info) != kOk) return {};
+  if (const SipAddrSpec* router = StrictRouter(info.pstRouteSet)) return UriText(*router);
+  return info.pstRemoteTarget != nullptr ? UriText(info.pstRemoteTarget->uri) : std::string();
 }
 
 void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration) {

@@ -32,7 +32,7 @@ void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration);
 bool SipAuthGoesWith(const SipManager& manager);
 
 // What a request's line will carry, as the encoder writes it: its own Request-URI when it has one, else the one that
-// the stack fills in, the remote target of the `dialog` connection. Empty when there is none.
+// the stack fills in for the `dialog` connection, its strict router or its remote target. Empty when there is none.
 std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpConId dialog);
 
 // A value in the buffer memory, for the header that SipAuthorHeaderId names; null on failure, also when the host's

@@ -103,6 +103,22 @@ TEST_P(Credentials, TheRegistrarsGoWithRegisterAloneAndTheProxysWithTheCall) {
   EXPECT_THAT(CredentialsOf(Next("REGISTER")), ElementsAre(std::string("Authorization ") + kRegistrarRealm));
 }
 
+// RFC 3261 section 12.2.1.1: a strict router takes the Request-URI's place, and the digest follows it there.
+TEST_P(Credentials, CoverTheRequestUriThatAStrictRouterTakes) {
+  RegisterAfterChallenge();
+  TestCall call = Dial(Number("2000"));
+  PeerAnswers(call, "407 Proxy Authentication Required", {ChallengeOf("Proxy-Authenticate", kProxyRealm, "p1")});
+  call.invite = Next("INVITE");
+  const std::string router =
+      "sip:router@" + peer.HostPort() + (GetParam() == SIP_E_TRANSPORT_TCP ? ";transport=tcp" : "");
+  PeerAnswers(call, "200 OK", {"Record-Route: <" + router + ">"}, PeerSdp());
+  ASSERT_TRUE(Sent("ACK"));
+  ASSERT_EQ(SIP_TearDownConnection(call.id), SIP_E_OK);
+  const PeerMessage bye = Next("BYE");
+  EXPECT_EQ(bye.RequestUri(), router);
+  EXPECT_THAT(CredentialsOf(bye), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+}
+
 TEST_P(Credentials, ACalleesChallengeIsAnsweredForItsRealmAlone) {
   RegisterAfterChallenge();
   TestCall call = Dial(Number("2000"));
