@@ -1,5 +1,6 @@
 #include "app/subscription/refer/requests.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/core/manager_pool.h"
@@ -117,7 +118,11 @@ uint32_t SipSubSendProgress(SipManager& refer) {
 
   const SipAppMsgPtr request = SipSubAddContactReq(refer, SipMethodType::Notify);
   if (!request) return SIP_E_ERR_NO_MEMORY;
-  SipAddSubscriptionState(*request, progress.ulSubState, SipSubReasonType::Noresource, progress.ulExpires, kSipNullU32);
+  // RFC 6665 section 4.1.3: a reason goes only with the end, and a time only with a subscription that goes on.
+  const bool ends = progress.ulSubState == SipSubStateType::Terminated;
+  SipAddSubscriptionState(*request, progress.ulSubState,
+                          ends ? std::optional(SipSubReasonType::Noresource) : std::nullopt,
+                          ends ? kSipNullU32 : progress.ulExpires, kSipNullU32);
   if (!refer.stDialogManager.bWithoutReg) SipAddServerAddr(*request, refer);
   SipAddEvent(*request, SIP_E_EVENT_TYPE_REFER);
   SipAddBody(*request, kSipfrag, StatusLine(progress.ulStatus));
