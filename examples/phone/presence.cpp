@@ -46,6 +46,8 @@ uint32_t Publish(const std::string& name) {
   return result == SIP_E_FAILED ? uint32_t{SIP_E_OK} : result;  // It follows the PUBLISH that is under way.
 }
 
+uint32_t OnPublishFailed(uint32_t, uint32_t status) { return Say("publish-failed %u", status); }
+
 uint32_t OnSubscribeResult(uint32_t, uint32_t result) {
   return result == SIP_E_OK ? Say("subscribed") : Say("subscribe-failed %u", result);
 }
@@ -70,7 +72,30 @@ void FillCallbacks(SipCallFnS& callbacks) {
   callbacks.pfnMessageSummarySubResult = OnSubscribeResult;
   callbacks.pfnPresenceNotify = OnPresence;
   callbacks.pfnMessageSummary = OnMessageSummary;
+  callbacks.pfnPublishFailed = OnPublishFailed;
 }
+
+uint32_t SubscriptionState(const Named& package) {
+  uint32_t state = SIP_E_SUB_STATE_INACTIVE;
+  SIP_GetSubState(kLine, package.value, &state);
+  return state;
+}
+
+bool IsOver(const Named& package) {
+  const uint32_t state = SubscriptionState(package);
+  return state == SIP_E_SUB_STATE_INACTIVE || state == SIP_E_SUB_STATE_UNSUBSCRIBED;
+}
+
+// Each notifier hears of the end (RFC 6665 section 4.1.2.3), before the line un-registers.
+void WindDown() {
+  for (const Named& package : kPackages) {
+    if (!IsOver(package) && SubscriptionState(package) != SIP_E_SUB_STATE_UNSUBSCRIBING) {
+      SIP_UnSubscribe(kLine, package.value, 1, nullptr);
+    }
+  }
+}
+
+bool IsIdle() { return std::ranges::all_of(kPackages, IsOver); }
 
 constexpr Command kCommands[] = {
     {"subscribe", "WHAT", "watches the line's presence, contacts or messages", Subscribe},
@@ -82,5 +107,7 @@ constexpr Command kCommands[] = {
 const Feature kPresenceFeature = {
     FillCallbacks,
     kCommands,
-    "subscribed, subscribe-failed STATUS, presence NUMBER STATUS, messages NEW/OLD",
+    "subscribed, subscribe-failed STATUS, publish-failed STATUS, presence NUMBER STATUS, messages NEW/OLD",
+    WindDown,
+    IsIdle,
 };

@@ -336,7 +336,8 @@ typedef struct SipCallFnS {
   /* 92: A command in an INFO outside any call, from that account. */
   uint32_t (*pfnInfoCommand)(uint32_t ulLineId, const char* pcAccount, const char* pcBody);
 
-  SipUnusedFn pfnUnused93;
+  /* 93: The line's PUBLISH has failed with that status, or with 408 when no answer came. */
+  uint32_t (*pfnPublishFailed)(uint32_t ulLineId, uint32_t ulStatus);
 
   SipUnusedFn pfnUnused94;
 

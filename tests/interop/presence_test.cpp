@@ -1,6 +1,6 @@
 // The example host publishes to Kamailio's presence server, and is notified by it.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "platform/util/text.h"
 #include "support/phone.h"
@@ -34,6 +34,25 @@ TEST_P(PresenceWithKamailio, ASubscriberSeesEachPublishedStatus) {
   EXPECT_TRUE(WaitUntil(isWithdrawn)) << outputs();
   EXPECT_EQ(publisher.Quit(), 0) << outputs();
   EXPECT_EQ(watcher.Quit(), 0) << outputs();
+}
+
+// The text of the first message in the trace that begins so, up to the next message.
+std::string TracedMessage(const std::string& trace, const std::string& beginning) {
+  const size_t at = trace.find(beginning);
+  return at == std::string::npos ? std::string() : trace.substr(at, trace.find("TRACE", at) - at);
+}
+
+// The PUBLISH names the phone as every other request does; a registrar that serves no presence refuses it with 489,
+// saying what it does serve, and the phone tells of that refusal.
+TEST(PresenceWithoutAServer, HearsThePublicationRefused) {
+  const Kamailio server({.trace = true});
+  Phone phone({.servers = {server.HostPort()}});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << server.Output();
+  EXPECT_TRUE(phone.Does("publish online", "publish-failed 489")) << phone.Output() << server.Output();
+  const std::string trace = server.Output();
+  EXPECT_THAT(TracedMessage(trace, "PUBLISH sip:"), testing::HasSubstr("User-Agent: ucsip-phone\r\n")) << trace;
+  EXPECT_THAT(TracedMessage(trace, "SIP/2.0 489"), testing::HasSubstr("Allow-Events: ")) << trace;
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, PresenceWithKamailio, testing::Values("udp", "tcp"),

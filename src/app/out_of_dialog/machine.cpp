@@ -137,7 +137,11 @@ uint32_t SipDimEsmDisposerDimerReqSucc(SipManager& manager, const EsmPkt& packet
 
 uint32_t SipDimEsmDisposerDimerReqFail(SipManager& manager, const EsmPkt& packet) {
   APP_LOG_INFO("enter!");
-  SipDimReportFailure(manager, packet.ulStatus);
+  if (IsPublication(manager)) {
+    SipDimReportPublishFailure(manager, packet.ulStatus);
+  } else {
+    SipDimReportFailure(manager, packet.ulStatus);
+  }
   return kOk;
 }
 

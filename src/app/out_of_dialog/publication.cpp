@@ -9,7 +9,9 @@
 #include "app/headers/request_headers.h"
 #include "app/out_of_dialog/machine.h"
 #include "app/out_of_dialog/sending.h"
+#include "host/callbacks.h"
 #include "host/log.h"
+#include "message/model/status.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
 #include "platform/xml/xml.h"
@@ -114,7 +116,7 @@ uint32_t SipPublish(const SipManager& registration, uint32_t status, bool withDo
 
 uint32_t SipDimAddPublication(SipAppMsg& request, SipManager& manager) {
   SipPublication& publication = manager.stDimManager.stPublication;
-  SIP_TRY(SipAddUserAgent(request, "presence", {}, {}));
+  // The user agent adds the host's own User-Agent, as it does to every request.
   SIP_TRY(SipAddEvent1(request, SipEventPackageType::Presence));
   if (!publication.strSipIfMatch.empty()) SIP_TRY(SipAddSIPIfMatch(request, publication.strSipIfMatch));
   SIP_TRY(SipAddExpires(request, publication.ulExpires));
@@ -130,6 +132,10 @@ uint32_t SipDimAddPublication(SipAppMsg& request, SipManager& manager) {
     return kOk;
   }
   return SipAddBody(request, {SipMediaTypeKind::Application, SipMediaSubType::PidfXml}, document);
+}
+
+void SipDimReportPublishFailure(const SipManager& manager, uint32_t status) {
+  HostNotify(&SipCallFnS::pfnPublishFailed, manager.Line(), status != 0 ? status : uint32_t{kSipStatusRequestTimeout});
 }
 
 uint32_t SIP_PublishStatus(uint32_t ulLineId, uint32_t enStatus, const SipPublishParam* pstParam) try {

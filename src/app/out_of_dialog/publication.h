@@ -8,3 +8,6 @@ inline constexpr uint32_t kSipPublishRetryStep = 10;  // Seconds.
 
 // Adds what makes the request the manager's next PUBLISH.
 uint32_t SipDimAddPublication(SipAppMsg& request, SipManager& manager);
+
+// Tells the host that the manager's PUBLISH failed with `status`, 0 meaning that no answer came.
+void SipDimReportPublishFailure(const SipManager& manager, uint32_t status);
