@@ -12,14 +12,20 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr uint32_t kDtmfMs = 160;
+// A cancelled call ends with the peer's 487, which the library acknowledges by itself but does not report. On the way
+// out the phone gives it this long to come.
+constexpr Clock::duration kCancelAnswerWait = std::chrono::seconds(1);
 
 // The statuses that our refusals send.
 struct Refusal {
   SipRejectCause cause;
   uint32_t status;
 };
-constexpr Refusal kRefusals[] = {{SIP_E_REJECT_BUSY, 486}, {SIP_E_REJECT_NOT_ACCEPTABLE, 488}};
+constexpr Refusal kRefusals[] = {
+    {SIP_E_REJECT_BUSY, 486}, {SIP_E_REJECT_NOT_ACCEPTABLE, 488}, {SIP_E_REJECT_UNAVAILABLE, 480}};
 
 // RFC 3264 section 8.4: each side that holds takes away its own sending.
 constexpr uint32_t kDirections[2][2] = {
@@ -34,6 +40,7 @@ uint32_t AnsweredDirection(const Call& call) { return kDirections[call.held][fal
 std::map<uint32_t, Call> calls;
 uint32_t lastAppId = 0;
 std::vector<uint32_t> closing;  // Calls that are over for us, while the library still talks to the peer.
+Clock::time_point lastCancel;   // Of a call that was still being set up.
 
 Call& AddCall(uint32_t id, Call::State state) {
   ++lastAppId;
@@ -72,6 +79,7 @@ uint32_t HangUp(Call& call, const std::string&) {
   const uint32_t appId = call.appId;
   const Call::State state = call.state;
   const uint32_t result = (state == Call::State::Dialling ? SIP_AbandonConnection : SIP_TearDownConnection)(call.id);
+  if (state == Call::State::Dialling) lastCancel = Clock::now();
   OnCallOver(appId, 0, SIP_E_REASON_NORMAL);
   // Until the peer acknowledges our answer, the library cannot end the call; OnConnected does, once it can.
   return state == Call::State::Answered && result == SIP_E_ERR_WRONG_STATE ? uint32_t{SIP_E_OK} : result;
@@ -122,6 +130,7 @@ uint32_t Dial(const std::string& target) {
 // An offer that we could never answer is refused before it rings.
 uint32_t OnIncomingCall(const SipConnectionInfo* info) {
   Call& call = AddCall(info->ulConnectionId, Call::State::Offered);
+  call.ringsUntil = Clock::now() + std::chrono::seconds(options.ringSeconds);
   Say("incoming %s", info->aszRemoteNum);
   SIP_SynAppId(call.id, call.appId);
   if (const uint32_t result = SetMedia(call); result != SIP_E_OK) {
@@ -200,12 +209,24 @@ constexpr Command kCommands[] = {
     {"hangup", "", "ends it", OnCurrentCall<HangUp>},
 };
 
+// As phones do, a call that nobody answers stops ringing after a while, so that it cannot hold its room for ever.
+void RefuseLongRinging() {
+  const Clock::time_point now = Clock::now();
+  std::vector<Call> due;
+  for (const auto& [appId, call] : calls) {
+    if (call.state == Call::State::Offered && call.ringsUntil <= now) due.push_back(call);
+  }
+  for (const Call& call : due) Refuse(call, SIP_E_REJECT_UNAVAILABLE, SIP_E_REASON_BUTT);
+}
+
 void WindDown() {
   options.autoAnswer = false;
   while (Call* call = CurrentCall()) HangUp(*call, {});
 }
 
-bool IsIdle() { return std::ranges::none_of(closing, SIP_ConnectionIsExist); }
+bool IsIdle() {
+  return std::ranges::none_of(closing, SIP_ConnectionIsExist) && Clock::now() >= lastCancel + kCancelAnswerWait;
+}
 
 }  // namespace
 
@@ -216,6 +237,7 @@ const Feature kCallFeature = {
     "  dtmf DIGIT, ended STATUS",
     WindDown,
     IsIdle,
+    RefuseLongRinging,
 };
 
 Call* CurrentCall() { return calls.empty() ? nullptr : &calls.rbegin()->second; }

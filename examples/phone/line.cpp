@@ -15,7 +15,8 @@ uint32_t State(uint32_t* serverIndex = nullptr) {
 uint32_t SayWithServer(const char* event) {
   uint32_t index = 0;
   State(&index);
-  return Say("%s %s:%u", event, options.servers[index].szDomain, options.servers[index].usPort);
+  const SipServerEntry& server = options.servers[index];
+  return Say("%s %s", event, HostPort(server.szDomain, server.usPort).c_str());
 }
 
 void FillCallbacks(SipCallFnS& callbacks) {

@@ -25,6 +25,7 @@ const Feature* const kFeatures[] = {&kCallFeature, &kTransferFeature, &kPresence
 
 constexpr std::chrono::seconds kWindDownLimit(4);
 constexpr int kWindDownWaitMs = 100;
+constexpr int kTickMs = 500;
 constexpr int kExitUsage = 2;
 
 void PrintHelp() {
@@ -35,7 +36,8 @@ void PrintHelp() {
       std::printf("  %-25s%s\n", (std::string(command.name) + " " + command.argument).c_str(), command.help);
     }
   }
-  std::printf("  %-25s%s\n", "quit", "hangs up, unregisters and exits; so do Ctrl-C and the end of input");
+  std::printf("  %-25s%s\n", "quit",
+              "hangs up, ends subscriptions, unregisters and exits; so do Ctrl-C and the end of input");
   std::puts("\nEvents, one a line on standard output:\n  ready, error TEXT");
   for (const Feature* feature : kFeatures) std::printf("  %s\n", feature->events);
 }
@@ -109,7 +111,7 @@ bool RunCommand(const std::string& line) {
   } else if (*command->argument != '\0' && argument.empty()) {
     Say("error %s needs %s", command->name, command->argument);
   } else if (const uint32_t result = command->run(argument); result != SIP_E_OK) {
-    Say("error %s failed with %#x", command->name, result);
+    SayFailure(command->name, result);
   }
   return true;
 }
@@ -136,11 +138,18 @@ int CatchSignals() {
   return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
+void Tick() {
+  for (const Feature* feature : kFeatures) {
+    if (feature->tick != nullptr) feature->tick();
+  }
+}
+
 void Serve(Waiter& waiter) {
   for (std::string unread;;) {
-    const Ready ready = waiter.Wait();
+    const Ready ready = waiter.Wait(kTickMs);
     if (ready.queue) HandBackQueued();
     if ((ready.input && !ReadCommands(unread)) || ready.interrupt) return;
+    Tick();
   }
 }
 

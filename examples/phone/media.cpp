@@ -87,7 +87,7 @@ uint32_t CloseChannels(uint32_t appId) {
 uint32_t OpenChannel(uint32_t, const SipChanParam* param) {
   if (param->enMedia == SIP_E_MEDIA_AUDIO && param->enDir == SIP_E_CHAN_DIR_TX && !param->bIsVirtualChan) {
     const SipChanAudioParam& audio = param->u.stAudio;
-    Say("sending %s to %s:%u", NameOf(audio), audio.stRemoteAddr.aszAddr, audio.stRemoteAddr.usRtpPort);
+    Say("sending %s to %s", NameOf(audio), HostPort(audio.stRemoteAddr.aszAddr, audio.stRemoteAddr.usRtpPort).c_str());
   }
   return SIP_E_OK;
 }

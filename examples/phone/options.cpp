@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,8 @@ constexpr uint32_t kFirstRtpPort = 40000;
 constexpr uint32_t kRtpRanges = 1000;
 constexpr uint32_t kLowestRtpPort = 1024;
 constexpr uint32_t kHighestRtpPort = UINT16_MAX + 1 - 2 * kRtpPortPairs;
+constexpr uint32_t kLeastSessionSeconds = 90;  // RFC 4028 section 4: the smallest Min-SE.
+constexpr uint32_t kMostSeconds = 86400;
 
 bool ReadHostPort(const std::string& text, SipHostPortCtx& host) {
   return SIP_ParseHostPort(text.c_str(), &host) == SIP_E_OK && host.usPort != 0;
@@ -53,6 +56,21 @@ bool ReadTransport(const std::string& text) {
 bool ReadTick(const std::string& text) {
   options.tickMs = std::atoi(text.c_str());
   return options.tickMs >= 1 && options.tickMs <= 10;
+}
+
+// Whole seconds from `lowest` on, without sign or trailing text.
+bool ReadSeconds(const std::string& text, uint32_t lowest, uint32_t& seconds) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+  seconds = value;
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) && *end == '\0' && value >= lowest &&
+         value <= kMostSeconds;
+}
+
+bool ReadRingTimeout(const std::string& text) { return ReadSeconds(text, 1, options.ringSeconds); }
+
+bool ReadSessionTimer(const std::string& text) {
+  return ReadSeconds(text, kLeastSessionSeconds, options.sessionSeconds);
 }
 
 template <std::string Options::*Field>
@@ -102,12 +120,20 @@ const Option kOptions[] = {
     {"--server", "HOST:PORT", "registers there at once; up to five, tried in order", ReadServer},
     {"--transport", "udp|tcp|tls", "how requests are sent; udp by default", ReadTransport},
     {"--ca", "FILE", "the root certificates that a TLS server must lead to", ReadText<&Options::caFile>},
-    {"--cert", "FILE", "the certificate chain that the phone shows to TLS peers, with --key",
+    {"--cert", "FILE", "the certificate chain that the phone shows to TLS peers, with --key; needed to take TLS calls",
      ReadText<&Options::certificateFile>},
     {"--key", "FILE", "the private key of that certificate", ReadText<&Options::keyFile>},
     {"--rtp-port", "PORT", "the first of the even RTP ports that calls take; by default a free range of its own",
      ReadRtpPort},
     {"--auto-answer", "", "answers every call", SetFlag<&Options::autoAnswer>},
+    {"--ring-timeout", "SECONDS", "refuses a call with 480 once it has rung that long; 180 by default",
+     ReadRingTimeout},
+    {"--session-timer", "SECONDS",
+     "refreshes each call's session within that many seconds, at least 90, and ends a call whose peer stops "
+     "answering (RFC 4028); off by default",
+     ReadSessionTimer},
+    {"--100rel", "", "offers and takes reliable provisional responses, each acknowledged with PRACK (RFC 3262)",
+     SetFlag<&Options::reliableRinging>},
     {"--srtp", "", "insists on SRTP keys in every call, as --srtp-policy mandatory", InsistOnSrtp},
     {"--srtp-policy", "POLICY", "mandatory, or optional to take plain calls too", ReadSrtp},
     {"--codecs", "LIST", "audio codecs, comma-separated, the preferred first, of " kAudioCodecNames "; all by default",
@@ -176,7 +202,11 @@ void Configure(SipInitCfg& config) {
   ConfigureAddress(config.stLocalAddrCfg);
   config.bPreventAttack = !options.servers.empty();
   config.astSrvMnr[kLine].enTransport = options.transport;
-  config.astSgnInfo[kLine].ulFeatures = SIP_D_ALLOW_ALL;
+  config.astSgnInfo[kLine].ulFeatures = SIP_D_ALLOW_ALL | (options.reliableRinging ? SIP_D_SUPPORT_100REL : 0);
+  SipStackCfg& stack = config.stStackCfg;
+  stack.bSessionTimer = options.sessionSeconds != 0;
+  stack.ulSessionExpires = options.sessionSeconds;
+  stack.enRefresher = SIP_E_REFRESHER_UAC;
   Copy(config.astSgnInfo[kLine].aszUserAgent, "ucsip-phone");
 
   SipAccount& account = config.astAccount[kLine];

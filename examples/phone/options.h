@@ -20,7 +20,10 @@ struct Options {
   uint16_t rtpPort = 0;  // The range's first; 0 until the options have been read.
   uint32_t tickMs = 0;
   bool autoAnswer = false;
-  uint32_t srtp = SIP_E_ENCRYPT_NONE;                                           // SIP_E_ENCRYPT_
+  uint32_t ringSeconds = 180;          // An incoming call that rings this long is refused.
+  uint32_t sessionSeconds = 0;         // Of the session timer; 0 leaves it off.
+  bool reliableRinging = false;        // 100rel.
+  uint32_t srtp = SIP_E_ENCRYPT_NONE;  // SIP_E_ENCRYPT_
   std::vector<std::string> codecs = {"opus", "g722", "pcmu", "pcma", "g7221"};  // The preferred first.
   bool verbose = false;
   bool help = false;

@@ -25,6 +25,8 @@ struct Feature {
   // Begins to end what the feature has running, and tells whether that is done. Both may be null.
   void (*windDown)();
   bool (*isIdle)();
+  // Runs now and then, at least once a second; may be null.
+  void (*tick)();
 };
 
 extern const Feature kCallFeature;
@@ -34,6 +36,15 @@ extern const Feature kTransferFeature;
 
 // Prints one event as a line of its own. Returns 0, which is what a callback answers.
 uint32_t Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Prints "error COMMAND failed: WHY" for a SipResult. Returns 0.
+uint32_t SayFailure(const char* command, uint32_t result);
+
+// "ADDRESS:PORT", with an IPv6 address in brackets (RFC 3986 section 3.2.2).
+inline std::string HostPort(std::string_view address, uint16_t port) {
+  const std::string host(address);
+  return (address.find(':') != std::string_view::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
 
 // Cuts the text to fit.
 inline void Copy(std::span<char> field, std::string_view text) {

@@ -29,7 +29,7 @@ uint32_t OnTransferRequest(uint32_t appId, const SipDstInfo* target) {
   SipCallParam parameters = target->stCallParam;
   parameters.enAim =
       target->enTransferType == SIP_E_TRANSFER_BLIND ? SIP_E_CALLAIM_BLIND_TRANSFER : SIP_E_CALLAIM_ATTENDED_TRANSFER;
-  if (const uint32_t result = PlaceCall(parameters); result != SIP_E_OK) Say("error call failed with %#x", result);
+  if (const uint32_t result = PlaceCall(parameters); result != SIP_E_OK) SayFailure("call", result);
   return SIP_E_OK;
 }
 

@@ -3,6 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <regex>
 
 #include "support/phone.h"
@@ -115,6 +119,53 @@ TEST(PhoneCalls, StayEndedWhenTheAcknowledgementComesLate) {
   EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
   EXPECT_THAT(phone.Output(), Not(AnyOf(HasSubstr("connected"), HasSubstr("error"))));
+}
+
+// RFC 3261 section 17.1.1.3: the 487 that follows the CANCEL is acknowledged before the phone exits.
+class PhoneQuitting : public testing::TestWithParam<std::string> {};
+
+TEST_P(PhoneQuitting, WhileACallRingsAcknowledgesThe487) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("rings_until_cancelled", port, GetParam() == "tcp");
+  Phone phone({.transport = GetParam()});
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "ringing"))
+      << phone.Output() << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PhoneQuitting, testing::Values("udp", "tcp"),
+                         [](const auto& row) { return row.param; });
+
+bool HasIpv6Loopback() {
+  const int socket = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in6 address = {.sin6_family = AF_INET6, .sin6_addr = in6addr_loopback};
+  const bool bound = socket >= 0 && bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (socket >= 0) close(socket);
+  return bound;
+}
+
+// RFC 3986 section 3.2.2: an IPv6 address before a port is written in brackets.
+TEST(PhoneCalls, ShowIpv6AddressesInBrackets) {
+  if (!HasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback address";
+  Phone callee({.user = "2000", .more = {"--auto-answer"}, .address = "[::1]"});
+  Phone caller({.address = "[::1]"});
+  ASSERT_TRUE(caller.Does("call 2000@[::1]:" + std::to_string(callee.port), "connected"))
+      << caller.Output() << callee.Output();
+  EXPECT_TRUE(caller.Says("sending")) << caller.Output();
+  EXPECT_THAT(caller.Output(), testing::ContainsRegex("sending \\w+ to \\[::1\\]:[0-9]+")) << caller.Output();
+  ASSERT_TRUE(caller.Does("hangup", "ended 0") && callee.Says("ended 0")) << caller.Output() << callee.Output();
+  EXPECT_EQ(caller.Quit(), 0);
+  EXPECT_EQ(callee.Quit(), 0);
+}
+
+// A call that nobody answers or cancels does not hold its room for ever.
+TEST(PhoneRefusals, ACallThatRingsPastTheRingTimeout) {
+  Phone phone({.user = "service", .more = {"--ring-timeout", "1"}});
+  Sipp caller = Sipp::Client("rings_past_the_timeout", phone.port, false);
+  EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();
+  EXPECT_TRUE(phone.Says("ended 480")) << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
 }  // namespace

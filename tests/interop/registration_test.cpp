@@ -181,7 +181,7 @@ TEST(PhoneProgram, ExplainsWhatItCannotDo) {
   }
   Phone phone;
   EXPECT_TRUE(phone.Does("dance", "error unknown command"));
-  EXPECT_TRUE(phone.Does("hangup", "error hangup failed"));
+  EXPECT_TRUE(phone.Does("hangup", "error hangup failed: there is no such call"));
 }
 
 // Input that cannot be watched for readiness, such as a file or /dev/null, is read to its end all the same.

@@ -56,6 +56,18 @@ TEST_P(SubscriptionsWithSipp, ReadsOpenAndClosedWithoutNotes) {
   });
 }
 
+// RFC 6665 section 4.1.2.3: on its way out the phone ends each subscription, as it withdraws its registration.
+TEST_P(SubscriptionsWithSipp, EndsThemWhenItQuits) {
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Server("awaits_the_end_of_the_subscription", port, IsTcp(), 2);
+  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+  ASSERT_TRUE(phone.Does("subscribe presence", "subscribed")) << phone.Output() << sipp.Output();
+  ASSERT_TRUE(phone.Says("presence ann online")) << phone.Output() << sipp.Output();  // Its NOTIFY is answered.
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SubscriptionsWithSipp, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 

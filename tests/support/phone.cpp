@@ -7,7 +7,8 @@
 namespace {
 
 std::vector<std::string> Arguments(const PhoneOptions& options) {
-  std::vector<std::string> arguments = {BuiltFile("phone"), "--listen", "127.0.0.1:" + std::to_string(options.port)};
+  std::vector<std::string> arguments = {BuiltFile("phone"), "--listen",
+                                        options.address + ":" + std::to_string(options.port)};
   arguments.insert(arguments.end(), {"--user", options.user, "--transport", options.transport});
   for (const std::string& server : options.servers) arguments.insert(arguments.end(), {"--server", server});
   if (std::getenv("UCSIP_TEST_LOG") != nullptr) arguments.emplace_back("--verbose");

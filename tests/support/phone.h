@@ -15,6 +15,7 @@ struct PhoneOptions {
   std::string password = Kamailio::kPassword;
   std::vector<std::string> environment;
   uint16_t port = FreePort();
+  std::string address = "127.0.0.1";  // Where it listens; an IPv6 one in brackets.
 };
 
 class Phone : public ChildProcess {
