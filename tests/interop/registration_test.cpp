@@ -202,4 +202,22 @@ TEST(PhoneProgram, TakesItsCommandsFromAFile) {
   }
 }
 
+// RFC 5627 section 8.4: the registrar grants a public GRUU to an instance, so a request aimed at that GRUU, as the ACK
+// and BYE of a call that the instance answered with it, must reach the instance's registered Contact.
+TEST(RegistrarWithGruu, SendsWhatIsAimedAtAGruuToTheRegisteredContact) {
+  const Kamailio server({.trace = true});
+  const uint16_t calleePort = FreePort();
+  Sipp callee = Sipp::Server("answers_at_its_gruu", calleePort, false);
+  Sipp registrant = Sipp::Client(
+      "registers_an_instance", server.port, false, 1,
+      {"-key", "contact", "127.0.0.1:" + std::to_string(calleePort), "-au", "3000", "-ap", Kamailio::kPassword});
+  ASSERT_EQ(registrant.AwaitExit(), 0) << registrant.Output() << server.Output();
+  Phone caller({.servers = {server.HostPort()}});
+  ASSERT_TRUE(caller.Says("registered")) << caller.Output();
+  ASSERT_TRUE(caller.Does("call 3000", "connected")) << caller.Output() << callee.Output() << server.Output();
+  EXPECT_TRUE(caller.Does("hangup", "ended 0")) << caller.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << caller.Output();
+  EXPECT_EQ(caller.Quit(), 0) << caller.Output();
+}
+
 }  // namespace
