@@ -31,6 +31,13 @@ TEST(DirectCall, ToAnAddressNamesOurUser) {
   CallAndHangUp(phone, callee, "service@127.0.0.1:" + std::to_string(port));
 }
 
+TEST(DirectCall, AsksForWhatItsSwitchesTurnOn) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("answers_a_caller_with_timer_and_100rel", port, false);
+  Phone phone({.more = {"--session-timer", "120", "--100rel"}});
+  CallAndHangUp(phone, callee, "service@127.0.0.1:" + std::to_string(port));
+}
+
 // RFC 3263 section 4.3: a refused connection sends the call on to the next target.
 TEST(DirectCall, OverTcpReachesTheThirdTargetWhenTwoRefuse) {
   const uint16_t port = FreePort();

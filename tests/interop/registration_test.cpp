@@ -167,6 +167,9 @@ TEST(PhoneProgram, ExplainsWhatItCannotDo) {
     const char* message;
   } cases[] = {
       {{"--help"}, 0, "PHONE_PASSWORD"},
+      {{"--help"}, 0, "needed to take TLS calls"},
+      {{"--session-timer", "89"}, 2, "cannot use --session-timer 89"},
+      {{"--ring-timeout", "3m"}, 2, "cannot use --ring-timeout 3m"},
       {{"--loud"}, 2, "unknown option --loud"},
       {{"--user"}, 2, "--user needs NUMBER"},
       {{"--user", "1"}, 2, "--listen and --user are required"},
