@@ -25,7 +25,8 @@ typedef struct SipPublishParam {
 } SipPublishParam;
 
 /* Publishes the line's presence (RFC 3903) and keeps it refreshed. While a PUBLISH is under way it returns 1, but a
- * new status still follows that one. Returns SIP_E_ERR_NOT_REGISTERED for a line that is not registered. */
+ * new status still follows that one. Returns SIP_E_ERR_NOT_REGISTERED for a line that is not registered. A PUBLISH
+ * that the server refuses, or that gets no answer, is told through pfnPublishFailed. */
 UCSIP_API uint32_t SIP_PublishStatus(uint32_t ulLineId, uint32_t enStatus, const SipPublishParam* pstParam);
 
 /* Sends an empty MESSAGE, not an OPTIONS, to the line's own address. No result is reported. */
