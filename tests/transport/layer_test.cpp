@@ -31,14 +31,17 @@ using testing::StartsWith;
 using testing::UnorderedElementsAreArray;
 
 constexpr char kOptions[] = "OPTIONS sip:b@127.0.0.1 SIP/2.0";
+// A header that no answer copies, long enough that a datagram's answer with its Warning is not larger than the request.
+const std::string kPadding = "Subject: " + std::string(200, 'x');
 
 class Layer : public TransportTest {
  protected:
   void SetUp() override { StartTransport(); }
 
-  // Valid headers, with the line of each name in `changes` replaced; a bare name removes it.
+  // Valid headers and the padding, with the line of each name in `changes` replaced; a bare name removes it.
   static HeaderLines Changed(const HeaderLines& changes, const std::string& method = "OPTIONS") {
     HeaderLines headers = Headers("SIP/2.0/UDP 127.0.0.1;rport", method);
+    headers.push_back(kPadding);
     for (const std::string& change : changes) {
       const std::string name = change.substr(0, change.find(':'));
       std::erase_if(headers, [&](const std::string& line) { return line.starts_with(name + ":"); });
@@ -239,6 +242,7 @@ std::vector<std::string> HeaderNames(const std::string& text) {
 TEST_F(Layer, AnswersAnUndecodableRequestWithTheCopiedHeadersAlone) {
   constexpr size_t kTooManyLines = 2000;
   HeaderLines unreadable = Headers();
+  unreadable.push_back(kPadding);
   unreadable.push_back("no colon");
   HeaderLines overlong = Headers();
   overlong.insert(overlong.end(), kTooManyLines, "Subject: s");
@@ -247,7 +251,7 @@ TEST_F(Layer, AnswersAnUndecodableRequestWithTheCopiedHeadersAlone) {
     const char* warningEnd;
   };
   const Case cases[] = {
-      {SipText("OPTIONS <> SIP/2.0", Headers()), "] Unrecognized RequestURI\""},
+      {SipText("OPTIONS <> SIP/2.0", Changed({})), "] Unrecognized RequestURI\""},
       {Raw(kOptions, unreadable, "\r\n" + std::string(1000, 'b')), "] SipMessage Parse Failed\""},
       {SipText(kOptions, overlong), "] SipMessage Parse Failed\""},
   };
@@ -276,35 +280,34 @@ TEST_F(Layer, AnswersAnUndecodableRequestWithTheCopiedHeadersAlone) {
 }
 
 // RFC 3261 section 8.2.6.2: the answer to a datagram that lacks mandatory headers makes up none of them and names one
-// problem, so that a short datagram from a forged source draws an answer hardly larger than itself.
-TEST_F(Layer, AnswersADatagramWithOnlyTheHeadersItHad) {
-  constexpr size_t kStatusLine = sizeof "SIP/2.0 400 Bad Request\r\n" - 1;
-  constexpr size_t kOneWarning = 90;  // The line of one Warning, its agent and diagnostic mark.
-  constexpr size_t kToTag = sizeof ";tag=12345678" - 1;
-  constexpr size_t kContentLength = sizeof "Content-Length: 0\r\n" - 1;
+// problem. One to a datagram that could not be decoded is never larger than it, so that one from a forged source aims
+// nothing larger at anybody: the Warning is left out first, and then the answer.
+TEST_F(Layer, AnswersADatagramWithOnlyTheHeadersItHadAndNoMoreBytes) {
+  const std::string via = "Via: SIP/2.0/UDP 127.0.0.1;rport";
+  const auto padding = [](size_t length) { return "Subject: " + std::string(length, 'x'); };
   struct Case {
-    HeaderLines headers;
-    std::vector<std::string> answered;
-    const char* warning = "From header absent";
+    std::string request;
+    std::vector<std::string> answered;  // Empty: nothing comes back.
+    const char* warning = "";
   };
   const Case cases[] = {
-      {{"Via: SIP/2.0/UDP 127.0.0.1;rport"}, {"Via", "Warning", "Content-Length"}},
-      {{"Via: SIP/2.0/UDP 127.0.0.1;rport", "To: <sip:b@127.0.0.1>"}, {"Via", "To", "Warning", "Content-Length"}},
-      {{"Via: SIP/2.0/UDP 127.0.0.1;rport", "no colon"}, {"Via", "Warning", "Content-Length"}, "Parse Failed"},
+      {Raw(kOptions, {via, kPadding}), {"Via", "Warning", "Content-Length"}, "From header absent"},
+      {Raw(kOptions, {via, "To: <sip:b@127.0.0.1>", kPadding}), {"Via", "To", "Warning", "Content-Length"}, "From"},
+      {Raw(kOptions, {via, kPadding, "no colon"}), {"Via", "Warning", "Content-Length"}, "Parse Failed"},
+      {Raw(kOptions, {via, padding(40), "no colon"}), {"Via", "Content-Length"}},
+      {"a\r\nv:SIP/2.0/UDP a;rport\r\n\r\n", {}},
+      {Raw(kOptions, {via, "no colon"}), {}},
   };
-  for (const auto& [headers, answered, warning] : cases) {
-    const std::string request = Raw(kOptions, headers);
+  for (const auto& [request, answered, warning] : cases) {
     SCOPED_TRACE(request);
     const std::vector<PeerMessage> answers = AnswersTo(request);
-    ASSERT_EQ(answers.size(), 1U);
+    ASSERT_EQ(answers.size(), answered.empty() ? 0U : 1U);
+    if (answers.empty()) continue;
     EXPECT_EQ(answers[0].StartLine(), "SIP/2.0 400 Bad Request");
     EXPECT_THAT(HeaderNames(answers[0].text), ElementsAreArray(answered));
     EXPECT_THAT(answers[0].Header("Warning"), HasSubstr(warning));
-    EXPECT_EQ(ParameterOf(answers[0].Header("To"), "tag").empty(), !headers.back().starts_with("To:"));
-    const std::string viaParameters = ";received=127.0.0.1;rport=" + std::to_string(peer.Port());
     EXPECT_EQ(ParameterOf(answers[0].Header("Via"), "rport"), std::to_string(peer.Port()));
-    EXPECT_LE(answers[0].text.size(),
-              request.size() + kStatusLine + viaParameters.size() + kOneWarning + kToTag + kContentLength);
+    EXPECT_LE(answers[0].text.size(), request.size());
   }
   EXPECT_THAT(arrivals, IsEmpty());
 }

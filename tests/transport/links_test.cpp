@@ -103,19 +103,33 @@ TEST_F(Links, TwoRequestsInOneReadAreBothAnsweredOnTheirLink) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
 }
 
-// Over a link the answer needs no Via to find its way: the one it is given names the link's peer. The other
-// mandatory headers that the request lacks are filled in too.
-TEST_F(Links, ARequestWithoutAViaIsAnsweredOnItsLink) {
+// RFC 3261 section 8.2.6.2, over a link as over UDP: the answer copies only the Via, From, To, Call-ID and CSeq that
+// came, and names one problem. It makes up none of them but the Via, which names the link's peer.
+TEST_F(Links, AnAnswerOnALinkCarriesOnlyTheHeadersThatCame) {
   HeaderLines headers = Headers("SIP/2.0/TCP 127.0.0.1");
   std::erase_if(headers, [](const std::string& line) { return line.starts_with("Via:") || line.starts_with("To:"); });
-  const int connection = peer.Connect(port);
-  peer.SendTcp(connection, SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", headers));
-  const PeerMessage answer = peer.Receive("400");
-  EXPECT_EQ(answer.connection, connection);
-  EXPECT_THAT(answer.Header("Warning"), testing::HasSubstr("L6726[00000] Via header absent"));
-  EXPECT_THAT(answer.Header("Via"), testing::StartsWith("SIP/2.0/TCP 127.0.0.1:"));
-  EXPECT_THAT(answer.Header("To"), testing::StartsWith("<sip:anonymous@anonymous>;tag="));
-  EXPECT_THAT(answer.text, testing::HasSubstr("L6581[00000] To header absent"));
+  struct Case {
+    std::string request;
+    std::vector<std::string> absent;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", headers), {"To"}, "L6581[00000] To header absent"},
+      {"OPTIONS sip:a SIP/2.0\r\nl:0\r\n\r\n", {"From", "To", "Call-ID", "CSeq"}, "L6537[00000] From header"},
+      {"C\r\nl:0\r\n\r\n", {"From", "To", "Call-ID", "CSeq"}, "] Unrecognized RequestURI"},
+  };
+  for (const auto& [request, absent, warning] : cases) {
+    SCOPED_TRACE(request);
+    const int connection = peer.Connect(port);
+    peer.SendTcp(connection, request);
+    const PeerMessage answer = peer.Receive("400");
+    EXPECT_EQ(answer.connection, connection);
+    EXPECT_THAT(answer.Header("Via"), testing::StartsWith("SIP/2.0/TCP 127.0.0.1:"));
+    EXPECT_THAT(answer.Header("Warning"), testing::HasSubstr(warning));
+    EXPECT_THAT(answer.text, testing::Not(testing::HasSubstr("anonymous")));
+    EXPECT_EQ(answer.text.find("Warning:"), answer.text.rfind("Warning:"));
+    for (const std::string& name : absent) EXPECT_EQ(answer.Header(name), "") << name;
+  }
   EXPECT_THAT(arrivals, IsEmpty());
 }
 

@@ -22,9 +22,6 @@ constexpr uint32_t kSipTptOptResolveFailedResponses = 0x2;  // RFC 3263 section 
 struct SipTptCxtOptCfg {
   uint32_t ulPathMtu;  // Below 200 it means 1500.
   uint32_t ulOptFlags;
-  const SipNameAddr* pstFrom;  // These three stand in for what a malformed request lacks.
-  const SipNameAddr* pstTo;
-  const SipCallId* pstCallId;
   const SipEncOptions* pstEncOptions;
   const SipHdrSet* pstDecodeSet;  // The headers to decode on arrival; the others are decoded when read.
 };

@@ -48,11 +48,6 @@ uint32_t CreateTimers(SipTptCxt& context) {
   return kTptTimerFailed;
 }
 
-template <SipHdrId Id>
-bool CloneIfGiven(const SipHdrValue<Id>* value, tpt::HeaderPtr<Id>& copy) {
-  return value == nullptr || SipDsmCloneHdr(Id, &gSipSystemMemCp, value, copy.out()) == kSipOk;
-}
-
 SipHdrSet AdjustDecodeSet(SipHdrSet set) {
   for (const SipHdrId id : kAlwaysDecoded) set.Set(id);
   for (uint32_t id = Number(SipHdrId::Join); id <= Number(SipHdrId::SuppressIfMatch); ++id) {
@@ -62,13 +57,8 @@ SipHdrSet AdjustDecodeSet(SipHdrSet set) {
 }
 
 uint32_t ApplyDefaults(uint16_t tptCxtId) {
-  SipString anonymous = SipSmBorrow("anonymous");
-  SipUri uri = {.stUserInfo = {anonymous}, .usTtl = kSipNullU16};
-  uri.stHostPort = {{.iHostType = SipHostType::Name, .pstrHostName = &anonymous}, kSipNoPort};
-  const SipNameAddr address = {.uri = {SipUriScheme::Sip, &uri}};
-  const SipCallId callId = {SipSmBorrow("anonymous@anonymous")};
   const SipEncOptions encoding = {.ulMaxLineLen = 0};
-  SIP_TRY(SipTptCxtOptConfig(tptCxtId, {kDefaultPathMtu, 0, &address, &address, &callId, &encoding, &kAllHeaders}));
+  SIP_TRY(SipTptCxtOptConfig(tptCxtId, {kDefaultPathMtu, 0, &encoding, &kAllHeaders}));
   return SipTptCxtAdvConfig(tptCxtId, {kDefaultTimerMs});
 }
 
@@ -111,9 +101,6 @@ void SipTptCxtDeInit(uint16_t tptCxtId, uint32_t phase) {
   } else if (phase == kSipTptStopTimers && context->hdlTimerGrp != nullptr) {
     SS_FreeReltimerGrp(SipComponent::Transport, context->hdlTimerGrp);
   } else if (phase == kSipTptStopFreeMemory) {
-    context->pstFrom.reset();
-    context->pstTo.reset();
-    context->pstCallId.reset();
     context->stMsgCbs.Destroy();
   }
 }
@@ -141,18 +128,6 @@ uint32_t SipTptCxtMandConfig(uint16_t tptCxtId, const SipTptCxtMandCfg& config) 
 uint32_t SipTptCxtOptConfig(uint16_t tptCxtId, const SipTptCxtOptCfg& config) {
   SipTptCxt* context = FindOrLog(tptCxtId);
   if (context == nullptr) return kTptBadArgument;
-  tpt::HeaderPtr<SipHdrId::From> from;
-  tpt::HeaderPtr<SipHdrId::To> to;
-  tpt::HeaderPtr<SipHdrId::CallId> callId;
-  if (!CloneIfGiven<SipHdrId::From>(config.pstFrom, from) || !CloneIfGiven<SipHdrId::To>(config.pstTo, to) ||
-      !CloneIfGiven<SipHdrId::CallId>(config.pstCallId, callId)) {
-    TPT_LOG(tptCxtId, Error, "Error Code = %u", kTptCloneFailed);
-    return kTptCloneFailed;
-  }
-  if (from) context->pstFrom = std::move(from);
-  if (to) context->pstTo = std::move(to);
-  if (callId) context->pstCallId = std::move(callId);
-
   const bool hasMtu = config.ulPathMtu >= kMinPathMtu && config.ulPathMtu != kSipNullU32;
   context->ulPathMtu = hasMtu ? config.ulPathMtu : kDefaultPathMtu;
   context->ulOptFlags = config.ulOptFlags & (kSipTptOptLargeRequestsOverTcp | kSipTptOptResolveFailedResponses);

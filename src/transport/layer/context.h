@@ -80,9 +80,6 @@ struct SipTptCxt {
   uint32_t ulMaxObjs = 0;
   uint32_t ulTptTimerVal = 0;
   uint32_t ulTimeStampSeq = 0;
-  tpt::HeaderPtr<SipHdrId::From> pstFrom;
-  tpt::HeaderPtr<SipHdrId::To> pstTo;
-  tpt::HeaderPtr<SipHdrId::CallId> pstCallId;
   SipEncOptions stEncOptions;
   SipHdrSet stDecodeSet{};
   SipTptStatistics stStatistics{};

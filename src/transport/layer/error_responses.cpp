@@ -1,9 +1,11 @@
 #include "transport/layer/error_responses.h"
 
-#include <iterator>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/identifiers.h"
+#include "message/encoder/encoder.h"
 #include "message/model/diagnostics.h"
 #include "message/model/message_factory.h"
 #include "platform/util/number.h"
@@ -25,6 +27,7 @@ struct Undecodable {
   const TptNwInfo& stNwInfo;
   const SipSdu& stSdu;
   const SipHdrErrDetail& stLocation;
+  size_t ulLength;  // Of the request as it came.
 };
 
 struct Answer {
@@ -41,22 +44,6 @@ bool IsDatagram(const TptNwInfo& network) { return network.stSrcAddr.enProtocol 
 // it. Its source address proves nothing, and an answer made up of repairs and Warnings is many times larger.
 bool HasWayBack(const SipMsg& request, const TptNwInfo& network) {
   return SipFirstItem(request.pViaList) != nullptr || !IsDatagram(network);
-}
-
-uint32_t AddFrom(const Answer& answer) {
-  return SipDsmCloneHdrToMsg<SipHdrId::From>(answer.stResponse, *answer.stContext.pstFrom);
-}
-
-uint32_t AddTo(const Answer& answer) {
-  return SipDsmCloneHdrToMsg<SipHdrId::To>(answer.stResponse, *answer.stContext.pstTo);
-}
-
-uint32_t AddCallId(const Answer& answer) {
-  return SipDsmCloneHdrToMsg<SipHdrId::CallId>(answer.stResponse, *answer.stContext.pstCallId);
-}
-
-uint32_t AddCSeq(const Answer& answer) {
-  return SipDsmCloneHdrToMsg<SipHdrId::CSeq>(answer.stResponse, {0, answer.stRequest.firstLine.requestLine.method});
 }
 
 uint32_t AddVia(const Answer& answer) {
@@ -82,16 +69,15 @@ struct WarningRule {
   SipHdrId enHeader = SipHdrId::None;  // If a line of it failed to decode, the decoder's place is given instead.
   uint32_t (*pfnRepair)(const Answer& answer) = nullptr;
   bool bRepairIsVital = false;  // Without it the answer could not be matched or routed, so it is not sent.
-  bool bMakesUpHeader = false;  // The repair adds a header that the request lacked.
 };
 
 // In the order of the Warnings.
 constexpr WarningRule kWarningRules[] = {
-    {tpt::kNoFrom, "\"From header absent or undecipherable\"", 6537, SipHdrId::From, AddFrom, false, true},
-    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To, AddTo, true, true},
-    {tpt::kNoCallId, "\"CallId header absent or undecipherable\"", 6611, SipHdrId::CallId, AddCallId, false, true},
-    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq, AddCSeq, true, true},
-    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia, true, true},
+    {tpt::kNoFrom, "\"From header absent or undecipherable\"", 6537, SipHdrId::From},
+    {tpt::kNoTo, "\"To header absent or undecipherable\"", 6581, SipHdrId::To},
+    {tpt::kNoCallId, "\"CallId header absent or undecipherable\"", 6611, SipHdrId::CallId},
+    {tpt::kNoCSeq, "\"CSeq header absent or undecipherable\"", 6659, SipHdrId::CSeq},
+    {tpt::kNoVia, "\"Via header absent or undecipherable\"", 6726, SipHdrId::Via, AddVia, true},
     {tpt::kMethodMismatch, "\"Method Mismatch with CSeq Header\"", 6763, SipHdrId::None, MendCSeqMethod, true},
     {tpt::kBadContentLength, "\"Content Length header absent or undecipherable\"", 6781, SipHdrId::ContentLength},
     {tpt::kNoEmptyLine, "\"CRLF Missing at End of Message headers\"", 6799},
@@ -153,33 +139,48 @@ uint32_t SipTptSetAndAppendWarningHdr(const Answer& answer, const WarningRule& r
 
 // A repair that fails is left out, unless it is vital.
 uint32_t Repair(const Answer& answer, const WarningRule& rule) {
-  if (rule.pfnRepair == nullptr || (rule.bMakesUpHeader && IsDatagram(answer.stNwInfo))) return kSipOk;
+  if (rule.pfnRepair == nullptr) return kSipOk;
   const uint32_t repaired = rule.pfnRepair(answer);
   if (repaired == kSipOk || rule.bRepairIsVital) return repaired;
   TPT_LOG(answer.stContext.usId, Error, "Error Code = %u", repaired);
   return kSipOk;
 }
 
-// RFC 3261 section 8.2.6.2: the answer to a datagram holds only the headers that the request had and names its first
-// problem alone, so that no datagram draws a larger one. Over a link the missing headers are filled in, and each
-// problem has its Warning. A Warning that fails is left out.
+// RFC 3261 section 8.2.6.2: the answer holds only the headers that the request had and names its first problem alone,
+// over a link as over UDP. Only the Via is made up, over a link, where it names the link's peer. A Warning that fails
+// is left out.
 uint32_t DescribeProblems(const Answer& answer, uint32_t problems) {
-  const size_t warningsAllowed = IsDatagram(answer.stNwInfo) ? 1 : std::size(kWarningRules);
-  size_t warnings = 0;
+  bool warned = false;
   uint32_t lastWarning = kSipOk;
   for (const WarningRule& rule : kWarningRules) {
     if ((problems & rule.enProblem) == 0) continue;
     SIP_TRY(Repair(answer, rule));
-    if (warnings++ < warningsAllowed) lastWarning = SipTptSetAndAppendWarningHdr(answer, rule);
+    if (!std::exchange(warned, true)) lastWarning = SipTptSetAndAppendWarningHdr(answer, rule);
   }
   SipNameAddr* to = answer.stResponse.pTo;
   if (to != nullptr && lastWarning == kSipOk && to->strTag.Empty()) SipUtilGenTag(answer.stResponse.pMemCp, to->strTag);
   return kSipOk;
 }
 
-// A new response has a CSeq for the request's method; the answer to a datagram makes none up.
-void DropMadeUpCSeq(const SipMsg& request, const TptNwInfo& network, SipMsg& response) {
-  if (IsDatagram(network) && request.pCseq == nullptr) SipDsmRmvHdrFromMsg(SipHdrId::CSeq, response);
+// A new response has a CSeq for the request's method, with a number of its own; an answer makes none up.
+void DropMadeUpCSeq(const SipMsg& request, SipMsg& response) {
+  if (request.pCseq == nullptr) SipDsmRmvHdrFromMsg(SipHdrId::CSeq, response);
+}
+
+size_t EncodedLength(const SipTptCxt& context, const SipMsg& response) {
+  SipRefStringPtr text;
+  if (SipEncSIPMsg(&gSipSysNoMemSetMemCp, context.stEncOptions, response, text.out()) != kSipOk) return SIZE_MAX;
+  return SipSmGetLenFromRefString(text.get());
+}
+
+// Over UDP the answer to a request that could not be decoded is never larger than the request, so that a datagram from
+// a forged source cannot aim a larger one at anybody: the Warning goes first, and if that is not enough, the answer.
+bool FitsRequest(const SipTptCxt& context, const TptNwInfo& network, size_t requestLength, SipMsg& response) {
+  if (!IsDatagram(network) || EncodedLength(context, response) <= requestLength) return true;
+  SipDsmRmvHdrFromMsg(SipHdrId::Warning, response);
+  if (EncodedLength(context, response) <= requestLength) return true;
+  TPT_LOG(context.usId, Warning, "no answer larger than the request's %zu bytes", requestLength);
+  return false;
 }
 
 TptNwInfo WayBack(TptNwInfo network) {
@@ -194,7 +195,7 @@ uint32_t BuildRawAnswer(const SipTptCxt& context, const Undecodable& failed, std
   SipMsg& request = *failed.stSdu.pstSipMsg;
   SIP_TRY(SipDsmCopyHdrsToMsg({SipHdrId::Via, SipHdrId::From, SipHdrId::To, SipHdrId::CallId, SipHdrId::CSeq}, request,
                               response));
-  DropMadeUpCSeq(request, failed.stNwInfo, response);
+  DropMadeUpCSeq(request, response);
   const Answer answer = {context, request, failed.stNwInfo, failed.stSdu.hdlAsd, response};
   if (SipFirstItem(response.pViaList) == nullptr) SIP_TRY(AddVia(answer));
   SipWarningValue warning;
@@ -218,6 +219,7 @@ void SendRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::str
     TPT_LOG(context.usId, Error, "enRetVal=%u", result);
     return;
   }
+  if (!FitsRequest(context, failed.stNwInfo, failed.ulLength, *response)) return;
   SipTptHiSendResponseMsgReq(context.usId, kSipNoContext, kSipNullU32, kSipNullU32, SipDsmMakeSdu(response.get()),
                              WayBack(failed.stNwInfo), kNoFlags, failed.stSdu.hdlAsd);
 }
@@ -240,7 +242,7 @@ void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwI
     TPT_LOG(context.usId, Error, "enRetVal = %u", result);
     return;
   }
-  DropMadeUpCSeq(request, network, *response);
+  DropMadeUpCSeq(request, *response);
   const uint32_t result = DescribeProblems({context, request, network, sdu.hdlAsd, *response}, sdu.ulValidErrInfo);
   if (result != kSipOk) {
     TPT_LOG(context.usId, Error, "Error Code = %u", result);
@@ -254,12 +256,13 @@ void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwI
 void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const TptNwInfo& network, const SipSdu& sdu,
                               const SipHdrErrDetail& location, uint32_t decoderCode) {
   text.remove_suffix(kSipParseTerminatorLength);
+  const size_t length = text.size();
   text.remove_prefix(std::min(text.find_first_not_of("\r\n \t"), text.size()));
   // To answer a broken response would let two stacks answer each other for ever.
   if (text.empty() || StartsWithNoCase(text, "SIP/")) return;
   if (decoderCode == kSipParseBadStartLine) {
-    SipTptParseRequestLineFailedSendFailedRsp(context, {network, sdu, location});
+    SipTptParseRequestLineFailedSendFailedRsp(context, {network, sdu, location, length});
   } else {
-    SipTptParseHeaderFailedSendFailedRsp(context, {network, sdu, location});
+    SipTptParseHeaderFailedSendFailedRsp(context, {network, sdu, location, length});
   }
 }

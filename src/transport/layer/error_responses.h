@@ -8,13 +8,13 @@
 #include "message/decoder/result.h"
 #include "transport/layer/context.h"
 
-// For a request that decoded: a response with one Warning for each bit of the unit's ulValidErrInfo, and the mandatory
-// headers that it lacks filled in. A datagram's answer has only the headers that the request had and the first
-// Warning, and one without a Via that decoded has nowhere to be answered.
+// For a request that decoded: a response with only the headers that the request had and the Warning of the first bit
+// of the unit's ulValidErrInfo. Over a link a missing Via is made up of the link's peer; a datagram without a Via that
+// decoded has nowhere to be answered.
 void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network);
 
 // For one that did not: a 400 with one Warning and only those of Via, From, To, Call-ID and CSeq that decoded, where
-// the top Via says. Without a Via, nothing goes back over UDP. `text` ends in two NUL bytes, and the unit holds what
-// the decoder made of it.
+// the top Via says. Without a Via, nothing goes back over UDP, and there nothing larger than the request. `text` ends
+// in two NUL bytes, and the unit holds what the decoder made of it.
 void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const TptNwInfo& network, const SipSdu& sdu,
                               const SipHdrErrDetail& location, uint32_t decoderCode);
