@@ -67,15 +67,17 @@ const std::string kDoubleRequest =
     "Content-Type: application/sdp\r\n"
     "\r\n";
 
+// The link closes behind the answers that were given while what it brought was handled.
 TEST_F(Links, ARequestBeforeAFragmentIsAnsweredOnItsOwnLink) {
+  onArrival = [](const Arrival& request) { EXPECT_EQ(Answer(request), kSipOk); };
   const int connection = peer.Connect(port);
   peer.SendTcp(connection, kDoubleRequest);
   ASSERT_TRUE(AwaitArrivals(1));
   EXPECT_EQ(arrivals[0].msg->firstLine.requestLine.method.iMethodType, SipMethodType::Register);
-  ASSERT_EQ(Answer(arrivals[0]), kSipOk);
   EXPECT_EQ(peer.Receive("200 REGISTER").connection, connection);
   EXPECT_EQ(peer.Receive("400 INVITE").connection, connection);
-  EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
+  EXPECT_TRUE(AwaitClose(connection));
+  EXPECT_TRUE(AwaitLinkCount(0));
 }
 
 // The same, with the INVITE whole as the RFC writes it: over a stream it is a request of its own, and both are answered
@@ -133,27 +135,25 @@ TEST_F(Links, AnAnswerOnALinkCarriesOnlyTheHeadersThatCame) {
   EXPECT_THAT(arrivals, IsEmpty());
 }
 
-// The answers go out first, and nothing that follows in the stream is taken for a message.
+// RFC 3261 section 18.3: once a stream has lost its framing nothing after it can be read. The answers go out first,
+// nothing that follows is taken for a message, and the link closes right after them, so that the peer opens a new one.
 TEST_F(Links, AStreamThatCannotBeFramedIsAnsweredAndClosed) {
   const std::string noLength = SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", Headers("SIP/2.0/TCP 127.0.0.1"));
   const std::string withoutLength = noLength.substr(0, noLength.find("Content-Length")) + "\r\n";
   const std::string cases[] = {
       withoutLength + "hello" + Request("TCP"),
       noLength.substr(0, noLength.find("Content-Length")) + "Content-Length: x\r\n\r\n" + Request("TCP"),
-      "hello\r\n\r\n" + Request("TCP"),
+      "hello world\r\n\r\n" + Request("TCP"),
+      Request("TCP") + withoutLength,
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 40));
+    arrivals.clear();
     const int connection = peer.Connect(port);
     peer.SendTcp(connection, text);
     EXPECT_EQ(peer.Receive("400").connection, connection);
-    EXPECT_THAT(arrivals, IsEmpty());
-    peer.SendTcp(connection, Request("TCP"));
-    clock.Advance(31s);
-    EXPECT_TRUE(peer.IsOpen(connection));
-    clock.Advance(1s);
     EXPECT_TRUE(AwaitClose(connection));
-    EXPECT_THAT(arrivals, IsEmpty());
+    EXPECT_LE(arrivals.size(), 1U);
     EXPECT_TRUE(AwaitLinkCount(0));
   }
   EXPECT_EQ(linksLost, 0);

@@ -76,6 +76,17 @@ TEST_F(Tls, CarriesARequestAndItsAnswer) {
   EXPECT_TRUE(host.PumpUntil([] { return SipHllmGetNumOfAllocConCb() == 0 && linksLost == 1; }));
 }
 
+// As over TCP: a stream that lost its framing is answered, and its link closes right after the answer.
+TEST_F(Tls, AStreamThatCannotBeFramedIsAnsweredAndClosed) {
+  SetLineServer("127.0.0.1");
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  const std::string request = Request("TLS");
+  SendText(request.substr(0, request.find("Content-Length")) + "\r\n", ToListener(tlsPort));
+  ASSERT_TRUE(AwaitArrivals(1));
+  EXPECT_EQ(arrivals[0].msg->iStatusCode, 400);
+  EXPECT_TRUE(host.PumpUntil([] { return SipHllmGetNumOfAllocConCb() == 0; }));
+}
+
 TEST_F(Tls, ALinesServerMustProveItsRootAndName) {
   const DnsServer dns({DnsServer::Host("sip.test", "127.0.0.1"), DnsServer::Host("other.test", "127.0.0.1")});
   const test::CertificateAuthority stranger("Other Root");

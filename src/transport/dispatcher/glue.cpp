@@ -8,6 +8,7 @@
 #include "message/decoder/result.h"
 #include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
+#include "transport/dispatcher/event_handling.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/registry.h"
 #include "transport/dispatcher/thread.h"
@@ -56,6 +57,7 @@ const char* NameOf(uint32_t type) {
     case TPTD_DELETESERVER: return "TPTD_DELETESERVER";
     case TPTD_DESTREFUSED: return "TPTD_DESTREFUSED";
     case TPTD_RESULTSWAIT: return "TPTD_RESULTSWAIT";
+    case TPTD_STREAMLOST: return "TPTD_STREAMLOST";
     default: return "?";
   }
 }
@@ -86,6 +88,11 @@ void OnSendFailure(const TptDSendFailMsg& result) {
 
 void OnRefused(const TptDRefusedMsg& refusal) {
   if (refusal.usRun == gRun) SipTptLiDestinationRefusedInf(refusal.stDestination);
+}
+
+// The link's answers are queued ahead of its end, which the dispatcher therefore handles after sending them.
+void OnStreamLost(const TptDStreamLostMsg& lost) {
+  if (lost.usRun == gRun) TptDDeleteLink(lost.stLink, false);
 }
 
 // Whether results are left to wait.
@@ -196,6 +203,12 @@ void TptDDestinationRefused(const TptAddr& destination) {
   PostResult(TptDRefusedMsg{TPTD_DESTREFUSED, destination, gRun});
 }
 
+void TptDStreamLost(const TptDLink& link) {
+  if (SendToHost(TptDStreamLostMsg{TPTD_STREAMLOST, link, gRun}) != kSipOk) {
+    TPTD_LOG_ERROR("the end of linkid:%u waits for its idle timer", link.ulLinkId);
+  }
+}
+
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
   const auto type = Read<uint32_t>(message);
@@ -208,6 +221,7 @@ void SipStackTptDToTptMsgProc(const void* message) {
     case TPTD_SENDRESULT_SUCC: OnPosted(Read<TptDSendSuccMsg>(message), OnSendSuccess); break;
     case TPTD_SENDRESULT_FAIL: OnPosted(Read<TptDSendFailMsg>(message), OnSendFailure); break;
     case TPTD_DESTREFUSED: OnPosted(Read<TptDRefusedMsg>(message), OnRefused); break;
+    case TPTD_STREAMLOST: OnStreamLost(Read<TptDStreamLostMsg>(message)); break;
     case TPTD_RESULTSWAIT:
       if (left) CallHostAgainForResults();
       break;

@@ -34,6 +34,9 @@ void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason);
 // The requests that went to the destination a moment ago fail, for the ICMP error that one of them met.
 void TptDDestinationRefused(const TptAddr& destination);
+// From the tick thread, after the last message that the link's stream brought went up: once the answers to those have
+// been handed to the dispatcher, the link is closed behind them (RFC 3261 section 18.3).
+void TptDStreamLost(const TptDLink& link);
 
 // Handles the host's copy of a stack task message, which may be unaligned. The success results that waited when it
 // went up come first.

@@ -50,6 +50,7 @@ enum TptDMsgType : uint32_t {
   TPTD_CREATETLSFAILED = 6,
   TPTD_DESTREFUSED = 7,
   TPTD_RESULTSWAIT = 8,
+  TPTD_STREAMLOST = 9,
 };
 
 struct TptDRecvMsg {
@@ -94,5 +95,13 @@ struct TptDResultsWaitMsg {
 struct TptDRefusedMsg {
   TptDMsgType enType;
   TptAddr stDestination;
+  uint16_t usRun;
+};
+
+// A stream lost its framing. It comes after the messages that were framed before, so the answers to them have been
+// handed to the dispatcher when it is handled.
+struct TptDStreamLostMsg {
+  TptDMsgType enType;
+  TptDLink stLink;
   uint16_t usRun;
 };

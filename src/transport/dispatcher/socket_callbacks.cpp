@@ -208,11 +208,13 @@ TptDStreamProgress AbandonStream(const TptDConnEvent& origin, std::string_view d
   return {.ulConsumed = static_cast<uint32_t>(data.size())};
 }
 
-// What the stream brought is still answered on the link, which closes a little later; the rest is never read.
+// What the stream brought is still answered on the link, which then closes, so that the peer opens a new one; the rest
+// is never read. Its idle timer closes it should the host not hear of that.
 TptDStreamProgress CloseStreamSoon(const TptDConnEvent& origin, std::string_view data) {
   TPTD_LOG_ERROR("stream has no usable Content-Length, closing linkid:%u", origin.stLink.ulLinkId);
   tptd::ControlLink(origin.stLink, zant::LinkRequest::SigCompState, StreamState::Abandoned);
   SipHllmAbandonLink(origin.stLink);
+  TptDStreamLost(origin.stLink);
   return {.ulConsumed = static_cast<uint32_t>(data.size())};
 }
 
