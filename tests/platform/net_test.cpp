@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/net/epoll.h"
 #include "platform/net/socket.h"
+#include "support/icmp_sender.h"
 
 namespace {
 
@@ -96,13 +98,16 @@ TEST_F(Net, ADatagramToAClosedPortComesBackAsAnErrorOfThatPortAlone) {
     EXPECT_EQ(net::SendTo(sender, kByte, 0, open, count_), 0);
     EXPECT_EQ(count_, 1U);
 
-    net::SockAddr refused;
-    int error = 0;
-    ASSERT_EQ(net::ReceiveError(sender, refused, error), 0);
-    EXPECT_EQ(error, ECONNREFUSED);
-    EXPECT_EQ(refused.usFamily, family);
-    EXPECT_EQ(refused.usPort, closed.usPort);
-    EXPECT_EQ(net::ReceiveError(sender, refused, error), EAGAIN);
+    uint8_t quote[4];
+    net::DatagramError refused;
+    ASSERT_EQ(net::ReceiveError(sender, quote, refused), 0);
+    EXPECT_EQ(refused.iError, ECONNREFUSED);
+    EXPECT_TRUE(refused.bNobodyThere);
+    EXPECT_EQ(refused.stDestination.usFamily, family);
+    EXPECT_EQ(refused.stDestination.usPort, closed.usPort);
+    ASSERT_EQ(refused.ulQuoted, sizeof kByte);
+    EXPECT_EQ(quote[0], kByte[0]);
+    EXPECT_EQ(net::ReceiveError(sender, quote, refused), EAGAIN);
     EXPECT_FALSE(Await(receiver, {.bReadable = true}).bError);
   }
 }
@@ -123,9 +128,9 @@ TEST_F(Net, AReadOfWhatWaitsNeverWaitsAndLeavesAnIcmpErrorQueued) {
   uint8_t buffer[8];
   net::SockAddr peer;
   EXPECT_EQ(net::ReceiveWaiting(sender, buffer, peer, count_), EAGAIN);
-  int error = 0;
-  EXPECT_EQ(net::ReceiveError(sender, peer, error), 0);
-  EXPECT_EQ(error, ECONNREFUSED);
+  net::DatagramError refused;
+  EXPECT_EQ(net::ReceiveError(sender, {}, refused), 0);
+  EXPECT_EQ(refused.iError, ECONNREFUSED);
 
   ASSERT_EQ(net::SendTo(sender, kByte, 0, to, count_), 0);
   ASSERT_TRUE(Await(receiver, {.bReadable = true}).bReadable);
@@ -133,6 +138,44 @@ TEST_F(Net, AReadOfWhatWaitsNeverWaitsAndLeavesAnIcmpErrorQueued) {
   EXPECT_EQ(count_, sizeof kByte);
   EXPECT_EQ(peer.usPort, from.usPort);
   EXPECT_EQ(net::ReceiveWaiting(receiver, buffer, peer, count_), EAGAIN);
+}
+
+// RFC 3261 section 18.4: only the errors that say nobody is there are refusals; a routing loop or a path-MTU signal
+// says nothing of the peer. Each comes with the bytes of the datagram that it quotes, as many as the buffer holds.
+TEST_F(Net, AnIcmpErrorSaysWhetherNobodyIsThereAndGivesWhatItQuotes) {
+  struct Case {
+    bool ipv6;
+    IcmpSender::Kind kind;
+    bool nobodyThere;
+  };
+  constexpr Case kCases[] = {
+      {false, IcmpSender::kPortUnreachable, true},   {false, IcmpSender::kHostUnreachable, true},
+      {false, IcmpSender::kTtlExceeded, false},      {false, IcmpSender::kFragmentationNeeded, false},
+      {false, IcmpSender::kParameterProblem, false}, {true, IcmpSender::kPort6Unreachable, true},
+      {true, IcmpSender::kPacketTooBig, false},      {true, IcmpSender::kHopLimitExceeded, false},
+  };
+  const std::string sent = "OPTIONS sip:b@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1;branch=z9hG4bK1\r\n";
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(testing::Message() << "ipv6 " << row.ipv6 << ", type " << +row.kind.ucType << " code "
+                                    << +row.kind.ucCode);
+    if (row.ipv6 && !HasIpv6()) continue;
+    const IcmpSender icmp(row.ipv6);
+    if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
+    const uint16_t family = row.ipv6 ? net::kFamilyIpv6 : net::kFamilyIpv4;
+    const net::Socket sender = Open(family, net::kDatagram);
+    const net::SockAddr from = BindAnyPort(sender, family);
+    constexpr uint16_t kServerPort = 5060;
+    ASSERT_TRUE(icmp.Send(row.kind, net::SwapPort(from.usPort), kServerPort, sent));
+    ASSERT_TRUE(Await(sender, {.bReadable = true}).bError);
+
+    std::vector<uint8_t> quote(sent.size() - 1);
+    net::DatagramError error;
+    ASSERT_EQ(net::ReceiveError(sender, quote, error), 0);
+    EXPECT_EQ(error.bNobodyThere, row.nobodyThere);
+    EXPECT_EQ(net::SwapPort(error.stDestination.usPort), kServerPort);
+    ASSERT_EQ(error.ulQuoted, quote.size());
+    EXPECT_EQ(std::string(quote.begin(), quote.end()), sent.substr(0, quote.size()));
+  }
 }
 
 TEST_F(Net, AnIpv6SocketLeavesIpv4AloneAndTakesTheTypeOfServiceAsItsTrafficClass) {

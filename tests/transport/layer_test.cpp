@@ -6,6 +6,7 @@
 
 #include "host/post.h"
 #include "message/model/message_factory.h"
+#include "support/icmp_sender.h"
 #include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/messages.h"
 #include "transport/dispatcher/thread.h"
@@ -395,11 +396,52 @@ TEST_F(Layer, ARequestWhoseDatagramIsRefusedFailsAloneAndAtOnce) {
   EXPECT_THAT(CodesOf(2), testing::AnyOf(ElementsAre(kTptFailSend), ElementsAre(kSent, kTptFailSend)));
 
   results.clear();
+  peer.Forget();
   ASSERT_EQ(send(To(peer, kUdp), 3), kSipOk);
   ASSERT_TRUE(AwaitResults(1));
+  const std::string sent = peer.Receive().text;
   clock.Advance(5s);
-  SipTptLiDestinationRefusedInf(To(peer, kUdp).stDstAddr);
+  SipTptLiDestinationRefusedInf(To(peer, kUdp).stDstAddr, {reinterpret_cast<const uint8_t*>(sent.data()), sent.size()});
   EXPECT_THAT(results, ElementsAre(testing::FieldsAre(3U, kSent, testing::_, testing::_)));
+}
+
+// RFC 3261 section 18.4 and RFC 5927 section 4.1: an ICMP error fails only the request whose own bytes it quotes, as
+// far as its branch at least, and only when it says that nobody is there. Nothing else sent to the same place fails,
+// not even a request that was still on its way down when the error came.
+TEST_F(Layer, AnIcmpErrorFailsOnlyTheRequestItQuotesAndOnlyWhenNobodyIsThere) {
+  const IcmpSender icmp;
+  if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
+  const auto send = [this](uint32_t id) {
+    const MsgRef msg = Decoded(
+        SipText(kOptions, Changed({"Via: SIP/2.0/UDP 127.0.0.1;rport;branch=z9hG4bKrow" + std::to_string(id)})));
+    EXPECT_EQ(
+        SipTptHiSendReqeustMsgReq(0, 0, id, 0, SipDsmMakeSdu(msg.get()), To(peer, kUdp), kSipTptReportResult, nullptr),
+        kSipOk);
+    return peer.Receive();
+  };
+  const auto refuse = [&](IcmpSender::Kind kind, const PeerMessage& request, const std::string& quote) {
+    ASSERT_TRUE(icmp.Send(kind, request.sourcePort, peer.Port(), quote));
+  };
+  const PeerMessage kept = send(1);
+  const PeerMessage quoted = send(2);
+  ASSERT_TRUE(AwaitResults(2));
+  std::string other = quoted.text;
+  other.replace(other.find("row2"), 4, "row9");
+  const size_t branchEnd = quoted.text.find("row2") + 4;
+
+  refuse(IcmpSender::kTtlExceeded, kept, kept.text);
+  refuse(IcmpSender::kFragmentationNeeded, kept, kept.text);
+  refuse(IcmpSender::kParameterProblem, kept, kept.text);
+  refuse(IcmpSender::kPortUnreachable, kept, kept.text.substr(0, kept.text.find("row1") + 3));
+  refuse(IcmpSender::kPortUnreachable, quoted, other);
+  refuse(IcmpSender::kPortUnreachable, quoted, quoted.text.substr(0, branchEnd));
+  const PeerMessage later = send(3);  // Its result may still be on its way.
+  ASSERT_TRUE(host.PumpUntil([] { return !CodesOf(2).empty() && CodesOf(2).back() == kTptFailSend; }, 1s));
+  ASSERT_TRUE(host.PumpUntil([] { return !CodesOf(3).empty(); }));
+  Settle();
+  EXPECT_THAT(CodesOf(1), ElementsAre(kSent));
+  EXPECT_THAT(CodesOf(3), ElementsAre(kSent));
+  EXPECT_TRUE(later);
 }
 
 // The refusal and the send's success reach the host's thread by two ways, in either order; the request fails once,

@@ -247,7 +247,44 @@ bool IsDatagramSocket(Socket socket) {
   return getsockopt(Descriptor(socket), SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
 }
 
-std::optional<int> IcmpErrorOf(msghdr& message) {
+// The ICMP and ICMPv6 messages that say nobody is there, by type and code (RFC 792, RFC 1812 section 5.2.7.1, RFC
+// 4443 sections 3.1 and 3.4). IPv6 tells of an unknown protocol as a parameter problem.
+struct Unreachable {
+  uint8_t ucOrigin;
+  uint8_t ucType;
+  uint8_t ucCode;
+};
+constexpr uint8_t kIcmpUnreachable = 3;
+constexpr uint8_t kIcmp6Unreachable = 1;
+constexpr uint8_t kIcmp6ParameterProblem = 4;
+constexpr Unreachable kUnreachables[] = {
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 0},         // Network.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 1},         // Host.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 2},         // Protocol.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 3},         // Port.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 6},         // Network unknown.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 7},         // Host unknown.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 9},         // Network administratively prohibited.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 10},        // Host administratively prohibited.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 11},        // Network unreachable for the type of service.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 12},        // Host unreachable for the type of service.
+    {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 13},        // Communication administratively prohibited.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 0},       // No route.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 1},       // Administratively prohibited.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 3},       // Address.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 4},       // Port.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 5},       // Source address failed the policy.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 6},       // Route rejected.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6ParameterProblem, 1},  // Unrecognised next header: the protocol.
+};
+
+bool SaysNobodyIsThere(const sock_extended_err& details) {
+  return std::ranges::any_of(kUnreachables, [&](const Unreachable& entry) {
+    return entry.ucOrigin == details.ee_origin && entry.ucType == details.ee_type && entry.ucCode == details.ee_code;
+  });
+}
+
+std::optional<sock_extended_err> IcmpErrorOf(msghdr& message) {
   for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr; entry = CMSG_NXTHDR(&message, entry)) {
     const bool isError = (entry->cmsg_level == IPPROTO_IP && entry->cmsg_type == IP_RECVERR) ||
                          (entry->cmsg_level == IPPROTO_IPV6 && entry->cmsg_type == IPV6_RECVERR);
@@ -255,7 +292,7 @@ std::optional<int> IcmpErrorOf(msghdr& message) {
     sock_extended_err details;
     std::memcpy(&details, CMSG_DATA(entry), sizeof details);
     const bool fromIcmp = details.ee_origin == SO_EE_ORIGIN_ICMP || details.ee_origin == SO_EE_ORIGIN_ICMP6;
-    return fromIcmp ? std::optional<int>(static_cast<int>(details.ee_errno)) : std::nullopt;
+    return fromIcmp ? std::optional(details) : std::nullopt;
   }
   return std::nullopt;
 }
@@ -393,11 +430,10 @@ int ReceiveWaiting(Socket socket, std::span<uint8_t> buffer, SockAddr& peer, uin
   return error == EWOULDBLOCK || IsLeftByIcmp(error) ? EAGAIN : error;
 }
 
-int ReceiveError(Socket socket, SockAddr& destination, int& error) {
+int ReceiveError(Socket socket, std::span<uint8_t> quote, DatagramError& error) {
   NativeAddress native;
-  uint8_t original[1];  // The refused datagram's bytes, which are not wanted.
   alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in6))];
-  iovec piece{original, sizeof original};
+  iovec piece{quote.data(), quote.size()};
   msghdr message{};
   message.msg_name = native.Get();
   message.msg_namelen = native.length;
@@ -405,14 +441,14 @@ int ReceiveError(Socket socket, SockAddr& destination, int& error) {
   message.msg_iovlen = 1;
   message.msg_control = control;
   message.msg_controllen = sizeof control;
-  error = 0;
+  error = {};
   for (;;) {
     const ssize_t result =
         Uninterrupted([&] { return recvmsg(Descriptor(socket), &message, MSG_ERRQUEUE | MSG_DONTWAIT); });
     if (result < 0) return errno == EWOULDBLOCK ? EAGAIN : errno;
-    if (const std::optional<int> icmp = IcmpErrorOf(message)) {
-      destination = native.Portable();
-      error = *icmp;
+    if (const std::optional<sock_extended_err> icmp = IcmpErrorOf(message)) {
+      error = {native.Portable(), static_cast<int>(icmp->ee_errno), SaysNobodyIsThere(*icmp),
+               static_cast<uint32_t>(result)};
       return 0;
     }
     message.msg_namelen = sizeof native.storage;  // Not an ICMP error: the next one is read.

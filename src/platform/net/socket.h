@@ -98,10 +98,21 @@ int ReceiveFrom(Socket socket, std::span<uint8_t> buffer, uint32_t flags, SockAd
 // message left for an earlier datagram gives EAGAIN as well: the message itself stays for ReceiveError.
 int ReceiveWaiting(Socket socket, std::span<uint8_t> buffer, SockAddr& peer, uint32_t& received);
 
-// Takes the oldest ICMP error of a datagram socket without waiting: the address that the refused datagram was sent
-// to, and the error that the ICMP message means (ECONNREFUSED for a port where nothing listens). EAGAIN when there is
-// none. An error that waits would also fail the socket's next send to any address, so SendTo makes such a send again.
-int ReceiveError(Socket socket, SockAddr& destination, int& error);
+// An ICMP error that a datagram of the socket met.
+struct DatagramError {
+  SockAddr stDestination;  // Where the datagram went.
+  int iError = 0;          // What the message means as an errno: ECONNREFUSED for a port where nothing listens.
+  // The message says that nobody is there (RFC 3261 section 18.4): a network, host, protocol or port unreachable, or
+  // administratively prohibited. A time exceeded, a fragmentation needed or packet too big, a source quench or a
+  // parameter problem says nothing of the kind.
+  bool bNobodyThere = false;
+  uint32_t ulQuoted = 0;  // How many of the datagram's first bytes the message quoted.
+};
+
+// Takes the oldest ICMP error of a datagram socket without waiting, and as much of what it quotes of the datagram as
+// `quote` holds. EAGAIN when there is none. An error that waits would also fail the socket's next send to any
+// address, so SendTo makes such a send again.
+int ReceiveError(Socket socket, std::span<uint8_t> quote, DatagramError& error);
 
 // What a socket is asked for, or is ready for. A failed socket is both readable and writable.
 struct Readiness {

@@ -71,11 +71,17 @@ using ZantRecvPartialDataIndFunc = uint32_t (*)(uint32_t ulAppConnectId, uint32_
                                                 uint16_t usStreamId, uint16_t usStreamSeqNum, uint8_t ucIsFirstPart,
                                                 uint8_t ucIsLastPart);
 
+// The most of a datagram that an ICMP error quotes: an ICMPv6 message fills at most the 1,280 bytes that every IPv6
+// link carries (RFC 4443 section 2.4), and the IPv6, ICMPv6, quoted IPv6 and UDP headers take 96 of them. ICMP quotes
+// less.
+inline constexpr uint32_t kZantMaxIcmpQuote = 1184;
+
 // A datagram that a connectionless UDP link sent to `psRemoteAddr` met an ICMP error, `iErrNo` (RFC 1122 section
-// 4.1.3.3). It runs on the tick thread under the link's lock, and must not delete the link.
+// 4.1.3.3), that says nobody is there; the error quotes the datagram's first `ulQuoteLen` bytes, `pucQuote`, which
+// live for the call. It runs on the tick thread under the link's lock, and must not delete the link.
 using ZantDatagramRefusedCallBackFunc = uint32_t (*)(uint32_t ulAppConnectId, uint32_t ulLinkId,
                                                      const ZantSockAddr* psLocalAddr, const ZantSockAddr* psRemoteAddr,
-                                                     int32_t iErrNo);
+                                                     int32_t iErrNo, const uint8_t* pucQuote, uint32_t ulQuoteLen);
 
 struct ZantSuCallBackFunc {
   // These four are required.
@@ -91,6 +97,6 @@ struct ZantSuCallBackFunc {
   ZantSuiGetDataFromPacketCallBackFunc pfZantSuiGetDataFromPacketCallBackFunc = nullptr;
   ZantSuiPacketDataCopyCallBackFunc pfZantSuiPacketDataCopyCallBackFunc = nullptr;
   ZantSuiPacketDataFreeCallBackFunc pfZantSuiPacketDataFreeCallBackFunc = nullptr;
-  // Optional: without it, ICMP errors are read and dropped.
+  // Optional: without it, ICMP errors are read and dropped, as are those that do not say nobody is there.
   ZantDatagramRefusedCallBackFunc pfZantDatagramRefusedCallBackFunc = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "socket/io/receive.h"
 
+#include <array>
+
 #include "socket/core/events.h"
 #include "socket/core/link_access.h"
 #include "socket/core/log.h"
@@ -42,18 +44,28 @@ uint32_t DecryptedBytes(const ZantSocketInfo& link) {
   return count;
 }
 
-// Hands each ICMP error that waits on a datagram socket without a peer of its own to the user, so that the request
-// that met it fails at once (RFC 3261 section 18.4). An error that stayed would fail the socket's next send, and make
-// it look readable. A connected socket's read fails with the error instead, which takes its link down.
+// Hands each ICMP error that waits on a datagram socket without a peer of its own, and says that nobody is there, to
+// the user with what it quotes of the datagram, so that the request that met it fails at once (RFC 3261 section 18.4).
+// The others are read and dropped: a time exceeded or a too big says nothing of the peer, and the system acts on the
+// latter itself. An error that stayed would fail the socket's next send, and make it look readable. A connected
+// socket's read fails with the error instead, which takes its link down.
 void ReportRefusedDatagrams(const ZantSocketInfo& link) {
   const auto refused = UserOf(link).sCallBack.pfZantDatagramRefusedCallBackFunc;
-  net::SockAddr destination;
-  int32_t error = 0;
-  for (uint32_t i = 0; i < kMaxDeliveries && ZantTliRecvError(link.ulShrAssocId, destination, error) == kSuccess; ++i) {
+  std::array<uint8_t, kZantMaxIcmpQuote> quote;
+  net::DatagramError error;
+  for (uint32_t i = 0; i < kMaxDeliveries && ZantTliRecvError(link.ulShrAssocId, quote, error) == kSuccess; ++i) {
+    if (!error.bNobodyThere) {
+      ZANT_WARNING(Error::Transport, "ICMP error %d for a datagram of ulSocketId %u says nothing of its peer.",
+                   error.iError, link.ulSocketId);
+      continue;
+    }
     ZantSockAddr remote;
-    ZantTliSockAddrToEndPoint(destination, remote);
-    ZANT_WARNING(Error::Transport, "ICMP error %d for a datagram of ulSocketId %u.", error, link.ulSocketId);
-    if (refused != nullptr) refused(link.ulAppConnectId, link.ulSocketId, &link.sLocalAddr, &remote, error);
+    ZantTliSockAddrToEndPoint(error.stDestination, remote);
+    ZANT_WARNING(Error::Transport, "ICMP error %d for a datagram of ulSocketId %u.", error.iError, link.ulSocketId);
+    if (refused != nullptr) {
+      refused(link.ulAppConnectId, link.ulSocketId, &link.sLocalAddr, &remote, error.iError, quote.data(),
+              error.ulQuoted);
+    }
   }
 }
 

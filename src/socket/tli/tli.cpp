@@ -155,8 +155,8 @@ uint32_t ZantTliRecvWaiting(uint32_t ulAssocId, std::span<uint8_t> buffer, net::
   return TLI_FAIL_COUNTED(Error::Transport, "TL:Recvfrom Error: %d", error);
 }
 
-uint32_t ZantTliRecvError(uint32_t ulAssocId, net::SockAddr& sDestination, int32_t& iErrNo) {
-  const int error = net::ReceiveError(ulAssocId, sDestination, iErrNo);
+uint32_t ZantTliRecvError(uint32_t ulAssocId, std::span<uint8_t> quote, net::DatagramError& sError) {
+  const int error = net::ReceiveError(ulAssocId, quote, sError);
   if (error == 0) return NoteTaken(kSuccess);
   if (net::WouldBlock(error)) return kFailure;
   return TLI_FAIL_COUNTED(Error::Transport, "TL:Recv error queue Error: %d", error);

@@ -50,9 +50,9 @@ uint32_t ZantTliRecvFrom(uint32_t ulAssocId, std::span<uint8_t> buffer, uint32_t
 // The same without waiting, on a blocking socket too; 0 when nothing was waiting, or only an ICMP error.
 uint32_t ZantTliRecvWaiting(uint32_t ulAssocId, std::span<uint8_t> buffer, net::SockAddr& sAddr, uint32_t& ulLen);
 
-// Takes the oldest ICMP error of a datagram socket: the address that the refused datagram went to, and the errno
-// value that the error means. Fails when none waits, without counting that.
-uint32_t ZantTliRecvError(uint32_t ulAssocId, net::SockAddr& sDestination, int32_t& iErrNo);
+// Takes the oldest ICMP error of a datagram socket, with as much as `quote` holds of the datagram's bytes that it
+// quotes. Fails when none waits, without counting that.
+uint32_t ZantTliRecvError(uint32_t ulAssocId, std::span<uint8_t> quote, net::DatagramError& sError);
 
 uint32_t ZantTliGetsockname(uint32_t ulAssocId, net::SockAddr& sAddr);
 uint32_t ZantTliGetpeername(uint32_t ulAssocId, net::SockAddr& sAddr);

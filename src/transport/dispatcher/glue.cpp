@@ -1,5 +1,6 @@
 #include "transport/dispatcher/glue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -87,7 +88,7 @@ void OnSendFailure(const TptDSendFailMsg& result) {
 }
 
 void OnRefused(const TptDRefusedMsg& refusal) {
-  if (refusal.usRun == gRun) SipTptLiDestinationRefusedInf(refusal.stDestination);
+  if (refusal.usRun == gRun) SipTptLiDestinationRefusedInf(refusal.stDestination, refusal.Quote());
 }
 
 // The link's answers are queued ahead of its end, which the dispatcher therefore handles after sending them.
@@ -199,8 +200,12 @@ void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptD
                              ticket.ulTimeStamp, ticket.usTptCxtId, gRun});
 }
 
-void TptDDestinationRefused(const TptAddr& destination) {
-  PostResult(TptDRefusedMsg{TPTD_DESTREFUSED, destination, gRun});
+void TptDDestinationRefused(const TptAddr& destination, std::span<const uint8_t> quote) {
+  TptDRefusedMsg refusal = {TPTD_DESTREFUSED, destination, gRun, 0, {}};
+  const std::span<const uint8_t> kept = quote.first(std::min(quote.size(), refusal.aucQuote.size()));
+  std::ranges::copy(kept, refusal.aucQuote.begin());
+  refusal.usQuoted = static_cast<uint16_t>(kept.size());
+  PostResult(refusal);
 }
 
 void TptDStreamLost(const TptDLink& link) {

@@ -32,8 +32,8 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
                                 uint32_t linkTimeStamp, const SipCompInfo& compression);
 void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp);
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason);
-// The requests that went to the destination a moment ago fail, for the ICMP error that one of them met.
-void TptDDestinationRefused(const TptAddr& destination);
+// The request that went to the destination a moment ago, and whose bytes the ICMP error quotes, fails.
+void TptDDestinationRefused(const TptAddr& destination, std::span<const uint8_t> quote);
 // From the tick thread, after the last message that the link's stream brought went up: once the answers to those have
 // been handed to the dispatcher, the link is closed behind them (RFC 3261 section 18.3).
 void TptDStreamLost(const TptDLink& link);

@@ -2,11 +2,14 @@
 // carries from the dispatcher to the transport layer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "host/pending.h"
 #include "message/model/sdu.h"
+#include "socket/core/user_callbacks.h"
 #include "transport/dispatcher/link_event.h"
 #include "transport/layer/send.h"
 
@@ -91,11 +94,16 @@ struct TptDResultsWaitMsg {
   uint64_t ullResultsMark;
 };
 
-// An ICMP error came back for a datagram that went to `stDestination`.
+// An ICMP error that says nobody is there came back for a datagram that went to `stDestination`, quoting its first
+// `usQuoted` bytes.
 struct TptDRefusedMsg {
   TptDMsgType enType;
   TptAddr stDestination;
   uint16_t usRun;
+  uint16_t usQuoted;
+  std::array<uint8_t, kZantMaxIcmpQuote> aucQuote;
+
+  std::span<const uint8_t> Quote() const { return std::span(aucQuote).first(usQuoted); }
 };
 
 // A stream lost its framing. It comes after the messages that were framed before, so the answers to them have been

@@ -269,14 +269,14 @@ uint32_t TptPStreamConvertandDataRecv(uint32_t appConnId, uint32_t linkId, uint3
 }
 
 uint32_t TptPDatagramRefused(uint32_t appConnId, uint32_t linkId, const ZantSockAddr* /*local*/,
-                             const ZantSockAddr* remote, int32_t error) {
+                             const ZantSockAddr* remote, int32_t error, const uint8_t* quote, uint32_t quoted) {
   TptAddr destination{};
-  if (remote == nullptr ||
+  if (remote == nullptr || (quote == nullptr && quoted != 0) ||
       TptDConvertZantAddrtoTptDAddr(*remote, Protocol::Udp, {appConnId, linkId, kSipNullU32}, destination) != kSipOk) {
     return kSipFailure;
   }
   TPTD_LOG_INFO("a datagram to port %d was refused, error %d", destination.iPort, error);
-  TptDDestinationRefused(destination);
+  TptDDestinationRefused(destination, {quote, quoted});
   return kSipOk;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/util/number.h"
 #include "platform/util/result.h"
 #include "transport/layer/control_block.h"
+#include "transport/layer/refused_requests.h"
 #include "transport/layer/send_result.h"
 
 namespace {
@@ -74,7 +75,9 @@ uint32_t SipTptComInit(uint32_t phase, const SipTptComMandCfg& config) {
 }
 
 void SipTptComDeInit(uint32_t phase) {
-  if (phase == kSipTptStopReleaseObjects) SIP_TPT_CXT_LIST.Destroy();
+  if (phase != kSipTptStopReleaseObjects) return;
+  tpt::ForgetUdpRequests();
+  SIP_TPT_CXT_LIST.Destroy();
 }
 
 uint32_t SipTptCxtInit(uint16_t tptCxtId, uint32_t phase, const SipTptCxtInitCfg& config) {

@@ -24,7 +24,7 @@ void ReportSuccess(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& n
                         {Interface::MessageSuccessUp, upper, &network, SipSmViewRefString(cb.hdlEncMsg.get())});
     tpt::Count(context.usId, tpt::Counter::MessageSentUdp, cb.stDstAddr.enProtocol);
     ++context.stStatistics.ulMessagesSent;
-    if (tpt::IsReportedUdpRequest(cb)) tpt::NoteUdpRequest(context.usId, network.stDstAddr, upper);
+    if (tpt::IsReportedUdpRequest(cb)) tpt::NoteUdpRequest(context.usId, network.stDstAddr, upper, cb.hdlEncMsg.get());
     user.fnMsgSendSuccInf(upper.usCxtId, upper.ulObjId, upper.ulTimeStamp, cb.hdlEncMsg.get(), network,
                           cb.stKind.bMovedToTcp, asd);
   } else {
