@@ -37,6 +37,23 @@ TEST_F(Callee, TakesAnInviteWithoutAUserOnLineZero) {
   EXPECT_EQ(lastIncoming.ulWithoutReg, SIP_D_CALL_WITHOUT_REG);
 }
 
+// RFC 3261 section 21.5.4: with every record in use the caller is told to come back, not that nobody is there.
+TEST_F(Callee, ACallThatFindsNoRecordIsToldWhenToTryAgain) {
+  std::vector<uint32_t> held;
+  for (uint32_t id = 0; SIP_SetupCall(static_cast<uint32_t>(held.size()), 0, &id) == SIP_E_OK;) held.push_back(id);
+  ASSERT_FALSE(held.empty());
+  TestCall call = {.callId = "no-room", .peerEnd = "<sip:bob@127.0.0.1>;tag=peer"};
+  call.target = std::string("sip:") + kLineNumber + "@127.0.0.1:" + std::to_string(port);
+  call.libraryEnd = "<" + call.target + ">";
+  PeerSends(call, "INVITE", {}, PeerSdp());
+  const PeerMessage refusal = Sent("503");
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal.Header("Retry-After"), "10");
+  EXPECT_THAT(events, IsEmpty());
+  for (const uint32_t id : held) EXPECT_EQ(SIP_UnSetupCall(id), SIP_E_OK);
+  ExpectNothingLeft();
+}
+
 TEST_F(Callee, RefusesWhatCannotBecomeACall) {
   const struct {
     const char* user;

@@ -12,6 +12,7 @@
 #include "app/core/local_address.h"
 #include "app/core/manager_pool.h"
 #include "app/core/ua_adaptor.h"
+#include "app/headers/builder.h"
 #include "app/headers/readers.h"
 #include "app/headers/request_headers.h"
 #include "app/headers/uri_readers.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr uint32_t kOutOfMemory = kSipStatusServerInternalError;
 constexpr uint32_t kDirectCallLine = 0;
+// RFC 3261 section 21.5.4: with every record in use, the caller is told when to try again.
+constexpr uint32_t kNoRoomStatus = kSipStatusServiceUnavailable;
+constexpr uint32_t kNoRoomRetrySeconds = 10;
 
 // Only the Contact's parameters tell, so its URI is not written out as text.
 bool IsIpccCall(const SipMsg& invite) {
@@ -150,7 +154,7 @@ uint32_t TakeCall(const Arrival& arrival) {
   SipManager* call = SipMngAssignManager(*line, SipMngType::Call);
   if (call == nullptr) {
     APP_LOG_ERROR("SipMngAssignManager fail, Error = %u", kFailed);
-    return kSipStatusTemporarilyUnavailable;
+    return kNoRoomStatus;
   }
   const uint32_t id = call->ulId;
   const uint32_t refusal = OrOutOfMemory(kOutOfMemory, [&] { return SetUpCall(*call, arrival); });
@@ -161,6 +165,10 @@ uint32_t TakeCall(const Arrival& arrival) {
 void Refuse(uint16_t context, SipSpConId spConId, uint32_t status) {
   const SipAppMsgPtr response = SipMngNewResponse(status);
   if (!response) APP_LOG_ERROR("create msg failed\n\n");
+  if (response && status == kNoRoomStatus) {
+    SipAddPlainHeader<SipHdrId::RetryAfter>(*response,
+                                            {.ulDeltaSeconds = kNoRoomRetrySeconds, .ulDuration = kSipNullU32});
+  }
   if (const uint32_t result = SipDiaEndSession(context, spConId, SipSuConId::None, response); result != kOk) {
     APP_LOG_ERROR("send msg failed ret(%x)\n\n", result);
   }
