@@ -52,13 +52,10 @@ void EndLongestLingering(Context& context) {
   SipTxnDestroyTxnBlock(*longest);
 }
 
-Block* TakeBlock(Context& context, Source source, bool mayUseKeptShare, uint32_t& txnObjId) {
-  const bool mayEndALingerer = source == Source::User || mayUseKeptShare;
-  if (mayEndALingerer) {
-    EndLongestLingering(context);
-  } else if (!PeersMayTakeOne(context)) {
-    return nullptr;
-  }
+Block* TakeBlock(Context& context, Source source, Claim claim, uint32_t& txnObjId) {
+  const bool mayUseKeptShare = source == Source::User || claim == Claim::KeptShare;
+  if (!mayUseKeptShare && !PeersMayTakeOne(context)) return nullptr;
+  if (mayUseKeptShare || claim == Claim::PeersShareOrLingerer) EndLongestLingering(context);
   return context.stBlocks.Take(txnObjId);
 }
 
@@ -211,13 +208,13 @@ void Watch::Destroy() const {
 }
 
 uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg& request, Source source,
-                            SipRefString* asd, Block*& out, bool mayUseKeptShare) {
+                            SipRefString* asd, Block*& out, Claim claim) {
   out = nullptr;
   Type type;
   TXN_TRY(txnCxtId, SipTxnGetTxnType(request, source, type));
   uint32_t txnObjId = kSipNullU32;
   Context& context = *FindContext(txnCxtId);
-  Block* block = TakeBlock(context, source, mayUseKeptShare, txnObjId);
+  Block* block = TakeBlock(context, source, claim, txnObjId);
   if (block == nullptr) {
     TXN_LOG(txnCxtId, Exhausted, "ulRetVal%u", kTxnPoolEmpty);
     SipLmRaisePoolAlarm(SipComponent::Transaction, SipControlBlockKind::Transaction);

@@ -168,12 +168,21 @@ struct Block {
   }
 };
 
+// What a peer's request may claim of the table.
+enum class Claim {
+  PeersShare,  // What the transactions that still work leave of the peers' share.
+  // The same, and a table full of lingering blocks gives way to it: a BYE, whose refusal would leave its call up at
+  // our end for good, as the caller has already ended it (RFC 3261 section 15.1.1).
+  PeersShareOrLingerer,
+  KeptShare,  // The whole table, lingering blocks giving way too.
+};
+
 // Makes the transaction for a request, in state Idle and with `network` as the caller saw it. kTxnPoolEmpty when the
 // table is full, which for a peer's request it is once the transactions that still work fill all but the share that is
-// kept for the TU, unless `mayUseKeptShare`. A request that may use the kept share finds no table full while a block
-// lingers: the one that has lingered longest ends.
+// kept for the TU, unless it may claim the kept share. A request of the TU, or one that may claim a lingerer's place,
+// finds no table full while a block lingers: the one that has lingered longest ends.
 uint32_t SipTxnCreateTxnBlk(uint16_t txnCxtId, const TptNwInfo& network, SipMsg& request, Source source,
-                            SipRefString* asd, Block*& out, bool mayUseKeptShare = false);
+                            SipRefString* asd, Block*& out, Claim claim = Claim::PeersShare);
 // A CANCEL that still waits on the transaction is told to its TU as done.
 void SipTxnDestroyTxnBlock(Block& block);
 

@@ -17,17 +17,23 @@ constexpr uint32_t kLogFileId = 124;
 
 // Below, a result other than 0 has the request answered with a stateless 500, or a 503 when the table is full.
 
-uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, Block*& block,
-                      bool mayUseKeptShare = false) {
+uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, Block*& block, Claim claim) {
   const bool isInvite = sdu.pstSipMsg->MethodType() == SipMethodType::Invite;
   if (const uint32_t result =
-          SipTxnCreateTxnBlk(txnCxtId, network, *sdu.pstSipMsg, Source::Peer, sdu.hdlAsd, block, mayUseKeptShare)) {
+          SipTxnCreateTxnBlk(txnCxtId, network, *sdu.pstSipMsg, Source::Peer, sdu.hdlAsd, block, claim)) {
     Count(txnCxtId, isInvite ? Stat::InviteServerRefused : Stat::NonInviteServerRefused);
     TXN_LOG(txnCxtId, Error, "enRetVal = %u", result);
     return result == kTxnPoolEmpty ? kTxnPoolEmpty : kTxnCreateFailed;
   }
   Count(txnCxtId, isInvite ? Stat::InviteServerCreated : Stat::NonInviteServerCreated);
   return kSipOk;
+}
+
+// A BYE inside a dialog ends a call that its peer has already ended.
+Claim ClaimOf(const SipMsg& request) {
+  const bool endsCall =
+      request.MethodType() == SipMethodType::Bye && request.pTo != nullptr && !request.pTo->strTag.Empty();
+  return endsCall ? Claim::PeersShareOrLingerer : Claim::PeersShare;
 }
 
 uint32_t Refuse(Block& block, uint32_t code) {
@@ -116,7 +122,8 @@ uint32_t SipTxnCancelReqHdlrFrmTpt(uint16_t txnCxtId, Type type, SipSdu& sdu, co
   SipTxnGetTxnBlkByTxnType(txnCxtId, IsRfc2543(type) ? Type::InviteServer2543 : Type::InviteServer, cancel, invite);
   // A CANCEL of a call that still rings must get its 200 (RFC 3261 section 9.2), even from a full table. There is one
   // for each such INVITE, whose repeats find it, so no flood of them can take the share that is kept for the TU.
-  SIP_TRY(CreateServer(txnCxtId, sdu, network, own, invite != nullptr && CanBeCancelled(*invite)));
+  const bool ringing = invite != nullptr && CanBeCancelled(*invite);
+  SIP_TRY(CreateServer(txnCxtId, sdu, network, own, ringing ? Claim::KeptShare : Claim::PeersShare));
   Count(txnCxtId, invite != nullptr ? Stat::CancelMatched : Stat::CancelUnmatched);
   return invite != nullptr ? SipTxnCancelMsgForInvTxnHdlr(*invite, *own, sdu, network) : Dispatch(*own, sdu, network);
 }
@@ -140,7 +147,7 @@ uint32_t SipTxnRecvMsgHdlrFrmTpt(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo
     Count(txnCxtId, Stat::AckPassedOn);
     return SipTxnSlReqRcvdProc(txnCxtId, sdu, network);
   }
-  SIP_TRY(CreateServer(txnCxtId, sdu, network, block));
+  SIP_TRY(CreateServer(txnCxtId, sdu, network, block, ClaimOf(msg)));
   return IsMergedRequest(*block) ? RefuseMerged(*block, sdu, network) : Dispatch(*block, sdu, network);
 }
 

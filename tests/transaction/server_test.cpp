@@ -377,6 +377,31 @@ TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
   EXPECT_EQ(InUse(), 0);
 }
 
+// A BYE inside a dialog ends a call that its caller has already ended (RFC 3261 section 15.1.1), so a table full of
+// answered requests that only absorb their repeats gives way to it; one that names no dialog is refused as before.
+// Transactions that still work hold it to the peers' share like any other request.
+TEST_F(Server, ABYEInADialogFindsRoomWhereOnlyLingeringTransactionsAre) {
+  onRequest = [&] { return Answer(200); };
+  FillTable(1, kTableSize, "BYE");
+  peer.Forget();
+  Deliver(PeerRequest("BYE", {"z9hG4bKnodialog"}));
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKdialog", .toTag = "us"}));
+  EXPECT_THAT(Answers(), ElementsAre("503 BYE", "200 BYE"));
+  onRequest = nullptr;
+  EXPECT_EQ(InUse(), kTableSize);
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+
+  constexpr int kOpenToPeers = 600;
+  FillTable(1, kOpenToPeers, "BYE");
+  peer.Forget();
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKdialog", .toTag = "us"}));
+  EXPECT_THAT(Answers(), ElementsAre("503 BYE"));
+  clock.Advance(100h);
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
 // What gives way is the block that began to linger first, not the one that began first.
 TEST_F(Server, TheBlockThatBeganToLingerFirstGivesWayFirst) {
   Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));
