@@ -10,18 +10,23 @@ namespace {
 constexpr int kRequests = 850;
 constexpr char kRate[] = "400";  // Requests a second.
 
-TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
-  Phone phone({.user = "service"});
-  Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
-  ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
-  EXPECT_GT(flood.Count("503 <-"), 0) << flood.Output();
-
+// The phone places a call, which is answered and ended.
+void CallsOut(Phone& phone) {
   const uint16_t port = FreePort();
   Sipp callee = Sipp::Callee(port, false);
   ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "ringing")) << phone.Output();
   ASSERT_TRUE(phone.Says("connected")) << phone.Output() << callee.Output();
   ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
   EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+}
+
+TEST(PhoneUnderFlood, TurnsPeersAwayWithATimeAndStillCalls) {
+  Phone phone({.user = "service"});
+  Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
+  ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
+  EXPECT_GT(flood.Count("503 <-"), 0) << flood.Output();
+
+  CallsOut(phone);
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
@@ -64,6 +69,23 @@ TEST(PhoneUnderFlood, AnswersEveryCallOfAPeerThatHangsUpAtOnce) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});
   Sipp caller = Sipp::Client("hangs_up_at_once", phone.port, false, kCalls, {"-r", kCallRate});
   EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();  // Only when every call succeeded.
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// While the calls last, a flood of requests fills the whole transaction table with answered ones that linger for 32 s.
+// Every BYE still ends its call at the phone (RFC 3261 section 15.1.1), so that no call slot stays held, and the phone
+// calls out at once.
+TEST(PhoneUnderFlood, EndsEveryCallThatItsCallerHangsUpWhileItsTableIsFull) {
+  constexpr int kCalls = 100;  // Fewer than the phone's call slots.
+  constexpr char kCallRate[] = "50";
+  constexpr char kCallMs[] = "8000";  // Longer than the flood takes, shorter than its transactions linger.
+  Phone phone({.user = "service", .more = {"--auto-answer"}});
+  Sipp caller = Sipp::Client("hangs_up_after_a_pause", phone.port, false, kCalls, {"-r", kCallRate, "-d", kCallMs});
+  Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
+  ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
+  EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();  // Only when every BYE was answered 200.
+
+  CallsOut(phone);
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
