@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "platform/util/text.h"
 #include "support/dns_server.h"
+#include "support/icmp_sender.h"
 
 namespace {
 
@@ -44,6 +45,34 @@ TEST_F(Failover, LeavesAServerThatDoesNotListenAsItsRefusalComesBack) {
   EXPECT_EQ(second.RequestUri(), "sip:127.0.0.2");
   Respond(second, "200 OK");
   EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  EXPECT_EQ(ServerIndex(), 2U);
+}
+
+// RFC 3261 section 18.4 and RFC 5927 section 4.1: a routing loop or a path-MTU signal says nothing of the server, and
+// an error that quotes another request names nobody; the line registers with its answer. One that quotes the REGISTER
+// itself and says that nobody is there sends the line to the next server at once.
+TEST_F(Failover, OnlyAnIcmpErrorThatQuotesTheRegisterAndSaysNobodyIsThereLeavesTheServer) {
+  const IcmpSender icmp;
+  if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
+  Begin();
+  const PeerMessage first = Await(peer);
+  std::string another = first.text;
+  another.replace(another.find("z9hG4bK"), 8, "z9hG4bKx");
+  for (const IcmpSender::Kind kind : {IcmpSender::kTtlExceeded, IcmpSender::kFragmentationNeeded}) {
+    ASSERT_TRUE(icmp.Send(kind, first.sourcePort, peer.Port(), first.text));
+  }
+  ASSERT_TRUE(icmp.Send(IcmpSender::kPortUnreachable, first.sourcePort, peer.Port(), another));
+  Settle();
+  Respond(first, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  EXPECT_FALSE(Arrived(backup));
+  EXPECT_EQ(ServerIndex(), 0U);
+
+  const PeerMessage refresh = ArrivesAfter(60s, peer);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(icmp.Send(IcmpSender::kPortUnreachable, refresh.sourcePort, peer.Port(), refresh.text));
+  Respond(Await(backup), "200 OK");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_EQ(ServerIndex(), 2U);
 }
 
