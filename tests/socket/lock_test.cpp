@@ -4,6 +4,7 @@
 #include <latch>
 #include <thread>
 
+#include "platform/util/scope_guard.h"
 #include "socket_fixture.h"
 #include "support/wait.h"
 
@@ -27,6 +28,27 @@ TEST_F(Locks, OnlyTheHoldersLastUnlockFreesALink) {
   EXPECT_TRUE(LockState(5).ucLockFlg);
   ZantLinkUnlock(5, "outer");
   EXPECT_FALSE(LockState(5).ucLockFlg);
+}
+
+// The hook reads the link, so it runs only in an unlock by the lock's holder, while the lock is still held.
+TEST_F(Locks, OnlyTheHoldersUnlockRunsTheHook) {
+  static std::atomic<uint32_t> calls;
+  static std::atomic<bool> heldInHook;
+  calls = 0;
+  heldInHook = true;
+  ZantSetUnlockHook([](uint32_t socketId, uint32_t) {
+    ++calls;
+    heldInHook = heldInHook && LockState(socketId).ucLockFlg;
+  });
+  const ScopeGuard removeHook([] { ZantSetUnlockHook(nullptr); });
+  ZantLinkLock(5, "outer");
+  std::thread(ZantLinkUnlock, 5, "stranger").join();
+  EXPECT_EQ(calls, 0u);
+  ZantLinkUnlock(5, "outer");
+  EXPECT_EQ(calls, 1u);
+  ZantLinkUnlock(5, "no longer held");
+  EXPECT_EQ(calls, 1u);
+  EXPECT_TRUE(heldInHook);
 }
 
 TEST_F(Locks, ACycleIsBrokenAndEveryThreadGetsItsLocksBack) {

@@ -182,6 +182,12 @@ Acquired Acquire(TableGuard& guard, ZantLockState& lock, uint32_t taskId, const 
   return Acquired::Outermost;
 }
 
+// Whether the calling thread holds the link's lock, so that the unlock hook may read the link.
+bool HoldsLink(uint32_t socketId, uint32_t taskId) {
+  const TableGuard guard(gTableMutex);
+  return socketId < gLinkLocks->size() && IsHeldBy((*gLinkLocks)[socketId], taskId);
+}
+
 // Whether this was the holder's last unlock. Any other thread's unlock does nothing.
 bool Release(ZantLockState& lock, uint32_t taskId) {
   if (!IsHeldBy(lock, taskId) || --lock.ulLkCount > 0) return false;
@@ -213,7 +219,8 @@ void ZantLinkLock(uint32_t ulSocketId, const char* pcFuncName) {
 
 void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName) {
   const uint32_t taskId = CurrentTaskId();
-  if (const ZantUnlockHook hook = gUnlockHook.load(); hook != nullptr && ulSocketId < zant::MaxSocketNum()) {
+  // Only the holder's unlock runs the hook, before the lock is given up: the hook reads the link.
+  if (const ZantUnlockHook hook = gUnlockHook.load(); hook != nullptr && HoldsLink(ulSocketId, taskId)) {
     hook(ulSocketId, taskId);
   }
   TableGuard guard(gTableMutex);

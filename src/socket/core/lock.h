@@ -12,8 +12,8 @@
 void ZantLinkLock(uint32_t ulSocketId, const char* pcFuncName);
 void ZantLinkUnlock(uint32_t ulSocketId, const char* pcFuncName);
 
-// Runs in every ZantLinkUnlock before the lock is given up, so that it may read the link. It is given the task id that
-// the unlock asked for, so that it need not ask again. Null removes it.
+// Runs in every ZantLinkUnlock by the lock's holder before the lock is given up, so that it may read the link. It is
+// given the task id that the unlock asked for, so that it need not ask again. Null removes it.
 using ZantUnlockHook = void (*)(uint32_t ulSocketId, uint32_t ulTaskId);
 void ZantSetUnlockHook(ZantUnlockHook pfHook);
 
