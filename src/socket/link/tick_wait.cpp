@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/net/epoll.h"
+#include "platform/util/immortal.h"
 #include "socket/core/link_access.h"
 #include "socket/core/lock.h"
 #include "socket/core/log.h"
@@ -47,7 +48,8 @@ struct Waiting {
   uint32_t ulTakenAtWake = 0;
 };
 
-Waiting gWaiting;
+// The tick thread may outlive the static destructors.
+Immortal<Waiting> gWaiting;
 
 // The waker's own name in the events, beyond every link id.
 uint32_t WakerId() { return kNone; }
@@ -86,7 +88,7 @@ bool IsWatchedAsWanted(const ZantSocketInfo& link, const Watch& watch) {
 }
 
 uint32_t Control(net::EpollRequest request, uint32_t socket, uint32_t id) {
-  return ZantTliEpollCtl(gWaiting.iEpollFd, request, socket, {net::kEpollReadable, id});
+  return ZantTliEpollCtl(gWaiting->iEpollFd, request, socket, {net::kEpollReadable, id});
 }
 
 // A socket that was closed has left the descriptor by itself, and its number may be another link's by now; only a
@@ -107,11 +109,11 @@ void Rewatch(const ZantSocketInfo& link, Watch& watch) {
 
 // Runs in the unlock of every thread but the tick's, while the lock is still held.
 void NoteUnlock(uint32_t id, uint32_t taskId) {
-  if (!gWaiting.bAsleep || !IsInitialised() || taskId == gWaiting.ulTickThread || id >= gWaiting.astWatches.size()) {
+  if (!gWaiting->bAsleep || !IsInitialised() || taskId == gWaiting->ulTickThread || id >= gWaiting->astWatches.size()) {
     return;
   }
   const ZantSocketInfo& link = LinkAt(id);
-  if (CountsTicks(link) || (IsInUse(link) && !IsWatchedAsWanted(link, gWaiting.astWatches[id]))) ZantTickWakeUp();
+  if (CountsTicks(link) || (IsInUse(link) && !IsWatchedAsWanted(link, gWaiting->astWatches[id]))) ZantTickWakeUp();
 }
 
 void CloseDescriptor(int32_t& descriptor) {
@@ -120,22 +122,22 @@ void CloseDescriptor(int32_t& descriptor) {
 }
 
 uint32_t OpenWaker() {
-  const std::lock_guard lock(gWaiting.stWakerMutex);
-  gWaiting.bWakePending = false;
-  if (net::WakerCreate(gWaiting.iWakerFd) != 0) return kFailure;
-  return ZantTliEpollCtl(gWaiting.iEpollFd, net::EpollRequest::Add, static_cast<uint32_t>(gWaiting.iWakerFd),
+  const std::lock_guard lock(gWaiting->stWakerMutex);
+  gWaiting->bWakePending = false;
+  if (net::WakerCreate(gWaiting->iWakerFd) != 0) return kFailure;
+  return ZantTliEpollCtl(gWaiting->iEpollFd, net::EpollRequest::Add, static_cast<uint32_t>(gWaiting->iWakerFd),
                          {net::kEpollReadable, WakerId()});
 }
 
 void Pace(uint32_t paceMs) {
   gsZantDbSocketGlobal.sOsFunc.pfTaskDelay(paceMs);
-  gWaiting.bLastWakeReady = false;
+  gWaiting->bLastWakeReady = false;
 }
 
 }  // namespace
 
 uint32_t ZantTickWaitOpen() {
-  Waiting& waiting = gWaiting;
+  Waiting& waiting = *gWaiting;
   if (waiting.astWatches.size() != MaxSocketNum()) waiting.astWatches = std::vector<Watch>(MaxSocketNum());
   waiting.ulTickThread = CurrentThread();
   waiting.bLastWakeReady = false;
@@ -149,32 +151,32 @@ uint32_t ZantTickWaitOpen() {
 
 void ZantTickWaitClose() {
   ZantSetUnlockHook(nullptr);
-  gWaiting.bAsleep = false;
+  gWaiting->bAsleep = false;
   {
-    const std::lock_guard lock(gWaiting.stWakerMutex);
-    CloseDescriptor(gWaiting.iWakerFd);
+    const std::lock_guard lock(gWaiting->stWakerMutex);
+    CloseDescriptor(gWaiting->iWakerFd);
   }
-  CloseDescriptor(gWaiting.iEpollFd);
+  CloseDescriptor(gWaiting->iEpollFd);
 }
 
 bool ZantTickWatchLinks() {
   // Set before the walk: a link that changes after the walk has passed it wakes the thread.
-  gWaiting.bAsleep = true;
+  gWaiting->bAsleep = true;
   bool counting = false;
   ForEachLiveLink([&counting](uint32_t id) {
-    if (id >= gWaiting.astWatches.size()) return;
+    if (id >= gWaiting->astWatches.size()) return;
     const LinkLock lock(id);
     const ZantSocketInfo& link = LinkAt(id);
-    Watch& watch = gWaiting.astWatches[id];
+    Watch& watch = gWaiting->astWatches[id];
     if (!IsWatchedAsWanted(link, watch)) Rewatch(link, watch);
     counting = counting || CountsTicks(link);
   });
-  if (counting) gWaiting.bAsleep = false;
+  if (counting) gWaiting->bAsleep = false;
   return counting;
 }
 
 void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
-  Waiting& waiting = gWaiting;
+  Waiting& waiting = *gWaiting;
   // A socket that stayed ready, though the steps after the last wake-up took nothing from it, is for a step that
   // comes at its own time, or for a user who has not pulled yet: until then the thread keeps the steps' pace.
   if (waiting.iEpollFd < 0 || (waiting.bLastWakeReady && ZantTliTakeCount() == waiting.ulTakenAtWake)) {
@@ -199,12 +201,12 @@ void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
 }
 
 // The descriptor is the tick thread's own, so it is read only once the caller is known to be that thread.
-bool ZantTickWaitReportsWhatIsLeft() { return CurrentThread() == gWaiting.ulTickThread && gWaiting.iEpollFd >= 0; }
+bool ZantTickWaitReportsWhatIsLeft() { return CurrentThread() == gWaiting->ulTickThread && gWaiting->iEpollFd >= 0; }
 
 void ZantTickWakeUp() {
-  if (gWaiting.bWakePending.exchange(true)) return;
-  const std::lock_guard lock(gWaiting.stWakerMutex);
-  if (gWaiting.iWakerFd >= 0) net::WakerRaise(gWaiting.iWakerFd);
+  if (gWaiting->bWakePending.exchange(true)) return;
+  const std::lock_guard lock(gWaiting->stWakerMutex);
+  if (gWaiting->iWakerFd >= 0) net::WakerRaise(gWaiting->iWakerFd);
 }
 
 void ZantTickSkip(uint32_t ulTicks) { gsZantDbSocketGlobal.ulTimeCount += ulTicks; }
