@@ -502,6 +502,34 @@ TEST_F(Layer, WithoutItsReportASendTimesOutAndTheSendsBehindItWait) {
   EXPECT_EQ(SipTptGetNumOfUsedMsgCb(0), 0U);
 }
 
+// Sends leave in the order they were handed down: those that wait for a block go in turn as blocks come free, and a
+// send that asks for no result (an ACK, say) waits behind them rather than overtake them.
+TEST_F(Layer, SendsThatWaitLeaveInTheirOrderAndNoneOvertakesThem) {
+  constexpr uint32_t kBlocks = 240;
+  for (uint32_t id = 0; id < kBlocks; ++id) {
+    ASSERT_EQ(SendText(Request("UDP", "holds a block"), To(peer, kUdp), id), kSipOk);
+    ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() > id; }));
+    peer.Poll();  // Its socket takes the datagrams as they come, and drops none.
+  }
+  const auto late = host.TakeQueued();
+  const std::vector<std::string> handedDown = {"waits 1", "waits 2", "asks for no result", "waits 3"};
+  for (const std::string& body : handedDown) {
+    const uint32_t flags = body == "asks for no result" ? 0 : kSipTptReportResult;
+    ASSERT_EQ(SendText(Request("UDP", body), To(peer, kUdp), kBlocks, flags), kSipOk);
+  }
+  clock.Advance(30s);  // The blocks' sends time out, and free them.
+  std::vector<std::string> bodies;
+  ASSERT_TRUE(WaitUntil([&] {
+    peer.Poll();
+    bodies.clear();
+    for (const PeerMessage& message : peer.Received()) {
+      if (message.Body() != "holds a block") bodies.push_back(message.Body());
+    }
+    return bodies.size() == handedDown.size();
+  }));
+  EXPECT_EQ(bodies, handedDown);
+}
+
 TEST_F(Layer, NothingOfAnEarlierRunReachesTheNext) {
   constexpr uint32_t kEarlier = 1;
   constexpr uint32_t kLater = 2;

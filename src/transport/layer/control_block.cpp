@@ -32,21 +32,32 @@ uint32_t SendUnderBlock(SipTptCxt& context, const tpt::Outgoing& send) {
   return kTptLowerSendFailed;
 }
 
-bool WaitForBlock(SipTptCxt& context, const tpt::Outgoing& send) {
+// Whether the user or the layer itself needs the send's result, which a control block waits for.
+bool NeedsBlock(tpt::SendKind kind, uint32_t flags) {
+  return (flags & kSipTptReportResult) != 0 || kind.bMovedToTcp || kind.bResponse;
+}
+
+uint32_t SendWithoutBlock(uint16_t tptCxtId, const tpt::Outgoing& send) {
+  return SendDown(tptCxtId, {tptCxtId}, send, send.ulFlags) == kSipOk ? kSipOk : kTptLowerSendFailed;
+}
+
+bool Wait(SipTptCxt& context, const tpt::Outgoing& send) {
   if (context.stWaitingSends.size() >= size_t{context.ulMaxObjs} * kWaitingSendsPerBlock) return false;
   context.stWaitingSends.push_back({send.stUpper, send.stKind, SipSmShareRefString(send.hdlEncMsg), send.stNwInfo,
                                     send.ulFlags, SipSmShareRefString(send.hdlAsd), send.stAuxData});
   return true;
 }
 
-// Nothing overtakes a send that waits, so that the answers on a link keep their order.
-uint32_t SendWithBlock(SipTptCxt& context, const tpt::Outgoing& send) {
+// Nothing overtakes a send that waits, not even one that needs no block (an ACK, a retransmission that asks for no
+// result): sends leave in the order they were handed down, so that what goes on one link keeps its order.
+uint32_t SendInTurn(SipTptCxt& context, const tpt::Outgoing& send) {
   tpt::SendWaiting(context);
+  const bool needsBlock = NeedsBlock(send.stKind, send.ulFlags);
   if (context.stWaitingSends.empty()) {
-    const uint32_t result = SendUnderBlock(context, send);
+    const uint32_t result = needsBlock ? SendUnderBlock(context, send) : SendWithoutBlock(context.usId, send);
     if (result != kTptNoControlBlock) return result;
   }
-  if (WaitForBlock(context, send)) return kSipOk;
+  if (Wait(context, send)) return kSipOk;
   TPT_LOG(context.usId, Error, "Used CBs = %u", context.stMsgCbs.UsedCount());
   return kTptNoControlBlock;
 }
@@ -101,12 +112,14 @@ void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, S
 
 // A send that fails now was accepted earlier, so its user hears of the failure as of any other.
 void SendWaiting(SipTptCxt& context) {
-  while (!context.stWaitingSends.empty() && context.stMsgCbs.UsedCount() < context.stMsgCbs.Count()) {
+  while (!context.stWaitingSends.empty()) {
+    const bool needsBlock = NeedsBlock(context.stWaitingSends.front().stKind, context.stWaitingSends.front().ulFlags);
+    if (needsBlock && context.stMsgCbs.UsedCount() == context.stMsgCbs.Count()) return;
     const WaitingSend waiting = std::move(context.stWaitingSends.front());
     context.stWaitingSends.pop_front();
     const Outgoing send = {waiting.stUpper, waiting.stKind,       waiting.hdlEncMsg.get(), waiting.stNwInfo,
                            waiting.ulFlags, waiting.hdlAsd.get(), waiting.stAuxData};
-    const uint32_t result = SendUnderBlock(context, send);
+    const uint32_t result = needsBlock ? SendUnderBlock(context, send) : SendWithoutBlock(context.usId, send);
     if (result == kSipOk) continue;
     TPT_LOG(context.usId, Error, "Error Code = %u", result);
     ReportFailure(context, send.stUpper, send.stKind.bMessage, send.ulFlags, result, send.hdlAsd);
@@ -159,12 +172,7 @@ void SipTptClearAllMsgCb(SipTptCxt& context) {
 }
 
 uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send) {
-  uint32_t result = kSipOk;
-  if ((send.ulFlags & kSipTptReportResult) != 0 || send.stKind.bMovedToTcp || send.stKind.bResponse) {
-    result = SendWithBlock(context, send);
-  } else if (SendDown(context.usId, {context.usId}, send, send.ulFlags) != kSipOk) {
-    result = kTptLowerSendFailed;
-  }
+  const uint32_t result = SendInTurn(context, send);
   if (result == kTptLowerSendFailed) TPT_LOG(context.usId, Error, "Error Code = %u", result);
   return result;
 }

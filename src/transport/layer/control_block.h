@@ -40,7 +40,7 @@ uint32_t SendAgain(SipTptCxt& context, const SipTptMsgCb& cb, const TptNwInfo& n
 // own.
 void EndWithFailure(SipTptCxt& context, SipTptMsgCb& cb, uint32_t failureCode, SipRefString* asd = nullptr);
 
-// Hands down, in order, the sends that wait for a control block, while blocks are free. Called wherever a block has
+// Hands down, in order, the sends that wait, while blocks are free for those that need one. Called wherever a block has
 // ended.
 void SendWaiting(SipTptCxt& context);
 
@@ -54,5 +54,5 @@ void SipTptClearAllMsgCb(SipTptCxt& context);
 
 // Hands a text to the dispatcher, with a control block if the user or the layer itself needs the result. When every
 // block is in use, such a send waits for one, and its result follows as for any other; only when the waiting sends
-// fill their list too is it refused.
+// fill their list too is it refused. A send that needs no block waits behind those too, so that none overtakes another.
 uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send);
