@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/clock.h"
+#include "socket/core/globals.h"
+#include "socket/link/tick_wait.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -46,38 +49,51 @@ TEST_F(Tick, AnIdleLibrarySleepsForAboutASecondAtATime) {
   EXPECT_LE(SocketThreadSleeps().value_or(0) - *before, 6U);
 }
 
-TEST_F(Tick, HandsOnADatagramWithoutWaitingForTheNextStep) {
-  constexpr uint32_t kStepMs = 9;
-  constexpr int kRequests = 21;
-  SIP_SetZANTTICKTIME(kStepMs);
-  std::this_thread::sleep_for(50ms);  // The thread takes up the new step.
-  std::vector<double> delays;
-  for (int i = 0; i < kRequests; ++i) {
-    const auto sent = std::chrono::steady_clock::now();
+// The thread sleeps through the passes of an idle second, and the time base counts them all the same, so that stamps
+// and time-outs counted in ticks keep their length in time.
+TEST_F(Tick, TheTimeBaseCountsThePassesThatTheThreadSleptThrough) {
+  constexpr uint64_t kPassMs = 20;
+  constexpr auto kIdle = 1500ms;  // Longer than one sleep of an idle thread.
+  const uint64_t startMs = OsRealMs();
+  const uint32_t startTicks = zant::Now();
+  std::this_thread::sleep_for(kIdle);
+  const uint64_t sentMs = OsRealMs();
+  peer.SendUdp(port, Request());
+  ASSERT_TRUE(AwaitArrivals(1));  // A pass came due before the step that handed it on.
+  const uint32_t ticks = zant::Now() - startTicks;
+  EXPECT_GE(ticks, (sentMs - startMs) / kPassMs - 1);
+  // The count before may have been as old as the thread's last sleep.
+  EXPECT_LE(ticks, (OsRealMs() - startMs + 2 * kIdle.count()) / kPassMs);
+}
+
+// A datagram wakes the sleeping thread, and the step right after that wake-up hands it on: it waits neither for a
+// step that comes at its own time nor for the end of the thread's sleep.
+TEST_F(Tick, HandsOnADatagramAtTheWakeUpForItsSocket) {
+  constexpr uint32_t kRequests = 5;
+  const uint32_t before = ZantTickServedWakeUps();
+  for (uint32_t i = 0; i < kRequests; ++i) {
     peer.SendUdp(port, Request());
     ASSERT_TRUE(AwaitArrivals(arrivals.size() + 1));
-    delays.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
   }
-  std::ranges::nth_element(delays, delays.begin() + kRequests / 2);
-  // Waiting for the step, half of the requests waited more than half of it.
-  EXPECT_LT(delays[kRequests / 2], kStepMs / 2.0);
+  // A step that came at its own time as one arrived would have taken it: that may happen once.
+  EXPECT_TRUE(WaitUntil([&] { return ZantTickServedWakeUps() - before >= kRequests - 1; }))
+      << ZantTickServedWakeUps() - before;
 }
 
 // A burst that waits in the socket at once is handed on whole and in its order as fast as the thread's wait reports
 // what is left, not a step for each datagram.
 TEST_F(Tick, TakesABurstThatWaitsInTheSocketWithoutAStepForEach) {
-  constexpr uint32_t kStepMs = 9;  // Below the default step, the longest that the setting takes.
-  constexpr int kBurst = 100;
-  constexpr auto kQuarterOfAStepEach = std::chrono::milliseconds(kBurst * kStepMs / 4);
-  SIP_SetZANTTICKTIME(kStepMs);
-  std::this_thread::sleep_for(100ms);  // The thread takes up the new step.
-  const auto sent = std::chrono::steady_clock::now();
-  for (int i = 0; i < kBurst; ++i) peer.SendUdp(port, Request("UDP", std::to_string(i)));
+  constexpr uint32_t kBurst = 100;
+  const uint32_t before = ZantTickServedWakeUps();
+  for (uint32_t i = 0; i < kBurst; ++i) peer.SendUdp(port, Request("UDP", std::to_string(i)));
   ASSERT_TRUE(AwaitArrivals(kBurst));
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, kQuarterOfAStepEach);
+  // Each step takes one datagram, and the wait reports at once that more are left; one that a step coming at its
+  // own time took is not counted.
+  EXPECT_TRUE(WaitUntil([&] { return ZantTickServedWakeUps() - before >= kBurst - 1; }))
+      << ZantTickServedWakeUps() - before;
   std::vector<std::string> expected;
   std::vector<std::string> bodies;
-  for (int i = 0; i < kBurst; ++i) {
+  for (uint32_t i = 0; i < kBurst; ++i) {
     expected.push_back(std::to_string(i));
     bodies.push_back(arrivals[i].body);
   }

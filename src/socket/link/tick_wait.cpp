@@ -46,6 +46,7 @@ struct Waiting {
   Atomic<bool> bWakePending = false;  // The waker is raised already.
   bool bLastWakeReady = false;        // The last wake-up was for a socket that the steps serve.
   uint32_t ulTakenAtWake = 0;
+  Atomic<uint32_t> ulServedWakeUps = 0;
 };
 
 // The tick thread may outlive the static destructors.
@@ -179,7 +180,9 @@ void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
   Waiting& waiting = *gWaiting;
   // A socket that stayed ready, though the steps after the last wake-up took nothing from it, is for a step that
   // comes at its own time, or for a user who has not pulled yet: until then the thread keeps the steps' pace.
-  if (waiting.iEpollFd < 0 || (waiting.bLastWakeReady && ZantTliTakeCount() == waiting.ulTakenAtWake)) {
+  const bool tookAtWake = waiting.bLastWakeReady && ZantTliTakeCount() != waiting.ulTakenAtWake;
+  if (tookAtWake) waiting.ulServedWakeUps.fetch_add(1);
+  if (waiting.iEpollFd < 0 || (waiting.bLastWakeReady && !tookAtWake)) {
     waiting.bAsleep = false;
     Pace(std::min(ulMaxMs, ulPaceMs));
     return;
@@ -208,5 +211,7 @@ void ZantTickWakeUp() {
   const std::lock_guard lock(gWaiting->stWakerMutex);
   if (gWaiting->iWakerFd >= 0) net::WakerRaise(gWaiting->iWakerFd);
 }
+
+uint32_t ZantTickServedWakeUps() { return gWaiting->ulServedWakeUps.load(); }
 
 void ZantTickSkip(uint32_t ulTicks) { gsZantDbSocketGlobal.ulTimeCount += ulTicks; }

@@ -22,6 +22,10 @@ void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs);
 // readable after a step, so that the step need not read on to learn that nothing more waits.
 bool ZantTickWaitReportsWhatIsLeft();
 
+// From any thread: the wake-ups for a ready socket after which the steps took what it held, over all starts. A datagram
+// that was handed on as it arrived shows here; one that waited for a step that came at its time does not.
+uint32_t ZantTickServedWakeUps();
+
 // Ends the tick thread's wait, from any thread.
 void ZantTickWakeUp();
 
