@@ -585,7 +585,12 @@ TEST_F(Layer, AResultKeptAfterACallForResultsGetsAnotherCall) {
   for (const uint32_t refused : {0U, 1U}) {
     results.clear();
     SendWithItsResultWaiting(1);
-    if (!tptd::CallingHostForResults()) GTEST_SKIP() << "the patience ran out first";
+    // The host is called for the result once. When the patience ran out first, the dispatcher made that call; it is
+    // taken from the host's queue, and made here in its place.
+    if (!tptd::CallingHostForResults()) {
+      ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() == 1; }));
+      host.TakeQueued();
+    }
     const TptDResultsWaitMsg call = {TPTD_RESULTSWAIT, tptd::ResultsMark()};
     SendWithItsResultWaiting(2);
     host.RefuseStackMessages(refused);
@@ -618,18 +623,28 @@ TEST_F(Layer, ASuccessThatComesWhileARefusalWaitsFollowsIt) {
   EXPECT_EQ(results.back().id, 2U);
 }
 
-// A burst beyond the control blocks goes on as its results free them, not each time the patience runs out.
+// A burst beyond the control blocks goes on as its results free them, not each time the patience runs out: so many
+// results call the host at once. The sends are all queued before the dispatcher takes up the first, so that it finds
+// no pause in which to call for the results on its own, however slowly it runs.
 TEST_F(Layer, SoManyResultsCallTheHostAtOnce) {
-  const auto sent = std::chrono::steady_clock::now();
-  for (uint32_t id = 0; id < tptd::kResultsAtOnce; ++id) ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
-  for (uint32_t id = 0; id < tptd::kResultsAtOnce; ++id) peer.Receive();
+  constexpr uint32_t kSends = tptd::kResultsAtOnce + 1;
+  const uint64_t firstMark = tptd::ResultsMark();
   {
-    const auto done = tptd::LockDispatcher();
-    if (std::chrono::steady_clock::now() - sent >= tptd::kResultsPatience)
-      GTEST_SKIP() << "the sends outlasted the patience";
-    EXPECT_EQ(tptd::WaitingResultsDue(), std::nullopt) << "the host is called for them, or has taken them";
+    const auto held = tptd::LockDispatcher();
+    for (uint32_t id = 0; id < kSends; ++id) ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
   }
-  ASSERT_TRUE(AwaitResults(tptd::kResultsAtOnce));
+  tptd::AwaitQueuedWork();
+  std::optional<uint64_t> firstCallMark;
+  for (TestHost::Item& item : host.TakeQueued()) {
+    uint32_t type = 0;
+    std::memcpy(&type, item.bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN, sizeof type);
+    if (type == TPTD_RESULTSWAIT && !firstCallMark) {
+      firstCallMark = tptd::ResultsMarkOf(type, item.bytes.data() + SIP_D_STACK_MSG_ENVELOPE_LEN);
+    }
+    TestHost::HandBack(std::move(item));
+  }
+  EXPECT_EQ(firstCallMark, firstMark + tptd::kResultsAtOnce) << "the call comes with the result that makes so many";
+  ASSERT_TRUE(AwaitResults(kSends));
 }
 
 // Object ids and stamps begin again with each run: the next run's first request, not yet sent, would take the result
