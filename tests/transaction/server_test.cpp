@@ -271,6 +271,39 @@ TEST_F(Server, KnownBranchWithAnotherMethodOrSenderIsANewTransaction) {
   EXPECT_EQ(InUse(), 3);
 }
 
+// RFC 3261 section 8.2.2.2: a copy of a request that came by another way (a branch of its own, the first copy's
+// Call-ID, From tag and CSeq) is answered 482 by the transaction layer, and its user never hears of it. Inside a
+// dialog, where a To tag tells them apart, no request is taken for a merged copy.
+TEST_F(Server, AMergedCopyOfARequestGets482AndNeverReachesTheUser) {
+  const struct {
+    std::string method;
+    std::string toTag;
+    std::vector<std::string> heardOfCopy;
+    std::string answerToCopy;
+  } kCases[] = {
+      {"INVITE", "", {}, "482 INVITE"},
+      {"OPTIONS", "", {}, "482 OPTIONS"},
+      {"INFO", "in-dialog", {"request INFO"}, "200 INFO"},
+  };
+  for (const auto& [method, toTag, heardOfCopy, answerToCopy] : kCases) {
+    SCOPED_TRACE(method);
+    const std::string first = PeerRequest(method, {.branch = "z9hG4bK-one-way", .toTag = toTag});
+    std::string copy = first;
+    copy.replace(copy.find("z9hG4bK-one-way"), std::string("z9hG4bK-one-way").size(), "z9hG4bK-another-way");
+    const int32_t finalStatus = method == "INVITE" ? 486 : 200;
+    Deliver(first);
+    ASSERT_THAT(std::exchange(heard, {}), ElementsAre("request " + method));
+    Answer(finalStatus);
+    Answers();
+    Deliver(copy);
+    EXPECT_EQ(std::exchange(heard, {}), heardOfCopy);
+    if (!heardOfCopy.empty()) Answer(finalStatus);
+    EXPECT_THAT(Answers(), ElementsAre(answerToCopy));
+    clock.Advance(100s);
+    EXPECT_EQ(InUse(), 0);
+  }
+}
+
 TEST_F(Server, ThirdRetransmissionOfAnUnansweredRequestGetsTrying) {
   const std::pair<const char*, std::vector<std::string>> kCases[] = {
       {"z9hG4bK1", {"100 INFO", "100 INFO"}}, {"old", {}},  // An RFC 2543 peer's gets nothing.
