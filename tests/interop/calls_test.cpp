@@ -1,6 +1,10 @@
 // The example host holds calls with SIPp, with baresip through Kamailio, and with another of its kind.
 
 #include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
 
 #include "platform/util/text.h"
 #include "support/dns_server.h"
@@ -146,11 +150,25 @@ TEST(UnansweredCallsWithBaresip, AreRejectedOrCancelledByEitherSide) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
-// Ends the TCP connections on that local port, as a peer's restart would, and tells whether `ss` could.
-bool CloseConnectionsOn(uint16_t port) {
+bool IsOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(std::string(path != nullptr ? path : "") + ":/usr/sbin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Ends the TCP connections on that local port, as a peer's restart would. Empty when `ss` ended one; else why not.
+std::string CloseConnectionsOn(uint16_t port) {
+  if (!IsOnPath("ss")) return "ss is not installed (it comes with iproute2)";
   const std::string ends = "( sport = :" + std::to_string(port) + " or dport = :" + std::to_string(port) + " )";
   ChildProcess ss({"ss", "-K", "-t", "state", "established", ends});
-  return ss.AwaitExit() == 0 && ContainsText(ss.Output(), ":" + std::to_string(port));
+  if (ss.AwaitExit() != 0) return "ss -K failed: " + ss.Output();
+  if (ContainsText(ss.Output(), ":" + std::to_string(port))) return {};
+  // ss says nothing of a socket that it could not end.
+  return "ss -K ended no connection on port " + std::to_string(port) +
+         ": this kernel cannot destroy sockets (it lacks CONFIG_INET_DIAG_DESTROY), or the test lacks CAP_NET_ADMIN";
 }
 
 // A direct call over TCP goes on after its connection has closed: each side reaches the other where it listens.
@@ -165,12 +183,12 @@ TEST(DirectCallsWithBaresip, OutliveTheirTcpConnection) {
     ASSERT_TRUE(phone.Says("incoming")) << outputs();
     ASSERT_TRUE(phone.Does("answer", "connected")) << outputs();
     ASSERT_NE(baresip.AwaitEvent("CALL_ESTABLISHED"), "") << outputs();
-    if (!CloseConnectionsOn(phone.port)) GTEST_SKIP() << "ss cannot close sockets here (it needs sock_diag destroy)";
+    if (const std::string refusal = CloseConnectionsOn(phone.port); !refusal.empty()) GTEST_SKIP() << refusal;
 
     ASSERT_TRUE(phone.Does("hold", "modified")) << outputs();
     baresip.Command("hold");
     ASSERT_TRUE(phone.Says("modified")) << outputs();
-    ASSERT_TRUE(CloseConnectionsOn(phone.port));
+    ASSERT_EQ(CloseConnectionsOn(phone.port), "");
     if (phoneEnds) {
       ASSERT_TRUE(phone.Does("hangup", "ended 0")) << outputs();
     } else {
