@@ -35,6 +35,6 @@ std::optional<std::string> JOV_BASE64Decode(std::string_view text) {
   // OpenSSL decodes whole groups, so the padding comes out as zero bytes.
   std::string bytes(digits.size() / kGroupDigits * kGroupBytes, '\0');
   if (EVP_DecodeBlock(Bytes(bytes), Bytes(digits), static_cast<int>(digits.size())) < 0) return std::nullopt;
-  bytes.resize(bytes.size() - padding);
+  bytes.erase(bytes.size() - padding);
   return bytes;
 }
