@@ -75,13 +75,14 @@ check-format: ## Fail if a source is not formatted
 	@echo $(SOURCES) | xargs -n 40 -P $(JOBS) clang-format --dry-run --Werror
 
 # The compile database is GCC's: clang warns that it ignores GCC's flag for link-time objects without machine code.
-# Only the findings are shown: not the command for each file, nor its count of warnings that the checks leave out.
+# Only the findings are shown, without colours: not the command for each file, nor its count of warnings that the checks
+# leave out.
 LINT_NOISE = ^clang-tidy(-[0-9]+)? |^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$
 lint: ## Run clang-tidy over the library, and show what it finds
 	@scripts/install-packages build lint
 	@cmake --preset release >/dev/null
 	@run-clang-tidy -quiet -j $(JOBS) -extra-arg=-Wno-ignored-optimization-argument -p build/release \
-	  '$(CURDIR)/(src|examples)/' 2>&1 | { grep -Ev '$(LINT_NOISE)' || true; }
+	  '$(CURDIR)/(src|examples)/' 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | { grep -Ev '$(LINT_NOISE)' || true; }
 
 clean: ## Remove everything that was built
 	rm -rf build
