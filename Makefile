@@ -17,7 +17,7 @@ help: ## Show this list
 	@awk -F ':.*## ' '/^[a-z-]+:.*## / {name[++n] = $$1; text[n] = $$2; if (length($$1) > width) width = length($$1)} \
 	  END {for (i = 1; i <= n; i++) printf "%-" width + 2 "s%s\n", name[i], text[i]}' Makefile
 
-demo: ## Show two example phones register, call, hold and hang up through a private registrar
+demo: ## Show two example phones register, call, hold, resume and hang up through a private registrar
 	@scripts/install-packages build peers
 	$(call build,release,--target phone)
 	@examples/demo/run build/release/phone
