@@ -126,7 +126,7 @@ struct SipDialogManager {
   uint32_t ulBandWidth = 0;
   bool bMediaFailed = false;  // The call is released as soon as it has been acknowledged.
   bool bClosing = false;      // The host has been asked to close the channels, and is just ending the call.
-  OsPtr<SipLocalMediaCap> pstHeldBackCaps;  // Set by the host while the peer's ACK was awaited.
+  OsPtr<SipLocalMediaCap> pstHeldBackCaps;  // Set by the host while an exchange was still open.
   bool bHeldBackUpdatesSrtp = false;
 
   // Modification.

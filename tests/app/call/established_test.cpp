@@ -174,6 +174,26 @@ TEST_F(Established, HoldsOnceTheCallersInviteIsAcknowledged) {
   EXPECT_THAT(events, ElementsAre("incoming", "connected 2", "modified 2 0 1"));
 }
 
+// As above, while our own re-INVITE waits for its answer, which picks the PCMA that the hold drops.
+TEST_F(Established, HoldsOnceItsOwnReInviteIsAnswered) {
+  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL), SIP_E_OK);
+  const PeerMessage change = Sent("INVITE");
+  ASSERT_TRUE(change);
+  HostCaps holding;
+  holding.Pcmu();
+  holding->astChanInfo[SIP_E_CHAN_AUDIO].enDir = SIP_E_MEDIA_DIR_SENDONLY;
+  ASSERT_EQ(SIP_SetLocalCap(call.id, holding.get(), 0), SIP_E_OK);
+  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+  PeerResponds(change, "200 OK", {},
+               "v=0\r\no=bob 1 901 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+               "m=audio 50000 RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\n");
+  EXPECT_TRUE(Sent("ACK"));
+  const PeerMessage hold = Sent("INVITE");
+  EXPECT_THAT(hold.Body(), HasSubstr("a=sendonly"));
+  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
+  EXPECT_THAT(events, ElementsAre("modified 1 0 1", "modified 1 0 1"));
+}
+
 TEST_F(Established, AnswersAReInviteAsOneAfterARejectedUpdate) {
   PeerSends(call, "UPDATE", {}, PeerSdp("sendonly"));
   SIP_RejectModification(call.id, SIP_E_REJECT_DECLINE);

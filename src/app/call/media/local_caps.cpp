@@ -10,9 +10,9 @@
 
 namespace {
 
-// Our 200 has gone, with our answer or our offer in it.
-bool AwaitsAck(const SipManager& call) {
-  return SipDiaIsIn(call, kSipCalleeConnect) || SipDiaIsIn(call, kSipMdfyeeConnect);
+// What we have sent still waits for what settles it: our 200 for its ACK, or our re-INVITE for its answer.
+bool SettlesLater(const SipManager& call) {
+  return SipDiaIsIn(call, kSipCalleeConnect) || SipDiaIsIn(call, kSipMdfyeeConnect) || SipDiaIsIn(call, kSipMdfyerReq);
 }
 
 uint32_t SetNow(const SipManager& call, const SipLocalMediaCap& caps, bool updateSrtp) {
@@ -25,7 +25,7 @@ uint32_t SetNow(const SipManager& call, const SipLocalMediaCap& caps, bool updat
 
 uint32_t SipDiaSetLocalCap(SipManager& call, const SipLocalMediaCap& caps, uint32_t updateSrtp) {
   SipDialogManager& dialog = call.stDialogManager;
-  if (!AwaitsAck(call)) {
+  if (!SettlesLater(call)) {
     dialog.pstHeldBackCaps.reset();
     return SetNow(call, caps, updateSrtp != 0);
   }
@@ -40,7 +40,7 @@ uint32_t SipDiaSetLocalCap(SipManager& call, const SipLocalMediaCap& caps, uint3
   *dialog.pstHeldBackCaps = caps;
   // New keys asked for once are still wanted when a later setting does not ask again.
   dialog.bHeldBackUpdatesSrtp = dialog.bHeldBackUpdatesSrtp || updateSrtp != 0;
-  APP_LOG_INFO("SIPDIALOG id=0x%x, local caps wait for the ACK", call.ulId);
+  APP_LOG_INFO("SIPDIALOG id=0x%x, local caps wait for the exchange to end", call.ulId);
   return kOk;
 }
 

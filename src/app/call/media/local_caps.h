@@ -1,5 +1,6 @@
-// The host's media for a call. The exchange that the peer's ACK ends stays open until the ACK has come, and must be
-// settled against the SDP that was sent: what the host sets meanwhile waits until the call is active again.
+// The host's media for a call. An exchange stays open until the ACK to our 200, or the answer to our re-INVITE, has
+// come, and must be settled against the SDP that was sent: what the host sets meanwhile waits until the call is active
+// again.
 #pragma once
 
 #include <ucsip/media_caps.h>
