@@ -110,4 +110,39 @@ TEST_F(CallTransfer, TellsTheTransferorWhyABlindCallFailed) {
   }
 }
 
+// Without a registrar, the target is called as the REFER names it (RFC 3515 section 2.4.4); one without a host cannot
+// be called.
+class DirectTransfer : public CallTest {
+ protected:
+  DirectTransfer() { EXPECT_EQ(Start(), SIP_E_OK); }
+};
+
+TEST_F(DirectTransfer, CallsTheReferTargetAsGiven) {
+  for (const std::string parameters : {"", ";transport=tcp"}) {
+    TestCall call = PlaceCall();
+    const std::string target = "sip:ub@" + peer.HostPort() + parameters;
+    PeerSends(call, "REFER", {"Refer-To: <" + target + ">"});
+    EXPECT_THAT(TakeEvents(), ElementsAre("transfer-request " + std::to_string(call.appId) + " 1 ub"));
+    EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
+    EXPECT_TRUE(peer.Receive("202 REFER"));
+
+    SipCallParam param{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
+    CopyText(param.aszRemoteNum, "ub");
+    TestCall next = Dial(param);
+    EXPECT_EQ(next.invite.RequestUri(), target);
+    EXPECT_EQ(next.invite.connection >= 0, !parameters.empty());
+    PeerAnswers(next, "200 OK", {}, PeerSdp());
+    EXPECT_EQ(PeerTakesTransferProgress(), "terminated 200");
+  }
+}
+
+TEST_F(DirectTransfer, ToldTheTransferorThatATargetWithoutHostCannotBeCalled) {
+  TestCall call = PlaceCall();
+  PeerSends(call, "REFER", {"Refer-To: <tel:2000>"});
+  EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
+  const SipCallParam param{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
+  EXPECT_EQ(SIP_StartCall(SetUpCall().id, &param), SIP_E_ERR_NOT_REGISTERED);
+  EXPECT_EQ(PeerTakesTransferProgress(), "terminated 503");
+}
+
 }  // namespace

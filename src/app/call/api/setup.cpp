@@ -79,19 +79,45 @@ uint32_t ChooseLocalAddress(SipManager& call, uint32_t hostType) {
   return kOk;
 }
 
-uint32_t RouteWithoutRegistration(SipManager& call, const SipCallParam& param, Route& route) {
+bool IsTransfer(uint32_t aim) { return aim == SIP_E_CALLAIM_BLIND_TRANSFER || aim == SIP_E_CALLAIM_ATTENDED_TRANSFER; }
+
+bool NamesHost(std::string_view uri) {
+  SipParsedUri parsed(uri);
+  return parsed.Result() == kOk && SipAsSipOrSips(parsed.Uri()) != nullptr;
+}
+
+// The host and port of a sip or sips URI, and what follows them.
+std::string_view HostPartOf(std::string_view uri) {
+  uri.remove_prefix(uri.find(':') + 1);
+  return uri.substr(0, uri.find('?'));
+}
+
+// Returns where the request goes first.
+uint32_t BuildTargetWithoutRegistration(const SipManager& call, const SipCallParam& param, Route& route,
+                                        std::string& nextHop) {
+  // The target of a REFER is called as it was given (RFC 3515 section 2.4.4); one without a host needs the server.
+  if (IsTransfer(param.enAim) && NamesHost(route.strTarget)) {
+    nextHop = HostPartOf(route.strTarget);
+    return kOk;
+  }
   if (!WorksUnregistered(param.enAim)) {
     APP_LOG_ERROR("No regist now, ulLineId=%u", call.Line());
     return SIP_E_ERR_NOT_REGISTERED;
   }
   SipUriParts target{.strUser = TextOf(param.aszRemoteNum)};
-  std::string_view nextHop = target.strUser;
+  nextHop = target.strUser;
   const SipAccount& account = SipMngConfig().astAccount[call.Line()];
   if (const uint32_t server = FirstConfiguredServer(account); NeedsServer(param.enAim) && server != kSipNoServer) {
     target.strHost = TextOf(account.astServer[server].szDomain);
     nextHop = TextOf(SipMngEffectiveServer(account, server).szDomain);
   }
   route.strTarget = SipCreateSipUriStr(target);
+  return kOk;
+}
+
+uint32_t RouteWithoutRegistration(SipManager& call, const SipCallParam& param, Route& route) {
+  std::string nextHop;
+  SIP_TRY(BuildTargetWithoutRegistration(call, param, route, nextHop));
   SIP_ParseUriTransport(route.strTarget.c_str(), &call.stSrvMnr.enTransport);
 
   SipMngParseHostPort(nextHop, route.stHost);
