@@ -213,6 +213,7 @@ PeerMessage CallRig::PeerSends(TestCall& call, std::string_view method, const He
     AddUnlessGiven(lines, line);
   }
   if (name != "BYE" && name != "INFO" && name != "PRACK") AddUnlessGiven(lines, PeerContact());
+  std::erase(lines, kNoContact);
   if (!body.empty()) AddUnlessGiven(lines, "Content-Type: application/sdp");
 
   const PeerMessage request{SipText(name + " " + call.target + " SIP/2.0", lines, body)};

@@ -11,6 +11,9 @@
 #include "support/library.h"
 #include "support/media_caps.h"
 
+// A header line for CallRig::PeerSends.
+inline const std::string kNoContact = "Contact:";
+
 // One call, and its dialog as the peer knows it.
 struct TestCall {
   uint32_t id = 0;
@@ -73,7 +76,7 @@ class CallRig {
   // ---- In a dialog ----
 
   // The peer sends a request, and all settles. A body without a Content-Type is SDP. An ACK repeats the last CSeq, and
-  // is one for a 2xx. Returns what was sent.
+  // is one for a 2xx. kNoContact among `headers` leaves the Contact out. Returns what was sent.
   PeerMessage PeerSends(TestCall& call, std::string_view method, const HeaderLines& headers = {},
                         std::string_view body = {});
   // The peer answers a request of ours, as in PeerAnswers.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ucsip/subscription.h>
+#include <ucsip/transfer.h>
 
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ struct SipSubscribeManager {
   // Of a REFER. One that was received with Replaces has that dialog's Call-ID and tags in the manager's own fields.
   uint32_t ulReaderId = kSipNoManager;       // The call that it belongs to.
   uint32_t ulConsultConnId = kSipNoManager;  // The consultation call of our attended transfer.
+  // Of our own: what the host asked for. The outcome is reported with it, also once the call is gone.
+  SipTransferType enTransferType = SIP_E_TRANSFER_NONE;
   SipUriInfo stReferToEnd;
   SipUriInfo stReferredByEnd;
   bool bAutoCallback = false;  // It asks for a call of its own, and is no transfer.

@@ -173,11 +173,17 @@ uint32_t RefuseMissing(SipUaObj& ua, const SipUaDlgInd& ind) {
       Warning::NoSuchSubscription, *MsgOf(ind).pSipMethod, "Subscription does not exist", ind.stSdu.hdlAsd);
 }
 
+// A dialog that is set up has its remote target; only a NOTIFY that sets one up must name it.
+bool HasTarget(const SipUaObj& ua, const SipUaDlgInd& ind) {
+  const SipUaDlgCb* dialog = SipUaDlmFindDlgCb(ua, ind.ulDlgObjId);
+  return dialog != nullptr && dialog->enDlgState == ua::DialogState::Active;
+}
+
 uint32_t HandleNotify(SipUaObj& ua, std::span<const uint32_t> subscriptions, const SipUaDlgInd& ind) {
   const SipMsg& notify = MsgOf(ind);
   const SipEvent* event = EventOf(ind);
   const bool complete = event != nullptr && SipDsmGetHdrFromMsg<SipHdrId::SubscriptionState>(notify) != nullptr &&
-                        SipDsmGetHdrFromMsg<SipHdrId::Contact>(notify) != nullptr;
+                        (SipDsmGetHdrFromMsg<SipHdrId::Contact>(notify) != nullptr || HasTarget(ua, ind));
   if (!complete && !HeadersAreOptional()) {
     return Refuse(ua, kNoSubscription, ind,
                   {kSipStatusBadRequest,

@@ -66,13 +66,14 @@ TEST_F(CallTransfer, GivesAnAttendedTelTargetTheServersHost) {
   EXPECT_THAT(UriOf(peer.Receive("REFER").Header("Refer-To")), StartsWith("sip:+49301234@127.0.0.1?Replaces="));
 }
 
-TEST_F(CallTransfer, EndsWithTheCallThatWasToBeTransferred) {
+TEST_F(CallTransfer, EndsAfterTheCallThatWasToBeTransferred) {
   ASSERT_EQ(Transfer(SIP_E_TRANSFER_BLIND, "2000"), SIP_E_OK);
   PeerResponds(peer.Receive("REFER"), "202 Accepted");
   const SipCallParam followOurOwn{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
   EXPECT_EQ(SIP_StartCall(SetUpCall().id, &followOurOwn), SIP_E_ERR_NO_SUBSCRIPTION);
   PeerSends(call, "BYE");
-  EXPECT_THAT(events, ElementsAre("refer-accepted 1", "over 1 0 0"));
+  clock.Advance(90s);
+  EXPECT_THAT(events, ElementsAre("refer-accepted 1", "over 1 0 0", "transfer-result 1 1 1"));
   EXPECT_EQ(SipMngIds(SipMngType::Subscription).size(), 0u);
 }
 

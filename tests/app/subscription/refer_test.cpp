@@ -30,9 +30,9 @@ class Refer : public CallTest {
     return peer.Receive("REFER");
   }
 
-  void Tell(TestCall& call, const std::string& state, std::string_view fragment) {
-    PeerSends(call, "NOTIFY", {"Event: refer", "Subscription-State: " + state, "Content-Type: message/sipfrag"},
-              fragment);
+  void Tell(TestCall& call, const std::string& state, std::string_view fragment, HeaderLines more = {}) {
+    more.insert(more.end(), {"Event: refer", "Subscription-State: " + state, "Content-Type: message/sipfrag"});
+    PeerSends(call, "NOTIFY", more, fragment);
     EXPECT_TRUE(peer.Receive("200 NOTIFY"));
   }
 
@@ -97,6 +97,36 @@ TEST_F(Refer, TakesAnAcceptanceWithoutAContact) {
   Tell(call, "terminated;reason=noresource", "SIP/2.0 200 OK\r\n");
   EXPECT_THAT(events, ElementsAre("transfer-result 1 1 0"));
   ExpectNoReferLeft();
+}
+
+// The dialog has its target already, so a NOTIFY inside it needs no Contact to be taken.
+TEST_F(Refer, HearsTheOutcomeFromNotifiesWithoutAContact) {
+  TestCall call = PlaceCall();
+  PeerResponds(Transfer(call, SIP_E_TRANSFER_BLIND), "202 Accepted");
+  Tell(call, "active;expires=60", "SIP/2.0 180 Ringing\r\n", {kNoContact});
+  Tell(call, "terminated;reason=noresource", "SIP/2.0 200 OK\r\n", {kNoContact});
+  EXPECT_THAT(events, ElementsAre("refer-accepted 1", "transfer-result 1 1 0"));
+  ExpectNoReferLeft();
+}
+
+// A transferee may hang up before it sends its last NOTIFY, or never send it: either way the host hears how, or that,
+// the transfer ended.
+TEST_F(Refer, ReportsATransferWhoseCallEndsFirst) {
+  for (const bool tells : {true, false}) {
+    TestCall call = PlaceCall();
+    PeerResponds(Transfer(call, SIP_E_TRANSFER_BLIND), "202 Accepted");
+    Tell(call, "active;expires=60", "SIP/2.0 180 Ringing\r\n");
+    PeerSends(call, "BYE");
+    if (tells) {
+      Tell(call, "terminated;reason=noresource", "SIP/2.0 200 OK\r\n");
+    } else {
+      clock.Advance(90s);
+    }
+    const std::string appId = std::to_string(call.appId);
+    EXPECT_THAT(TakeEvents(), ElementsAre("refer-accepted " + appId, "over " + appId + " 0 0",
+                                          "transfer-result " + appId + (tells ? " 1 0" : " 1 1")));
+    ExpectNoReferLeft();
+  }
 }
 
 TEST_F(Refer, OurTransferFailsWithoutA202OrWithoutAnEnd) {

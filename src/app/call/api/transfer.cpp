@@ -53,6 +53,7 @@ uint32_t SendRefer(SipManager& call, SipManager& refer, SipTransferRole role) {
   SipDialogManager& dialog = call.stDialogManager;
   const SipTransferRole roleBefore = std::exchange(dialog.ulTRRole, role);
   const uint32_t refIdBefore = std::exchange(dialog.ulRefId, referId);
+  refer.stSubscribeManager.enTransferType = SipTransferTypeOf(role);
 
   const uint32_t result = SipSubRequest(refer);
   if (result == kOk) return kOk;

@@ -57,10 +57,9 @@ void SipDiaEndTransferWithCall(const SipManager& call, uint32_t reason) {
       SipSubNotifyProgress(refer->ulId,
                            {SipSubStateType::Terminated, reason != 0 ? reason : kSipStatusRequestTerminated});
       break;
-    case SipTransferRole::BlindTransferor:
-    case SipTransferRole::AttendedTransferor:
-      EsmStateProc(*refer, {.ulEvent = SipEsmEvent::TimeOut, .ulStatus = kSipStatusRequestTimeout});
+    default:
+      // Our REFER's subscription outlives the call, whose BYE ends only the dialog's INVITE usage (RFC 5057): a
+      // transferee may hang up before its last NOTIFY, and the REFER's own wait ends it when that never comes.
       break;
-    default: break;
   }
 }

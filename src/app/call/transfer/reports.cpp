@@ -33,26 +33,31 @@ std::string_view TargetNumber(std::string_view uri) {
   return number;
 }
 
+// Our transfer is reported under the host's handle of its call, which it keeps when the call has ended first.
+uint32_t AppIdOf(const SipManager& refer) {
+  const SipManager* call = SipMngFind(refer.stSubscribeManager.ulReaderId, SipMngType::Call);
+  return call != nullptr ? call->ulAppId : refer.ulAppId;
+}
+
 }  // namespace
 
 uint32_t SipMngRecvReferSucRspProc(uint32_t referId) {
   APP_LOG_DEBUG("recv refer success rsponse :%#08x ", referId);
-  const SipManager* call = CallOf(FindRefer(referId));
-  if (call == nullptr) return kOk;
-  const SipTransferRole role = call->stDialogManager.ulTRRole;
-  if (role == SipTransferRole::BlindTransferor) return HostNotify(&SipCallFnS::pfnReferAccepted, call->ulAppId);
-  APP_LOG_ERROR("no need handle type, enTRRole = %u", Number(role));
+  const SipManager* refer = FindRefer(referId);
+  if (refer == nullptr) return SIP_E_ERR_PARAM;
+  const SipTransferType type = refer->stSubscribeManager.enTransferType;
+  if (type == SIP_E_TRANSFER_BLIND) return HostNotify(&SipCallFnS::pfnReferAccepted, AppIdOf(*refer));
+  APP_LOG_ERROR("no need handle type, enTransferType = %u", Number(type));
   return kOk;
 }
 
 uint32_t SipMngTransferResultProc(uint32_t referId, uint32_t result) {
   APP_LOG_DEBUG("transfer result :%#08x :%u.", referId, result);
-  const SipManager* call = CallOf(FindRefer(referId));
-  if (call == nullptr) return kOk;
-  const SipTransferRole role = call->stDialogManager.ulTRRole;
-  const SipTransferType type = SipTransferTypeOf(role);
-  if (type != SIP_E_TRANSFER_NONE) return HostNotify(&SipCallFnS::pfnTransferResult, call->ulAppId, type, result);
-  APP_LOG_ERROR("Unknown type, enTRRole = %u", Number(role));
+  const SipManager* refer = FindRefer(referId);
+  if (refer == nullptr) return SIP_E_ERR_PARAM;
+  const SipTransferType type = refer->stSubscribeManager.enTransferType;
+  if (type != SIP_E_TRANSFER_NONE) return HostNotify(&SipCallFnS::pfnTransferResult, AppIdOf(*refer), type, result);
+  APP_LOG_ERROR("Unknown type, enTransferType = %u", Number(type));
   return kFailed;
 }
 

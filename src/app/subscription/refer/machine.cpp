@@ -38,10 +38,10 @@ uint32_t SipSubEsmDisposerReferReqTimeout(SipManager& refer, const EsmPkt&) {
 }
 
 // What a status in a NOTIFY means for the transfer; nothing while that goes on.
-std::optional<uint32_t> TransferResult(SipTransferRole role, uint32_t status) {
-  using enum SipTransferRole;
-  const bool isLenient = role == BlindTransferor || role == BlindTransferorType4;
-  const bool isStrict = role == AttendedTransferor || role == BlindTransferorType3 || role == AttendedTransferorType5;
+std::optional<uint32_t> TransferResult(SipTransferType type, uint32_t status) {
+  const bool isLenient = type == SIP_E_TRANSFER_BLIND || type == SIP_E_TRANSFER_BLIND_PLAIN;
+  const bool isStrict =
+      type == SIP_E_TRANSFER_ATTENDED || type == SIP_E_TRANSFER_BLIND_STRICT || type == SIP_E_TRANSFER_ATTENDED_ALT;
   if (!isLenient && !isStrict) return std::nullopt;
   if (status < kSipStatusTrying || status >= kSipStatusBadRequest) return status;
   if (status == kSipStatusOk || (isLenient && status > kSipStatusOk)) return kOk;
@@ -59,14 +59,8 @@ uint32_t SipSubEsmDisposerRefSuccessNtfyInd(SipManager& refer, const EsmPkt& pac
   SipGetBody(*packet.pstMsg, body);
   const uint32_t status = SipProcessSipfragBody(body).value_or(kFailed);
 
-  const uint32_t callId = refer.stSubscribeManager.ulReaderId;
-  APP_LOG_INFO("pstRefManager id=%u ,readerid=%u", refer.ulId, callId);
-  const SipManager* call = SipMngFind(callId, SipMngType::Call);
-  if (call == nullptr) {
-    APP_LOG_ERROR("pstRefManager->unManager.stSubscribeManager.ulReaderId[%u] is invalid!", callId);
-    return kOk;
-  }
-  const std::optional<uint32_t> result = TransferResult(call->stDialogManager.ulTRRole, status);
+  APP_LOG_INFO("pstRefManager id=%u ,readerid=%u", refer.ulId, refer.stSubscribeManager.ulReaderId);
+  const std::optional<uint32_t> result = TransferResult(refer.stSubscribeManager.enTransferType, status);
   return result ? SipMngTransferResultProc(refer.ulId, *result) : kOk;
 }
 
