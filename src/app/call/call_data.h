@@ -135,6 +135,8 @@ struct SipDialogManager {
   uint32_t ulSpModifyTxnId = 0;                     // Of the peer's re-INVITE or UPDATE.
   bool bModifyIsUpdate = false;                     // Which of the two that is.
   bool bModifyWaiting = false;                      // Ours starts when the call is next active.
+  bool bModifyRetried = false;                      // Ours is the second try after the peer's crossed it.
+  OsTimerPtr pstGlareTimer;                         // Runs while ours waits to be tried again.
 
   // The request queue, in order of arrival, and the timer that paces its waiting entries.
   std::list<SipDiaTxn> stTxnList;

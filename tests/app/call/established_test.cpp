@@ -223,6 +223,48 @@ TEST_F(Established, RefusesAnOfferThatTheHostIgnoresOrThatCrossesOurs) {
   EXPECT_EQ(events.back(), "modified 1 0 1");
 }
 
+// RFC 3261 section 14.1: a modification that met the peer's is tried once more after a random wait, 2.1 to 4 s on the
+// side that chose the Call-ID and up to 2 s on the other, taking the peer's meanwhile. Only the second try's outcome
+// is reported.
+TEST_F(Established, TriesAModificationOnceMoreAfterA491) {
+  const struct {
+    bool bOurs;
+    std::chrono::milliseconds shortest;
+    std::chrono::milliseconds longest;
+    const char* second;
+  } cases[] = {
+      {true, 2100ms, 4000ms, "200 OK"},
+      {false, 0ms, 2000ms, "491 Request Pending"},
+  };
+  for (const auto& row : cases) {
+    if (!row.bOurs) call = AcceptCall();
+    events.clear();
+    PeerResponds(Hold(), "491 Request Pending");
+    const std::string appId = std::to_string(call.appId);
+    if (row.bOurs) {  // The other side may try again at once.
+      const PeerMessage theirs = PeerSends(call, "INVITE", {}, PeerSdp());
+      AcceptModification();
+      EXPECT_TRUE(Sent("200 INVITE"));
+      PeerSends(call, "ACK", {"CSeq: " + std::to_string(theirs.Sequence()) + " ACK"});
+      EXPECT_THAT(TakeEvents(), ElementsAre("modify-request " + appId + " 0 0", "modified " + appId + " 0 1"));
+    }
+
+    const std::chrono::milliseconds early = std::max(row.shortest - 10ms, 0ms);
+    clock.Advance(early);
+    if (early > 0ms) {
+      EXPECT_FALSE(Sent("INVITE"));
+    }
+    clock.Advance(row.longest - early);
+    const PeerMessage again = Sent("INVITE");
+    ASSERT_TRUE(again);
+    EXPECT_THAT(again.Body(), HasSubstr("a=sendonly"));
+    const bool accepted = std::string_view(row.second).starts_with("200");
+    PeerResponds(again, row.second, {}, accepted ? PeerSdp("recvonly") : "");
+    EXPECT_THAT(events, ElementsAre("modified " + appId + (accepted ? " 0 1" : " 491 1")));
+    peer.Forget();  // The try may have been sent again before it was answered.
+  }
+}
+
 TEST_F(Established, StartsItsOwnModificationOnceThePeersIsCancelled) {
   call.invite = PeerSends(call, "INVITE", {}, PeerSdp("sendonly"));
   EXPECT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL), SIP_E_OK);

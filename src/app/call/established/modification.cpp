@@ -1,5 +1,7 @@
 #include "app/call/established/modification.h"
 
+#include <ucsip/utility.h>
+
 #include "app/call/headers/parsing.h"
 #include "app/call/info/request_queue.h"
 #include "app/call/machine/feeders.h"
@@ -13,9 +15,11 @@
 #include "app/call/reports/reports.h"
 #include "app/core/current_server.h"
 #include "app/core/global.h"
+#include "app/core/manager_pool.h"
 #include "app/headers/digest.h"
 #include "app/headers/identity.h"
 #include "app/headers/request_headers.h"
+#include "host/entry.h"
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
@@ -26,6 +30,16 @@ namespace {
 // The last argument of a modification's result: 0 when it was our own host that refused.
 constexpr uint32_t kNegotiated = 1;
 constexpr uint32_t kRefusedByHost = 0;
+
+// RFC 3261 section 14.1: after a 491, the side that chose the Call-ID waits 2.1 to 4 s, the other up to 2 s, in steps
+// of 10 ms, so that the two do not cross again.
+struct GlareWait {
+  uint32_t ulShortestMs;
+  uint32_t ulLongestMs;
+};
+constexpr GlareWait kCallIdOwnerWait = {2100, 4000};
+constexpr GlareWait kOtherSideWait = {0, 2000};
+constexpr uint32_t kGlareStepMs = 10;
 
 constexpr std::string_view kUserSuspended = "user-suspended";
 constexpr std::string_view kUserResumed = "user-resumed";
@@ -76,6 +90,25 @@ bool AnswerLateOffer(SipManager& call, SipAppMsg& ack) {
   return SipDiaSdpState(call) == SIPCHAN_E_SDPOASTATE_COMAREOK && SipDiaSendSdpProc(call, ack) == kOk;
 }
 
+uint32_t GlareWaitMs(const SipManager& call) {
+  const GlareWait wait = call.stDialogManager.ucIsCallOut ? kCallIdOwnerWait : kOtherSideWait;
+  const uint32_t steps = (wait.ulLongestMs - wait.ulShortestMs) / kGlareStepMs + 1;
+  return wait.ulShortestMs + SIP_Random() % steps * kGlareStepMs;
+}
+
+void RetryModification(SipManager& call) {
+  if (!call.stDialogManager.pstGlareTimer) return;  // A newer modification has taken its place.
+  const uint32_t id = call.ulId;
+  // The peer's modification may have come meanwhile: the offer is made anew from the host's capabilities.
+  if (SipDiaIsActive(call)) SipChanResetLocalCap(call.stDialogManager.ulChanSession);
+  if (SipDiaModifyConnection(call, true) == kOk || call.ulId != id) return;
+  SipMngModifyResultProc(id, kSipStatusRequestPending, kNegotiated);
+}
+
+// On the timer thread.
+void GlareTimeout(uintptr_t id) try { SipMngPostAsynFunc(static_cast<uint32_t>(id), RetryModification); }
+HOST_CATCH_WITH()
+
 void ReportOutcome(const SipManager& call, bool mediaFailed) {
   if (SipDiaIsEnding(call)) return;
   SipMngModifyResultProc(call.ulId, mediaFailed ? kSipStatusNotAcceptableHere : 0, kNegotiated);
@@ -83,7 +116,9 @@ void ReportOutcome(const SipManager& call, bool mediaFailed) {
 
 }  // namespace
 
-uint32_t SipDiaModifyConnection(SipManager& call) {
+uint32_t SipDiaModifyConnection(SipManager& call, bool isRetry) {
+  call.stDialogManager.pstGlareTimer.reset();
+  call.stDialogManager.bModifyRetried = isRetry;
   if (!SipDiaIsActive(call)) {
     call.stDialogManager.bModifyWaiting = true;
     return kOk;
@@ -102,7 +137,7 @@ uint32_t SipDiaStartModification(SipManager& call, uint32_t txnId) {
 void SipCallEsmCallCfmDisposerMdfyCall(SipManager& call) {
   // Becoming active has withdrawn the host's offer.
   if (SipDiaIsActive(call)) SipChanResetLocalCap(call.stDialogManager.ulChanSession);
-  SipDiaModifyConnection(call);
+  SipDiaModifyConnection(call, call.stDialogManager.bModifyRetried);
 }
 
 uint32_t SipDiaModificationRspInd(SipManager& call, uint32_t txnId, SipMsg& response) {
@@ -185,6 +220,17 @@ uint32_t SipCallEsmEntryMdfyerCfm(SipManager& call, const EsmPkt&) {
   SipUaModifySsnAckReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), *ack);
   if (answers) SipMngOpenChannelRequest(call.ulId);
   return kOk;
+}
+
+uint32_t SipCallEsmJudgeMdfyerReqGlare(SipManager& call, const EsmPkt& packet) {
+  SipDialogManager& dialog = call.stDialogManager;
+  if (packet.ulStatus != kSipStatusRequestPending || dialog.bModifyRetried) return kEsmRefuse;
+  dialog.pstGlareTimer = ZELM_CreateRelTimerM(OsTimerMode::OneShot, GlareTimeout);
+  if (!dialog.pstGlareTimer) return kEsmRefuse;
+  const uint32_t waitMs = GlareWaitMs(call);
+  APP_LOG_INFO("SIPDIALOG id=0x%x, modify met the peer's, again in %u ms", call.ulId, waitMs);
+  ZELM_StartRelTimer(*dialog.pstGlareTimer, waitMs, call.ulId);
+  return kEsmTake;
 }
 
 uint32_t SipCallEsmDisposerMdfyerReqSuccInd(SipManager& call, const EsmPkt&) {

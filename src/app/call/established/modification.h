@@ -20,6 +20,9 @@ uint32_t SipCallEsmJudgeMdfyerReqSuccInd(SipManager& call, const EsmPkt& packet)
 uint32_t SipCallEsmEntryMdfyerCfm(SipManager& call, const EsmPkt& packet);
 uint32_t SipCallEsmDisposerMdfyerReqSuccInd(SipManager& call, const EsmPkt& packet);
 uint32_t SipCallEsmDisposerMdfyerReqFailInd(SipManager& call, const EsmPkt& packet);
+// Takes a first 491 (RFC 3261 section 14.1): the call goes back to active, so that the peer's re-INVITE can come, and
+// ours is tried once more after a random wait. Only the outcome of that try is reported.
+uint32_t SipCallEsmJudgeMdfyerReqGlare(SipManager& call, const EsmPkt& packet);
 
 // The peer's.
 uint32_t SipCallEsmDisposerCallActiveMdfyInd(SipManager& call, const EsmPkt& packet);

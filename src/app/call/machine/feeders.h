@@ -18,8 +18,9 @@ uint32_t SipDiaAbandonConnection(SipManager& call);
 uint32_t SipDiaTearDownConnection(SipManager& call);
 void SipDiaForceRelease(SipManager& call);
 
-// Sends a re-INVITE for `ulModifyPurpose`: now, when its turn in the queue comes, or when the call is next active.
-uint32_t SipDiaModifyConnection(SipManager& call);
+// Sends a re-INVITE for `ulModifyPurpose`: now, when its turn in the queue comes, or when the call is next active. It
+// takes the place of one that waits to be tried again; `isRetry` says that it is that try.
+uint32_t SipDiaModifyConnection(SipManager& call, bool isRetry = false);
 // For the queue: the turn of the modification with that number has come. Its entry is deleted when it has ended.
 uint32_t SipDiaStartModification(SipManager& call, uint32_t txnId);
 uint32_t SipDiaAcceptModification(SipManager& call);

@@ -177,6 +177,7 @@ constexpr EsmTrans kCallActive[] = {
 constexpr EsmTrans kMdfyerReq[] = {
     {AuthInd,      kTake,                             kNone,                              &kSipMdfyerReq},
     {SuccInd,      SipCallEsmJudgeMdfyerReqSuccInd,   SipCallEsmDisposerMdfyerReqSuccInd, &kSipMdfyerCfm},
+    {FailInd,      SipCallEsmJudgeMdfyerReqGlare,     kNone,                              &kSipCallActive},
     {FailInd,      kTake,                             SipCallEsmDisposerMdfyerReqFailInd, &kSipCallActive},
     {kTimeOut,     kTake,                             SipCallEsmDisposerMdfyerReqFailInd, &kSipCallActive},
     {EndCall,      kTake,                             Over<0>,                            &kSipEndReq},
