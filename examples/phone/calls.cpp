@@ -189,6 +189,9 @@ void FillCallbacks(SipCallFnS& callbacks) {
   callbacks.pfnRemoteModifyRequest = OnModifyRequest;
   callbacks.pfnModifyResult = OnModifyResult;
   callbacks.pfnInfoMediaNotice = OnInfo;
+  callbacks.pfnDtmfRefused = [](uint32_t, const char* signal, uint32_t status) {
+    return Say("dtmf-refused %s %u", signal, status);
+  };
   callbacks.pfnCallOver = OnCallOver;
   FillMediaCallbacks(callbacks);
 }
@@ -234,7 +237,7 @@ const Feature kCallFeature = {
     FillCallbacks,
     kCommands,
     "incoming CALLER, ringing, connected, sending CODEC ADDRESS:PORT, encrypted, modified, modify-failed STATUS,\n"
-    "  dtmf DIGIT, ended STATUS",
+    "  dtmf DIGIT, dtmf-refused DIGIT STATUS, ended STATUS",
     WindDown,
     IsIdle,
     RefuseLongRinging,

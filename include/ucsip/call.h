@@ -218,9 +218,11 @@ UCSIP_API uint32_t SIP_AccpetModification(uint32_t ulConnectionId);
 UCSIP_API uint32_t SIP_RejectModification(uint32_t ulConnectionId, uint32_t enCause);
 
 /* ---- INFO requests ----
- * All but DTMF wait their turn in the call's queue, and give SIP_E_ERR_QUEUE_FULL when fifty are unanswered. */
+ * Each waits in the call's queue until the one before it has its final answer, and they give SIP_E_ERR_QUEUE_FULL when
+ * fifty are unanswered. */
 
-/* Sends the first character of the text as application/dtmf-relay. The duration is in milliseconds. */
+/* Sends the first character of the text as application/dtmf-relay. The duration is in milliseconds. A digit that the
+ * peer refuses is reported through pfnDtmfRefused. */
 UCSIP_API uint32_t SIP_SendINFODTMF(uint32_t ulConnectionId, uint32_t ulDuration, const char* pcSignal);
 
 /* What SIP_Record asks for. */

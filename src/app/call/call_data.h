@@ -40,7 +40,7 @@ enum class SipTransferRole : uint32_t {
   AttendedTransferorType5 = 11,
 };
 
-// What a request in a call's queue is. All but the last are INFO requests.
+// What a request in a call's queue is. All but Modification are INFO requests.
 enum class SipDiaTxnKind : uint32_t {
   RecordOn = 0,
   RecordOff = 1,
@@ -54,6 +54,7 @@ enum class SipDiaTxnKind : uint32_t {
   ConferenceCaps = 10,
   HostDefined = 11,
   Modification = 12,
+  Dtmf = 13,
 };
 
 struct SipDiaTxn {
@@ -62,6 +63,7 @@ struct SipDiaTxn {
   SipHandle<SipAppMsg, SipApiFreeSipAppMsg> pstAppMsg;  // Kept to be sent again; none for a modification.
   uint32_t ulRetry = 0;
   bool bWaiting = false;
+  char cSignal = '\0';  // Of a DTMF digit.
 };
 
 // The provisional response that our last PRACK acknowledged.

@@ -36,28 +36,41 @@ class CallInfo : public CallTest {
   std::vector<uint32_t> recordResults;
 };
 
-TEST_F(CallInfo, PacesWaitingRequestsWhileDtmfGoesAtOnce) {
+// RFC 3261 section 12.2.2: a peer refuses a request that overtakes another, so each INFO of the call, DTMF too, waits
+// for the final answer of the one before it. A refused digit is reported.
+TEST_F(CallInfo, SendsEachRequestOnceTheOneBeforeHasItsAnswer) {
+  std::vector<std::string> refused;
+  host.On<&SipCallFnS::pfnDtmfRefused>([&](uint32_t, const char* signal, uint32_t status) {
+    refused.push_back(std::string(signal) + " " + std::to_string(status));
+  });
   ASSERT_EQ(SendText("first"), SIP_E_OK);
+  for (const char* digit : {"2", "*", "7"}) ASSERT_EQ(SIP_SendINFODTMF(call.id, 160, digit), SIP_E_OK);
   ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_START), SIP_E_OK);
-  ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_STOP), SIP_E_OK);
-  ASSERT_EQ(SIP_SendINFODTMF(call.id, 160, "57"), SIP_E_OK);
-  clock.Advance(450ms);
 
-  const std::vector<PeerMessage> infos = peer.Received("INFO");
-  ASSERT_THAT(peer.ArrivalTimesMs("INFO"), ElementsAre(0, 0, 200, 400));
-  EXPECT_EQ(infos[0].Header("Content-Type"), "text/x-note");
-  EXPECT_EQ(infos[1].Header("Content-Type"), "application/dtmf-relay");
-  EXPECT_EQ(infos[1].Body(), "Signal=5\r\nDuration=160\r\n");
-  // Both go to the peer's Contact, not to the address that was dialled.
-  EXPECT_EQ(infos[1].RequestUri(), infos[0].RequestUri());
-  EXPECT_EQ(infos[2].Header("Record"), "on");
-  EXPECT_EQ(infos[3].Header("Record"), "off");
-
-  // Each answer finds its own request, in whatever order they come.
-  PeerResponds(infos[1], "200 OK");
-  PeerResponds(infos[3], "403 Forbidden");
-  PeerResponds(infos[2], "200 OK");
-  EXPECT_THAT(recordResults, ElementsAre(1, 0));
+  const struct {
+    const char* body;
+    const char* answer;
+  } steps[] = {
+      {"first", "200 OK"},
+      {"Signal=2\r\nDuration=160\r\n", "200 OK"},
+      {"Signal=*\r\nDuration=160\r\n", "486 Busy Here"},
+      {"Signal=7\r\nDuration=160\r\n", "200 OK"},
+      {"", "200 OK"},
+  };
+  std::string target;
+  for (const auto& step : steps) {
+    clock.Advance(400ms);  // Two steps of the pacing timer, and less than a repeat of the INFO.
+    const PeerMessage info = peer.Receive("INFO", 0ms);
+    ASSERT_TRUE(info) << step.body;
+    EXPECT_EQ(info.Body(), step.body);
+    EXPECT_FALSE(peer.Receive("INFO", 0ms)) << "overtakes " << step.body;
+    // All go to the peer's Contact, not to the address that was dialled.
+    EXPECT_EQ(info.RequestUri(), target.empty() ? target = info.RequestUri() : target);
+    PeerResponds(info, step.answer);
+  }
+  EXPECT_EQ(peer.Received("INFO").back().Header("Record"), "on");
+  EXPECT_THAT(refused, ElementsAre("* 486"));
+  EXPECT_THAT(recordResults, ElementsAre(0));
 }
 
 TEST_F(CallInfo, HoldsFiftyRequestsAndDropsThemWithTheCall) {

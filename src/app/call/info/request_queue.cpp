@@ -49,10 +49,19 @@ bool Start(SipManager& call, const SipDiaTxn& entry) {
   return false;
 }
 
-// Starts one entry, dropping those before it that cannot be started.
+// An INFO that has been sent and waits for its final answer.
+bool IsInfoUnderWay(const SipManager& call) {
+  return std::ranges::any_of(call.stDialogManager.stTxnList, [](const SipDiaTxn& entry) {
+    return !entry.bWaiting && entry.enType != SipDiaTxnKind::Modification;
+  });
+}
+
+// Starts one entry, dropping those before it that cannot be started. An INFO waits for the final answer of the one
+// before it (RFC 3261 section 12.2.2: a peer refuses one that overtakes another), and what is behind it waits too.
 void SipDiaSendNextTxn(SipManager& call) {
   const uint32_t id = call.ulId;
   while (SipDiaTxn* entry = FirstWaiting(call)) {
+    if (entry->enType != SipDiaTxnKind::Modification && IsInfoUnderWay(call)) return;
     const uint32_t txnId = entry->ulTxnId;
     const SipDiaTxnKind kind = entry->enType;
     entry->bWaiting = false;

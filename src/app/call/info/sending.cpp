@@ -56,14 +56,18 @@ uint32_t Refused(uint32_t stackResult, const char* function = __builtin_FUNCTION
   return SIP_E_ERR_STACK_REFUSED;
 }
 
-void SipDiaOnRcvInfoResp(uint32_t id, uint32_t result, SipDiaTxnKind kind, const SipMsg& response) {
+void SipDiaOnRcvInfoResp(uint32_t id, uint32_t status, const SipDiaTxn& entry, const SipMsg& response) {
+  const uint32_t result = status == kSipStatusOk || status == kSipStatusAccepted ? kOk : kFailed;
   std::string body;
-  switch (kind) {
+  switch (entry.enType) {
     case SipDiaTxnKind::RecordOn:
     case SipDiaTxnKind::RecordOff: return SipMngRecordResultProc(id, result);
     case SipDiaTxnKind::DataConference: return SipMngVoiceConfToVideoConfResultProc(id, result);
     case SipDiaTxnKind::UeControl:
       if (result == kOk && SipGetBody(response, body) == kOk && !body.empty()) SipMngXmlAttrProc(id, body);
+      return;
+    case SipDiaTxnKind::Dtmf:
+      if (result != kOk) SipMngDtmfRefusedProc(id, entry.cSignal, status);
       return;
     default: return;
   }
@@ -73,6 +77,22 @@ void SipDiaOnRcvInfoResp(uint32_t id, uint32_t result, SipDiaTxnKind kind, const
 bool IsWorthRepeating(uint32_t status, SipDiaTxnKind kind) {
   return status == kSipStatusServerInternalError &&
          (kind == SipDiaTxnKind::NonStandardCaps || kind == SipDiaTxnKind::MicrophoneMute);
+}
+
+// It is queued before it is sent, since the stack may report a failure before it returns. One INFO of the call is under
+// way at a time: the next one goes when it has its final answer (RFC 3261 section 12.2.2: a peer refuses one that
+// overtakes another).
+uint32_t SendInTurn(SipManager& call, SipDiaTxn entry, const char* function = __builtin_FUNCTION()) {
+  const uint32_t id = call.ulId;
+  const uint32_t txnId = entry.ulTxnId = ++call.ulSuTxnId;
+  const bool waiting = entry.bWaiting = SipDiaCheckTxnRunning(call);
+  SIP_TRY(SipDiaAddToTxnListD(call, std::move(entry), function));
+  if (waiting) return kOk;
+
+  const uint32_t result = SipDiaSendTxn(call, *SipDiaGetTxnFromTxnList(call, txnId));
+  if (result == kOk) return kOk;
+  if (call.ulId == id) SipDiaDelTxnFromList(call, txnId);
+  return Refused(result, function);
 }
 
 }  // namespace
@@ -86,31 +106,18 @@ uint32_t SipDiaSendInfo(SipManager& call, SipDiaTxnKind kind, std::string_view b
   if (!request) return SIP_E_ERR_NO_MEMORY;
   SipAddContact(*request, call.stContactEnd);
   SIP_TRY(AddContent(*request, kind, body, hostType));
-
-  // It is queued before it is sent, since the stack may report a failure before it returns.
-  const uint32_t id = call.ulId;
-  const uint32_t txnId = ++call.ulSuTxnId;
-  const bool waiting = SipDiaCheckTxnRunning(call);
-  SIP_TRY(SipDiaAddToTxnListD(
-      call, {.ulTxnId = txnId, .enType = kind, .pstAppMsg = std::move(request), .bWaiting = waiting}));
-  if (waiting) return kOk;
-
-  const uint32_t result = SipDiaSendTxn(call, *SipDiaGetTxnFromTxnList(call, txnId));
-  if (result == kOk) return kOk;
-  if (call.ulId == id) SipDiaDelTxnFromList(call, txnId);
-  return Refused(result);
+  return SendInTurn(call, {.enType = kind, .pstAppMsg = std::move(request)});
 }
 
 uint32_t SipDiaSendINFODTMF(SipManager& call, uint32_t durationMs, char digit) {
-  const SipAppMsgPtr request = SipDiaCreateSsnReq(call, SipMethodType::Info);
+  SipAppMsgPtr request = SipDiaCreateSsnReq(call, SipMethodType::Info);
   if (!request) {
     APP_LOG_ERROR("SipMngCreateNotifyMsg  %#08x", SIP_E_ERR_NO_MEMORY);
     return SIP_E_ERR_NO_MEMORY;
   }
   SipAddContact(*request, call.stContactEnd);
   SIP_TRY(SipAddBody(*request, kDtmfRelay, FormatText("Signal=%c\r\nDuration=%u\r\n", digit, durationMs)));
-  const uint32_t result = SipDiaSendRequest(call, SipMethodType::Info, *request);
-  return result == kOk ? kOk : Refused(result);
+  return SendInTurn(call, {.enType = SipDiaTxnKind::Dtmf, .pstAppMsg = std::move(request), .cSignal = digit});
 }
 
 uint32_t SipDiaInfoRspInd(SipManager& call, uint32_t txnId, const SipMsg& response) {
@@ -122,6 +129,7 @@ uint32_t SipDiaInfoRspInd(SipManager& call, uint32_t txnId, const SipMsg& respon
   }
   const uint32_t id = call.ulId;
   const SipDiaTxnKind kind = entry->enType;
+  const char signal = entry->cSignal;
   const uint32_t status = SipGetStatusCode(response, call);
   const bool challenged = SipIsChallenge(status);
   if (challenged) SipTakeChallenge(response, call);
@@ -134,6 +142,6 @@ uint32_t SipDiaInfoRspInd(SipManager& call, uint32_t txnId, const SipMsg& respon
     if (call.ulId != id) return kOk;
   }
   SipDiaDelTxnFromList(call, txnId);
-  SipDiaOnRcvInfoResp(id, status == kSipStatusOk || status == kSipStatusAccepted ? kOk : kFailed, kind, response);
+  SipDiaOnRcvInfoResp(id, status, {.enType = kind, .cSignal = signal}, response);
   return kOk;
 }

@@ -161,6 +161,12 @@ void SipMngRecordResultProc(uint32_t id, uint32_t result) {
   Report(id, &SipCallFnS::pfnRecordResult, result);
 }
 
+void SipMngDtmfRefusedProc(uint32_t id, char signal, uint32_t status) {
+  APP_LOG_WARNING("dtmf refused :%#08x, %u", id, status);
+  const char text[] = {signal, '\0'};
+  Report(id, &SipCallFnS::pfnDtmfRefused, text, status);
+}
+
 void SipMngVoiceConfToVideoConfResultProc(uint32_t id, uint32_t result) {
   APP_LOG_INFO("record result :%#08x, %u", id, result);
   Report(id, &SipCallFnS::pfnVoiceToVideoConfResult, result);

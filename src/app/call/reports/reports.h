@@ -28,6 +28,7 @@ void SipMngRemoteModifyRequestProc(uint32_t id, uint32_t aim, uint32_t notice, c
 
 // The outcome of an INFO: 0 or 1.
 void SipMngRecordResultProc(uint32_t id, uint32_t result);
+void SipMngDtmfRefusedProc(uint32_t id, char signal, uint32_t status);
 void SipMngVoiceConfToVideoConfResultProc(uint32_t id, uint32_t result);
 
 // These return the host's result.
