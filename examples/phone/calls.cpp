@@ -107,9 +107,15 @@ uint32_t Modify(Call& call, const std::string&) {
   return result;
 }
 
+// The peer's modification may come while ours waits to be tried again after the two crossed: ours then offers what
+// follows from the peer's.
 uint32_t OnModifyResult(uint32_t appId, uint32_t result, uint32_t) {
   Call* call = FindCall(appId);
-  if (call != nullptr && std::exchange(call->modifying, false) && result == SIP_E_OK) call->held = call->holdWanted;
+  if (call != nullptr && std::exchange(call->answering, false)) {
+    if (call->modifying) SetMedia(*call, OfferedDirection(call->holdWanted, *call));
+  } else if (call != nullptr && std::exchange(call->modifying, false) && result == SIP_E_OK) {
+    call->held = call->holdWanted;
+  }
   return result == SIP_E_OK ? Say("modified") : Say("modify-failed %u", result);
 }
 
@@ -157,8 +163,11 @@ uint32_t OnModifyRequest(uint32_t appId, uint32_t aim, uint32_t, const SipConfPa
   Call* call = FindCall(appId);
   if (call == nullptr) return SIP_E_FAILED;
   if (aim == SIP_E_MODIFY_BE_HELD || aim == SIP_E_MODIFY_BE_RETRIEVED) call->heldByPeer = aim == SIP_E_MODIFY_BE_HELD;
-  if (SetMedia(*call, AnsweredDirection(*call)) == SIP_E_OK) return SIP_AccpetModification(call->id);
-  return SIP_RejectModification(call->id, SIP_E_REJECT_NOT_ACCEPTABLE);
+  if (SetMedia(*call, AnsweredDirection(*call)) != SIP_E_OK) {
+    return SIP_RejectModification(call->id, SIP_E_REJECT_NOT_ACCEPTABLE);
+  }
+  call->answering = true;
+  return SIP_AccpetModification(call->id);
 }
 
 std::string_view FirstWord(std::string_view text) {

@@ -15,6 +15,7 @@ struct Call {
   bool heldByPeer = false;                             // As the peer's last offer said.
   bool holdWanted = false;                             // What our offer under way asks for.
   bool modifying = false;                              // Whether one is.
+  bool answering = false;                              // Whether the peer's is under way.
   std::chrono::steady_clock::time_point ringsUntil{};  // Of an incoming call that we have not answered.
 };
 

@@ -27,15 +27,15 @@ std::vector<std::string> SentToPorts(const std::string& output) {
   return ports;
 }
 
-// The peer refuses the first hold with 491 and then holds the phone: the phone's answer says that it does not hold,
-// and its next hold is inactive. The scenario checks both directions.
+// The peer refuses the hold with 491 and then holds the phone: the phone's answer says that it does not hold, and its
+// hold, tried again after a while (RFC 3261 section 14.1), is inactive. The scenario checks both directions.
 TEST(PhoneHolds, FollowTheAnswerAndGoInactiveWhileHeld) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});
   Sipp peer = Sipp::Client("holds_while_held", phone.port, false);
   ASSERT_TRUE(phone.Says("connected")) << phone.Output() << peer.Output();
-  ASSERT_TRUE(phone.Does("hold", "modify-failed 491")) << phone.Output() << peer.Output();
-  ASSERT_TRUE(phone.Says("modified")) << phone.Output() << peer.Output();
   ASSERT_TRUE(phone.Does("hold", "modified")) << phone.Output() << peer.Output();
+  ASSERT_TRUE(phone.Says("modified")) << phone.Output() << peer.Output();
+  EXPECT_THAT(phone.Output(), Not(HasSubstr("modify-failed"))) << peer.Output();
   ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
   EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();

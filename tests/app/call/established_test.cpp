@@ -234,14 +234,14 @@ TEST_F(Established, TriesAModificationOnceMoreAfterA491) {
     const char* second;
   } cases[] = {
       {true, 2100ms, 4000ms, "200 OK"},
-      {false, 0ms, 2000ms, "491 Request Pending"},
+      {false, 10ms, 2000ms, "491 Request Pending"},
   };
   for (const auto& row : cases) {
     if (!row.bOurs) call = AcceptCall();
     events.clear();
     PeerResponds(Hold(), "491 Request Pending");
     const std::string appId = std::to_string(call.appId);
-    if (row.bOurs) {  // The other side may try again at once.
+    if (row.bOurs) {  // The other side may try again after 10 ms.
       const PeerMessage theirs = PeerSends(call, "INVITE", {}, PeerSdp());
       AcceptModification();
       EXPECT_TRUE(Sent("200 INVITE"));

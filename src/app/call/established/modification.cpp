@@ -32,14 +32,15 @@ constexpr uint32_t kNegotiated = 1;
 constexpr uint32_t kRefusedByHost = 0;
 
 // RFC 3261 section 14.1: after a 491, the side that chose the Call-ID waits 2.1 to 4 s, the other up to 2 s, in steps
-// of 10 ms, so that the two do not cross again.
+// of 10 ms, so that the two do not cross again. The other side waits one step at least, so that a re-INVITE that the
+// peer sends just after its 491 comes first.
 struct GlareWait {
   uint32_t ulShortestMs;
   uint32_t ulLongestMs;
 };
-constexpr GlareWait kCallIdOwnerWait = {2100, 4000};
-constexpr GlareWait kOtherSideWait = {0, 2000};
 constexpr uint32_t kGlareStepMs = 10;
+constexpr GlareWait kCallIdOwnerWait = {2100, 4000};
+constexpr GlareWait kOtherSideWait = {kGlareStepMs, 2000};
 
 constexpr std::string_view kUserSuspended = "user-suspended";
 constexpr std::string_view kUserResumed = "user-resumed";
