@@ -1,5 +1,5 @@
-// The example host calls SIPp without a server: to an address, to a name whose first targets refuse or are closed, and
-// to a callee that it then transfers.
+// The example host calls SIPp without a server: to an address, to a name whose first targets refuse or are closed, to a
+// callee that it then transfers or sends digits to, and to the target of a transfer.
 
 #include <gmock/gmock.h>
 
@@ -73,6 +73,51 @@ TEST(DirectCall, IsTransferredByACalleeWhoseAcceptanceHasNoContact) {
   EXPECT_TRUE(phone.Does("transfer 3000@127.0.0.1", "transferred")) << phone.Output() << callee.Output();
   EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
   EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// The callee hangs up before it tells of the transfer, and its NOTIFYs name no Contact, since they go inside the
+// dialog: the phone hears of the transfer all the same.
+TEST(DirectCall, HearsOfATransferFromACalleeThatHangsUpFirst) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("hangs_up_before_its_last_notify", port, false);
+  Phone phone;
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected")) << callee.Output();
+  EXPECT_TRUE(phone.Does("transfer 3000@127.0.0.1", "ended 0")) << phone.Output() << callee.Output();
+  EXPECT_TRUE(phone.Says("transferred")) << phone.Output() << callee.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// RFC 3515 section 2.4.4: a phone without a registrar calls the target of a REFER as it was given.
+TEST(DirectCall, FollowsAReferToAnAddress) {
+  const uint16_t port = FreePort();
+  Sipp target = Sipp::Server("answers_a_named_caller", port, false);
+  Phone transferor({.user = "1000"});
+  Phone transferee({.user = "2000", .more = {"--auto-answer"}});
+  ASSERT_TRUE(transferor.Does("call 2000@127.0.0.1:" + std::to_string(transferee.port), "connected"))
+      << transferor.Output() << transferee.Output();
+  EXPECT_TRUE(transferor.Does("transfer ub@127.0.0.1:" + std::to_string(port), "transferred"))
+      << transferor.Output() << transferee.Output() << target.Output();
+  EXPECT_TRUE(transferee.Says("referred ub")) << transferee.Output();
+  EXPECT_TRUE(transferor.Says("ended 0")) << transferor.Output();
+  EXPECT_TRUE(transferee.Says("ended 0")) << transferee.Output();
+  EXPECT_TRUE(transferee.Does("hangup", "ended 0")) << transferee.Output();
+  EXPECT_EQ(target.AwaitExit(), 0) << target.Output();
+  EXPECT_EQ(transferor.Quit(), 0) << transferor.Output();
+  EXPECT_EQ(transferee.Quit(), 0) << transferee.Output();
+}
+
+// Each digit waits for the answer to the one before it; the callee fails the call on one that overtakes another.
+TEST(DirectCall, SendsDigitsOneAtATime) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("takes_digits_one_at_a_time", port, false);
+  Phone phone;
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected")) << callee.Output();
+  phone.WriteLine("dtmf 2*7");
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
+  EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
+  EXPECT_THAT(phone.Output(), testing::Not(testing::HasSubstr("dtmf-refused"))) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
