@@ -137,7 +137,7 @@ TEST_F(DirectTransfer, CallsTheReferTargetAsGiven) {
   }
 }
 
-TEST_F(DirectTransfer, ToldTheTransferorThatATargetWithoutHostCannotBeCalled) {
+TEST_F(DirectTransfer, TellsTheTransferorThatATargetWithoutAHostCannotBeCalled) {
   TestCall call = PlaceCall();
   PeerSends(call, "REFER", {"Refer-To: <tel:2000>"});
   EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
