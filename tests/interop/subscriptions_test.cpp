@@ -35,6 +35,14 @@ TEST_P(SubscriptionsWithSipp, RefusesSubscriptionsToWhatItOnlyWatches) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// RFC 3903 section 6: a phone serves no presence, so a PUBLISH of it is refused at once, not left to time out.
+TEST_P(SubscriptionsWithSipp, RefusesPublicationsAtOnce) {
+  Phone phone({.user = "service", .transport = GetParam()});
+  Sipp sipp = Sipp::Client("publishes_to_a_phone", phone.port, IsTcp());
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // Before the fault was mended, each NOTIFY that cut the time made the phone refresh within a second, and the 200 to
 // that refresh gave back an hour for the next NOTIFY to cut.
 TEST_P(SubscriptionsWithSipp, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {

@@ -389,6 +389,7 @@ TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
       {"MESSAGE", {"Content-Type: message/cpim"}, "<inf><cmd>7003</cmd></inf>", 200, {}},
       {"NOTIFY", {"Event: check-sync;reboot=true", kEnded}, "", 200, {"sync 1"}},
       {"OPTIONS", {}, "", 200, {}},
+      {"PUBLISH", {"Event: presence", "Content-Type: application/pidf+xml"}, "<presence/>", 489, {}},
   };
   for (const Case& one : cases) {
     reports.clear();
