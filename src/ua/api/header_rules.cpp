@@ -158,6 +158,12 @@ bool SipUaApmGetRspCodeRule(const SipMsg& response) {
 
 uint32_t SipUaMpmRespMethodIndValidation(const SipUaObj& ua, const SipMsg& response) {
   const StatusHeader* absent = FindAbsentStatusHeader(response);
+  // A 489 that names no package still says that ours is not served (RFC 6665 section 8.3.2): nothing that we do
+  // with it needs the list, so it keeps its status rather than becoming a failure of ours.
+  if (absent != nullptr && absent->enHeader == AllowEvents) {
+    UA_LOG_WARNING(ua, "Allow event hdr absent for 489 rsp of method (%d)", Number(response.MethodType()));
+    absent = nullptr;
+  }
   UA_REFUSE_IF(ua, absent != nullptr, absent->ulFailure, "%s hdr absent for %d rsp of method (%d)", absent->pcName,
                response.iStatusCode, Number(response.MethodType()));
   UA_REFUSE_IF(ua, RedirectsNowhere(response), ua::kStatusHeaderAbsent,

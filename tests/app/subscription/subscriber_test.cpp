@@ -176,13 +176,14 @@ TEST_F(Subscriber, RetriesWithAGrowingWaitAndRepeatsOnlySomeResults) {
 TEST_F(Subscriber, EndsAFailedSubscriptionThatIsNotRetried) {
   constexpr uint32_t kType = SIP_E_EVENT_TYPE_UA_PROFILE;
   Answer(Subscribe(kType), "404 Not Found");
+  Answer(Subscribe(kType), "489 Bad Event");  // Without the Allow-Events that it ought to have.
   Answer(Subscribe(kType), "302 Moved Temporarily", {"Contact: <sip:other@127.0.0.1>"});
   Answer(Subscribe(kType), "401 Unauthorized", {Challenge()});
   for (int i = 0; i < 4; ++i) Answer(peer.Receive("SUBSCRIBE"), "401 Unauthorized", {Challenge()});
   Subscribe(kType);
   clock.Advance(34s);
-  EXPECT_THAT(events, ElementsAre("ua-profile-result 404", "ua-profile-result 302", "ua-profile-result 401",
-                                  "ua-profile-result 408"));
+  EXPECT_THAT(events, ElementsAre("ua-profile-result 404", "ua-profile-result 489", "ua-profile-result 302",
+                                  "ua-profile-result 401", "ua-profile-result 408"));
   EXPECT_EQ(Held(), 0);
 }
 
