@@ -2,7 +2,8 @@
  * itself. Results and the contents of notifications come through the callback table. The line must allow NOTIFY
  * (SIP_D_ALLOW_NOTIFY).
  *
- * A result is 0, the SIP status that refused the request, 408 when no answer came, or 1 for another failure. */
+ * A result is 0, the SIP status that refused the request, 408 when no answer came, a SipSubEndResult when the notifier
+ * ended the subscription, or 1 for another failure. */
 #pragma once
 
 #include <ucsip/call_codes.h>
@@ -38,6 +39,20 @@ typedef enum SipSubscribeState {
   SIP_E_SUB_STATE_UNSUBSCRIBING = 3, /* The SUBSCRIBE that ends it is under way. */
   SIP_E_SUB_STATE_UNSUBSCRIBED = 4   /* The notifier has accepted its end. */
 } SipSubscribeState;
+
+/* The result of a subscription that its notifier ended (RFC 6665 section 4.1.3), by the reason that the last NOTIFY
+ * gave; each lies beyond every SIP status. After "deactivated" the library subscribes again at once, and after
+ * "probation" once the notifier's retry-after has passed; the others end the subscription. */
+typedef enum SipSubEndResult {
+  SIP_E_SUB_ENDED = 700, /* Without a reason, or with one that is not known. */
+  SIP_E_SUB_ENDED_DEACTIVATED = 701,
+  SIP_E_SUB_ENDED_PROBATION = 702,
+  SIP_E_SUB_ENDED_REJECTED = 703,
+  SIP_E_SUB_ENDED_TIMEOUT = 704,
+  SIP_E_SUB_ENDED_GIVEUP = 705,
+  SIP_E_SUB_ENDED_NORESOURCE = 706,
+  SIP_E_SUB_ENDED_INVARIANT = 707
+} SipSubEndResult;
 
 /* A call that is to be completed later (RFC 6910). */
 typedef struct SipSubCallback {

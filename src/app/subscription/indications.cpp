@@ -10,6 +10,7 @@
 #include "app/subscription/subscriber/machine.h"
 #include "host/log.h"
 #include "platform/util/result.h"
+#include "platform/util/text.h"
 
 namespace {
 
@@ -56,10 +57,42 @@ void TakeRemainingTime(SipSubscribeManager& subscription, uint32_t remaining) {
   subscription.ulRefreshTimerLen = std::max(remaining / 2, kSipSubShortRetry);
 }
 
-void TakeProbation(SipSubscribeManager& subscription, const SipSubscriptionState& state) {
-  if (state.pReason == nullptr || state.pReason->iReason != SipSubReasonType::Probation) return;
+struct EndReason {
+  SipSubReasonType enReason;
+  std::string_view strText;  // For one that the message model does not know.
+  SipSubEndResult enResult;
+};
+
+constexpr EndReason kEndReasons[] = {
+    {SipSubReasonType::Deactivated, "", SIP_E_SUB_ENDED_DEACTIVATED},
+    {SipSubReasonType::Probation, "", SIP_E_SUB_ENDED_PROBATION},
+    {SipSubReasonType::Rejected, "", SIP_E_SUB_ENDED_REJECTED},
+    {SipSubReasonType::Timeout, "", SIP_E_SUB_ENDED_TIMEOUT},
+    {SipSubReasonType::Giveup, "", SIP_E_SUB_ENDED_GIVEUP},
+    {SipSubReasonType::Noresource, "", SIP_E_SUB_ENDED_NORESOURCE},
+    {SipSubReasonType::Other, "invariant", SIP_E_SUB_ENDED_INVARIANT},
+};
+
+SipSubEndResult EndResultOf(const SipSubReason* reason) {
+  if (reason == nullptr) return SIP_E_SUB_ENDED;
+  for (const EndReason& row : kEndReasons) {
+    if (row.enReason == reason->iReason &&
+        (row.strText.empty() || EqualsNoCase(SipSmView(reason->pstrReason), row.strText))) {
+      return row.enResult;
+    }
+  }
+  return SIP_E_SUB_ENDED;
+}
+
+// RFC 6665 section 4.1.3: a deactivated subscription is made again at once, one on probation after its retry-after;
+// every other reason ends it.
+void TakeEnd(SipSubscribeManager& subscription, const SipSubscriptionState& state) {
+  const SipSubEndResult result = EndResultOf(state.pReason);
+  subscription.ulEndResult = result;
+  if (result != SIP_E_SUB_ENDED_PROBATION && result != SIP_E_SUB_ENDED_DEACTIVATED) return;
   subscription.bResubscribe = true;
   subscription.ulResubDelay = state.ulRetryAfter != kSipNullU32 ? state.ulRetryAfter : 0;
+  subscription.bResubscribeAtOnce = result == SIP_E_SUB_ENDED_DEACTIVATED && subscription.ulResubDelay == 0;
 }
 
 }  // namespace
@@ -113,7 +146,7 @@ uint32_t SipSubNotifyReqInd(SipManager& manager, SipMsg& notify, const TptAddr* 
   const bool endsUnsaid =
       subscription.ulSubExpires == 0 && event->stEventType.iEventPackage == SipEventPackageType::Other;
   if (state->iSubState == SipSubStateType::Terminated || endsUnsaid) {
-    TakeProbation(subscription, *state);
+    TakeEnd(subscription, *state);
     return EsmStateProc(manager, {SipSubEvent::NotifyTerminatedInd, &notify});
   }
   if (state->iSubState != SipSubStateType::Active) return SIP_E_ERR_WRONG_STATE;

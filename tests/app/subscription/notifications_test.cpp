@@ -77,7 +77,7 @@ TEST_F(Notifications, BringTheStateOfAMonitoredParty) {
          R"(<dialog-info version="0" entity="sip:2000@example.test"><dialog><state>confirmed</state></dialog>)"
          "</dialog-info>");
   Notify(watch, "terminated");
-  EXPECT_THAT(events, ElementsAre("presence 2000 5", "presence 2000 0"));
+  EXPECT_THAT(events, ElementsAre("presence 2000 5", "presence 2000 0", "dialog-result 2000 700"));
 }
 
 TEST_F(Notifications, BringSharedAppearances) {
@@ -121,7 +121,8 @@ TEST_F(Notifications, BringTextsAndCallCompletion) {
   Notify(profile, "active", "application/simservs+xml", "<b/>");
   Notify(completion, "active", "application/call-completion", "cc-state: ready\r\n\r\ncc-service retention: true");
   Notify(completion, "terminated");
-  EXPECT_THAT(events, ElementsAre("rights <a/>", "profile <b/>", "completion 2000 0 2 1", "completion 2000 1 0 0"));
+  EXPECT_THAT(events, ElementsAre("rights <a/>", "profile <b/>", "completion 2000 0 2 1", "completion 2000 1 0 0",
+                                  "completion-result 2000 700"));
 }
 
 TEST_F(Notifications, BringTheDirectoryWithoutLoggingItsPassword) {

@@ -207,6 +207,45 @@ TEST_F(Subscriber, SubscribesAgainOnlyAfterProbation) {
   EXPECT_EQ(Held(), 0);
 }
 
+// RFC 6665 section 4.1.3: the host hears why the notifier ended a subscription, which is made again at once when it
+// was deactivated, and else only on probation.
+TEST_F(Subscriber, TellsWhyTheNotifierEndedItAndSubscribesAgainOnlyWhenItMay) {
+  const struct {
+    const char* state;
+    uint32_t result;
+    bool again;
+  } cases[] = {
+      {"terminated;reason=deactivated", SIP_E_SUB_ENDED_DEACTIVATED, true},
+      {"terminated;reason=rejected", SIP_E_SUB_ENDED_REJECTED, false},
+      {"terminated;reason=noresource", SIP_E_SUB_ENDED_NORESOURCE, false},
+      {"terminated;reason=giveup", SIP_E_SUB_ENDED_GIVEUP, false},
+      {"terminated;reason=invariant", SIP_E_SUB_ENDED_INVARIANT, false},
+      {"terminated;reason=timeout", SIP_E_SUB_ENDED_TIMEOUT, false},
+      {"terminated;reason=probation", SIP_E_SUB_ENDED_PROBATION, false},
+      {"terminated;reason=whatever", SIP_E_SUB_ENDED, false},
+  };
+  for (const auto& [state, result, again] : cases) {
+    SCOPED_TRACE(state);
+    const PeerMessage first = Establish(kSummary);
+    TakeEvents();
+    peer.Forget();
+    Notify(first, state);
+    EXPECT_THAT(TakeEvents(), ElementsAre("summary-result " + std::to_string(result)));
+    if (!again) {
+      EXPECT_THAT(peer.Received("SUBSCRIBE"), IsEmpty());
+      EXPECT_EQ(Held(), 0);
+      continue;
+    }
+    const PeerMessage second = peer.Receive("SUBSCRIBE");
+    EXPECT_LT(second.arrivalMs - first.arrivalMs, 1000U);
+    EXPECT_NE(second.Header("Call-ID"), first.Header("Call-ID"));
+    Grant(second);
+    Notify(second, "terminated;reason=noresource");
+    EXPECT_THAT(TakeEvents(), ElementsAre("summary-result 0", "summary-result 706"));
+    EXPECT_EQ(Held(), 0);
+  }
+}
+
 TEST_F(Subscriber, UnsubscribesWithOrWithoutALastNotify) {
   const uint32_t appearance = 3;
   const PeerMessage seize = Establish(SIP_E_EVENT_TYPE_LINE_SEIZE, &appearance, 15);

@@ -1,5 +1,7 @@
 #include "app/subscription/subscriber/machine.h"
 
+#include <utility>
+
 #include "app/core/manager.h"
 #include "app/subscription/connection.h"
 #include "app/subscription/event_packages.h"
@@ -161,9 +163,14 @@ uint32_t SipSubEsmJudgeSubSuccessNtfyActiveInd(SipManager& manager, const EsmPkt
   return kEsmRefuse;
 }
 
+// The host hears that the notifier ended the subscription, and why, after what the last NOTIFY carried.
 uint32_t SipSubEsmDisposerSubSuccessNtfyTermInd(SipManager& manager, const EsmPkt& packet) {
   const SipSubPackage* package = PackageOf(*packet.pstMsg);
-  return package != nullptr ? Read(package->pfnTerminated, manager, packet) : kFailed;
+  if (package == nullptr) return kFailed;
+  const uint32_t id = manager.ulId;
+  Read(package->pfnTerminated, manager, packet);
+  if (manager.ulId == id) SipMngSubscriberResultProc(manager, manager.stSubscribeManager.ulEndResult);
+  return kOk;
 }
 
 uint32_t SipSubEsmDisposerUnsubSuccessNtfyTermInd(SipManager& manager, const EsmPkt& packet) {
@@ -268,6 +275,16 @@ uint32_t SipSubEsmJudgeSubInactiveTimeout(SipManager& manager, const EsmPkt& pac
   return SipSubEsmJudgeSubInactiveSub(manager, packet);
 }
 
+// A deactivated subscription is made anew, in a dialog of its own, unless it was being ended.
+uint32_t SipSubEsmJudgeSubInactiveAtOnce(SipManager& manager, const EsmPkt& packet) {
+  SipSubscribeManager& subscription = manager.stSubscribeManager;
+  if (!std::exchange(subscription.bResubscribeAtOnce, false) || IsForced(manager) || subscription.ulSubExpires == 0) {
+    return kEsmRefuse;
+  }
+  SipSubReleaseConnection(manager);
+  return SipSubEsmJudgeSubInactiveTimeout(manager, packet);
+}
+
 // ---- The tables ----
 
 using enum SipSubEvent;
@@ -340,6 +357,7 @@ constexpr EsmTrans kFromSubInactive[] = {
     {kTimeOut, SipSubEsmJudgeSubInactiveTimeout, kNone, &kSubReq},
     {Subscribe, SipSubEsmJudgeSubInactiveSub, kNone, &kSubReq},
     {Unsubscribe, kTake, kNone, &kSipSubIdle},
+    {kNull, SipSubEsmJudgeSubInactiveAtOnce, kNone, &kSubReq},
     {kNull, SipSubEsmJudgeSubInactiveNull, kNone, &kSipSubIdle},
 };
 
