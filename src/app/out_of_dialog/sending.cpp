@@ -1,7 +1,9 @@
 #include "app/out_of_dialog/sending.h"
 
+#include "app/call/outgoing/invite.h"
 #include "app/core/manager_pool.h"
 #include "app/core/new_message.h"
+#include "app/headers/bodies.h"
 #include "app/headers/digest.h"
 #include "app/headers/identity.h"
 #include "app/headers/request_headers.h"
@@ -37,6 +39,15 @@ uint32_t AddContent(SipAppMsg& request, SipManager& manager) {
   return SipAddBody(request, sipDimGetBodyContentType(dim.ulDimOpType), dim.pcBody);
 }
 
+constexpr SipContentType kOfferType = {SipMediaTypeKind::Application, SipMediaSubType::Sdp};
+
+// RFC 3261 section 11.2: a 2xx to OPTIONS says what an INVITE could bring us, and supports what our INVITEs do.
+uint32_t AddCapabilities(SipAppMsg& response, const SipManager& manager) {
+  SIP_TRY(SipAddAccept(response, kOfferType));
+  SipDiaAddInviteSupport(response, manager);
+  return kOk;
+}
+
 }  // namespace
 
 uint32_t sipSendDimReqMsg(SipManager& manager) {
@@ -63,6 +74,9 @@ uint32_t sipSendDimRspMsg(const SipManager& manager, uint32_t status) {
   const SipAppMsgPtr response = SipMngNewResponse(status);
   if (!response) return SIP_E_ERR_ADD_HEADER;
   SipAddContact(*response, manager.stContactEnd);
+  if (manager.stDimManager.enMethod == SipMethodType::Options && SipIsSuccess(static_cast<int32_t>(status))) {
+    SIP_TRY(AddCapabilities(*response, manager));
+  }
   if (SipUaDimRsp(manager.usUaCxtId, manager.ulSpConId, manager.stDimManager.enMethod, *response) != kOk) {
     APP_LOG_ERROR("sipSendDimRspMsg: SipUaDimRsp fail!");
     return kFailed;
