@@ -58,6 +58,27 @@ TEST_F(Answers, CopyTheViaAsTheRequestHadIt) {
   }
 }
 
+// RFC 3581 section 4: a Via that asks for rport gets received beside it, even when that is the address it names.
+TEST_F(Answers, PutReceivedBesideRport) {
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-rport"), "rport", 1);
+  const PeerMessage answer = Sent("200 OPTIONS");
+  ASSERT_TRUE(answer);
+  EXPECT_THAT(answer.Header("Via"), HasSubstr(";rport=" + std::to_string(peer.Port())));
+  EXPECT_THAT(answer.Header("Via"), HasSubstr(";received=127.0.0.1"));
+}
+
+// RFC 3261 section 11.2: the answer to OPTIONS says what we take, as our own requests do.
+TEST_F(Answers, SayWhatOptionsAskAbout) {
+  SendOptions(PeerVia(peer.HostPort(), "z9hG4bK-options"), "options", 1);
+  const PeerMessage answer = Sent("200 OPTIONS");
+  ASSERT_TRUE(answer);
+  EXPECT_THAT(answer.Header("Accept"), HasSubstr("application/sdp"));
+  EXPECT_THAT(answer.Header("Allow"), HasSubstr("INVITE"));
+  const TestCall call = Dial();
+  EXPECT_NE(call.invite.Header("Supported"), "");
+  EXPECT_EQ(answer.Header("Supported"), call.invite.Header("Supported"));
+}
+
 // RFC 3261 section 8.2.2.2: a copy of the call's INVITE that reached us by another way is refused as merged, while
 // the INVITE's transaction lingers and after it has gone.
 TEST_F(Answers, RefuseAMergedInviteWith482) {

@@ -198,7 +198,9 @@ uint32_t SipTptAddRecvdRPort(const TptNwInfo& network, SipMsg& request) {
     return kTptNotAnIpAddress;
   }
   via->pReceivedIP4IP6 = nullptr;
-  if (!SipDsmIsHostEqual(sentBy, source)) {
+  // RFC 3581 section 4: a Via that asks for rport gets received too, even when it is the host that sent-by names.
+  const bool asksRport = via->iRport != kSipRportAbsent;
+  if (asksRport || !SipDsmIsHostEqual(sentBy, source)) {
     auto* received = SipMmNew<SipHostPort>(request.pMemCp);
     if (received == nullptr) {
       TPT_LOG(kSipNoContext, NoMemory);
@@ -211,6 +213,6 @@ uint32_t SipTptAddRecvdRPort(const TptNwInfo& network, SipMsg& request) {
     received->iPort = kSipNoPort;
     via->pReceivedIP4IP6 = received;
   }
-  if (via->iRport != kSipRportAbsent) via->iRport = source.iPort;
+  if (asksRport) via->iRport = source.iPort;
   return kSipOk;
 }
