@@ -195,7 +195,9 @@ void SipUaSsmProcessAllowForUpdate(SipUaSsmData& session, const SipMsg& msg, boo
   const bool settingUp = IsAnyOf(session.enState, State::Idle, State::InviteSent, State::ProvisionalRecvd,
                                  State::InviteRecvd, State::ProvisionalSent);
   if (const SipMethodList* allow = SipDsmGetHdrFromMsg<SipHdrId::Allow>(msg)) {
-    SipUaSsmUpdateSetAllowed(session, ownSide, SipUaSsmIsMethodInList(SipMethodType::Update, allow));
+    const bool listed = SipUaSsmIsMethodInList(SipMethodType::Update, allow);
+    SipUaSsmUpdateSetAllowed(session, ownSide, listed);
+    if (!ownSide) session.pstUpdateInfo->bListedByPeer = listed;
   } else if (method == SipMethodType::Invite && settingUp) {
     SipUaSsmUpdateSetAllowed(session, ownSide, true);
   }

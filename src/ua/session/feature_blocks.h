@@ -78,6 +78,7 @@ struct SipUaSsmUpdateInfo {
   ua::ssm::UpdateSupport enSupportedByPeer = ua::ssm::UpdateSupport::Unknown;
   ua::ssm::UpdateSupport enSupportedByUser = ua::ssm::UpdateSupport::Unknown;
   ua::ssm::UpdateStatus enUpdateStatus = ua::ssm::UpdateStatus::None;
+  bool bListedByPeer = false;  // The peer named UPDATE in an Allow, or sent one: not only presumed to allow it.
 };
 
 // Intervals are in seconds, and kSipNullU32 for none.

@@ -1,5 +1,7 @@
 #include <ucsip/library.h>
 
+#include <optional>
+
 #include "app/call/call_flow.h"
 #include "support/event_line.h"
 
@@ -378,13 +380,15 @@ class SessionRefresh : public CallFlow {
  protected:
   SessionRefresh() { config->stStackCfg = {.bSessionTimer = 1, .ulSessionExpires = 120}; }
 
-  // The INVITE is challenged first. `allowed` decides how the session is refreshed.
-  void Connect(const std::string& allowed) {
+  // The INVITE is challenged first. `allowed` decides how the session is refreshed; without it the answer has no
+  // Allow.
+  void Connect(const std::optional<std::string>& allowed) {
     call = Dial();
     PeerAnswers(call, "407 Proxy Authentication Required", {Challenge("Proxy-Authenticate")});
     call.invite = Sent("INVITE");
-    PeerAnswers(call, "200 OK", {"Allow: " + allowed, "Require: timer", "Session-Expires: 120;refresher=uac"},
-                PeerSdp());
+    HeaderLines headers = {"Require: timer", "Session-Expires: 120;refresher=uac"};
+    if (allowed) headers.push_back("Allow: " + *allowed);
+    PeerAnswers(call, "200 OK", headers, PeerSdp());
     peer.Forget();
     events.clear();
     clock.Advance(60200ms);
@@ -411,15 +415,54 @@ TEST_F(SessionRefresh, APeerWithoutTheTimerKeepsItsCall) {
   EXPECT_THAT(peer.Received("BYE"), testing::IsEmpty());
 }
 
-TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndEndsTheCallWhenRefused) {
+// RFC 4028 section 10: a refresh that is refused, but not as a request that timed out or a dialog that is gone, leaves
+// the call up until its session expires.
+TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndKeepsTheCallWhenRefused) {
   Connect("INVITE, ACK, BYE, UPDATE");
   PeerResponds(Sent("UPDATE"), "401 Unauthorized", {Challenge()});
   const PeerMessage again = Sent("UPDATE");
   ASSERT_TRUE(again);
   EXPECT_TRUE(HasRightDigest(again));
   PeerResponds(again, "403 Forbidden");
+  EXPECT_THAT(peer.Received("BYE"), IsEmpty());
+  EXPECT_THAT(events, IsEmpty());
+  clock.Advance(60s);
   ConfirmBye();
   EXPECT_THAT(events, ElementsAre("over 1 0 0"));
+  ExpectNothingLeft();
+}
+
+// RFC 3311 section 5.1: UPDATE is sent only to a peer that has listed it in its Allow.
+TEST_F(SessionRefresh, ByReInviteWhereThePeerListsNoUpdate) {
+  Connect(std::nullopt);
+  EXPECT_THAT(peer.Received("UPDATE"), IsEmpty());
+  const PeerMessage refresh = Sent("INVITE");
+  ASSERT_TRUE(refresh);
+  PeerResponds(refresh, "200 OK", {"Require: timer", "Session-Expires: 120;refresher=uac"}, PeerSdp());
+  EXPECT_TRUE(Sent("ACK"));
+  EXPECT_THAT(peer.Received("BYE"), IsEmpty());
+}
+
+// An UPDATE that the peer does not implement is followed by a re-INVITE, and a refresh refused for what it asks keeps
+// the call until its session expires; a call whose dialog the peer no longer knows is over at once.
+TEST_F(SessionRefresh, RefusedRefreshesLeaveTheCallUpUnlessTheDialogIsGone) {
+  Connect("INVITE, ACK, BYE, UPDATE");
+  PeerResponds(Sent("UPDATE"), "501 Not Implemented");
+  const PeerMessage fallback = Sent("INVITE");
+  ASSERT_TRUE(fallback);
+  PeerResponds(fallback, "400 Bad Request");
+  EXPECT_TRUE(Sent("ACK"));
+  EXPECT_THAT(peer.Received("BYE"), IsEmpty());
+  EXPECT_THAT(events, IsEmpty());
+  clock.Advance(60s);
+  ConfirmBye();
+  EXPECT_THAT(events, ElementsAre("over 1 0 0"));
+  ExpectNothingLeft();
+
+  events.clear();
+  Connect("INVITE, ACK, BYE, UPDATE");
+  PeerResponds(Sent("UPDATE"), "481 Call/Transaction Does Not Exist");
+  EXPECT_THAT(events, ElementsAre("over 2 481 0"));
   ExpectNothingLeft();
 }
 

@@ -41,6 +41,10 @@ bool AgreeToEarlyOffer(const SipManager& call) {
   return result == kOk;
 }
 
+// Our UPDATEs refresh the session. RFC 4028 section 10: only a refresh that timed out or whose dialog is gone ends the
+// call; after any other refusal it lasts until its session expires, unless a later refresh succeeds.
+bool EndsTheCall(int32_t status) { return status == kSipStatusRequestTimeout || status == kSipStatusCallDoesNotExist; }
+
 }  // namespace
 
 uint32_t SipDiaUpdateReqInd(SipManager& call, uint32_t spTxnId, SipMsg& update) {
@@ -59,7 +63,11 @@ uint32_t SipDiaUpdateReqInd(SipManager& call, uint32_t spTxnId, SipMsg& update) 
 uint32_t SipDiaUpdateRspInd(SipManager& call, const SipMsg& response) {
   if (SipIsProvisional(response.iStatusCode)) return kOk;
   if (SipIsChallenge(SipGetStatusCode(response, call))) return AnswerChallenge(call, response);
-  if (SipIsFailure(response.iStatusCode)) return EsmStateProc(call, {SipDiaEvent::UpdateFailInd});
+  if (SipIsFailure(response.iStatusCode)) {
+    if (EndsTheCall(response.iStatusCode)) return EsmStateProc(call, {SipDiaEvent::UpdateFailInd});
+    APP_LOG_WARNING("refresh refused with %d, the call goes on", response.iStatusCode);
+    return kOk;
+  }
 
   SipDiaReciveSdpProc(call, response);
   const uint32_t result = SipDiaOpenChannelsIfNeeded(call);

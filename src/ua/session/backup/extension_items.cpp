@@ -67,8 +67,12 @@ void SipUaSsmUpdateGetInfo(const SipUaSsmData& session, ua::BackupWriter& out) {
   ua::WriteItem(out, Item::Update, [&] { UpdateFields(*session.pstUpdateInfo, PutWords{out}); });
 }
 
+// The record does not tell an Allow that the peer sent from one presumed, so a peer that allowed UPDATE is taken to
+// have listed it.
 void SipUaSsmUpdateSetInfo(SipUaSsmData& session, ua::BackupReader& in) {
-  UpdateFields(Created(session.pstUpdateInfo), GetWords{in});
+  SipUaSsmUpdateInfo& update = Created(session.pstUpdateInfo);
+  UpdateFields(update, GetWords{in});
+  update.bListedByPeer = update.enSupportedByPeer == UpdateSupport::Yes;
   ua::ReadInnerItems(in, ua::SkipItem);
 }
 

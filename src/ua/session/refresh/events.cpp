@@ -48,7 +48,7 @@ void HandleInviteSuccess(SipUaSsmData& session, Input& input) {
   if (result != kOk) UA_LOG_ERROR(session, "ret = %u", result);
 }
 
-// The application would hang up on the 405, so it hears of that only when the re-INVITE cannot take its place.
+// The application would hang up on the refusal, so it hears of it only when the re-INVITE cannot take its place.
 void RefreshByInviteInstead(SipUaSsmData& session, Input& input) {
   SipUaSsmUpdateNoteResponse(session, input.Status());
   const ua::Watch alive(session);
@@ -60,9 +60,14 @@ void RefreshByInviteInstead(SipUaSsmData& session, Input& input) {
   input.bDropMessage = sent || !alive;
 }
 
+// A peer that does not allow or implement UPDATE is refreshed by re-INVITE (RFC 4028 section 7.4).
+bool RefusesTheMethod(int32_t status) {
+  return status == kSipStatusMethodNotAllowed || status == kSipStatusNotImplemented;
+}
+
 uint32_t HandleUpdateResponse(SipUaSsmData& session, Input& input) {
   const bool wasRefresh = std::exchange(session.pstSessionTimerInfo->bRefreshByUpdate, false);
-  if (wasRefresh && input.Status() == kSipStatusMethodNotAllowed && session.enState == State::Connected) {
+  if (wasRefresh && RefusesTheMethod(input.Status()) && session.enState == State::Connected) {
     RefreshByInviteInstead(session, input);
   } else if (SipIsSuccess(input.Status()) && SipUaSsm_SessionTimerMid2XX_Nw(session, input) != kOk) {
     SipUaSsmPrepAndSendByeNRelComInd(session, nullptr, input.InfoWith(Cause::SessionTimerCheckFailed),

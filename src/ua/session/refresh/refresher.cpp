@@ -133,7 +133,7 @@ void Refresh(SipUaSsmData& session) {
                                               ua::Reason::SessionTimerRetriesExceeded);
   }
 
-  const bool byUpdate = gSipUaFeatureFns.bUpdate && SipUaSsmUpdateIsAllowed(session);
+  const bool byUpdate = gSipUaFeatureFns.bUpdate && SipUaSsmUpdateMayRefresh(session);
   const ua::Watch alive(session);
   bool sent = false;
   const bool failed =

@@ -71,6 +71,7 @@ uint32_t SipUaSsmHandleUpdateReq_Nw(SipUaSsmData& session, Input& input) {
   UA_REFUSE_IF(session, !session.pstUpdateInfo, kUpdateNotAllowed);
   SipUaSsmUpdateInfo& update = *session.pstUpdateInfo;
   update.enSupportedByPeer = UpdateSupport::Yes;
+  update.bListedByPeer = true;
   switch (update.enUpdateStatus) {
     case UpdateStatus::Sent: return Refuse(session, input, kGlareAnswer);
     case UpdateStatus::Received: return Refuse(session, input, kBusyAnswer);
@@ -137,6 +138,7 @@ void SipUaSsmUpdateNoteResponse(SipUaSsmData& session, int32_t status) {
 void SipUaSsmUpdateSetAllowed(SipUaSsmData& session, bool ownSide, bool allowed) {
   SipUaSsmUpdateInfo& update = Created(session.pstUpdateInfo);
   (ownSide ? update.enSupportedByUser : update.enSupportedByPeer) = allowed ? UpdateSupport::Yes : UpdateSupport::No;
+  if (!ownSide && !allowed) update.bListedByPeer = false;
 }
 
 bool SipUaSsmUpdateIsAllowed(const SipUaSsmData& session) {
@@ -144,11 +146,16 @@ bool SipUaSsmUpdateIsAllowed(const SipUaSsmData& session) {
          session.pstUpdateInfo->enUpdateStatus == UpdateStatus::None;
 }
 
+bool SipUaSsmUpdateMayRefresh(const SipUaSsmData& session) {
+  return SipUaSsmUpdateIsAllowed(session) && session.pstUpdateInfo->bListedByPeer;
+}
+
 uint32_t SipUaSsmUpdateCloneInfo(bool serverSide, const SipUaSsmData& source, SipUaSsmData& clone) {
   const SipUaSsmUpdateInfo original = source.pstUpdateInfo.value_or(SipUaSsmUpdateInfo{});
   if (!serverSide && original.enSupportedByUser != UpdateSupport::Yes) return kOk;
   // A caller's fork has a new peer, about which nothing is known.
   clone.pstUpdateInfo = {.enSupportedByPeer = serverSide ? original.enSupportedByPeer : UpdateSupport::Unknown,
-                         .enSupportedByUser = UpdateSupport::Yes};
+                         .enSupportedByUser = UpdateSupport::Yes,
+                         .bListedByPeer = serverSide && original.bListedByPeer};
   return kOk;
 }
