@@ -1,6 +1,7 @@
 // The example host as the peer of SIPp notifiers and watchers of our own.
 
 #include <gtest/gtest.h>
+#include <ucsip/subscription.h>
 
 #include <functional>
 
@@ -74,6 +75,31 @@ TEST_P(SubscriptionsWithSipp, EndsThemWhenItQuits) {
   ASSERT_TRUE(phone.Says("presence ann online")) << phone.Output() << sipp.Output();  // Its NOTIFY is answered.
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+}
+
+// RFC 6665 section 4.1.3: a deactivated subscription is made again, and a rejected one is left; the host hears of
+// both ends.
+TEST_P(SubscriptionsWithSipp, SubscribesAgainAfterADeactivationButNotAfterARejection) {
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Server("ending_notifier", port, IsTcp(), 3, {"-inf", Sipp::ScenarioPath("subscription_ends.csv")});
+  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+  ASSERT_TRUE(phone.Does("subscribe presence", "subscribed")) << phone.Output() << sipp.Output();
+  EXPECT_TRUE(phone.Says("subscribe-failed " + std::to_string(SIP_E_SUB_ENDED_DEACTIVATED))) << phone.Output();
+  EXPECT_TRUE(phone.Says("subscribe-failed " + std::to_string(SIP_E_SUB_ENDED_REJECTED))) << phone.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// A 489 that leaves out its Allow-Events is still the notifier's refusal, not a failure of ours.
+TEST_P(SubscriptionsWithSipp, ReportsA489WithoutAllowEvents) {
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Server("refuses_without_allow_events", port, IsTcp(), 2);
+  Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
+  EXPECT_TRUE(phone.Does("subscribe presence", "subscribe-failed 489")) << phone.Output() << sipp.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SubscriptionsWithSipp, testing::Values("udp", "tcp"),

@@ -139,8 +139,9 @@ Sipp Sipp::Client(const std::string& name, uint16_t targetPort, bool tcp, int ca
   return Sipp(FreePort(), tcp, calls, more, false);
 }
 
-Sipp Sipp::Server(const std::string& name, uint16_t port, bool tcp, int calls) {
-  return Sipp(port, tcp, calls, {"-sf", ScenarioPath(name + ".xml")}, true);
+Sipp Sipp::Server(const std::string& name, uint16_t port, bool tcp, int calls, std::vector<std::string> more) {
+  more.insert(more.begin(), {"-sf", ScenarioPath(name + ".xml")});
+  return Sipp(port, tcp, calls, more, true);
 }
 
 Baresip::Baresip(const std::string& user, const Kamailio& server, const std::string& accountParameters) {

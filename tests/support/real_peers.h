@@ -57,7 +57,8 @@ class Sipp : public ChildProcess {
   // it listens on `port`.
   static Sipp Client(const std::string& name, uint16_t targetPort, bool tcp, int calls = 1,
                      std::vector<std::string> more = {});
-  static Sipp Server(const std::string& name, uint16_t port, bool tcp, int calls = 1);
+  static Sipp Server(const std::string& name, uint16_t port, bool tcp, int calls = 1,
+                     std::vector<std::string> more = {});
   // Where that scenario's files are.
   static std::string ScenarioPath(const std::string& file);
 
