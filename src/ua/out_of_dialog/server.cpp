@@ -5,7 +5,6 @@
 #include "ua/api/method_set.h"
 #include "ua/core/error_answer.h"
 #include "ua/core/headers.h"
-#include "ua/core/interfaces.h"
 #include "ua/core/log.h"
 #include "ua/out_of_dialog/entries.h"
 #include "ua/out_of_dialog/machine.h"
@@ -22,7 +21,6 @@ constexpr ua::Site kNoBlockSite{kFileId, 31};
 constexpr ua::Site kNoAckSlotSite{kFileId, 32};
 constexpr ua::Site kNotTakenSite{kFileId, 33};
 constexpr ua::Site kNotIndicatedSite{kFileId, 34};
-constexpr ua::Site kNoCompositorSite{kFileId, 35};
 
 constexpr uint32_t kStatRequest = 102;
 constexpr uint32_t kStatResponseSent = 104;
@@ -94,13 +92,6 @@ void SipUaMpmDimReq(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, bool takesToTag) 
     const bool usualInDialogs = (kOptions | kNotify | kUpdate).Has(sdu.pstSipMsg->MethodType());
     const int32_t status = usualInDialogs ? kSipStatusCallDoesNotExist : kSipStatusBadRequest;
     return SipUaDimSendFailRespToTxn(ua, txn, kSipNullU32, sdu, {status, Warning::ToTagInDimRequest, {kToTagSite}});
-  }
-
-  // RFC 3903 section 6, step 2: the state that a PUBLISH brings is composed by a notifier of its package. Without a
-  // notifier above us there is none, so it is refused at once, with the Allow-Events of what we do serve.
-  if (sdu.pstSipMsg->MethodType() == SipMethodType::Publish && gSipUaHiFns.pfnSipUaSetupSubInd == nullptr) {
-    return SipUaDimSendFailRespToTxn(ua, txn, kSipNullU32, sdu,
-                                     {kSipStatusBadEvent, Warning::UnsupportedEvent, {kNoCompositorSite}});
   }
 
   SipUaDimCb* block = nullptr;

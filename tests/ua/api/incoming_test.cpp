@@ -1,6 +1,6 @@
 // The checks of received requests, and the CANCEL that matches no transaction.
 #include "ua/api/validation_config.h"
-#include "ua/ua_fixture.h"
+#include "ua/session_fixture.h"
 
 namespace {
 
@@ -126,6 +126,18 @@ TEST_F(Incoming, RegisterAndPublishAreRefusedInsideADialog) {
   const Call call = CallPeer();
   PeerSendsInDialog(call.last, "PUBLISH", 1, {"Event: refer"});
   ExpectAnswer(403, "Pure DIM request received inside Dialog");
+  HangUp(call.spConId);
+}
+
+using InDialogPublication = SessionTest;
+
+// Where a dialog may take a PUBLISH, nothing above composes its state either.
+TEST_F(InDialogPublication, IsRefusedWithWhatIsServed) {
+  SetSoftConfig(SIP_SOFT_CONFIG_PUBLISH_IN_DIALOG, 1);
+  const Call call = CallPeer();
+  PeerSendsInDialog(call.last, "PUBLISH", 1, {"Event: presence"});
+  const PeerMessage refusal = peer.Receive("489 PUBLISH");
+  EXPECT_EQ(refusal.Header("Allow-Events"), "refer");
   HangUp(call.spConId);
 }
 

@@ -8,6 +8,7 @@
 #include "ua/api/result.h"
 #include "ua/core/connections.h"
 #include "ua/core/features.h"
+#include "ua/core/interfaces.h"
 #include "ua/core/log.h"
 #include "ua/core/lower_entries.h"
 #include "ua/dialog/incoming.h"
@@ -21,6 +22,7 @@ using ua::LowerEvent;
 constexpr uint32_t kLogFileId = 162;
 constexpr ua::Site kDispatchFailedSite{kLogFileId, 10};
 constexpr ua::Site kInsideDialogSite{kLogFileId, 20};
+constexpr ua::Site kNoCompositorSite{kLogFileId, 30};
 
 constexpr uint32_t kStatRequestDropped = 91;
 constexpr uint32_t kStatAckWithoutDialog = 99;
@@ -30,16 +32,27 @@ bool BelongsOutsideDialogs(SipMethodType method) {
          (method == SipMethodType::Publish && SipSoftConfigValue(SIP_SOFT_CONFIG_PUBLISH_IN_DIALOG) == 0);
 }
 
+// RFC 3903 section 6, step 2: the state that a PUBLISH brings is composed by a notifier of its package. Without a
+// notifier above us there is none, inside a dialog or outside, so it is refused at once with the Allow-Events of what
+// we do serve.
+bool IsUncomposedPublication(SipMethodType method) {
+  return method == SipMethodType::Publish && gSipUaHiFns.pfnSipUaSetupSubInd == nullptr;
+}
+
 uint32_t SipUaMpmNonCancelReqHdl(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, const TptNwInfo& network) {
   const SipMethodType method = sdu.pstSipMsg->MethodType();
   uint32_t dialog = kSipNullU32;
   const uint32_t lookup = SipUaFindDlgTableRec(ua, ua::CallIdOf(*sdu.pstSipMsg), dialog);
-  if (lookup == kOk) {
-    if (!BelongsOutsideDialogs(method)) return SipUaMpmDlmReq(ua, txn, dialog, sdu, network);
+  if (lookup == kOk && BelongsOutsideDialogs(method)) {
     const ua::Diagnostic diagnostic{kInsideDialogSite, ua::kMpmDimRequestInDialog};
     SipUaMpmSendFailResp(ua, txn, sdu, {kSipStatusForbidden, ua::Warning::DimRequestInDialog, diagnostic});
     return kOk;
   }
+  if (IsUncomposedPublication(method)) {
+    SipUaMpmSendFailResp(ua, txn, sdu, {kSipStatusBadEvent, ua::Warning::UnsupportedEvent, {kNoCompositorSite}});
+    return kOk;
+  }
+  if (lookup == kOk) return SipUaMpmDlmReq(ua, txn, dialog, sdu, network);
 
   const SipMethodHandling handling = SipSoftConfigMethodRule(Number(method)).enHandling;
   const bool takesToTag = handling == SipMethodHandling::DialogIndependent || ua.stAdvCfg.bRoutePureDialogMsgToDim == 1;
