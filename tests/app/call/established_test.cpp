@@ -394,6 +394,16 @@ class SessionRefresh : public CallFlow {
     clock.Advance(60200ms);
   }
 
+  // RFC 4028 section 10: a refused refresh leaves the call up, and its session then ends when it expires.
+  void ExpectTheCallToLastUntilItsSessionExpires() {
+    EXPECT_THAT(peer.Received("BYE"), IsEmpty());
+    EXPECT_THAT(events, IsEmpty());
+    clock.Advance(60s);
+    ConfirmBye();
+    EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " 0 0"));
+    ExpectNothingLeft();
+  }
+
   TestCall call;
 };
 
@@ -415,8 +425,7 @@ TEST_F(SessionRefresh, APeerWithoutTheTimerKeepsItsCall) {
   EXPECT_THAT(peer.Received("BYE"), testing::IsEmpty());
 }
 
-// RFC 4028 section 10: a refresh that is refused, but not as a request that timed out or a dialog that is gone, leaves
-// the call up until its session expires.
+// A refresh that is refused, but not as a request that timed out or a dialog that is gone.
 TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndKeepsTheCallWhenRefused) {
   Connect("INVITE, ACK, BYE, UPDATE");
   PeerResponds(Sent("UPDATE"), "401 Unauthorized", {Challenge()});
@@ -424,12 +433,7 @@ TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndKeepsTheCallWhenRefused) {
   ASSERT_TRUE(again);
   EXPECT_TRUE(HasRightDigest(again));
   PeerResponds(again, "403 Forbidden");
-  EXPECT_THAT(peer.Received("BYE"), IsEmpty());
-  EXPECT_THAT(events, IsEmpty());
-  clock.Advance(60s);
-  ConfirmBye();
-  EXPECT_THAT(events, ElementsAre("over 1 0 0"));
-  ExpectNothingLeft();
+  ExpectTheCallToLastUntilItsSessionExpires();
 }
 
 // RFC 3311 section 5.1: UPDATE is sent only to a peer that has listed it in its Allow.
@@ -452,12 +456,7 @@ TEST_F(SessionRefresh, RefusedRefreshesLeaveTheCallUpUnlessTheDialogIsGone) {
   ASSERT_TRUE(fallback);
   PeerResponds(fallback, "400 Bad Request");
   EXPECT_TRUE(Sent("ACK"));
-  EXPECT_THAT(peer.Received("BYE"), IsEmpty());
-  EXPECT_THAT(events, IsEmpty());
-  clock.Advance(60s);
-  ConfirmBye();
-  EXPECT_THAT(events, ElementsAre("over 1 0 0"));
-  ExpectNothingLeft();
+  ExpectTheCallToLastUntilItsSessionExpires();
 
   events.clear();
   Connect("INVITE, ACK, BYE, UPDATE");
