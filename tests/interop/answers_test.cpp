@@ -74,9 +74,16 @@ TEST_F(Answers, SayWhatOptionsAskAbout) {
   ASSERT_TRUE(answer);
   EXPECT_THAT(answer.Header("Accept"), HasSubstr("application/sdp"));
   EXPECT_THAT(answer.Header("Allow"), HasSubstr("INVITE"));
-  const TestCall call = Dial();
+  TestCall call = Dial();
   EXPECT_NE(call.invite.Header("Supported"), "");
   EXPECT_EQ(answer.Header("Supported"), call.invite.Header("Supported"));
+
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  PeerSends(call, "OPTIONS");
+  const PeerMessage inDialog = Sent("200 OPTIONS");
+  ASSERT_TRUE(inDialog);
+  EXPECT_EQ(inDialog.Header("Accept"), answer.Header("Accept"));
+  EXPECT_EQ(inDialog.Header("Supported"), answer.Header("Supported"));
 }
 
 // RFC 3261 section 8.2.2.2: a copy of the call's INVITE that reached us by another way is refused as merged, while

@@ -5,6 +5,7 @@
 #include "app/call/media/sdp.h"
 #include "app/headers/identity.h"
 #include "app/headers/request_headers.h"
+#include "app/out_of_dialog/capabilities.h"
 #include "app/subscription/shared_appearance.h"
 #include "host/log.h"
 #include "platform/util/out_of_memory.h"
@@ -91,6 +92,9 @@ uint32_t SipDiaSendResponse(const SipManager& call, uint32_t spTxnId, SipMethodT
 uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethodType method, uint32_t status) {
   const SipAppMsgPtr response = SipDiaCreateSsnRsp(call, status);
   if (!response) return SIP_E_ERR_NO_MEMORY;
+  if (method == SipMethodType::Options && SipIsSuccess(static_cast<int32_t>(status))) {
+    SIP_TRY(SipMngAddOptionsCapabilities(*response, call));
+  }
   return SipDiaSendResponse(call, spTxnId, method, *response);
 }
 

@@ -1,13 +1,12 @@
 #include "app/out_of_dialog/sending.h"
 
-#include "app/call/outgoing/invite.h"
 #include "app/core/manager_pool.h"
 #include "app/core/new_message.h"
-#include "app/headers/bodies.h"
 #include "app/headers/digest.h"
 #include "app/headers/identity.h"
 #include "app/headers/request_headers.h"
 #include "app/headers/routing.h"
+#include "app/out_of_dialog/capabilities.h"
 #include "app/out_of_dialog/operations.h"
 #include "app/out_of_dialog/publication.h"
 #include "app/registration/instances.h"
@@ -39,15 +38,6 @@ uint32_t AddContent(SipAppMsg& request, SipManager& manager) {
   return SipAddBody(request, sipDimGetBodyContentType(dim.ulDimOpType), dim.pcBody);
 }
 
-constexpr SipContentType kOfferType = {SipMediaTypeKind::Application, SipMediaSubType::Sdp};
-
-// RFC 3261 section 11.2: a 2xx to OPTIONS says what an INVITE could bring us, and supports what our INVITEs do.
-uint32_t AddCapabilities(SipAppMsg& response, const SipManager& manager) {
-  SIP_TRY(SipAddAccept(response, kOfferType));
-  SipDiaAddInviteSupport(response, manager);
-  return kOk;
-}
-
 }  // namespace
 
 uint32_t sipSendDimReqMsg(SipManager& manager) {
@@ -75,7 +65,7 @@ uint32_t sipSendDimRspMsg(const SipManager& manager, uint32_t status) {
   if (!response) return SIP_E_ERR_ADD_HEADER;
   SipAddContact(*response, manager.stContactEnd);
   if (manager.stDimManager.enMethod == SipMethodType::Options && SipIsSuccess(static_cast<int32_t>(status))) {
-    SIP_TRY(AddCapabilities(*response, manager));
+    SIP_TRY(SipMngAddOptionsCapabilities(*response, manager));
   }
   if (SipUaDimRsp(manager.usUaCxtId, manager.ulSpConId, manager.stDimManager.enMethod, *response) != kOk) {
     APP_LOG_ERROR("sipSendDimRspMsg: SipUaDimRsp fail!");

@@ -5,6 +5,7 @@
 #include "app/core/manager_pool.h"
 #include "app/core/new_message.h"
 #include "app/core/ua_adaptor.h"
+#include "app/out_of_dialog/capabilities.h"
 #include "app/subscription/connection.h"
 #include "app/subscription/events.h"
 #include "app/subscription/feeders.h"
@@ -139,10 +140,13 @@ void SipUaRefreshSubInd(uint16_t context, SipSuConId suConId, SipSpConId spConId
 // OPTIONS, INFO and their like in a subscription's dialog.
 void SipUaSubRequestInd(uint16_t context, SipSuConId suConId, SipSpConId spConId, uint32_t spTxnId, SipMsg* request,
                         const SipUaIndInfo& info) {
-  Indicated(suConId, info);
-  if (const SipAppMsgPtr response = SipMngNewResponse(kSipStatusOk)) {
-    SipUaSubRequestRsp(context, spConId, suConId, spTxnId, request->MethodType(), *response);
+  const SipManager* manager = Indicated(suConId, info);
+  const SipAppMsgPtr response = SipMngNewResponse(kSipStatusOk);
+  if (!response) return;
+  if (manager != nullptr && request->MethodType() == SipMethodType::Options) {
+    SipMngAddOptionsCapabilities(*response, *manager);
   }
+  SipUaSubRequestRsp(context, spConId, suConId, spTxnId, request->MethodType(), *response);
 }
 
 }  // namespace

@@ -358,7 +358,12 @@ TEST_F(Subscriber, AnswersEverythingInItsDialogOnce) {
   Notify(request, "active;expires=3600");
   Grant(request);
   EXPECT_EQ(StateOf(kSummary), SIP_E_SUB_STATE_SUBSCRIBED);
+  peer.Forget();
   EXPECT_THAT(Send(request, "OPTIONS"), ElementsAre(200));
+  const std::vector<PeerMessage> answers = peer.Received("200");
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].Header("Accept"), "application/sdp");
+  EXPECT_THAT(answers[0].Header("Supported"), HasSubstr("replaces"));
 }
 
 }  // namespace
