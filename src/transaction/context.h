@@ -14,6 +14,12 @@
 
 namespace txn {
 
+// A request that is handed to the TU without a transaction, for as long as it is handed up.
+struct UnheldRequest {
+  TptNwInfo stWayBack;  // Where its answer goes.
+  bool bAnswered;
+};
+
 struct Context {
   uint32_t ulMaxObjs;
   SipTxnCxtOptCfg stTimes;
@@ -31,6 +37,7 @@ struct Context {
   SipTimerGroup hdlRetransmissionTimers;
   SipTimerGroup hdlTransactionTimers;
   std::array<uint32_t, kCounterCount> aulCounters;
+  UnheldRequest* pstUnheld;  // Null but while a request is handed up without a transaction.
 };
 
 uint32_t ContextCount();

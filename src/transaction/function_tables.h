@@ -36,7 +36,8 @@ struct SipTxnHiFns {
   void (*fnSfFailRspInf)(uint16_t tuCxtId, uint32_t tuWaitRspRsltId, uint16_t txnCxtId, uint32_t txnObjId,
                          SipTxnFailureKind kind, SipRefString* asd, const SipTxnLastSend& lastSend);
 
-  // Messages without a transaction: the ACK to a 2xx, and a stray response.
+  // Messages without a transaction: the ACK to a 2xx, a BYE of a call that found no room (its transaction is
+  // kSipTxnUnheldObjId of this context), and a stray response.
   uint32_t (*fnSlRequestInd)(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, SipRefString* asd);
   void (*fnSlResponseInd)(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, SipRefString* asd);
   // What became of a stateless send, with the two values that the TU gave it. `failureCode` is the transport's.

@@ -147,7 +147,12 @@ uint32_t SipTxnRecvMsgHdlrFrmTpt(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo
     Count(txnCxtId, Stat::AckPassedOn);
     return SipTxnSlReqRcvdProc(txnCxtId, sdu, network);
   }
-  SIP_TRY(CreateServer(txnCxtId, sdu, network, block, ClaimOf(msg)));
+  const Claim claim = ClaimOf(msg);
+  const uint32_t created = CreateServer(txnCxtId, sdu, network, block, claim);
+  // Refused, the BYE would leave its call up for good, so it is served without a transaction.
+  if (created == kTxnPoolEmpty && claim == Claim::PeersShareOrLingerer)
+    return SipTxnSlServeUnheld(txnCxtId, sdu, network);
+  SIP_TRY(created);
   return IsMergedRequest(*block) ? RefuseMerged(*block, sdu, network) : Dispatch(*block, sdu, network);
 }
 

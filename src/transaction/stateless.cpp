@@ -1,8 +1,13 @@
 #include "transaction/stateless.h"
 
+#include <utility>
+
+#include "message/model/status.h"
+#include "platform/util/scope_guard.h"
 #include "transaction/context.h"
 #include "transaction/log.h"
 #include "transaction/transport_interface.h"
+#include "transaction/user_interface.h"
 #include "transaction/user_reports.h"
 
 namespace txn {
@@ -29,6 +34,40 @@ uint32_t SipTxnSlReqRcvdProc(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& ne
   if (!BeginCall(Upper().fnSlRequestInd, txnCxtId, Interface::StatelessRequestToUser, kSipNullU32))
     return kTxnSlotEmpty;
   TXN_TRY_AS(txnCxtId, kTxnRefusedByUser, Upper().fnSlRequestInd(txnCxtId, sdu, network, sdu.hdlAsd));
+  return kSipOk;
+}
+
+uint32_t SipTxnSlServeUnheld(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network) {
+  Context& context = *FindContext(txnCxtId);
+  UnheldRequest unheld{};
+  SipDsmSwapNwInfo(network, unheld.stWayBack);
+  UnheldRequest* const outer = std::exchange(context.pstUnheld, &unheld);
+  const ScopeGuard restore([&] { context.pstUnheld = outer; });
+  const uint32_t result = SipTxnSlReqRcvdProc(txnCxtId, sdu, network);
+  return unheld.bAnswered ? kSipOk : result;
+}
+
+uint32_t SipTxnSlTakeUnheld(uint16_t txnCxtId) {
+  if (SipTxnHiServesUnheld(txnCxtId)) return kSipOk;
+  TXN_LOG_REFUSAL(txnCxtId, "usTxnCxtId = %u", txnCxtId);
+  return kTxnBadArgument;
+}
+
+uint32_t SipTxnSlAnswerUnheld(uint16_t txnCxtId, SipSdu& sdu, SipRefString* asd) {
+  const Context* context = FindContext(txnCxtId);
+  UnheldRequest* unheld = context != nullptr ? context->pstUnheld : nullptr;
+  if (unheld == nullptr || unheld->bAnswered || sdu.pstSipMsg == nullptr || !sdu.pstSipMsg->IsResponse()) {
+    TXN_LOG_REFUSAL(txnCxtId, "pstUnheld = %p, pstSipMsg = %p", Address(unheld), Address(sdu.pstSipMsg));
+    return kTxnBadArgument;
+  }
+  // Without a transaction nothing follows a provisional response.
+  if (!SipIsFinal(sdu.pstSipMsg->iStatusCode)) return kSipOk;
+  if (!BeginCall(Lower().fnSendResponseMsg, txnCxtId, Interface::ResponseMsgToTransport, kSipNullU32))
+    return kTxnSlotEmpty;
+  unheld->bAnswered = true;
+  const AsdLoan loan(sdu, asd);
+  TXN_TRY(txnCxtId, Lower().fnSendResponseMsg(txnCxtId, kSipNullU32, kSipNullU32, sdu, unheld->stWayBack,
+                                              /*reportFlag=*/0, asd));
   return kSipOk;
 }
 
@@ -92,6 +131,11 @@ uint32_t SipTxnHiSlResponseStrReq(uint16_t txnCxtId, uint32_t tuObjId, uint32_t 
   }
   return Send(Lower().fnSendResponseStr, Interface::ResponseStrToTransport, txnCxtId, tuObjId, tuTimeStamp, text,
               network, reportFlag, asd);
+}
+
+bool SipTxnHiServesUnheld(uint16_t txnCxtId) {
+  const Context* context = FindContext(txnCxtId);
+  return context != nullptr && context->pstUnheld != nullptr;
 }
 
 void SipTxnLiSlMsgRcvdInf(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, SipRefString* asd) {

@@ -16,6 +16,14 @@ constexpr bool IsStateless(uint16_t txnCxtId) { return (txnCxtId & kStatelessMar
 uint32_t SipTxnSlReqRcvdProc(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network);
 void SipTxnSlRspRcvdProc(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network);
 
+// Hands the TU a request that found no room, as kSipTxnUnheldObjId; its answer leaves while the call lasts, and nothing
+// of it is kept. Not 0 when the TU refused it and gave no answer.
+uint32_t SipTxnSlServeUnheld(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network);
+// The TU takes that request over: kTxnBadArgument when none is being handed up.
+uint32_t SipTxnSlTakeUnheld(uint16_t txnCxtId);
+// The TU's response to that request. kTxnBadArgument when none is being handed up or it has had its final response.
+uint32_t SipTxnSlAnswerUnheld(uint16_t txnCxtId, SipSdu& sdu, SipRefString* asd);
+
 // Hand a send's report to the TU. The context id is the marked one.
 void SipTxnSlSendEncStringToTU(uint16_t markedId, uint32_t tuObjId, uint32_t tuTimeStamp, SipRefString* text,
                                const TptNwInfo& network, SipRefString* asd);

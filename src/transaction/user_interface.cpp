@@ -5,6 +5,7 @@
 #include "transaction/log.h"
 #include "transaction/machines/invite_client.h"
 #include "transaction/matching.h"
+#include "transaction/stateless.h"
 #include "transaction/user_reports.h"
 
 using namespace txn;
@@ -152,6 +153,7 @@ uint32_t SipTxnHiSfRequestReq(uint16_t txnCxtId, uint16_t tuCxtId, uint32_t tuOb
 uint32_t SipTxnHiSfResponseRsp(uint16_t txnCxtId, uint16_t tuCxtId, uint32_t txnObjId, uint32_t tuObjId, SipSdu& sdu,
                                uint32_t tuWaitRspRsltId, uint32_t flags, SipRefString* asd) {
   TXN_ENTER(txnCxtId, ResponseFromUser, txnObjId);
+  if (txnObjId == kSipTxnUnheldObjId) return SipTxnSlAnswerUnheld(txnCxtId, sdu, asd);
   const Context* context = FindContext(txnCxtId);
   if (context == nullptr) {
     TXN_LOG_REFUSAL(txnCxtId, "pstSipSdu=%p, usTxnCxtId=%u, SIP_TXN_MAX_CXT=%u", Address(&sdu), txnCxtId,
@@ -211,6 +213,7 @@ uint32_t SipTxnHiSfCancelReq(uint16_t txnCxtId, uint16_t tuCxtId, uint32_t invTx
 
 uint32_t SipTxnHiSfRequestAck(uint16_t txnCxtId, uint16_t tuCxtId, uint32_t txnObjId, uint32_t tuObjId) {
   TXN_ENTER(txnCxtId, RequestAckFromUser, txnObjId);
+  if (txnObjId == kSipTxnUnheldObjId) return SipTxnSlTakeUnheld(txnCxtId);
   Block* block = FindBlock(txnCxtId, txnObjId);
   if (block == nullptr) {
     TXN_LOG_REFUSAL(txnCxtId, "TxnCxtId %u, TxnObjId %u, SIP_TXN_MAX_CXT %u", txnCxtId, txnObjId, ContextCount());
@@ -232,6 +235,7 @@ uint32_t SipTxnHiTerminateTxnReq(uint16_t txnCxtId, uint16_t tuCxtId, uint32_t t
                                  SipTxnTerminateMode mode) {
   using Mode = SipTxnTerminateMode;
   TXN_ENTER(txnCxtId, TerminateFromUser, txnObjId);
+  if (txnObjId == kSipTxnUnheldObjId) return kSipOk;  // Nothing of it is kept.
   Block* block = FindBlock(txnCxtId, txnObjId);
   if (block == nullptr) {
     TXN_LOG_REFUSAL(txnCxtId, "TxnCxtId %u, SIP_TXN_MAX_CXT %u, TxnObjId = %u", txnCxtId, ContextCount(), txnObjId);

@@ -11,6 +11,14 @@
 constexpr uint16_t kSipTxnNoTuCxtId = 0xFFFF;
 constexpr uint32_t kSipTxnNoTuObjId = kSipNullU32;
 
+// The object id of a request that the TU is handed without a transaction, for want of room: a peer's BYE of a call,
+// whose refusal would leave the call up at our end for good. While it is handed up, the TU's final response to it
+// leaves statelessly (RFC 3261 section 8.2.7), and taking it over does nothing; after that, both are refused.
+// Terminating it does nothing.
+constexpr uint32_t kSipTxnUnheldObjId = kSipNullU32 - 1;
+// Whether the request being handed up is that one.
+bool SipTxnHiServesUnheld(uint16_t txnCxtId);
+
 // The flags of a response.
 constexpr uint32_t kSipTxnReportEncodedRsp = 0x1;  // Hand up its text once it has been sent.
 constexpr uint32_t kSipTxnReportRspFailure = 0x2;

@@ -412,7 +412,7 @@ TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
 
 // A BYE inside a dialog ends a call that its caller has already ended (RFC 3261 section 15.1.1), so a table full of
 // answered requests that only absorb their repeats gives way to it; one that names no dialog is refused as before.
-// Transactions that still work hold it to the peers' share like any other request.
+// Transactions that still work hold it to the peers' share like any other request: beyond it, it is served without one.
 TEST_F(Server, ABYEInADialogFindsRoomWhereOnlyLingeringTransactionsAre) {
   onRequest = [&] { return Answer(200); };
   FillTable(1, kTableSize, "BYE");
@@ -428,11 +428,47 @@ TEST_F(Server, ABYEInADialogFindsRoomWhereOnlyLingeringTransactionsAre) {
   constexpr int kOpenToPeers = 600;
   FillTable(1, kOpenToPeers, "BYE");
   peer.Forget();
+  onRequest = [&] { return Answer(200); };
   Deliver(PeerRequest("BYE", {.branch = "z9hG4bKdialog", .toTag = "us"}));
-  EXPECT_THAT(Answers(), ElementsAre("503 BYE"));
+  Deliver(PeerRequest("BYE", {"z9hG4bKnodialog"}));
+  EXPECT_THAT(Answers(), ElementsAre("200 BYE", "503 BYE"));
+  onRequest = nullptr;
+  EXPECT_EQ(InUse(), kOpenToPeers);
   clock.Advance(100h);
   clock.Advance(32s);
   EXPECT_EQ(InUse(), 0);
+}
+
+// Once the transactions that still work fill the table, a BYE inside a dialog is handed up without one, so that its
+// call still ends: the TU's answer leaves statelessly while the call up lasts, and nothing of it is kept. A BYE that
+// names no dialog is refused as before, and one that its TU leaves unanswered gets a 500 or nothing.
+TEST_F(Server, ABYEInADialogIsServedWithoutATransactionWhenNoneCanBeHad) {
+  for (int sent = 0; sent < kTableSize; ++sent) {
+    uint32_t txn = kSipNullU32;
+    ASSERT_EQ(StartRequest(OwnRequest("OPTIONS", {"z9hG4bKown" + std::to_string(sent)}), PathToPeer(), txn), kSipOk);
+  }
+  Settle();
+  ASSERT_EQ(InUse(), kTableSize);
+  peer.Forget();
+
+  onRequest = [&] { return Answer(200); };
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKdialog", .toTag = "us"}));
+  Deliver(PeerRequest("BYE", {"z9hG4bKnodialog"}));
+  EXPECT_THAT(heard, ElementsAre("stateless BYE"));
+  EXPECT_THAT(Answers(), ElementsAre("200 BYE", "503 BYE"));
+  EXPECT_EQ(Answer(200), kTxnBadArgument);
+  EXPECT_EQ(Terminate(kSipTxnUnheldObjId, Mode::Destroy), kSipOk);
+
+  onRequest = [] { return kTxnRefusedByUser; };
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKrefused", .toTag = "us"}));
+  onRequest = [&] {
+    return Answer(100) == kSipOk && Answer(481) == kSipOk && Answer(500) == kTxnBadArgument ? kSipOk : 1;
+  };
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKgone", .toTag = "us"}));
+  onRequest = nullptr;
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKsilent", .toTag = "us"}));
+  EXPECT_THAT(Answers(), ElementsAre("500 BYE", "481 BYE"));
+  EXPECT_EQ(InUse(), kTableSize);
 }
 
 // What gives way is the block that began to linger first, not the one that began first.

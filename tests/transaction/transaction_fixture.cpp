@@ -59,6 +59,7 @@ void RegisterRecordingUser() {
     Hear("response failed " + std::to_string(Number(kind)));
   };
   user.fnSlRequestInd = [](auto, SipSdu& sdu, auto&, auto) {
+    if (sdu.pstSipMsg->MethodType() == SipMethodType::Bye) return HearRequest("stateless", kSipTxnUnheldObjId, sdu);
     Hear("stateless", &sdu);
     return kSipOk;
   };

@@ -43,10 +43,14 @@ void SipGlueUaLiSfFailRspInf(uint16_t context, uint32_t session, uint16_t txnCxt
   SipUaLiSfFailRspInf(context, session, {txnCxt, txn}, Number(kind), asd);
 }
 
-uint32_t SipGlueUaLiAckInf(uint16_t, SipSdu& sdu, Network network, Asd asd) {
+// An ACK, or a BYE that found no room for its transaction: that one goes the way of any request, and is answered
+// before this returns.
+uint32_t SipGlueUaLiSlRequestInf(uint16_t txnCxt, SipSdu& sdu, Network network, Asd asd) {
   const SipMsg* msg = sdu.pstSipMsg;
-  if (msg != nullptr && msg->IsRequest() && msg->MethodType() == SipMethodType::Ack)
-    SipUaLiAckInf(gGlue.usUaCxtId, sdu, network, asd);
+  if (msg == nullptr || !msg->IsRequest()) return kOk;
+  if (SipTxnHiServesUnheld(txnCxt))
+    return SipUaLiSfRequestReq(gGlue.usUaCxtId, {txnCxt, kSipTxnUnheldObjId}, sdu, network, asd);
+  if (msg->MethodType() == SipMethodType::Ack) SipUaLiAckInf(gGlue.usUaCxtId, sdu, network, asd);
   return kOk;
 }
 
@@ -130,7 +134,7 @@ uint32_t SipUaTxnGlueInit(SipUaInitPhase phase) {
       .fnSfResponseInd = SipGlueUaLiSfResponseRsp,
       .fnSfEncRspInf = SipGlueUaLi2xxInvEncStrInf,
       .fnSfFailRspInf = SipGlueUaLiSfFailRspInf,
-      .fnSlRequestInd = SipGlueUaLiAckInf,
+      .fnSlRequestInd = SipGlueUaLiSlRequestInf,
       .fnSlResponseInd = SipGlueUaLiStrayRspInf,
       .fnSlMsgSendSuccInf = SipGlueUaLiSlEncAckStrInf,
       .fnSlStrSendSuccInf = SipGlueUaLiSlStrSendSuccInf,

@@ -3,9 +3,61 @@
 #include <optional>
 
 #include "app/call/call_flow.h"
+#include "message/decoder/decoder.h"
+#include "message/model/message_factory.h"
 #include "support/event_line.h"
+#include "transaction/configuration.h"
+#include "transaction/user_interface.h"
+#include "ua/core/transaction_glue.h"
 
 namespace {
+
+// Requests of a user other than the library's to a peer that never answers them, which keep every transaction at work
+// while the clock stands still.
+class BusyTransactionTable {
+ public:
+  static constexpr int32_t kTableSize = 800;
+
+  BusyTransactionTable(uint16_t from, const ScriptedPeer& to) {
+    const std::string peerAt = to.HostPort();
+    const TptNwInfo path = {.stSrcAddr = Loopback(from), .stDstAddr = Loopback(to.Port())};
+    for (int32_t index = 0; index < kTableSize; ++index) {
+      const std::string text =
+          SipText("OPTIONS sip:" + peerAt + " SIP/2.0",
+                  {"Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(from) + ";branch=z9hG4bKbusy" + std::to_string(index),
+                   "From: <sip:busy@127.0.0.1>;tag=busy", "To: <sip:" + peerAt + ">",
+                   "Call-ID: busy" + std::to_string(index), "CSeq: 1 OPTIONS", "Max-Forwards: 70"});
+      MsgRef request;
+      SipParseResult parsed = {};
+      SipDsmCreateMsg(request.out());
+      EXPECT_EQ(SipParseNwMsg({{UINT32_MAX, UINT32_MAX, UINT32_MAX}}, text + std::string(2, '\0'), *request, parsed),
+                kSipOk);
+      request->bFromNetwork = false;
+      SipSdu sdu = SipDsmMakeSdu(request.get());
+      uint32_t txn = kSipNullU32;
+      EXPECT_EQ(SipTxnHiSfRequestReq(Context(), kUser, kUserObject, sdu, path, txn, nullptr), kSipOk);
+      txns_.push_back(txn);
+    }
+  }
+
+  ~BusyTransactionTable() { Release(); }
+
+  void Release() {
+    for (const uint32_t txn : std::exchange(txns_, {}))
+      SipTxnHiTerminateTxnReq(Context(), kUser, txn, kUserObject, SipTxnTerminateMode::Destroy);
+  }
+
+  static int32_t InUse() { return SipTxnGetNumOfUsedElementsInTxnTab(Context()); }
+
+ private:
+  static constexpr uint16_t kUser = 0x7000;
+  static constexpr uint32_t kUserObject = 1;
+
+  static uint16_t Context() { return SipUaTxnGlueGetCfgOptParam().usTxnCxtId; }
+  static TptAddr Loopback(uint16_t port) { return {SipHostType::Ipv4, {127, 0, 0, 1}, port, SipTransportType::Udp}; }
+
+  std::vector<uint32_t> txns_;
+};
 
 class Established : public CallFlow {
  protected:
@@ -318,6 +370,32 @@ TEST_F(Established, AnswersFourChallengesToItsBye) {
   }
   EXPECT_EQ(byes, 5);
   EXPECT_THAT(events, IsEmpty());
+  ExpectNothingLeft();
+}
+
+// A BYE that no transaction can be had for still ends its call, with a 200 that leaves without one (RFC 3261 section
+// 8.2.7); its repeat finds no call. Whichever side placed the call, its slot is free again, and calls go on once
+// the table has room.
+TEST_F(Established, EndsACallWhoseByeFindsEveryTransactionAtWork) {
+  TestCall incoming = AcceptCall();
+  for (TestCall* ending : {&call, &incoming}) {
+    BusyTransactionTable busy(port, peer);
+    ASSERT_EQ(busy.InUse(), BusyTransactionTable::kTableSize);
+    Settle();
+    peer.Forget();
+    const PeerMessage bye = PeerSends(*ending, "BYE");
+    const PeerMessage answer = Sent("200 BYE");
+    ASSERT_TRUE(answer) << "not answered";
+    EXPECT_EQ(answer.Header("To"), ending->libraryEnd);
+    EXPECT_THAT(TakeEvents(), ElementsAre(HasSubstr("over " + std::to_string(ending->appId))));
+    peer.SendUdp(port, bye.text);
+    EXPECT_TRUE(Sent("481 BYE"));
+    EXPECT_EQ(busy.InUse(), BusyTransactionTable::kTableSize);
+  }
+  ExpectNothingLeft();
+  call = PlaceCall();
+  PeerSends(call, "BYE");
+  EXPECT_TRUE(Sent("200 BYE"));
   ExpectNothingLeft();
 }
 
