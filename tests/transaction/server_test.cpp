@@ -459,6 +459,11 @@ TEST_F(Server, ABYEInADialogIsServedWithoutATransactionWhenNoneCanBeHad) {
   EXPECT_EQ(Answer(200), kTxnBadArgument);
   EXPECT_EQ(Terminate(kSipTxnUnheldObjId, Mode::Destroy), kSipOk);
 
+  const int connection = peer.Connect(port);
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKstream", .overTcp = true, .toTag = "us"}), connection);
+  EXPECT_EQ(peer.Receive("200").connection, connection);
+  peer.Forget();
+
   onRequest = [] { return kTxnRefusedByUser; };
   Deliver(PeerRequest("BYE", {.branch = "z9hG4bKrefused", .toTag = "us"}));
   onRequest = [&] {

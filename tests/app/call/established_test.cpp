@@ -40,17 +40,15 @@ class BusyTransactionTable {
     }
   }
 
-  ~BusyTransactionTable() { Release(); }
-
-  void Release() {
-    for (const uint32_t txn : std::exchange(txns_, {}))
+  ~BusyTransactionTable() {
+    for (const uint32_t txn : txns_)
       SipTxnHiTerminateTxnReq(Context(), kUser, txn, kUserObject, SipTxnTerminateMode::Destroy);
   }
 
   static int32_t InUse() { return SipTxnGetNumOfUsedElementsInTxnTab(Context()); }
 
  private:
-  static constexpr uint16_t kUser = 0x7000;
+  static constexpr uint16_t kUser = 0x7000;  // No context of the user agent, which drops whatever is told of these.
   static constexpr uint32_t kUserObject = 1;
 
   static uint16_t Context() { return SipUaTxnGlueGetCfgOptParam().usTxnCxtId; }
