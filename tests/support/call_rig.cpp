@@ -204,7 +204,7 @@ PeerMessage CallRig::PeerSends(TestCall& call, std::string_view method, const He
                                std::string_view body) {
   const std::string name(method);
   if (name != "ACK") ++call.peerSequence;
-  const std::string transport = peerConnection < 0 ? "UDP" : "TCP";
+  const std::string transport = peerConnection < 0 ? "UDP" : peerStreamTransport;
   HeaderLines lines = {"Via: SIP/2.0/" + transport + " " + library_.peer.HostPort() + ";branch=z9hG4bK-call" +
                        Word(++serial_)};
   lines.insert(lines.end(), headers.begin(), headers.end());

@@ -94,8 +94,9 @@ class CallRig {
 
   std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
 
-  HostCaps caps;            // PCMA, PCMU and telephone events.
-  int peerConnection = -1;  // The peer's TCP connection that its requests go on, or -1 for UDP.
+  HostCaps caps;                            // PCMA, PCMU and telephone events.
+  int peerConnection = -1;                  // The peer's TCP connection that its requests go on, or -1 for UDP.
+  std::string peerStreamTransport = "TCP";  // What the Via of its requests on that connection says.
   std::vector<std::string> events;
   std::vector<std::string> mediaEvents;  // "open 1" and "close 1" for the requests; "channel 1 0 1" for medium and way.
   std::map<uint32_t, uint32_t> connectionIds;  // By the host's handle.

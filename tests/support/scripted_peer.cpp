@@ -1,7 +1,9 @@
 #include "support/scripted_peer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
 constexpr size_t kReadSize = 65536;
+constexpr timeval kHandshakePatience = {.tv_sec = 5, .tv_usec = 0};
 
 struct Endpoint {
   Endpoint() = default;
@@ -98,6 +101,32 @@ ScriptedPeer::~ScriptedPeer() {
   close(udp_);
 }
 
+void ScriptedPeer::SslFree::operator()(ssl_st* ssl) const { SSL_free(ssl); }
+void ScriptedPeer::SslFree::operator()(ssl_ctx_st* context) const { SSL_CTX_free(context); }
+
+void ScriptedPeer::SpeakTls(const std::string& certificatePath, const std::string& keyPath) {
+  tls_.reset(SSL_CTX_new(TLS_method()));
+  if (!tls_ || SSL_CTX_use_certificate_chain_file(tls_.get(), certificatePath.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(tls_.get(), keyPath.c_str(), SSL_FILETYPE_PEM) != 1) {
+    throw std::runtime_error("cannot speak TLS with " + certificatePath);
+  }
+}
+
+// The handshake blocks, for no longer than its patience: the library's side of it runs on a thread of its own.
+bool ScriptedPeer::Secure(int connection, bool accepting) {
+  if (!tls_) return true;
+  Stream& stream = streams_[connection];
+  stream.pstSsl.reset(SSL_new(tls_.get()));
+  SSL_set_fd(stream.pstSsl.get(), connection);
+  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &kHandshakePatience, sizeof kHandshakePatience);
+  if ((accepting ? SSL_accept(stream.pstSsl.get()) : SSL_connect(stream.pstSsl.get())) == 1) {
+    fcntl(connection, F_SETFL, fcntl(connection, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+  Close(connection);
+  return false;
+}
+
 void ScriptedPeer::SendUdp(uint16_t port, std::string_view text) {
   Endpoint remote(kLoopback, port);
   sendto(udp_, text.data(), text.size(), 0, remote.Get(), remote.size);
@@ -113,11 +142,17 @@ int ScriptedPeer::Connect(uint16_t port) {
   const int on = 1;
   setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   streams_[connection].remotePort = port;
-  return connection;
+  return Secure(connection, false) ? connection : -1;
 }
 
 void ScriptedPeer::SendTcp(int connection, std::string_view text) {
-  if (streams_.contains(connection)) send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+  const auto stream = streams_.find(connection);
+  if (stream == streams_.end()) return;
+  if (ssl_st* ssl = stream->second.pstSsl.get()) {
+    SSL_write(ssl, text.data(), static_cast<int>(text.size()));
+  } else {
+    send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+  }
 }
 
 void ScriptedPeer::Close(int connection) {
@@ -205,6 +240,7 @@ void ScriptedPeer::AcceptConnections() {
   Endpoint source;
   for (int connection; (connection = accept4(listener_, source.Get(), &source.size, SOCK_CLOEXEC)) >= 0;) {
     streams_[connection].remotePort = source.Port();
+    Secure(connection, true);
   }
 }
 
@@ -212,8 +248,14 @@ void ScriptedPeer::AcceptConnections() {
 bool ScriptedPeer::ReadStream(int connection, Stream& stream) {
   char buffer[kReadSize];
   ssize_t n = 0;
-  while ((n = recv(connection, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) stream.unframed.append(buffer, n);
-  const bool open = n < 0 && errno == EAGAIN;
+  bool open = false;
+  if (ssl_st* ssl = stream.pstSsl.get()) {
+    for (size_t got = 0; SSL_read_ex(ssl, buffer, sizeof buffer, &got) == 1;) stream.unframed.append(buffer, got);
+    open = SSL_get_error(ssl, 0) == SSL_ERROR_WANT_READ;
+  } else {
+    while ((n = recv(connection, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) stream.unframed.append(buffer, n);
+    open = n < 0 && errno == EAGAIN;
+  }
 
   for (size_t end; (end = stream.unframed.find("\r\n\r\n")) != std::string::npos;) {
     const PeerMessage head{stream.unframed.substr(0, end + 4)};

@@ -4,11 +4,15 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/peer_message.h"
 #include "support/wait.h"
+
+struct ssl_st;
+struct ssl_ctx_st;
 
 // A loopback port that was free for both UDP and TCP a moment ago, and that no other test process will be given.
 uint16_t FreePort();
@@ -24,6 +28,10 @@ class ScriptedPeer {
   const std::string& Address() const { return address_; }
   uint16_t Port() const { return port_; }
   std::string HostPort() const { return address_ + ":" + std::to_string(port_); }
+
+  // From now on the connections that it accepts or makes speak TLS, as a server with these files and as a client
+  // that verifies nothing.
+  void SpeakTls(const std::string& certificatePath, const std::string& keyPath);
 
   void SendUdp(uint16_t port, std::string_view text);
   // Returns the connection, or -1.
@@ -52,9 +60,14 @@ class ScriptedPeer {
   std::vector<PeerMessage> TakeAll();
 
  private:
+  struct SslFree {
+    void operator()(ssl_st* ssl) const;
+    void operator()(ssl_ctx_st* context) const;
+  };
   struct Stream {
     uint16_t remotePort = 0;
     std::string unframed;
+    std::unique_ptr<ssl_st, SslFree> pstSsl;  // Null over plain TCP.
   };
   struct Arrival {
     PeerMessage message;
@@ -65,12 +78,15 @@ class ScriptedPeer {
   void AcceptConnections();
   bool ReadStream(int connection, Stream& stream);
   void Record(std::string text, uint16_t sourcePort, int connection);
+  // False when the handshake fails; the connection is then closed.
+  bool Secure(int connection, bool accepting);
 
   std::function<void()> whileWaiting_;
   std::string address_;
   uint16_t port_ = 0;
   int udp_ = -1;
   int listener_ = -1;
+  std::unique_ptr<ssl_ctx_st, SslFree> tls_;
   std::map<int, Stream> streams_;
   std::vector<Arrival> arrivals_;
 };

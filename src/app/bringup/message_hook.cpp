@@ -3,6 +3,7 @@
 #include "app/core/manager_pool.h"
 #include "app/registration/contact.h"
 #include "message/model/equality.h"
+#include "transport/link_manager/local_addresses.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void SetContactPort(const SipMsg& msg, const TptAddr& source, const SipAsdInfo* 
   if (uri == nullptr || uri->stHostPort.iPort == kSipNoPort || !SipDsmIsHostEqual(uri->stHostPort.stHost, source))
     return;
   const uint16_t port = SipMngGetContactPort(asd);
-  uri->stHostPort.iPort = port != 0 ? port : source.iPort;
+  uri->stHostPort.iPort = port != 0 ? port : SipHllmGetReachablePort(source);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "host/log.h"
 #include "platform/util/result.h"
 #include "transport/link_manager/dns_cache.h"
+#include "transport/link_manager/local_addresses.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ std::optional<SipcAddr> ServerAddress(const SipManager& manager) {
   return address;
 }
 
-// A registration on TCP keeps the listening port in its Contact, so that the server can open a link of its own.
+// The request leaves from the link's own port; its Contact names where we listen, so that the server can open a link
+// of its own once this one is gone.
 void UseLinkPort(SipManager& manager, SipcAddr& local, const SipcAddr& server) {
   local.usPort = manager.usLocalPort;
   SipSvrLink link;
   SipCreateTCPLocalPort(local, server, manager.Transport(), link);
   manager.usLocalPort = local.usPort;
   SipMngUpdateSvrAddr(manager.stSvrLink, link);
-  if (manager.Type() != SipMngType::Registration || manager.Transport() != SIP_E_TRANSPORT_TCP) {
-    SipMngUpdateContactPort(manager.ulId, local.usPort);
-  }
+  const int32_t reachable = SipHllmGetReachablePort(SipConvertToTptDAddr(local, manager.Transport()));
+  SipMngUpdateContactPort(manager.ulId, static_cast<uint16_t>(reachable));
 }
 
 }  // namespace

@@ -56,9 +56,8 @@ uint32_t AddIdentity(SipAppMsg& request, SipManager& manager) {
   return SipAddTo(request, manager.stRemoteEnd);
 }
 
-// On TLS the port is that of the link, and follows it when it changes.
 void BuildContact(SipManager& manager) {
-  if (manager.Transport() != SIP_E_TRANSPORT_TLS) SipMngUpdateContactPort(manager.ulId, manager.stLocalAddr.usPort);
+  SipMngUpdateContactPort(manager.ulId, manager.stLocalAddr.usPort);
   char user[SIP_D_NAME_SIZE] = {};
   SipMngGetAccountPartFormUri(TextOf(manager.stAccount.aszNumber), user);
   manager.stContactEnd = {.enScheme = SIP_E_SCHEME_SIP};

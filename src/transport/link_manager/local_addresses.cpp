@@ -99,6 +99,12 @@ int32_t SipHllmGetReachablePort(const TptAddr& source) {
   return listens ? server.iPort : source.iPort;
 }
 
+TptAddr SipHllmGetReachableAddr(const TptAddr& source) {
+  TptAddr reachable = source;
+  reachable.iPort = SipHllmGetReachablePort(source);
+  return reachable;
+}
+
 void SipHllmResetLocalServer(const SipLocalAddrCfg& config) {
   {
     const std::lock_guard lock(gMutex);

@@ -20,6 +20,8 @@ uint32_t SipHllmGetLocalTarget(SipMemCp* memCp, SipRefString* asd, SipAddrSpec*&
 // a link-oriented transport the port where we listen, since each link leaves from a port of its own and is gone with
 // it (RFC 3261 section 18.2.2); otherwise the source port itself.
 int32_t SipHllmGetReachablePort(const TptAddr& source);
+// `source` with that port: the sent-by of a Via that names it.
+TptAddr SipHllmGetReachableAddr(const TptAddr& source);
 
 // Applies new local addresses and a new port range, and deletes every link.
 void SipHllmResetLocalServer(const SipLocalAddrCfg& config);

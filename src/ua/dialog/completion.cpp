@@ -71,11 +71,9 @@ uint32_t SipUaUtilFillViaWithHllmData(const SipUaObj& ua, const SipHostPort* sen
                                       SipVia& via, const SipUaDlgCb* dialog) {
   SipMsg& request = *sdu.pstSipMsg;
   if (via.stSentBy.stHost.iHostType == SipHostType::None) {
-    TptAddr reachable = source;
-    reachable.iPort = SipHllmGetReachablePort(source);
     UA_TRY_AS(ua, kSentByFailed,
               sentBy != nullptr ? SipDsmCopyHostPort(request.pMemCp, *sentBy, via.stSentBy)
-                                : SipDsmCopyTptAddrToHostPort(reachable, via.stSentBy));
+                                : SipDsmCopyTptAddrToHostPort(SipHllmGetReachableAddr(source), via.stSentBy));
   }
   UA_TRY_AS(ua, kBranchFailed, SetBranch(request, dialog, via.strBranch));
   via.transport = {source.enProtocol};

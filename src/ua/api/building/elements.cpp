@@ -5,6 +5,7 @@
 
 #include "base/identifiers.h"
 #include "message/model/header_operations.h"
+#include "transport/link_manager/local_addresses.h"
 #include "ua/api/building/element_rules.h"
 #include "ua/api/header_rules.h"
 #include "ua/api/result.h"
@@ -51,11 +52,12 @@ uint32_t CopyHeader(const SipUaObj& ua, SipMsg& msg, SipHdrId header, const SipA
   return kOk;
 }
 
+// The source is where the request leaves from; its Via names where the answer can reach us.
 uint32_t SipApiFillSrcAddrVia(const SipUaObj& ua, const TptAddr& source, SipMsg& request) {
   SipVia* via = nullptr;
   UA_TRY_AS(ua, kSipNoMemory, SipDsmCreateViaItem(request.pMemCp, via));
-  UA_REFUSE_IF(ua, SipDsmCopyTptAddrToHostPort(source, via->stSentBy) != kOk, ua::kUnknownUriScheme,
-               "Invalid source addr type = %u", Number(source.enAddressType));
+  UA_REFUSE_IF(ua, SipDsmCopyTptAddrToHostPort(SipHllmGetReachableAddr(source), via->stSentBy) != kOk,
+               ua::kUnknownUriScheme, "Invalid source addr type = %u", Number(source.enAddressType));
   via->transport.iTransportType = source.enProtocol;
   const uint32_t result = SipDsmInsertTopHdrItemToMsg<SipHdrId::Via>(request, *via);
   UA_REFUSE_IF(ua, result != kOk, ua::kApiInsertViaFailed, "enReturnVal=%u", result);
