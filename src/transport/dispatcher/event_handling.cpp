@@ -162,7 +162,7 @@ void TptDOnConnectEventInd(TptDConnEvent& event) {
 }
 
 TptDFailClass TptDGetTlsFailCause() {
-  return tls::LastError() == tls::kErrorVerifyFailed ? TptDFailClass::TlsVerification : TptDFailClass::Tls;
+  return tls::LastError() == tls::kErrorVerifyFailed ? TptDFailClass::TlsVerification : TptDFailClass::TlsOther;
 }
 
 const char* tptd::EventName(LinkEvent event) { return TptDConvertConnEvt(event).pcName; }

@@ -14,7 +14,8 @@ uint32_t TptDDeleteLink(const TptDLink& link, bool wait);
 // On the dispatcher's thread.
 void TptDOnConnectEventInd(TptDConnEvent& event);
 
-// Why the calling thread's latest TLS step failed.
+// Why the calling thread's latest TLS step failed, once TLS is set up: a peer that drops the handshake is no want of
+// set-up here.
 TptDFailClass TptDGetTlsFailCause();
 
 namespace tptd {
