@@ -97,6 +97,8 @@ TEST(PhoneCalls, ShowReceivedDigitsAndUseTheirOwnRtpPorts) {
   EXPECT_EQ(alice.Quit(), 0);
 }
 
+// Only the callee has a certificate, so the caller takes no TLS connections: the callee's BYE comes on the connection
+// that the call came on.
 TEST(PhoneCalls, ServeTlsWithTheirOwnCertificate) {
   test::CertificateAuthority authority;
   const test::Credentials credentials = authority.Issue("127.0.0.1");
@@ -104,8 +106,11 @@ TEST(PhoneCalls, ServeTlsWithTheirOwnCertificate) {
                 .transport = "tls",
                 .more = {"--auto-answer", "--cert", credentials.certificatePath, "--key", credentials.keyPath}});
   Phone caller({.user = "1000", .transport = "tls", .more = {"--ca", authority.RootPath()}});
-  ASSERT_TRUE(caller.Does(Direct(callee), "connected")) << caller.Output() << callee.Output();
-  ASSERT_TRUE(caller.Does("hangup", "ended 0") && callee.Says("ended 0")) << caller.Output() << callee.Output();
+  for (Phone* hangsUp : {&caller, &callee}) {
+    Phone& other = hangsUp == &caller ? callee : caller;
+    ASSERT_TRUE(caller.Does(Direct(callee), "connected")) << caller.Output() << callee.Output();
+    ASSERT_TRUE(hangsUp->Does("hangup", "ended 0") && other.Says("ended 0")) << caller.Output() << callee.Output();
+  }
   EXPECT_EQ(caller.Quit(), 0);
   EXPECT_EQ(callee.Quit(), 0);
 }

@@ -209,6 +209,11 @@ uint32_t SipTptDSetTlsServerCert(const char* path) { return Replace(gSettings->s
 uint32_t SipTptDSetTlsServerKeyCert(const char* path) { return Replace(gSettings->stServer.stKeyPath, path); }
 uint32_t SipTptDSetTlsServerKeyPsw(const char* password) { return Replace(gSettings->stServer.stKeyFilePsw, password); }
 
+bool SipTptDHasTlsServerIdentity() {
+  const std::lock_guard lock(gMutex);
+  return gSettings->stServer.stCertPath.OrNull() != nullptr && gSettings->stServer.stKeyPath.OrNull() != nullptr;
+}
+
 TptDTlsMode SipTptDSetTlsAnonymous(bool anonymous) {
   const std::lock_guard lock(gMutex);
   return gSettings->enVerifyMode = anonymous ? TptDTlsMode::AnonymousClient : TptDTlsMode::ServerAuthClient;

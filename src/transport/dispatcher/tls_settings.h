@@ -51,6 +51,9 @@ uint32_t SipTptDSetTlsServerCert(const char* path);
 uint32_t SipTptDSetTlsServerKeyCert(const char* path);
 uint32_t SipTptDSetTlsServerKeyPsw(const char* password);
 
+// Whether a TLS listener can complete a handshake: it shows a certificate and its key, which every server mode needs.
+bool SipTptDHasTlsServerIdentity();
+
 // Returns the new verification mode.
 TptDTlsMode SipTptDSetTlsAnonymous(bool anonymous);
 bool SipTptDGetTlsAnonymous();

@@ -9,6 +9,7 @@
 #include "host/log.h"
 #include "transport/dispatcher/link_access.h"
 #include "transport/dispatcher/servers.h"
+#include "transport/dispatcher/tls_settings.h"
 #include "transport/link_manager/links.h"
 
 namespace {
@@ -95,7 +96,8 @@ uint32_t SipHllmGetLocalTarget(SipMemCp* memCp, SipRefString* asd, SipAddrSpec*&
 int32_t SipHllmGetReachablePort(const TptAddr& source) {
   TptAddr server;
   const bool listens = tptd::IsLinkOriented(source.enProtocol) &&
-                       hllm::FindLocalServer(source.enAddressType, source.enProtocol, server) && server.iPort > 0;
+                       hllm::FindLocalServer(source.enAddressType, source.enProtocol, server) && server.iPort > 0 &&
+                       (source.enProtocol != SipTransportType::Tls || SipTptDHasTlsServerIdentity());
   return listens ? server.iPort : source.iPort;
 }
 

@@ -18,7 +18,9 @@ uint32_t SipHllmGetLocalTarget(SipMemCp* memCp, SipRefString* asd, SipAddrSpec*&
 
 // The port that peers reach us at, for the Via sent-by and the Contact of a request that leaves from `source`: over
 // a link-oriented transport the port where we listen, since each link leaves from a port of its own and is gone with
-// it (RFC 3261 section 18.2.2); otherwise the source port itself.
+// it (RFC 3261 section 18.2.2); otherwise the source port itself. Without a listener that takes connections, as for
+// TLS without a certificate of ours, it is the link's own port too: the peer reaches us on that link alone, and knows
+// it by that port (RFC 3261 section 18.3).
 int32_t SipHllmGetReachablePort(const TptAddr& source);
 // `source` with that port: the sent-by of a Via that names it.
 TptAddr SipHllmGetReachableAddr(const TptAddr& source);

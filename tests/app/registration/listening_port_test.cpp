@@ -112,4 +112,39 @@ TEST_P(ListeningPort, IsWhereTheServerReachesTheLineOnNewLinks) {
 INSTANTIATE_TEST_SUITE_P(Transports, ListeningPort, testing::Values("tcp", "tls"),
                          [](const auto& row) { return row.param; });
 
+// Without a certificate of its own the line takes no TLS connections, though its listener accepts them and drops them
+// in the handshake. So it names the port of the link that carries its requests: the server reaches it on that link
+// alone, and knows the link by that port.
+class WithoutTlsCertificate : public CallFlow {
+ protected:
+  void SetUp() override {
+    config->astSrvMnr[0].enTransport = SIP_E_TRANSPORT_TLS;
+    config->stLocalAddrCfg.bTlsEnabled = 1;
+    config->stLocalAddrCfg.ausPort[SIP_E_TRANSPORT_TLS] = FreePort();
+    ASSERT_EQ(Start(), SIP_E_OK);
+    SIP_SetTlsRootCert(authority.RootPath().c_str());
+    const test::Credentials server = authority.Issue("127.0.0.1");
+    peer.SpeakTls(server.certificatePath, server.keyPath);
+    peerStreamTransport = "TLS";
+  }
+
+  test::CertificateAuthority authority;
+};
+
+TEST_F(WithoutTlsCertificate, TheLineNamesThePortOfItsLink) {
+  ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+  const PeerMessage registration = peer.Receive("REGISTER");
+  ASSERT_TRUE(registration) << "no REGISTER came";
+  peer.Respond(registration, "200 OK");
+  Settle();
+  const TestCall call = Dial(Number("2000"));
+  const PeerMessage& invite = call.invite;
+  ASSERT_TRUE(invite);
+  for (const PeerMessage* request : {&registration, &invite}) {
+    SCOPED_TRACE(request->StartLine());
+    EXPECT_EQ(SentByPort(request->Header("Via")), request->sourcePort);
+    EXPECT_EQ(UriPort(request->Header("Contact")), request->sourcePort);
+  }
+}
+
 }  // namespace
