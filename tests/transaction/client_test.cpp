@@ -5,6 +5,7 @@
 #include "transaction/context.h"
 #include "transaction/transport_interface.h"
 #include "transaction_fixture.h"
+#include "transport/layer/configuration.h"
 #include "transport/layer/result.h"
 
 namespace {
@@ -14,6 +15,7 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 using Mode = SipTxnTerminateMode;
 using Client = TransactionTest;
 
@@ -279,6 +281,40 @@ TEST_F(Client, RequestThatMovedToTcpIsNotRepeated) {
   const uint32_t stamp = StampOf(txn);
   clock.Advance(31s);
   EXPECT_EQ(StampOf(txn), stamp);
+}
+
+// A request too large for UDP goes over TCP, whose listener here has a port of its own. Its Via names that port, not
+// the link's, and its CANCEL and ACK carry the same Via, by which the peer's transaction knows them (RFC 3261 section
+// 17.2.3).
+class MovedToTcp : public TransactionTest {
+ protected:
+  void SetUp() override {
+    config->stLocalAddrCfg.ausPort[SIP_E_TRANSPORT_TCP] = tcpPort;
+    TransactionTest::SetUp();
+    ASSERT_EQ(SipTptCxtOptConfig(kContext, {.ulPathMtu = kPathMtu, .ulOptFlags = kSipTptOptLargeRequestsOverTcp}),
+              kSipOk);
+  }
+
+  static constexpr uint32_t kPathMtu = 1500;
+  const uint16_t tcpPort = FreePort();
+};
+
+TEST_F(MovedToTcp, ItsCancelAndAckNameWhereWeListen) {
+  const uint32_t invite = Send("INVITE", {.more = {"Subject: " + std::string(kPathMtu, 'x')}});
+  const PeerMessage request = peer.Receive("INVITE");
+  ASSERT_GE(request.connection, 0) << "the INVITE stayed on UDP";
+  EXPECT_THAT(request.Header("Via"), StartsWith("SIP/2.0/TCP 127.0.0.1:" + std::to_string(tcpPort) + ";"));
+  Reply(request, "180 Ringing");
+  uint32_t cancelTxn = 0;
+  ASSERT_EQ(Cancel(invite, cancelTxn), kSipOk);
+  const PeerMessage cancel = peer.Receive("CANCEL");
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel.Header("Via"), request.Header("Via"));
+  Reply(cancel, "200 OK");
+  Reply(request, "487 Request Terminated");
+  const PeerMessage ack = peer.Receive("ACK");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ack.Header("Via"), request.Header("Via"));
 }
 
 TEST_F(Client, RefusesWhatStartsNoTransaction) {

@@ -712,16 +712,21 @@ TEST_F(LargeRequests, MoveToTcp) {
        {Case{1300, 0, "SIP/2.0/UDP"}, {1301, 0, "SIP/2.0/TCP"}, {1301, kSipTptKeepOnUdp, "SIP/2.0/UDP"}}) {
     Send(row.size, To(peer, kUdp), row.flags);
     const PeerMessage request = peer.Receive();
-    EXPECT_EQ(request.text.size(), row.size);
-    EXPECT_THAT(request.Header("Via"), StartsWith(row.via));
-    EXPECT_EQ(request.connection >= 0, std::string(row.via).ends_with("TCP"));
+    const bool moved = std::string(row.via).ends_with("TCP");
+    // A moved Via names where we listen for TCP.
+    const std::string sentBy = moved ? " 127.0.0.1:" + std::to_string(port) + ";" : " 127.0.0.1;";
+    EXPECT_EQ(request.text.size(), row.size + sentBy.size() - std::string(" 127.0.0.1;").size());
+    EXPECT_THAT(request.Header("Via"), StartsWith(row.via + sentBy));
+    EXPECT_EQ(request.connection >= 0, moved);
   }
 }
 
 TEST_F(LargeRequests, FallBackToUdpWhenTcpIsRefused) {
   // The library itself is the peer here: on every address, and for UDP only.
+  // Its Via, which named the port of TCP, names that of UDP again.
   config->stLocalAddrCfg.bTcpEnabled = 0;
   config->stLocalAddrCfg.bAnyAddr = 1;
+  config->stLocalAddrCfg.ausPort[SIP_E_TRANSPORT_TCP] = FreePort();
   SIP_SetLocalAddr(&config->stLocalAddrCfg, 0);
   TptNwInfo network = To(peer, kUdp);
   network.stDstAddr = Address("127.0.0.2", port, kUdp);
@@ -729,6 +734,9 @@ TEST_F(LargeRequests, FallBackToUdpWhenTcpIsRefused) {
   ASSERT_TRUE(AwaitArrivals(1));
   ASSERT_TRUE(AwaitResults(1));
   EXPECT_EQ(arrivals[0].network.stSrcAddr.enProtocol, kUdp);
+  const SipVia* via = SipFirstItem(arrivals[0].msg->pViaList);
+  ASSERT_NE(via, nullptr);
+  EXPECT_EQ(via->stSentBy.iPort, port);
   EXPECT_EQ(results[0].code, kSent);
 }
 

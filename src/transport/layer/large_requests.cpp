@@ -3,8 +3,10 @@
 #include "message/decoder/encoded_message.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
+#include "transport/dispatcher/link_access.h"
 #include "transport/layer/function_tables.h"
 #include "transport/layer/send.h"
+#include "transport/link_manager/local_addresses.h"
 
 namespace {
 
@@ -34,6 +36,17 @@ uint32_t SwitchTransport(const SipTptCxt& context, SipTransportType protocol, in
   return kSipOk;
 }
 
+// Where we listen on `protocol`, for a Via that moves there and whose port the application does not choose, as that of
+// a request sent there at first; the port of the link that will carry it is not known yet. Without a listener the Via
+// keeps its port.
+int32_t ListeningPort(SipHostType family, SipTransportType protocol) {
+  if (tptd::IsLinkOriented(protocol)) {
+    return SipHllmGetReachablePort({.enAddressType = family, .iPort = kSipTptKeepViaPort, .enProtocol = protocol});
+  }
+  TptAddr server;
+  return hllm::FindLocalServer(family, protocol, server) && server.iPort > 0 ? server.iPort : kSipTptKeepViaPort;
+}
+
 }  // namespace
 
 uint32_t SipTptRewriteEncMsgTopVia(const SipRefString* text, SipTransportType protocol, SipRefString*& out,
@@ -51,7 +64,8 @@ uint32_t ApplyLargeRequestRule(const SipTptCxt& context, const SipSdu& sdu, Outg
 
   Count(context.usId, Counter::MovedToTcp);
   const auto getPort = Hooks().fnGetSwitchedPort;
-  const int32_t port = getPort != nullptr ? getPort(context.usId, sdu, send.stNwInfo, send.hdlAsd) : kSipTptKeepViaPort;
+  const int32_t port = getPort != nullptr ? getPort(context.usId, sdu, send.stNwInfo, send.hdlAsd)
+                                          : ListeningPort(send.stNwInfo.stSrcAddr.enAddressType, protocol);
   TPT_LOG(context.usId, Warning, "enTptProtocol %d, port %d", Number(protocol), port);
   const uint32_t result = SwitchTransport(context, protocol, port, text, send.stNwInfo);
   if (result != kSipOk) {
@@ -65,7 +79,8 @@ uint32_t ApplyLargeRequestRule(const SipTptCxt& context, const SipSdu& sdu, Outg
 uint32_t FallBackToUdp(SipTptCxt& context, SipTptMsgCb& cb, SipRefString* asd) {
   TptNwInfo network = {cb.stSrcAddr, cb.stDstAddr, kSipNullU32, kSipNullU32, kSipNullU32};
   const auto getPort = Hooks().fnGetUdpPort;
-  const int32_t port = getPort != nullptr ? getPort(context.usId, asd, network) : kSipTptKeepViaPort;
+  const int32_t port = getPort != nullptr ? getPort(context.usId, asd, network)
+                                          : ListeningPort(network.stSrcAddr.enAddressType, SipTransportType::Udp);
   TPT_LOG(context.usId, Warning, "port %d", port);
   Count(context.usId, Counter::FellBackToUdp);
   SIP_TRY(SwitchTransport(context, SipTransportType::Udp, port, cb.hdlEncMsg, network));
