@@ -1,5 +1,5 @@
-// The example host's credentials for its registrar stay with its registrar: a SIPp callee behind Kamailio is called,
-// and fails the call if the INVITE brings any.
+// The example host's credentials go where they were asked for: those for its registrar stay with its registrar, and a
+// proxy and the callee behind it that both ask each get their own.
 
 #include <gmock/gmock.h>
 
@@ -20,6 +20,18 @@ TEST(Credentials, ACallThroughTheRegistrarBringsNoneOfItsCredentialsToTheCallee)
   ASSERT_TRUE(phone.Does("call 2000", "connected")) << phone.Output() << callee.Output();
   ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
   EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// SIPp plays the proxy and the callee: it answers only an INVITE, and takes only a BYE, that answer both challenges.
+TEST(Credentials, AnswerAProxyAndTheCalleeBehindItTogether) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("challenges_as_proxy_and_callee", port, false);
+  Phone phone;
+  ASSERT_TRUE(phone.Does("call 2000@127.0.0.1:" + std::to_string(port), "connected"))
+      << phone.Output() << callee.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 

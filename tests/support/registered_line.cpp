@@ -78,7 +78,17 @@ std::string Challenge(const std::string& header, const std::string& nonce) {
 }
 
 bool HasRightDigest(const PeerMessage& request) {
-  const std::string credentials = request.Header("Authorization") + request.Header("Proxy-Authorization");
+  bool any = false;
+  for (const char* name : {"Authorization", "Proxy-Authorization"}) {
+    for (const std::string& credentials : request.Headers(name)) {
+      if (!HasRightDigest(request, credentials)) return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool HasRightDigest(const PeerMessage& request, const std::string& credentials) {
   const auto field = [&credentials](const char* name) { return DigestField(credentials, name); };
   return field("response") == Md5({Md5({field("username"), field("realm"), kLinePassword}), field("nonce"), field("nc"),
                                    field("cnonce"), field("qop"), Md5({request.Method(), field("uri")})});

@@ -18,7 +18,9 @@ void SetServer(SipServerEntry& entry, const ScriptedPeer& server);
 
 // The header of a 401 ("WWW-Authenticate") or a 407 ("Proxy-Authenticate"), asking for qop "auth".
 std::string Challenge(const std::string& header = "WWW-Authenticate", const std::string& nonce = "5f1c0a7e");
-// Whether the request's credentials are right for its method and kLinePassword.
+// Whether the request's credentials are right for its method and kLinePassword: the one header value given, else all
+// that it carries, of which there is one at least.
+bool HasRightDigest(const PeerMessage& request, const std::string& credentials);
 bool HasRightDigest(const PeerMessage& request);
 // A field of the credentials, without its quotes; empty when they lack it.
 std::string DigestField(const std::string& credentials, const std::string& name);

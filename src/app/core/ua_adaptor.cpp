@@ -35,12 +35,12 @@ void SipUaSsnTmrIntrlGenMsg(uint16_t context, SipSuConId suConId, SipSpConId spC
   }
   if (!SipAuthGoesWith(*manager)) return;
   const std::string uri = SipAuthRequestUri(SipDsmGetReqUriFromMsg(request), context, spConId);
-  SipCredentialsList* credentials = SipCreateAuthorHeader(request.pMemCp, request.MethodType(), uri, *manager);
-  if (credentials == nullptr) {
+  std::vector<SipAuthorHeader> headers;
+  if (!SipCreateAuthorHeaders(request.pMemCp, request.MethodType(), uri, *manager, headers)) {
     APP_LOG_ERROR("create auth header failed");
     return;
   }
-  SipDsmSetHdrToMsg(SipAuthorHeaderId(*manager), request, credentials);
+  for (const SipAuthorHeader& header : headers) SipDsmSetHdrToMsg(header.enHeader, request, header.pstCredentials);
 }
 
 // The final response to a REGISTER or to another request outside any dialog.

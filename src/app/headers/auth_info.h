@@ -1,4 +1,4 @@
-// What a manager keeps of the last digest challenge, to answer it in the requests that follow (RFC 2617).
+// What a manager keeps of the last digest challenges, to answer them in the requests that follow (RFC 2617).
 #pragma once
 
 #include <cstdint>
@@ -19,4 +19,8 @@ struct SipAuthInfo {
   std::string strCnonce;
   // The requests sent so far with this nonce, by any manager (RFC 7616 section 3.4).
   std::shared_ptr<uint32_t> pulNonceCount;
+  // The last challenge of the other kind, a 407 beside a 401 or the reverse, when requests still answered it as this
+  // one came: a proxy and the server that a request is for may each ask, and both are answered (RFC 3261 section
+  // 22.3). It holds no other of its own.
+  std::shared_ptr<const SipAuthInfo> pstOtherKind;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/core/global.h"
 #include "app/headers/builder.h"
@@ -234,6 +235,86 @@ std::string RequestLineUri(const SipAppMsg& message, uint16_t context, SipSpConI
   return SipAuthRequestUri(own != nullptr ? own->As<SipAddrSpec>() : nullptr, context, dialog);
 }
 
+SipHdrId HeaderOf(const SipAuthInfo& auth) {
+  return auth.bFromProxy ? SipHdrId::ProxyAuthorization : SipHdrId::Authorization;
+}
+
+SipAuthInfo Inherited(const SipAuthInfo& auth) {
+  SipAuthInfo copy = auth;
+  copy.bInherited = copy.bChallenged;
+  return copy;
+}
+
+// A manager's own challenge goes with each request it sends after, to the hop that issued it. Of one taken from the
+// registration, only a proxy's 407 goes, on requests through the line's server, which consumes Proxy-Authorization. A
+// registrar's 401 is for the registrar alone: a proxy passes its Authorization on to whoever the request is for.
+bool Goes(const SipAuthInfo& auth, const SipDialogManager& dialog) {
+  if (!auth.bChallenged) return false;
+  if (!auth.bInherited) return true;
+  return auth.bFromProxy && !dialog.bWithoutReg && !dialog.bRedirected;
+}
+
+// What stays beside a new challenge, of a proxy's kind or not: the last one when it is of the other kind, else the
+// one that the last kept.
+std::shared_ptr<const SipAuthInfo> KeptBeside(const SipAuthInfo& last, bool fromProxy) {
+  if (!last.bChallenged || last.bFromProxy == fromProxy) return last.pstOtherKind;
+  SipAuthInfo kept = last;
+  kept.pstOtherKind = nullptr;
+  return std::make_shared<const SipAuthInfo>(std::move(kept));
+}
+
+// A challenge to answer, with the count that this request gives its nonce.
+struct Answer {
+  SipAuthInfo stAuth;
+  std::string strNonceCount;
+};
+
+// Each request counts, whether or not it reaches the server. The other kind's goes first.
+std::vector<Answer> GoingAnswers(SipManager& manager) {
+  std::vector<Answer> answers;
+  const auto take = [&](SipAuthInfo& auth) {
+    if (!Goes(auth, manager.stDialogManager)) return;
+    std::string count = FormatText("%08x", NextNonceCount(auth));
+    answers.push_back({auth, std::move(count)});
+  };
+  if (const SipAuthInfo* other = manager.stAuthInfo.pstOtherKind.get()) {
+    SipAuthInfo kept = *other;
+    take(kept);
+  }
+  take(manager.stAuthInfo);
+  return answers;
+}
+
+// What every header of credentials on one request shares.
+struct CommonValues {
+  std::string strUser;
+  std::string strUri;
+  uint32_t ulLine = 0;
+  SipMethodType enMethod = SipMethodType::None;
+  bool bWithPassword = false;
+};
+
+// A value in the buffer memory; null on failure, also when the host's slots gave no digest.
+SipCredentialsList* BuildCredentials(SipMemCp* memory, const CommonValues& common, const Answer& answer) {
+  const std::string response = SipMD5CalcResponse(common.ulLine, common.strUser, answer.stAuth, answer.strNonceCount,
+                                                  common.enMethod, common.strUri);
+  if (response.empty()) {
+    APP_LOG_ERROR("the host gave no digest");
+    return nullptr;
+  }
+  SipValueBuilder builder(memory);
+  SipCredentialsList& list = builder.New<SipCredentialsList>();
+  SipCredentials& credentials = builder.Item(list);
+  credentials.iAuthScheme = SipAuthSchemeType::Digest;
+  credentials.iIntegrityProtected = SipIntegrityProtected::Absent;
+  WriteDigest(builder, answer.stAuth, {common.strUser, common.strUri, answer.strNonceCount, response},
+              credentials.stDigest);
+  if (common.bWithPassword) WritePassword(builder, common.ulLine, credentials);
+  if (!builder.Failed()) return &list;
+  APP_LOG_ERROR("pstAppMsg->pstMemcp->fnAlloc fail!");
+  return nullptr;
+}
+
 }  // namespace
 
 std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpConId dialog) {
@@ -245,16 +326,16 @@ std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpCon
 }
 
 void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration) {
-  manager.stAuthInfo = registration.stAuthInfo;
-  manager.stAuthInfo.bInherited = manager.stAuthInfo.bChallenged;
+  manager.stAuthInfo = Inherited(registration.stAuthInfo);
+  if (const SipAuthInfo* other = registration.stAuthInfo.pstOtherKind.get()) {
+    manager.stAuthInfo.pstOtherKind = std::make_shared<const SipAuthInfo>(Inherited(*other));
+  }
 }
 
 bool SipAuthGoesWith(const SipManager& manager) {
-  const SipAuthInfo& auth = manager.stAuthInfo;
-  if (!auth.bChallenged) return false;
-  if (!auth.bInherited) return true;
-  const SipDialogManager& dialog = manager.stDialogManager;
-  return auth.bFromProxy && !dialog.bWithoutReg && !dialog.bRedirected;
+  const SipAuthInfo* other = manager.stAuthInfo.pstOtherKind.get();
+  return Goes(manager.stAuthInfo, manager.stDialogManager) ||
+         (other != nullptr && Goes(*other, manager.stDialogManager));
 }
 
 uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
@@ -303,42 +384,34 @@ uint32_t SipGetAuthInfo(const SipMsg& response, SipManager& manager) {
 }
 
 uint32_t SipTakeChallenge(const SipMsg& response, SipManager& manager) {
+  std::shared_ptr<const SipAuthInfo> other =
+      KeptBeside(manager.stAuthInfo, response.iStatusCode == kSipStatusProxyAuthenticationRequired);
   SipMngCreateAuthInfo(manager);
-  return SipGetAuthInfo(response, manager);
+  const uint32_t result = SipGetAuthInfo(response, manager);
+  manager.stAuthInfo.pstOtherKind = std::move(other);
+  return result;
 }
 
-SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, std::string_view requestUri,
-                                          SipManager& manager) {
+bool SipCreateAuthorHeaders(SipMemCp* memory, SipMethodType method, std::string_view requestUri, SipManager& manager,
+                            std::vector<SipAuthorHeader>& headers) {
   if (requestUri.empty()) {
     APP_LOG_ERROR("no Request-URI to authorise");
-    return nullptr;
+    return false;
   }
-  // Each request counts, whether or not it reaches the server.
-  const std::string nonceCount = FormatText("%08x", NextNonceCount(manager.stAuthInfo));
   // Copies, since the host may end the manager from inside its slots.
-  const SipAuthInfo auth = manager.stAuthInfo;
-  const std::string user = UserName(manager);
-  const std::string uri(requestUri);
-  const uint32_t line = manager.Line();
-  const bool withPassword =
-      method == SipMethodType::Register && manager.stSrvMnr.bPasswordOverTls != 0 && LeavesOverTls(manager);
-
-  const std::string response = SipMD5CalcResponse(line, user, auth, nonceCount, method, uri);
-  if (response.empty()) {
-    APP_LOG_ERROR("the host gave no digest");
-    return nullptr;
+  const std::vector<Answer> answers = GoingAnswers(manager);
+  const CommonValues common = {.strUser = UserName(manager),
+                               .strUri = std::string(requestUri),
+                               .ulLine = manager.Line(),
+                               .enMethod = method,
+                               .bWithPassword = method == SipMethodType::Register &&
+                                                manager.stSrvMnr.bPasswordOverTls != 0 && LeavesOverTls(manager)};
+  for (const Answer& answer : answers) {
+    SipCredentialsList* credentials = BuildCredentials(memory, common, answer);
+    if (credentials == nullptr) return false;
+    headers.push_back({HeaderOf(answer.stAuth), credentials});
   }
-
-  SipValueBuilder builder(memory);
-  SipCredentialsList& list = builder.New<SipCredentialsList>();
-  SipCredentials& credentials = builder.Item(list);
-  credentials.iAuthScheme = SipAuthSchemeType::Digest;
-  credentials.iIntegrityProtected = SipIntegrityProtected::Absent;
-  WriteDigest(builder, auth, {user, uri, nonceCount, response}, credentials.stDigest);
-  if (withPassword) WritePassword(builder, line, credentials);
-  if (!builder.Failed()) return &list;
-  APP_LOG_ERROR("pstAppMsg->pstMemcp->fnAlloc fail!");
-  return nullptr;
+  return true;
 }
 
 uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager) {
@@ -348,9 +421,12 @@ uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& ma
 uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager, SipSpConId dialog) {
   if (!SipAuthGoesWith(manager)) return kOk;
   const std::string uri = RequestLineUri(message, manager.usUaCxtId, dialog);
-  const SipIeId element = SipApiIeOfHdr(SipAuthorHeaderId(manager));
-  SipCredentialsList* credentials = SipCreateAuthorHeader(message.pstMemcp, method, uri, manager);
+  std::vector<SipAuthorHeader> headers;
   // Also when the host's slots gave no digest, which no allocation is to blame for.
-  if (credentials == nullptr) return SIP_E_ERR_ADD_HEADER;
-  return SipAddBuiltElement(message, SipValueBuilder(message.pstMemcp), {.enIeId = element, .pValue = credentials});
+  if (!SipCreateAuthorHeaders(message.pstMemcp, method, uri, manager, headers)) return SIP_E_ERR_ADD_HEADER;
+  for (const SipAuthorHeader& header : headers) {
+    SIP_TRY(SipAddBuiltElement(message, SipValueBuilder(message.pstMemcp),
+                               {.enIeId = SipApiIeOfHdr(header.enHeader), .pValue = header.pstCredentials}));
+  }
+  return kOk;
 }

@@ -1,6 +1,9 @@
 // Digest authentication (RFC 2617). The password and both hash steps come from the host.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "app/core/manager.h"
 #include "ua/core/app_message.h"
 
@@ -25,26 +28,29 @@ void SipMngClearAuthInfo(SipManager& manager);
 // A manager made for a line starts with its registration's challenge.
 void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration);
 
-// Whether the manager's requests may answer its stored challenge (RFC 3261 sections 22.2 to 22.4). Its own challenge
-// goes with each request it sends after, to the hop that issued it. Of one taken from the registration, only a proxy's
-// 407 goes, on requests through the line's server, which consumes Proxy-Authorization. A registrar's 401 is for the
-// registrar alone: a proxy passes its Authorization on to whoever the request is for.
+// Whether the manager's requests may answer a stored challenge (RFC 3261 sections 22.2 to 22.4). Its own challenges
+// go with each request it sends after, to the hops that issued them. Of those taken from the registration, only a
+// proxy's 407 goes, on requests through the line's server, which consumes Proxy-Authorization. A registrar's 401 is
+// for the registrar alone: a proxy passes its Authorization on to whoever the request is for.
 bool SipAuthGoesWith(const SipManager& manager);
 
 // What a request's line will carry, as the encoder writes it: its own Request-URI when it has one, else the one that
 // the stack fills in for the `dialog` connection, its strict router or its remote target. Empty when there is none.
 std::string SipAuthRequestUri(const SipAddrSpec* own, uint16_t context, SipSpConId dialog);
 
-// A value in the buffer memory, for the header that SipAuthorHeaderId names; null on failure, also when the host's
-// slots gave no digest or `requestUri` is empty. `requestUri` is the request's Request-URI as its request line writes
-// it, which the digest covers (RFC 2617 section 3.2.2.5).
-SipCredentialsList* SipCreateAuthorHeader(SipMemCp* memory, SipMethodType method, std::string_view requestUri,
-                                          SipManager& manager);
-inline SipHdrId SipAuthorHeaderId(const SipManager& manager) {
-  return manager.stAuthInfo.bFromProxy ? SipHdrId::ProxyAuthorization : SipHdrId::Authorization;
-}
+struct SipAuthorHeader {
+  SipHdrId enHeader;  // Authorization or Proxy-Authorization.
+  SipCredentialsList* pstCredentials;
+};
 
-// Adds credentials for the stored challenge, where SipAuthGoesWith lets them go; otherwise it adds nothing. A request
+// Adds to `headers` one value in the buffer memory for each stored challenge that goes with the request, as
+// SipAuthGoesWith says. False on failure, also when the host's slots gave no digest or `requestUri` is empty.
+// `requestUri` is the request's Request-URI as its request line writes it, which the digest covers (RFC 2617 section
+// 3.2.2.5).
+bool SipCreateAuthorHeaders(SipMemCp* memory, SipMethodType method, std::string_view requestUri, SipManager& manager,
+                            std::vector<SipAuthorHeader>& headers);
+
+// Adds credentials for the stored challenges, where SipAuthGoesWith lets them go; otherwise it adds nothing. A request
 // without a Request-URI of its own takes the remote target of the `dialog` connection, which is the manager's unless
 // given. SIP_E_ERR_ADD_HEADER when no credentials could be made.
 uint32_t SipAddAuthInfo(SipAppMsg& message, SipMethodType method, SipManager& manager);

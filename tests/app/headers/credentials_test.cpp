@@ -12,6 +12,12 @@ constexpr char kRegistrarRealm[] = "registrar.test";
 constexpr char kProxyRealm[] = "proxy.test";
 constexpr char kCalleeRealm[] = "callee.test";
 
+struct Challenge {
+  std::string status;
+  std::string header;
+  std::string realm;
+};
+
 std::string ChallengeOf(const std::string& header, const std::string& realm, const std::string& nonce) {
   return header + ": Digest realm=\"" + realm + "\", nonce=\"" + nonce + "\", qop=\"auth\"";
 }
@@ -23,10 +29,8 @@ std::vector<std::string> CredentialsOf(const PeerMessage& request) {
     for (const std::string& value : request.Headers(name)) {
       found.push_back(std::string(name) + " " + DigestField(value, "realm"));
       EXPECT_EQ(DigestField(value, "uri"), request.RequestUri()) << request.text;
+      EXPECT_TRUE(HasRightDigest(request, value)) << request.text;
     }
-  }
-  if (!found.empty()) {
-    EXPECT_TRUE(HasRightDigest(request)) << request.text;
   }
   return found;
 }
@@ -51,6 +55,18 @@ class Credentials : public CallFlow, public testing::WithParamInterface<uint32_t
     EXPECT_THAT(CredentialsOf(second),
                 ElementsAre((header == "WWW-Authenticate" ? "Authorization " : "Proxy-Authorization ") + realm));
     peer.Respond(second, "200 OK", {"Expires: 60"});
+    Settle();
+    peer.Forget();
+  }
+
+  void RegisterAfterChallenges(const Challenge& first, const Challenge& second) {
+    ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+    peer.Respond(Next("REGISTER"), first.status, {ChallengeOf(first.header, first.realm, "n1")});
+    peer.Respond(Next("REGISTER"), second.status, {ChallengeOf(second.header, second.realm, "n2")});
+    const PeerMessage answered = Next("REGISTER");
+    EXPECT_THAT(CredentialsOf(answered), ElementsAre(std::string("Authorization ") + kRegistrarRealm,
+                                                     std::string("Proxy-Authorization ") + kProxyRealm));
+    peer.Respond(answered, "200 OK", {"Expires: 60"});
     Settle();
     peer.Forget();
   }
@@ -129,6 +145,32 @@ TEST_P(Credentials, ACalleesChallengeIsAnsweredForItsRealmAlone) {
   EXPECT_THAT(events, ElementsAre("connected 1"));
 }
 
+// RFC 3261 section 22.3: the proxy that let the INVITE through still wants its credentials when the callee asks for
+// its own, so the retry answers both, and so do the call's later requests.
+TEST_P(Credentials, AnswerTheProxyAndTheCalleeTogether) {
+  RegisterAfterChallenge();
+  TestCall call = Dial(Number("2000"));
+  PeerAnswers(call, "407 Proxy Authentication Required", {ChallengeOf("Proxy-Authenticate", kProxyRealm, "p1")});
+  call.invite = Next("INVITE");
+  PeerAnswers(call, "401 Unauthorized", {ChallengeOf("WWW-Authenticate", kCalleeRealm, "c1")});
+  const auto both =
+      ElementsAre(std::string("Authorization ") + kCalleeRealm, std::string("Proxy-Authorization ") + kProxyRealm);
+  call.invite = Next("INVITE");
+  EXPECT_THAT(CredentialsOf(call.invite), both);
+  PeerAnswers(call, "401 Unauthorized", {ChallengeOf("WWW-Authenticate", kCalleeRealm, "c2")});
+  call.invite = Next("INVITE");
+  EXPECT_THAT(CredentialsOf(call.invite), both);
+  EXPECT_EQ(DigestField(call.invite.Header("Authorization"), "nonce"), "c2");
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  ASSERT_TRUE(Sent("ACK"));
+  EXPECT_THAT(events, ElementsAre("connected 1"));
+
+  ASSERT_EQ(SIP_TearDownConnection(call.id), SIP_E_OK);
+  const PeerMessage bye = Next("BYE");
+  EXPECT_THAT(CredentialsOf(bye), both);
+  PeerResponds(bye, "200 OK");
+}
+
 TEST_P(Credentials, AProxysChallengeToRegisterGoesWithCallsThroughItOnly) {
   RegisterAfterChallenge("Proxy-Authenticate", kProxyRealm);
   const TestCall call = Dial(Number("2000"));
@@ -141,6 +183,22 @@ TEST_P(Credentials, AProxysChallengeToRegisterGoesWithCallsThroughItOnly) {
   const PeerMessage invite = other.Receive("INVITE");
   ASSERT_TRUE(invite);
   EXPECT_THAT(CredentialsOf(invite), IsEmpty());
+}
+
+// The line's outbound proxy and its registrar both ask, in either order: REGISTER answers both, and a call only the
+// proxy.
+TEST_P(Credentials, ACallTakesOnlyTheProxysOfTheTwoChallengesToRegister) {
+  const Challenge proxy = {"407 Proxy Authentication Required", "Proxy-Authenticate", kProxyRealm};
+  const Challenge registrar = {"401 Unauthorized", "WWW-Authenticate", kRegistrarRealm};
+  for (const auto& [first, second] : {std::pair(proxy, registrar), std::pair(registrar, proxy)}) {
+    SCOPED_TRACE(first.status);
+    RegisterAfterChallenges(first, second);
+    const TestCall call = Dial(Number("2000"));
+    EXPECT_THAT(CredentialsOf(call.invite), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+    ASSERT_EQ(SIP_TearDownConnection(call.id), SIP_E_OK);
+    Settle();
+    peer.Forget();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Credentials, testing::Values(SIP_E_TRANSPORT_UDP, SIP_E_TRANSPORT_TCP),

@@ -188,8 +188,10 @@ TEST_F(AppHeaders, DigestFollowsTheChallenge) {
   manager->ulId = SipMngMakeId(0, SipMngType::Registration, 0, 0);
   manager->stRequestEnd = Party("sip:example.test");
   CopyText(manager->stAccount.aszNumber, "ann");
+  // Each challenge alone, not beside the one before.
   const auto answer = [&](const MsgRef& challenge) {
     hashed.clear();
+    SipMngClearAuthInfo(*manager);
     EXPECT_EQ(SipTakeChallenge(*challenge, *manager), 0U);
     return Built([&](auto& m) {
       SipAddRequestUri(m, manager->stRequestEnd);
