@@ -474,17 +474,24 @@ TEST_F(Layer, ARefusedRequestFailsWhicheverReportComesFirst) {
 }
 
 // A send that finds every block in use waits for one, and is refused only when the list of waiting sends is full too.
+// One that needs no block (an ACK) is never refused for want of room: it goes down at once when the list is full.
 TEST_F(Layer, WithoutItsReportASendTimesOutAndTheSendsBehindItWait) {
   constexpr uint32_t kBlocks = 240;
   constexpr uint32_t kWaiting = 4 * kBlocks;
   for (uint32_t id = 0; id < kBlocks; ++id) {
     ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
     ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() > id; }));
+    peer.Poll();
   }
   const auto late = host.TakeQueued();
   for (uint32_t id = kBlocks; id < kBlocks + kWaiting; ++id) ASSERT_EQ(SendText(Request(), To(peer, kUdp), id), kSipOk);
   EXPECT_TRUE(host.log.Contains("Resource is Transport Control Block"));
   EXPECT_EQ(SendText(Request(), To(peer, kUdp)), kTptNoControlBlock);
+  ASSERT_EQ(SendText(Request("UDP", "asks for no result"), To(peer, kUdp), 0, 0), kSipOk);
+  ASSERT_TRUE(WaitUntil([&] {
+    peer.Poll();
+    return std::ranges::any_of(peer.Received(), [](const PeerMessage& m) { return m.Body() == "asks for no result"; });
+  }));
 
   clock.Advance(29999ms);
   EXPECT_THAT(results, IsEmpty());

@@ -49,7 +49,8 @@ bool Wait(SipTptCxt& context, const tpt::Outgoing& send) {
 }
 
 // Nothing overtakes a send that waits, not even one that needs no block (an ACK, a retransmission that asks for no
-// result): sends leave in the order they were handed down, so that what goes on one link keeps its order.
+// result): sends leave in the order they were handed down, so that what goes on one link keeps its order. Only when the
+// list is full does a send that needs no block go down at once, as an ACK is never refused for want of room.
 uint32_t SendInTurn(SipTptCxt& context, const tpt::Outgoing& send) {
   tpt::SendWaiting(context);
   const bool needsBlock = NeedsBlock(send.stKind, send.ulFlags);
@@ -58,6 +59,7 @@ uint32_t SendInTurn(SipTptCxt& context, const tpt::Outgoing& send) {
     if (result != kTptNoControlBlock) return result;
   }
   if (Wait(context, send)) return kSipOk;
+  if (!needsBlock) return SendWithoutBlock(context.usId, send);
   TPT_LOG(context.usId, Error, "Used CBs = %u", context.stMsgCbs.UsedCount());
   return kTptNoControlBlock;
 }

@@ -54,5 +54,6 @@ void SipTptClearAllMsgCb(SipTptCxt& context);
 
 // Hands a text to the dispatcher, with a control block if the user or the layer itself needs the result. When every
 // block is in use, such a send waits for one, and its result follows as for any other; only when the waiting sends
-// fill their list too is it refused. A send that needs no block waits behind those too, so that none overtakes another.
+// fill their list too is it refused. A send that needs no block waits behind those too, so that none overtakes another,
+// and goes down at once when the list is full.
 uint32_t SipTptCommonSend(SipTptCxt& context, const tpt::Outgoing& send);
