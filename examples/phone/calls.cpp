@@ -245,7 +245,7 @@ bool IsIdle() {
 const Feature kCallFeature = {
     FillCallbacks,
     kCommands,
-    "incoming CALLER, ringing, connected, sending CODEC ADDRESS:PORT, encrypted, modified, modify-failed STATUS,\n"
+    "incoming CALLER, ringing, connected, sending CODEC to ADDRESS:PORT, encrypted, modified, modify-failed STATUS,\n"
     "  dtmf DIGIT, dtmf-refused DIGIT STATUS, ended STATUS",
     WindDown,
     IsIdle,

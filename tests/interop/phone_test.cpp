@@ -19,7 +19,7 @@ using testing::Not;
 
 std::string Direct(const Phone& callee) { return "call 2000@127.0.0.1:" + std::to_string(callee.port); }
 
-// The port of each "sending CODEC ADDRESS:PORT", in order.
+// The port of each "sending CODEC to ADDRESS:PORT", in order.
 std::vector<std::string> SentToPorts(const std::string& output) {
   static const std::regex kSending("sending \\w+ to [0-9.]+:([0-9]+)");
   std::vector<std::string> ports;
