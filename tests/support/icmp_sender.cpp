@@ -17,7 +17,10 @@ constexpr size_t kIpv6Header = 40;
 constexpr size_t kUdpHeader = 8;
 constexpr uint8_t kUdp = 17;
 constexpr uint8_t kHops = 64;
-constexpr uint16_t kMtu = 1280;
+// The system acts on a too big itself and keeps the smaller MTU for the route, for every program on the machine, so
+// the messages name MTUs that bound no datagram: the largest IPv4 packet, and more than any IPv6 link carries.
+constexpr uint16_t kIpv4Mtu = 0xFFFF;
+constexpr uint32_t kIpv6Mtu = 0xFFFFFFFF;
 constexpr uint8_t kTooBigType = 2;
 constexpr uint8_t kUnreachableType = 3;
 constexpr uint8_t kFragmentationCode = 4;
@@ -78,8 +81,8 @@ bool IcmpSender::Send(Kind kind, uint16_t fromPort, uint16_t toPort, std::string
   std::vector<uint8_t> message(kIcmpHeader + ipHeader + kUdpHeader);
   message[0] = kind.ucType;
   message[1] = kind.ucCode;
-  if (ipv6_ && kind.ucType == kTooBigType) Put32(message, 4, kMtu);
-  if (!ipv6_ && kind.ucType == kUnreachableType && kind.ucCode == kFragmentationCode) Put16(message, 6, kMtu);
+  if (ipv6_ && kind.ucType == kTooBigType) Put32(message, 4, kIpv6Mtu);
+  if (!ipv6_ && kind.ucType == kUnreachableType && kind.ucCode == kFragmentationCode) Put16(message, 6, kIpv4Mtu);
   PutQuotedIpHeader(message, ipv6_, quote.size());
   const size_t udp = kIcmpHeader + ipHeader;
   Put16(message, udp, fromPort);

@@ -33,7 +33,7 @@ class IcmpSender {
   const std::string& Failure() const { return failure_; }
 
   // An error about a datagram from `fromPort` to `toPort`, quoting `quote`: its first bytes, or others. A too big or
-  // fragmentation needed message names an MTU of 1280.
+  // fragmentation needed message names an MTU that lowers no route's.
   bool Send(Kind kind, uint16_t fromPort, uint16_t toPort, std::string_view quote) const;
 
  private:
