@@ -1,4 +1,5 @@
 // TCP links: framing, reuse, timers, and their end.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -130,6 +131,7 @@ TEST_F(Links, AnAnswerOnALinkCarriesOnlyTheHeadersThatCame) {
     EXPECT_THAT(answer.Header("Warning"), testing::HasSubstr(warning));
     EXPECT_THAT(answer.text, testing::Not(testing::HasSubstr("anonymous")));
     EXPECT_EQ(answer.text.find("Warning:"), answer.text.rfind("Warning:"));
+    EXPECT_EQ(std::ranges::count(answer.Header("Warning"), '"'), 2);  // One value, with its one quoted text.
     for (const std::string& name : absent) EXPECT_EQ(answer.Header(name), "") << name;
   }
   EXPECT_THAT(arrivals, IsEmpty());
