@@ -61,6 +61,14 @@ TEST(PhoneUnderFlood, AnswersWhatItCannotReadOnlyWithTheHeadersItMustCopy) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// Over a connection, what cannot be read is answered with the headers that came and one Warning, and no more.
+TEST(PhoneUnderFlood, AnswersWhatItCannotReadOnALinkWithOnlyTheHeadersThatCame) {
+  Phone phone({.user = "service", .transport = "tcp"});
+  Sipp sender = Sipp::Client("sends_what_lacks_headers_over_a_link", phone.port, true);
+  EXPECT_EQ(sender.AwaitExit(), 0) << sender.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // Each answered call leaves two transactions lingering for 32 s, so these calls leave 720 at once: more than the
 // three quarters of the table that peers' working transactions may take, which they must not be held to.
 TEST(PhoneUnderFlood, AnswersEveryCallOfAPeerThatHangsUpAtOnce) {
