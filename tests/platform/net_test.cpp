@@ -153,6 +153,7 @@ TEST_F(Net, AnIcmpErrorSaysWhetherNobodyIsThereAndGivesWhatItQuotes) {
       {false, IcmpSender::kTtlExceeded, false},      {false, IcmpSender::kFragmentationNeeded, false},
       {false, IcmpSender::kParameterProblem, false}, {true, IcmpSender::kPort6Unreachable, true},
       {true, IcmpSender::kPacketTooBig, false},      {true, IcmpSender::kHopLimitExceeded, false},
+      {true, IcmpSender::kUnknownNextHeader, true},  {true, IcmpSender::kBadHeaderField, false},
   };
   const std::string sent = "OPTIONS sip:b@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1;branch=z9hG4bK1\r\n";
   for (const Case& row : kCases) {

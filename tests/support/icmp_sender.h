@@ -22,6 +22,8 @@ class IcmpSender {
   static constexpr Kind kPort6Unreachable = {1, 4};
   static constexpr Kind kPacketTooBig = {2, 0};
   static constexpr Kind kHopLimitExceeded = {3, 0};
+  static constexpr Kind kUnknownNextHeader = {4, 1};
+  static constexpr Kind kBadHeaderField = {4, 0};
 
   // IPv6 when `ipv6`, on ::1; else IPv4, on 127.0.0.1.
   explicit IcmpSender(bool ipv6 = false);
@@ -33,7 +35,7 @@ class IcmpSender {
   const std::string& Failure() const { return failure_; }
 
   // An error about a datagram from `fromPort` to `toPort`, quoting `quote`: its first bytes, or others. A too big or
-  // fragmentation needed message names an MTU that lowers no route's.
+  // fragmentation needed message names an MTU that bounds no datagram.
   bool Send(Kind kind, uint16_t fromPort, uint16_t toPort, std::string_view quote) const;
 
  private:
