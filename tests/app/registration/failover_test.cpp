@@ -32,16 +32,15 @@ TEST_F(Failover, LeavesASilentServerAfterThreeSecondsAndComesBackToRefresh) {
   EXPECT_EQ(ServerIndex(), 0U);
 }
 
-// The ICMP error that the first REGISTER meets fails it, long before the silence of a second would count.
+// The ICMP error that the first REGISTER meets fails it, long before the silence of a second would count: the test's
+// clock stands still, so no timer can move the line to its backup.
 TEST_F(Failover, LeavesAServerThatDoesNotListenAsItsRefusalComesBack) {
   {
     const ScriptedPeer closed;
     SetServer(account.astServer[0], closed);
   }
-  const auto start = std::chrono::steady_clock::now();
   Begin();
   const PeerMessage second = Await(backup);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   EXPECT_EQ(second.RequestUri(), "sip:127.0.0.2");
   Respond(second, "200 OK");
   EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
@@ -50,14 +49,16 @@ TEST_F(Failover, LeavesAServerThatDoesNotListenAsItsRefusalComesBack) {
 
 // RFC 3261 section 18.4 and RFC 5927 section 4.1: a routing loop or a path-MTU signal says nothing of the server, and
 // an error that quotes another request names nobody; the line registers with its answer. One that quotes the REGISTER
-// itself and says that nobody is there sends the line to the next server at once.
+// itself and says that nobody is there sends the line to the next server at once; the test's clock stands still
+// meanwhile, so only the error can have moved it.
 TEST_F(Failover, OnlyAnIcmpErrorThatQuotesTheRegisterAndSaysNobodyIsThereLeavesTheServer) {
   const IcmpSender icmp;
   if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
   Begin();
   const PeerMessage first = Await(peer);
   std::string another = first.text;
-  another.replace(another.find("z9hG4bK"), 8, "z9hG4bKx");
+  char& branchStart = another[another.find("z9hG4bK") + std::string_view("z9hG4bK").size()];
+  branchStart = branchStart == 'x' ? 'y' : 'x';  // Another branch, whatever ours begins with.
   for (const IcmpSender::Kind kind : {IcmpSender::kTtlExceeded, IcmpSender::kFragmentationNeeded}) {
     ASSERT_TRUE(icmp.Send(kind, first.sourcePort, peer.Port(), first.text));
   }
@@ -69,10 +70,8 @@ TEST_F(Failover, OnlyAnIcmpErrorThatQuotesTheRegisterAndSaysNobodyIsThereLeavesT
   EXPECT_EQ(ServerIndex(), 0U);
 
   const PeerMessage refresh = ArrivesAfter(60s, peer);
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(icmp.Send(IcmpSender::kPortUnreachable, refresh.sourcePort, peer.Port(), refresh.text));
   Respond(Await(backup), "200 OK");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_EQ(ServerIndex(), 2U);
 }
 
