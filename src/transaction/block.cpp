@@ -42,11 +42,12 @@ bool Lingers(const Block& block) {
 
 // Ending a lingering transaction early risks that a late repeat of its request is taken for a new one (RFC 3261
 // section 17.2.2, RFC 6026 section 7.1), so only a request that would otherwise be refused for room does it. The end
-// is the one that its timer would have brought.
-void EndLongestLingering(Context& context) {
+// is the one that its timer would have brought. An INVITE's transaction that has sent its 2xx gives way only to
+// `mayEndAnAcceptedInvite`, as a repeat that it misses would be a new call.
+void EndLongestLingering(Context& context, bool mayEndAnAcceptedInvite) {
   if (context.stBlocks.FreeCount() != 0 || context.ulLingering == 0) return;
   Block* longest = context.stBlocks.At(context.ulOldestLingerer);
-  if (longest == nullptr) return;
+  if (longest == nullptr || (longest->iCurrState == State::Accepted && !mayEndAnAcceptedInvite)) return;
   TXN_LOG(longest->usTxnCxtId, Info, "ulTxnObjId = %u, enTxnType = %u", longest->ulTxnObjId,
           Number(longest->enTransType));
   SipTxnDestroyTxnBlock(*longest);
@@ -55,7 +56,7 @@ void EndLongestLingering(Context& context) {
 Block* TakeBlock(Context& context, Source source, Claim claim, uint32_t& txnObjId) {
   const bool mayUseKeptShare = source == Source::User || claim == Claim::KeptShare;
   if (!mayUseKeptShare && !PeersMayTakeOne(context)) return nullptr;
-  if (mayUseKeptShare || claim == Claim::PeersShareOrLingerer) EndLongestLingering(context);
+  if (mayUseKeptShare || claim == Claim::PeersShareOrLingerer) EndLongestLingering(context, mayUseKeptShare);
   return context.stBlocks.Take(txnObjId);
 }
 

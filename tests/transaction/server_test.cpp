@@ -476,6 +476,27 @@ TEST_F(Server, ABYEInADialogIsServedWithoutATransactionWhenNoneCanBeHad) {
   EXPECT_EQ(InUse(), kTableSize);
 }
 
+// An INVITE's transaction that has sent its 2xx absorbs the INVITE's repeats, which it alone tells from a new call
+// (RFC 6026 section 7.1), so it does not give way to a peer's BYE: that one is served without a transaction.
+TEST_F(Server, AnAnsweredInviteThatLingersLongestDoesNotGiveWayToAPeersBye) {
+  Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));
+  ASSERT_EQ(Answer(200), kSipOk);
+  onRequest = [&] { return Answer(200); };
+  FillTable(2, kTableSize, "BYE");
+  peer.Forget();
+  heard.clear();
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKdialog", .toTag = "us"}));
+  EXPECT_THAT(Answers(), ElementsAre("200 BYE"));
+  EXPECT_THAT(heard, ElementsAre("stateless BYE"));
+  onRequest = nullptr;
+  heard.clear();
+  Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));
+  EXPECT_THAT(Answers(), IsEmpty());
+  EXPECT_THAT(heard, IsEmpty());
+  clock.Advance(32s);
+  EXPECT_EQ(InUse(), 0);
+}
+
 // What gives way is the block that began to linger first, not the one that began first.
 TEST_F(Server, TheBlockThatBeganToLingerFirstGivesWayFirst) {
   Deliver(PeerRequest("INVITE", {"z9hG4bK1"}));
