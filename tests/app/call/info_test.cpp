@@ -132,10 +132,19 @@ TEST_F(CallInfo, ReportsHowTheStartOfADataConferenceWent) {
   EXPECT_THAT(results, ElementsAre(SIP_E_OK, SIP_E_FAILED));
 }
 
-TEST_F(CallInfo, ReportsARequestThatIsNeverAnswered) {
+// One that is never answered ends its turn when its transaction times out, and what waits behind it goes on.
+TEST_F(CallInfo, ReportsARequestThatIsNeverAnsweredAndSendsTheNext) {
+  std::vector<std::string> refused;
+  host.On<&SipCallFnS::pfnDtmfRefused>([&](uint32_t, const char* signal, uint32_t status) {
+    refused.push_back(std::string(signal) + " " + std::to_string(status));
+  });
   ASSERT_EQ(SIP_Record(call.id, SIP_E_RECORD_START), SIP_E_OK);
+  ASSERT_EQ(SIP_SendINFODTMF(call.id, 160, "5"), SIP_E_OK);
   clock.Advance(33s);
   EXPECT_THAT(recordResults, ElementsAre(1));
+  clock.Advance(33s);
+  EXPECT_EQ(peer.Received("INFO").back().Body(), "Signal=5\r\nDuration=160\r\n");
+  EXPECT_THAT(refused, ElementsAre("5 408"));
 }
 
 TEST_F(CallInfo, SendsOnlyKeyFrameRequestsToAPeerThatKnowsNoOthers) {
