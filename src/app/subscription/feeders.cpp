@@ -108,7 +108,11 @@ void SipSubRefreshReferInd(SipManager& refer, const SipMsg& request, uint32_t sp
   const uint32_t last = refer.stSubscribeManager.stNotifyReq.ulStatus;
   const uint32_t status = last != 0 ? last : uint32_t{kSipStatusTrying};
   SipUaRefreshSubRsp(refer.usUaCxtId, refer.ulSpConId, refer.SuConId(), spTxnId, *response);
-  SipSubNotifyProgress(id, {granted == 0 ? SipSubStateType::Terminated : SipSubStateType::Active, status, granted});
+  if (granted == 0) {
+    SipSubNotifyProgress(id, {SipSubStateType::Terminated, status, granted, SipSubReasonType::Timeout});
+  } else {
+    SipSubNotifyProgress(id, {SipSubStateType::Active, status, granted});
+  }
 }
 
 void SipSubNotifyProgress(uint32_t referId, const SipNotifyReq& request) {

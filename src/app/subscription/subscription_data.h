@@ -9,6 +9,7 @@
 
 #include "app/core/manager_id.h"
 #include "app/core/uri_info.h"
+#include "message/model/tokens.h"
 #include "message/model/transport_address.h"
 
 // A forced unsubscription drops the subscription whatever the notifier answers.
@@ -22,6 +23,8 @@ struct SipNotifyReq {
   SipSubStateType ulSubState = SipSubStateType::None;  // Active, or Terminated for the last word.
   uint32_t ulStatus = 0;                               // Goes into the sipfrag.
   uint32_t ulExpires = kSipReferNotifyExpires;         // Less where a refresh asked for less.
+  // Why the last word ends it: the transfer is over, or the subscriber has let it lapse.
+  SipSubReasonType enEndReason = SipSubReasonType::Noresource;
 };
 
 inline constexpr uint32_t kSipSubNoResult = 0x0FFFFFFF;

@@ -252,11 +252,12 @@ TEST_F(Refer, ASubscribeRefreshesOrEndsTheReferSubscriptionWhileItLasts) {
   EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
   EXPECT_TRUE(peer.Receive("202 REFER"));
 
-  for (const auto& [expires, state] : {std::pair{"60", "active"}, {"0", "terminated"}}) {
+  // RFC 6665 section 4.1.3: the subscriber that ends it hears of a timeout, since the transfer itself goes on.
+  for (const auto& [expires, state] : {std::pair{"60", "active;expires=60"}, {"0", "terminated;reason=timeout"}}) {
     PeerSends(call, "SUBSCRIBE", {"Event: refer", std::string("Expires: ") + expires});
     EXPECT_EQ(peer.Receive("200 SUBSCRIBE").Header("Expires"), expires);
     const PeerMessage notify = peer.Receive("NOTIFY");
-    EXPECT_THAT(notify.Header("Subscription-State"), StartsWith(state));
+    EXPECT_EQ(notify.Header("Subscription-State"), state);
     PeerResponds(notify, "200 OK");
   }
   PeerSends(call, "SUBSCRIBE", {"Event: refer", "Expires: 60"});

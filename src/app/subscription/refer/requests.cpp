@@ -120,8 +120,7 @@ uint32_t SipSubSendProgress(SipManager& refer) {
   if (!request) return SIP_E_ERR_NO_MEMORY;
   // RFC 6665 section 4.1.3: a reason goes only with the end, and a time only with a subscription that goes on.
   const bool ends = progress.ulSubState == SipSubStateType::Terminated;
-  SipAddSubscriptionState(*request, progress.ulSubState,
-                          ends ? std::optional(SipSubReasonType::Noresource) : std::nullopt,
+  SipAddSubscriptionState(*request, progress.ulSubState, ends ? std::optional(progress.enEndReason) : std::nullopt,
                           ends ? kSipNullU32 : progress.ulExpires, kSipNullU32);
   if (!refer.stDialogManager.bWithoutReg) SipAddServerAddr(*request, refer);
   SipAddEvent(*request, SIP_E_EVENT_TYPE_REFER);
