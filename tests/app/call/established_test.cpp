@@ -317,6 +317,24 @@ TEST_F(Established, TriesAModificationOnceMoreAfterA491) {
   }
 }
 
+// The try that waits after a 491 is dropped with its call, and gives way to a modification that the host asks for
+// meanwhile.
+TEST_F(Established, DropsTheTryAfterA491WhenTheCallEndsOrTheHostModifiesAgain) {
+  PeerResponds(Hold(), "491 Request Pending");
+  const PeerMessage again = Hold();
+  ASSERT_TRUE(again);
+  PeerResponds(again, "200 OK", {}, PeerSdp("recvonly"));
+  clock.Advance(4s);
+  EXPECT_FALSE(Sent("INVITE"));
+  EXPECT_THAT(TakeEvents(), ElementsAre("modified 1 0 1"));
+
+  PeerResponds(Hold(), "491 Request Pending");
+  PeerSends(call, "BYE");
+  clock.Advance(4s);
+  EXPECT_FALSE(Sent("INVITE"));
+  EXPECT_THAT(events, Not(testing::Contains(HasSubstr("modified"))));
+}
+
 TEST_F(Established, StartsItsOwnModificationOnceThePeersIsCancelled) {
   call.invite = PeerSends(call, "INVITE", {}, PeerSdp("sendonly"));
   EXPECT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_GENERAL), SIP_E_OK);
