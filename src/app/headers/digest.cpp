@@ -360,6 +360,14 @@ bool SipCanAnswerChallenge(uint32_t line) {
 
 void SipMngClearAuthInfo(SipManager& manager) { manager.stAuthInfo = {}; }
 
+void SipAuthRetarget(SipManager& manager, bool throughSameProxy) {
+  SipAuthInfo& auth = manager.stAuthInfo;
+  const SipAuthInfo* proxys = auth.bFromProxy ? &auth : auth.pstOtherKind.get();
+  SipAuthInfo kept = throughSameProxy && proxys != nullptr && proxys->bChallenged ? *proxys : SipAuthInfo{};
+  kept.pstOtherKind = nullptr;
+  auth = std::move(kept);
+}
+
 // The count lives on until the challenge has been read, since it may repeat the nonce.
 void SipMngCreateAuthInfo(SipManager& manager) {
   manager.stAuthInfo = {.bChallenged = true, .pulNonceCount = std::move(manager.stAuthInfo.pulNonceCount)};

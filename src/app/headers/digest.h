@@ -25,6 +25,11 @@ bool SipCanAnswerChallenge(uint32_t line);
 // Forgets the challenge: the next request goes without credentials.
 void SipMngClearAuthInfo(SipManager& manager);
 
+// The request goes to another target from now on: after a redirect, or to the line's next server. A 401 came from the
+// old target, which alone asked for it; a 407 goes on only while `throughSameProxy`, as the proxy that asked is still
+// on the way.
+void SipAuthRetarget(SipManager& manager, bool throughSameProxy);
+
 // A manager made for a line starts with its registration's challenge.
 void SipMngInheritAuthInfo(SipManager& manager, const SipManager& registration);
 

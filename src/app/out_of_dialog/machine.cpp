@@ -363,6 +363,7 @@ void TakeGrant(SipPublication& publication, const SipMsg& response) {
 Event TakeRedirection(SipManager& manager, const SipMsg& response, uint8_t earlierRedirects) {
   if (earlierRedirects >= kMostRedirects) return Event::Failure;
   manager.stDimManager.ucRedirects = earlierRedirects + 1;
+  SipAuthRetarget(manager, true);  // Still by way of the line's server.
   if (SipGetFirstContact(response) != nullptr)
     SipFillUriInfoByUri(SipDsmGetHdrFromMsg<SipHdrId::Contact>(response)->Items().back()->uri, manager.stRemoteEnd);
   return Event::Redirect;

@@ -72,6 +72,7 @@ SipRegEvent ReadRedirect(SipManager& manager, const SipMsg& response) {
     return Fail(manager);
   }
   DropUser(manager.stRequestEnd);
+  SipAuthRetarget(manager, false);  // The new registrar is asked directly.
   APP_LOG_INFO("The mangager is marked as 302");
   manager.stRegisterManager.bMarked302 = true;
   return SipRegEvent::Redirect;

@@ -4,6 +4,7 @@
 #include "app/core/local_address.h"
 #include "app/core/manager_pool.h"
 #include "app/core/uri_text.h"
+#include "app/headers/digest.h"
 #include "app/registration/instances.h"
 #include "app/registration/machine.h"
 #include "host/callbacks.h"
@@ -57,6 +58,7 @@ uint32_t SipMngServerSwitchUnderMaserAndBackup(SipManager& manager) {
     APP_LOG_INFO("Switch to server[%.*s]", TEXT_ARGS(name));
     SipMngReplaceHost(manager.stLocalEnd, name);
     SipMngReplaceHost(manager.stRemoteEnd, name);
+    SipAuthRetarget(manager, false);
     return kOk;
   }
   APP_LOG_ERROR("The server not found!");

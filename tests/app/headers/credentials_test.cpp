@@ -185,6 +185,45 @@ TEST_P(Credentials, AProxysChallengeToRegisterGoesWithCallsThroughItOnly) {
   EXPECT_THAT(CredentialsOf(invite), IsEmpty());
 }
 
+// The callee that asked is left behind by a redirect, and so is the proxy, which a redirected call no longer takes
+// for its own: the new INVITE carries none of the first target's credentials, and answers its own challenge alone.
+TEST_P(Credentials, AFirstTargetsChallengeStaysBehindARedirect) {
+  RegisterAfterChallenge();
+  for (const Challenge& first : {Challenge{"401 Unauthorized", "WWW-Authenticate", kCalleeRealm},
+                                 Challenge{"407 Proxy Authentication Required", "Proxy-Authenticate", kProxyRealm}}) {
+    SCOPED_TRACE(first.status);
+    TestCall call = Dial(Number("2000"));
+    PeerAnswers(call, first.status, {ChallengeOf(first.header, first.realm, "f1")});
+    call.invite = Next("INVITE");
+    ASSERT_THAT(CredentialsOf(call.invite), testing::SizeIs(1));
+    PeerAnswers(call, "302 Moved Temporarily", {"Contact: <sip:bob@" + peer.HostPort() + ">"});
+    call.invite = Next("INVITE");
+    EXPECT_THAT(call.invite.RequestUri(), HasSubstr("sip:bob@"));
+    EXPECT_THAT(CredentialsOf(call.invite), IsEmpty());
+    PeerAnswers(call, "401 Unauthorized", {ChallengeOf("WWW-Authenticate", "bob.test", "b1")});
+    call.invite = Next("INVITE");
+    EXPECT_THAT(CredentialsOf(call.invite), ElementsAre("Authorization bob.test"));
+    PeerAnswers(call, "486 Busy Here");
+    Settle();
+    peer.Forget();
+    events.clear();
+  }
+}
+
+// A redirected MESSAGE still goes by way of the line's server: the proxy's credentials go on, the first target's not.
+TEST_P(Credentials, AMessageKeepsOnlyTheProxysThroughARedirect) {
+  RegisterAfterChallenge();
+  const SipConfReqParam conference = {.ulHandle = 7, .pcAttendees = "11"};
+  ASSERT_EQ(SIP_CreateServerConf(&conference), 0U);
+  peer.Respond(Next("MESSAGE"), "407 Proxy Authentication Required",
+               {ChallengeOf("Proxy-Authenticate", kProxyRealm, "m1")});
+  peer.Respond(Next("MESSAGE"), "401 Unauthorized", {ChallengeOf("WWW-Authenticate", kCalleeRealm, "m2")});
+  const PeerMessage answered = Next("MESSAGE");
+  EXPECT_THAT(CredentialsOf(answered), testing::SizeIs(2));
+  peer.Respond(answered, "302 Moved Temporarily", {"Contact: <sip:bob@" + peer.HostPort() + ">"});
+  EXPECT_THAT(CredentialsOf(Next("MESSAGE")), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+}
+
 // The line's outbound proxy and its registrar both ask, in either order: REGISTER answers both, and a call only the
 // proxy.
 TEST_P(Credentials, ACallTakesOnlyTheProxysOfTheTwoChallengesToRegister) {

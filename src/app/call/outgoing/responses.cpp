@@ -164,6 +164,7 @@ EsmPkt OnRedirected(SipManager& call, const SipMsg& response) {
   }
   APP_LOG_INFO("The mangager is marked as 302");
   call.stDialogManager.bRedirected = true;
+  SipAuthRetarget(call, SipDiaGoesThroughServer(call));
   return Restart(call, SipDiaEvent::RedirectInd, kSipStatusMovedTemporarily);
 }
 
