@@ -224,6 +224,30 @@ TEST_P(Credentials, AMessageKeepsOnlyTheProxysThroughARedirect) {
   EXPECT_THAT(CredentialsOf(Next("MESSAGE")), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
 }
 
+// The registration's challenge answers a line's first requests, which repeat nothing: each starts its own dialog,
+// also in a record that an ended call left free.
+TEST_P(Credentials, AnInheritedChallengeMakesNoFirstRequestARetry) {
+  RegisterAfterChallenge("Proxy-Authenticate", kProxyRealm);
+  const TestCall first = Dial(Number("2000"));
+  ASSERT_EQ(SIP_TearDownConnection(first.id), SIP_E_OK);
+  Settle();
+  const TestCall second = Dial(Number("2001"));
+  for (const PeerMessage* invite : {&first.invite, &second.invite}) {
+    EXPECT_THAT(CredentialsOf(*invite), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+    EXPECT_EQ(invite->Sequence(), 1U);
+  }
+  EXPECT_NE(first.invite.Header("Call-ID"), second.invite.Header("Call-ID"));
+  EXPECT_NE(first.invite.Header("From"), second.invite.Header("From"));
+
+  ASSERT_EQ(SIP_Subscribe(0, SIP_E_EVENT_TYPE_MESSAGE_SUMMARY, nullptr), SIP_E_OK);
+  const PeerMessage subscribe = Next("SUBSCRIBE");
+  EXPECT_THAT(CredentialsOf(subscribe), ElementsAre(std::string("Proxy-Authorization ") + kProxyRealm));
+  EXPECT_EQ(subscribe.Sequence(), 1U);
+  EXPECT_FALSE(subscribe.Header("Call-ID").empty());
+  EXPECT_NE(subscribe.Header("Call-ID"), first.invite.Header("Call-ID"));
+  EXPECT_THAT(subscribe.Header("From"), HasSubstr(";tag="));
+}
+
 // The line's outbound proxy and its registrar both ask, in either order: REGISTER answers both, and a call only the
 // proxy.
 TEST_P(Credentials, ACallTakesOnlyTheProxysOfTheTwoChallengesToRegister) {
