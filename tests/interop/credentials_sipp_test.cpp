@@ -35,4 +35,17 @@ TEST(Credentials, AnswerAProxyAndTheCalleeBehindItTogether) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// SIPp plays a callee that asks, then redirects to bob, who asked for nothing and refuses a call that brings the
+// first callee's credentials.
+TEST(Credentials, ARedirectedCallLeavesTheFirstCalleesBehind) {
+  const uint16_t port = FreePort();
+  Sipp callee = Sipp::Server("redirects_after_a_challenge", port, false, 2);
+  Phone phone;
+  ASSERT_TRUE(phone.Does("call 2000@127.0.0.1:" + std::to_string(port), "connected"))
+      << phone.Output() << callee.Output();
+  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 }  // namespace
