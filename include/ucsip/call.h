@@ -201,8 +201,10 @@ UCSIP_API uint32_t SIP_DivertCall(uint32_t ulConnectionId, const char* pcNumber,
 
 /* ---- Ending a call ---- */
 
-/* Cancel a call that is not answered yet, or hang up; no pfnCallOver follows for a call that was ringing or active.
- * The first also tells a transferor that waits for the call's outcome. */
+/* Cancel a call that is not answered yet, or hang up; no pfnCallOver follows the hang-up of an answered call. A
+ * cancelled call lasts until its INVITE has a final answer: pfnCallOver then gives that status (487 as a rule), 0 when
+ * an answer crossed the CANCEL and the call was ended with BYE, or 408 when no answer came. The first also tells a
+ * transferor that waits for the call's outcome. */
 UCSIP_API uint32_t SIP_AbandonConnection(uint32_t ulConnectionId);
 UCSIP_API uint32_t SIP_TearDownConnection(uint32_t ulConnectionId);
 

@@ -132,10 +132,10 @@ void SipUaReleaseSsnInd(uint16_t context, SipSuConId suConId, SipSpConId session
   SipUaLogIndication("SipDiaByeReqInd", SipDiaByeReqInd(*call, txnId, *bye), *bye);
 }
 
-void SipUaReleaseSsnCfm(uint16_t, SipSuConId suConId, SipSpConId session, uint32_t, SipMsg*, Info info) {
+void SipUaReleaseSsnCfm(uint16_t, SipSuConId suConId, SipSpConId session, uint32_t, SipMsg* answer, Info info) {
   if (SipManager* call = CallEndingWith(suConId, session, info)) {
     call->ulSpConId = SipSpConId::None;
-    EsmStateProc(*call, {SipDiaEvent::ByeSuccInd});
+    EsmStateProc(*call, {SipDiaEvent::ByeSuccInd, answer});
   }
 }
 

@@ -250,7 +250,54 @@ TEST_F(Caller, CancelsEvenWhenTheFirstResponseComesLater) {
   PeerResponds(cancel, "200 OK");
   PeerAnswers(call, "487 Request Terminated");
   EXPECT_TRUE(Sent("ACK"));
+  EXPECT_THAT(events, ElementsAre("over 1 487 0"));
+  ExpectNothingLeft();
+}
+
+// RFC 3261 section 9.1: a cancelled call lasts until its INVITE has its final answer, and the host hears of its end.
+TEST_F(Caller, EndsACancelledCallOnlyWithTheFinalAnswerToItsInvite) {
+  TestCall call = Dial();
+  PeerAnswers(call, "180 Ringing");
+  events.clear();
+  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  PeerResponds(Sent("CANCEL"), "200 OK");
+  clock.Advance(2s);
+  Settle();
   EXPECT_THAT(events, IsEmpty());
+  EXPECT_NE(SIP_ConnectionIsExist(call.id), 0U);
+
+  PeerAnswers(call, "487 Request Terminated");
+  EXPECT_TRUE(Sent("ACK"));
+  EXPECT_THAT(events, ElementsAre("over 1 487 0"));
+  ExpectNothingLeft();
+}
+
+// RFC 3261 section 15: the answer that crossed the CANCEL is acknowledged, and the call ended with BYE.
+TEST_F(Caller, HangsUpOnAnAnswerThatCrossesTheCancel) {
+  TestCall call = Dial();
+  PeerAnswers(call, "180 Ringing");
+  events.clear();
+  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  PeerResponds(Sent("CANCEL"), "200 OK");
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  EXPECT_TRUE(Sent("ACK"));
+  EXPECT_THAT(events, IsEmpty());
+  ConfirmBye();
+  Settle();
+  EXPECT_THAT(events, ElementsAre("over 1 0 0"));
+  ExpectNothingLeft();
+}
+
+// Nothing answers the INVITE after its CANCEL.
+TEST_F(Caller, GivesUpOnACancelledInviteThatIsNeverAnswered) {
+  TestCall call = Dial();
+  PeerAnswers(call, "180 Ringing");
+  events.clear();
+  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+  PeerResponds(Sent("CANCEL"), "200 OK");
+  clock.Advance(40s);
+  Settle();
+  EXPECT_THAT(events, ElementsAre("over 1 408 0"));
   ExpectNothingLeft();
 }
 

@@ -1,5 +1,7 @@
 #include "app/call/established/release.h"
 
+#include <span>
+
 #include "app/call/machine/states.h"
 #include "app/call/messages.h"
 #include "app/call/reasons.h"
@@ -26,6 +28,41 @@ uint32_t SendBye(SipManager& call) {
   return SipUaReleaseSsnReq(call.usUaCxtId, call.ulSpConId, call.SuConId(), ++call.ulSuTxnId, *bye);
 }
 
+// One CANCEL ends every early dialog of a forked INVITE, but those that it cannot reach are ended with BYE. Gives the
+// session that the CANCEL is for.
+SipSpConId EndOtherBranches(SipManager& call) {
+  const std::vector<SipSpConId> sessions = std::exchange(call.stDialogManager.aulCloneSpConId, {});
+  if (sessions.empty()) return call.ulSpConId;
+  for (const SipSpConId branch : std::span(sessions).subspan(1)) {
+    SipDiaEndSession(call.usUaCxtId, branch, call.SuConId(), SipDiaCreateSsnReq(call, SipMethodType::Bye));
+  }
+  return sessions.front();
+}
+
+// RFC 3261 section 9.1: the INVITE stays to be answered after its CANCEL, and the stack tells how it ended. A session
+// that cannot be cancelled is deleted.
+bool CancelInvite(SipManager& call, SipSpConId session) {
+  call.ulSpConId = session;
+  const SipAppMsgPtr cancel = SipDiaCreateSsnReq(call, SipMethodType::Cancel);
+  const uint32_t txnId = ++call.ulSuTxnId;
+  if (cancel &&
+      SipUaReleaseSsnReqEx(call.usUaCxtId, session, call.SuConId(), txnId, SipMethodType::Cancel, *cancel) == kOk) {
+    return true;
+  }
+  if (session != SipSpConId::None) SipUaDeleteConnection(call.usUaCxtId, session, call.SuConId());
+  call.ulSpConId = SipSpConId::None;
+  return false;
+}
+
+// The INVITE's own final answer. The answer to a BYE means that a 2xx crossed the CANCEL and the stack hung up; no
+// answer at all, that the stack gave up waiting for one.
+uint32_t CancelledInviteStatus(const EsmPkt& packet) {
+  if (packet.ulStatus != 0) return packet.ulStatus;
+  const SipMsg* answer = packet.pstMsg;
+  if (answer == nullptr) return kSipStatusRequestTimeout;
+  return answer->MethodType() == SipMethodType::Invite ? static_cast<uint32_t>(answer->iStatusCode) : 0;
+}
+
 }  // namespace
 
 uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response) {
@@ -50,14 +87,24 @@ uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye) {
   return EsmStateProc(call, {SipDiaEvent::ByeInd, &bye});
 }
 
-uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt&) {
-  std::vector<SipSpConId> sessions = std::exchange(call.stDialogManager.aulCloneSpConId, {});
-  if (sessions.empty()) sessions.push_back(call.ulSpConId);
-  for (const SipSpConId session : sessions) {
-    const SipMethodType method = session == sessions.front() ? SipMethodType::Cancel : SipMethodType::Bye;
-    SipDiaEndSession(call.usUaCxtId, session, call.SuConId(), SipDiaCreateSsnReq(call, method));
-  }
+uint32_t SipCallEsmJudgeCallerReqCancel(SipManager& call, const EsmPkt&) {
+  return CancelInvite(call, EndOtherBranches(call)) ? kEsmTake : kEsmRefuse;
+}
+
+uint32_t SipCallEsmJudgeCallerReqForceRel(SipManager& call, const EsmPkt&) {
+  SipDiaEndSession(call.usUaCxtId, EndOtherBranches(call), call.SuConId(),
+                   SipDiaCreateSsnReq(call, SipMethodType::Cancel));
+  return kEsmTake;
+}
+
+uint32_t SipCallEsmDisposerCallerCancelEnded(SipManager& call, const EsmPkt& packet) {
+  SipMngConnectionOverProc(call.ulId, CancelledInviteStatus(packet), SIP_E_REASON_NORMAL);
   return kOk;
+}
+
+uint32_t SipCallEsmJudgeCallerCancelDrop(SipManager& call, const EsmPkt&) {
+  SipUaDeleteConnection(call.usUaCxtId, std::exchange(call.ulSpConId, SipSpConId::None), call.SuConId());
+  return kEsmTake;
 }
 
 uint32_t SipCallEsmEntryEndReq(SipManager& call, const EsmPkt&) {

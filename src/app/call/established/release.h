@@ -8,8 +8,15 @@ uint32_t SipDiaByeRspInd(SipManager& call, const SipMsg& response);
 // The peer's BYE.
 uint32_t SipDiaByeReqInd(SipManager& call, uint32_t spTxnId, SipMsg& bye);
 
-// Sends the CANCEL. One is enough for a forked INVITE, whose other early dialogs are ended with BYE.
-uint32_t SipCallEsmEntryCallerCancel(SipManager& call, const EsmPkt& packet);
+// Sends the CANCEL, and takes when it went out: the call then waits for the INVITE's final answer. One is enough for a
+// forked INVITE, whose other early dialogs are ended with BYE.
+uint32_t SipCallEsmJudgeCallerReqCancel(SipManager& call, const EsmPkt& packet);
+// The same, for a call that ends at once.
+uint32_t SipCallEsmJudgeCallerReqForceRel(SipManager& call, const EsmPkt& packet);
+// Tells the host that the cancelled call is over, with the INVITE's final status.
+uint32_t SipCallEsmDisposerCallerCancelEnded(SipManager& call, const EsmPkt& packet);
+// Stops waiting for the answer; takes.
+uint32_t SipCallEsmJudgeCallerCancelDrop(SipManager& call, const EsmPkt& packet);
 
 // Sends the BYE.
 uint32_t SipCallEsmEntryEndReq(SipManager& call, const EsmPkt& packet);

@@ -122,11 +122,19 @@ constexpr EsmTrans kCallerReq[] = {
     {UpdateSuccInd,       SipCallEsmJudgeCallerReqSuccInd,      kNone,                              &kSipCallerReq},
     {SuccInd,             SipCallEsmJudgeCallerReqSuccInd,      kNone,                              &kSipCallerCfm},
     {FailInd,             kTake,                                SipCallEsmDisposerCallerReqFailInd, &kSipCallFailed},
-    {EndCall,             kTake,                                kNone,                              &kSipCallerCancel},
+    {EndCall,             SipCallEsmJudgeCallerReqCancel,       kNone,                              &kSipCallerCancel},
+    {EndCall,             kTake,                                Over<0>,                            &kSipCallIdle},
     {ByeInd,              kTake,                                Over<0>,                            &kSipEndCfm},
     {ByeSuccInd,          kTake,                                OverWithStatus,                     &kSipCallIdle},
-    {ForceRelease,        SipCallEsmEntryCallerCancel,          Over<0>,                            &kSipCallIdle},
+    {ForceRelease,        SipCallEsmJudgeCallerReqForceRel,     Over<0>,                            &kSipCallIdle},
     {kTimeOut,            kTake,                                Over<kSipStatusRequestTimeout>,     &kSipCallFailed},
+};
+
+// The INVITE's final answer ends the call: a failure, or the answer to the BYE that followed a 2xx.
+constexpr EsmTrans kCallerCancel[] = {
+    {ByeSuccInd,   kTake,                             SipCallEsmDisposerCallerCancelEnded, &kSipCallIdle},
+    {kTimeOut,     SipCallEsmJudgeCallerCancelDrop,   Over<kSipStatusRequestTimeout>,      &kSipCallIdle},
+    {ForceRelease, SipCallEsmJudgeCallerCancelDrop,   Over<0>,                             &kSipCallIdle},
 };
 
 constexpr EsmTrans kCallerCfm[] = {
@@ -227,7 +235,7 @@ const EsmState kSipCallFailed = {"call_failed", kNone, kNone, kNoGuard, kOnToIdl
 const EsmState kSipCallerSetupReq = {"caller_setupreq", SipCallEsmEntryCallerSetupReq, kNone, kNoGuard, kOnToCallerReq};
 const EsmState kSipCallerReq = {"caller_req", kNone, SipCallEsmExitCallerReq, kNoGuard, kCallerReq};
 const EsmState kSipCallerCfm = {"caller_cfm", SipCallEsmEntryCallerCfm, kNone, kNoGuard, kCallerCfm};
-const EsmState kSipCallerCancel = {"caller_cancel", SipCallEsmEntryCallerCancel, kNone, kNoGuard, kOnToIdle};
+const EsmState kSipCallerCancel = {"caller_cancel", kNone, kNone, kGuardMs, kCallerCancel};
 
 const EsmState kSipCalleeReq = {"callee_req", kNone, SipDiaGetSessionConnInfo, kNoGuard, kCalleeReq};
 const EsmState kSipCalleeConnect = {"callee_connect", SipCallEsmEntryCalleeConnect, kNone, kGuardMs, kCalleeConnect};
