@@ -15,9 +15,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kDtmfMs = 160;
-// A cancelled call ends with the peer's 487, which the library acknowledges by itself but does not report. On the way
-// out the phone gives it this long to come.
-constexpr Clock::duration kCancelAnswerWait = std::chrono::seconds(1);
 
 // The statuses that our refusals send.
 struct Refusal {
@@ -40,7 +37,6 @@ uint32_t AnsweredDirection(const Call& call) { return kDirections[call.held][fal
 std::map<uint32_t, Call> calls;
 uint32_t lastAppId = 0;
 std::vector<uint32_t> closing;  // Calls that are over for us, while the library still talks to the peer.
-Clock::time_point lastCancel;   // Of a call that was still being set up.
 
 Call& AddCall(uint32_t id, Call::State state) {
   ++lastAppId;
@@ -79,7 +75,7 @@ uint32_t HangUp(Call& call, const std::string&) {
   const uint32_t appId = call.appId;
   const Call::State state = call.state;
   const uint32_t result = (state == Call::State::Dialling ? SIP_AbandonConnection : SIP_TearDownConnection)(call.id);
-  if (state == Call::State::Dialling) lastCancel = Clock::now();
+  // The user ended it, so it is over for us now; the library's own report of its end finds it gone.
   OnCallOver(appId, 0, SIP_E_REASON_NORMAL);
   // Until the peer acknowledges our answer, the library cannot end the call; OnConnected does, once it can.
   return state == Call::State::Answered && result == SIP_E_ERR_WRONG_STATE ? uint32_t{SIP_E_OK} : result;
@@ -236,9 +232,8 @@ void WindDown() {
   while (Call* call = CurrentCall()) HangUp(*call, {});
 }
 
-bool IsIdle() {
-  return std::ranges::none_of(closing, SIP_ConnectionIsExist) && Clock::now() >= lastCancel + kCancelAnswerWait;
-}
+// A cancelled call lives on until its INVITE has its final answer, which the library acknowledges.
+bool IsIdle() { return std::ranges::none_of(closing, SIP_ConnectionIsExist); }
 
 }  // namespace
 

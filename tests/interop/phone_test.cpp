@@ -136,20 +136,51 @@ TEST(PhoneCalls, StayEndedWhenTheAcknowledgementComesLate) {
   EXPECT_THAT(phone.Output(), Not(AnyOf(HasSubstr("connected"), HasSubstr("error"))));
 }
 
-// RFC 3261 section 17.1.1.3: the 487 that follows the CANCEL is acknowledged before the phone exits.
-class PhoneQuitting : public testing::TestWithParam<std::string> {};
+// A call that the phone cancels lasts until its INVITE has a final answer, however late: RFC 3261 section 17.1.1.3 has
+// a 487 acknowledged, and section 15 a 200 that crossed the CANCEL acknowledged and ended with BYE.
+class CancelledCall : public testing::TestWithParam<std::string> {
+ protected:
+  Sipp Callee(const char* scenario) { return Sipp::Server(scenario, port, GetParam() == "tcp"); }
+  bool Rings() { return phone.Does("call service@127.0.0.1:" + std::to_string(port), "ringing"); }
+
+  const uint16_t port = FreePort();
+  Phone phone{{.transport = GetParam()}};
+};
+
+class PhoneQuitting : public CancelledCall {};
 
 TEST_P(PhoneQuitting, WhileACallRingsAcknowledgesThe487) {
-  const uint16_t port = FreePort();
-  Sipp callee = Sipp::Server("rings_until_cancelled", port, GetParam() == "tcp");
-  Phone phone({.transport = GetParam()});
-  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "ringing"))
-      << phone.Output() << callee.Output();
+  Sipp callee = Callee("rings_until_cancelled");
+  ASSERT_TRUE(Rings()) << phone.Output() << callee.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
   EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
 }
 
+TEST_P(PhoneQuitting, WhileACallRingsHangsUpOnAnAnswerThatCrossesTheCancel) {
+  Sipp callee = Callee("answers_despite_the_cancel");
+  ASSERT_TRUE(Rings()) << phone.Output() << callee.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
+}
+
+// The user hears of the end at once, and the phone sees the call to its end meanwhile.
+class PhoneHangingUp : public CancelledCall {};
+
+TEST_P(PhoneHangingUp, ARingingCallEndsItAtOnce) {
+  for (const char* scenario : {"rings_until_cancelled", "answers_despite_the_cancel"}) {
+    SCOPED_TRACE(scenario);
+    Sipp callee = Callee(scenario);
+    ASSERT_TRUE(Rings()) << phone.Output() << callee.Output();
+    EXPECT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
+    EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
+  }
+  EXPECT_THAT(phone.Output(), testing::Not(testing::HasSubstr("ended 487")));
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, PhoneQuitting, testing::Values("udp", "tcp"),
+                         [](const auto& row) { return row.param; });
+INSTANTIATE_TEST_SUITE_P(Transports, PhoneHangingUp, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 
 bool HasIpv6Loopback() {
