@@ -77,15 +77,16 @@ TEST_P(SubscriptionsWithSipp, EndsThemWhenItQuits) {
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
 }
 
-// RFC 6665 section 4.1.3: a deactivated subscription is made again, and a rejected one is left; the host hears of
-// both ends.
-TEST_P(SubscriptionsWithSipp, SubscribesAgainAfterADeactivationButNotAfterARejection) {
+// RFC 6665 section 4.1.3: a deactivated or timed-out subscription is made again, and a rejected one is left; the
+// host hears of each end.
+TEST_P(SubscriptionsWithSipp, SubscribesAgainAfterADeactivationOrATimeoutButNotAfterARejection) {
   const uint16_t port = FreePort();
-  Sipp sipp = Sipp::Server("ending_notifier", port, IsTcp(), 3, {"-inf", Sipp::ScenarioPath("subscription_ends.csv")});
+  Sipp sipp = Sipp::Server("ending_notifier", port, IsTcp(), 4, {"-inf", Sipp::ScenarioPath("subscription_ends.csv")});
   Phone phone({.servers = {"127.0.0.1:" + std::to_string(port)}, .transport = GetParam()});
   ASSERT_TRUE(phone.Says("registered")) << phone.Output() << sipp.Output();
   ASSERT_TRUE(phone.Does("subscribe presence", "subscribed")) << phone.Output() << sipp.Output();
   EXPECT_TRUE(phone.Says("subscribe-failed " + std::to_string(SIP_E_SUB_ENDED_DEACTIVATED))) << phone.Output();
+  EXPECT_TRUE(phone.Says("subscribe-failed " + std::to_string(SIP_E_SUB_ENDED_TIMEOUT))) << phone.Output();
   EXPECT_TRUE(phone.Says("subscribe-failed " + std::to_string(SIP_E_SUB_ENDED_REJECTED))) << phone.Output();
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output() << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();

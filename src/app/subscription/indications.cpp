@@ -84,15 +84,20 @@ SipSubEndResult EndResultOf(const SipSubReason* reason) {
   return SIP_E_SUB_ENDED;
 }
 
-// RFC 6665 section 4.1.3: a deactivated subscription is made again at once, one on probation after its retry-after;
-// every other reason ends it.
+// RFC 6665 section 4.1.3: a deactivated or timed-out subscription is made again at once, one on probation after its
+// retry-after; every other reason ends it. A notifier that times out at once each subscription made again after a
+// timeout, with none of them active in between, gets the next one only after the short retry.
 void TakeEnd(SipSubscribeManager& subscription, const SipSubscriptionState& state) {
   const SipSubEndResult result = EndResultOf(state.pReason);
   subscription.ulEndResult = result;
-  if (result != SIP_E_SUB_ENDED_PROBATION && result != SIP_E_SUB_ENDED_DEACTIVATED) return;
+  const bool timedOut = result == SIP_E_SUB_ENDED_TIMEOUT;
+  const bool timedOutAgain = timedOut && std::exchange(subscription.bRemadeAfterTimeout, false);
+  if (result != SIP_E_SUB_ENDED_PROBATION && result != SIP_E_SUB_ENDED_DEACTIVATED && !timedOut) return;
   subscription.bResubscribe = true;
   subscription.ulResubDelay = state.ulRetryAfter != kSipNullU32 ? state.ulRetryAfter : 0;
-  subscription.bResubscribeAtOnce = result == SIP_E_SUB_ENDED_DEACTIVATED && subscription.ulResubDelay == 0;
+  if (timedOutAgain) subscription.ulResubDelay = std::max(subscription.ulResubDelay, kSipSubShortRetry);
+  subscription.bResubscribeAtOnce = result != SIP_E_SUB_ENDED_PROBATION && subscription.ulResubDelay == 0;
+  subscription.bRemadeAfterTimeout = timedOut && subscription.bResubscribeAtOnce;
 }
 
 }  // namespace
@@ -150,6 +155,7 @@ uint32_t SipSubNotifyReqInd(SipManager& manager, SipMsg& notify, const TptAddr* 
     return EsmStateProc(manager, {SipSubEvent::NotifyTerminatedInd, &notify});
   }
   if (state->iSubState != SipSubStateType::Active) return SIP_E_ERR_WRONG_STATE;
+  subscription.bRemadeAfterTimeout = false;
   TakeRemainingTime(subscription, state->ulExpires);
   return EsmStateProc(manager, {SipSubEvent::NotifyActiveInd, &notify});
 }

@@ -41,8 +41,9 @@ struct SipSubscribeManager {
   uint32_t ulLastResult = kSipSubNoResult;   // The last one that the host accepted.
   bool bInDialog = false;                    // The next SUBSCRIBE goes inside the present dialog.
   bool bRetryAfterFailure = false;
-  bool bResubscribe = false;               // The notifier ended it on probation, or deactivated it.
-  bool bResubscribeAtOnce = false;         // Deactivated without a retry-after (RFC 6665 section 4.1.3).
+  bool bResubscribe = false;               // The notifier ended it on probation, deactivated it or timed it out.
+  bool bResubscribeAtOnce = false;         // Deactivated or timed out without a retry-after (RFC 6665 4.1.3).
+  bool bRemadeAfterTimeout = false;        // Made again at once after a timeout, and not active since.
   uint32_t ulEndResult = SIP_E_SUB_ENDED;  // SipSubEndResult, of the last NOTIFY that ended it.
   bool bRefreshChanged = false;            // The last NOTIFY set `ulRefreshTimerLen`.
   uint32_t ulSubExpires = 0;               // As asked for, then as granted; 0 while unsubscribing.

@@ -203,12 +203,12 @@ TEST_F(Subscriber, SubscribesAgainOnlyAfterProbation) {
   const PeerMessage second = peer.Receive("SUBSCRIBE");
   EXPECT_NE(second.Header("Call-ID"), first.Header("Call-ID"));
   Grant(second);
-  Notify(second, "terminated;reason=timeout");
+  Notify(second, "terminated;reason=noresource");
   EXPECT_EQ(Held(), 0);
 }
 
 // RFC 6665 section 4.1.3: the host hears why the notifier ended a subscription, which is made again at once when it
-// was deactivated, and else only on probation.
+// was deactivated or timed out, and else only on probation.
 TEST_F(Subscriber, TellsWhyTheNotifierEndedItAndSubscribesAgainOnlyWhenItMay) {
   const struct {
     const char* state;
@@ -220,7 +220,7 @@ TEST_F(Subscriber, TellsWhyTheNotifierEndedItAndSubscribesAgainOnlyWhenItMay) {
       {"terminated;reason=noresource", SIP_E_SUB_ENDED_NORESOURCE, false},
       {"terminated;reason=giveup", SIP_E_SUB_ENDED_GIVEUP, false},
       {"terminated;reason=invariant", SIP_E_SUB_ENDED_INVARIANT, false},
-      {"terminated;reason=timeout", SIP_E_SUB_ENDED_TIMEOUT, false},
+      {"terminated;reason=timeout", SIP_E_SUB_ENDED_TIMEOUT, true},
       {"terminated;reason=probation", SIP_E_SUB_ENDED_PROBATION, false},
       {"terminated;reason=whatever", SIP_E_SUB_ENDED, false},
   };
@@ -244,6 +244,35 @@ TEST_F(Subscriber, TellsWhyTheNotifierEndedItAndSubscribesAgainOnlyWhenItMay) {
     EXPECT_THAT(TakeEvents(), ElementsAre("summary-result 0", "summary-result 706"));
     EXPECT_EQ(Held(), 0);
   }
+}
+
+// A notifier that times out each new subscription at once gets one new subscription at a time, the next only after a
+// short wait, and none once the host unsubscribes.
+TEST_F(Subscriber, SubscribesAgainAfterATimeoutWithoutLooping) {
+  const PeerMessage first = Establish(kSummary);
+  peer.Forget();
+  Notify(first, "terminated;reason=timeout");
+  const PeerMessage second = peer.Receive("SUBSCRIBE");
+  EXPECT_LT(second.arrivalMs - first.arrivalMs, 1000U);
+  Grant(second);
+  peer.Forget();
+  Notify(second, "terminated;reason=timeout");
+  EXPECT_THAT(peer.Received("SUBSCRIBE"), IsEmpty());
+  clock.Advance(5s);
+  const PeerMessage third = peer.Receive("SUBSCRIBE");
+  Grant(third);
+  Notify(third, "active");
+  peer.Forget();
+  Notify(third, "terminated;reason=timeout");  // Active in between: at once again.
+  const PeerMessage fourth = peer.Receive("SUBSCRIBE");
+  Grant(fourth);
+  EXPECT_EQ(SIP_UnSubscribe(0, kSummary, 0, nullptr), SIP_E_OK);
+  Grant(peer.Receive("SUBSCRIBE"), 0);
+  peer.Forget();
+  Notify(fourth, "terminated;reason=timeout");
+  clock.Advance(5s);
+  EXPECT_THAT(peer.Received("SUBSCRIBE"), IsEmpty());
+  EXPECT_EQ(Held(), 0);
 }
 
 TEST_F(Subscriber, UnsubscribesWithOrWithoutALastNotify) {

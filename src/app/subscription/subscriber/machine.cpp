@@ -29,8 +29,11 @@ bool WaitsToRetry(const SipManager& manager) {
   return manager.stSubscribeManager.bRetryAfterFailure && manager.stSubscribeManager.ulRetryInterval != 0;
 }
 
+// Never while the host is unsubscribing.
 bool WaitsToResubscribe(const SipManager& manager) {
-  return !IsForced(manager) && manager.stSubscribeManager.bResubscribe && manager.stSubscribeManager.ulResubDelay != 0;
+  const SipSubscribeManager& subscription = manager.stSubscribeManager;
+  return !IsForced(manager) && subscription.ulSubExpires != 0 && subscription.bResubscribe &&
+         subscription.ulResubDelay != 0;
 }
 
 // The status that the server sent, also where the machine counts a challenge too many as a 403 of its own.
