@@ -106,7 +106,8 @@ typedef struct SipCallFnS {
   /* 19: What the peer says of the PIN code: a SipPinCodeResult. */
   uint32_t (*pfnPinCodeResult)(uint32_t ulAppId, uint32_t enResult);
 
-  /* 20: The peer has refused a digit of SIP_SendINFODTMF with that status, or it went unanswered (408). */
+  /* 20: The peer has refused a digit of SIP_SendINFODTMF with that status, or it went unanswered (408). `pcSignal`
+   * holds the digit and lasts only until the slot returns. */
   uint32_t (*pfnDtmfRefused)(uint32_t ulAppId, const char* pcSignal, uint32_t ulStatus);
 
   /* 21: The outcome of SIP_Record: 0 or 1. */
