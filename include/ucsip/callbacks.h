@@ -78,7 +78,8 @@ typedef struct SipCallFnS {
   /* 10: The peer cancelled its re-INVITE. */
   uint32_t (*pfnModifyCancel)(uint32_t ulAppId);
 
-  /* 11: Our transfer of that SipTransferType has ended: with 0, a status, or 1 for any other failure. */
+  /* 11: Our transfer of that SipTransferType has ended: with 0, a status, or 1 for any other failure. It may come after
+   * the call has ended, up to 90 s after the peer last told of the transfer's progress, under the call's handle. */
   uint32_t (*pfnTransferResult)(uint32_t ulAppId, uint32_t enTransferType, uint32_t ulResult);
 
   /* 12: The peer has accepted our blind transfer, and is calling the target. */
