@@ -2,6 +2,7 @@
 // datagram reaches the layers above as it arrives, and an idle library does not wake at every step.
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -100,49 +101,43 @@ TEST_F(Tick, TakesABurstThatWaitsInTheSocketWithoutAStepForEach) {
   EXPECT_EQ(bodies, expected);
 }
 
-// While a send waits for room in a peer's socket, the thread looks at the link again at each step of the setting,
-// and no more often: the setting groups the work that waits for a step.
+// While a send waits for room in a peer's socket, the thread looks at the link again at each step of the setting; a
+// setting out of its range gives the longest step.
 TEST_F(Tick, ASendThatWaitsForRoomIsTriedAgainAtTheSettingsStep) {
-  constexpr uint32_t kFineStepMs = 2;
-  constexpr uint32_t kCoarseStepMs = 8;
   constexpr uint32_t kMaxSends = 2000;  // Far more than a link holds for a peer that reads nothing.
-  constexpr uint32_t kSpanMs = 400;
-  if (!SocketThreadSleeps()) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc/self/task";
+  struct Setting {
+    uint32_t ulSetMs;
+    uint32_t ulStepMs;
+  };
+  constexpr Setting kSettings[] = {{2, 2}, {8, 8}, {0, 10}, {25, 10}};
   const std::string body(20000, 'x');
   uint32_t sent = 0;
   while (sent < kMaxSends && SendText(Request("TCP", std::to_string(sent) + body), To(peer, kTcp), sent) == kSipOk) {
     ++sent;
   }
   ASSERT_LT(sent, kMaxSends) << "the peer's socket took every send";
-  const auto sleepsAtStep = [&](uint32_t stepMs) {
-    SIP_SetZANTTICKTIME(stepMs);
-    std::this_thread::sleep_for(50ms);  // The thread takes up the new step.
-    const uint64_t before = SocketThreadSleeps().value_or(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSpanMs));
-    return SocketThreadSleeps().value_or(0) - before;
-  };
-  const uint64_t fine = sleepsAtStep(kFineStepMs);
-  const uint64_t coarse = sleepsAtStep(kCoarseStepMs);
-  // Four times as many steps in the span; the half of that leaves room for a slow machine.
-  EXPECT_GT(fine, 2 * coarse);
-  EXPECT_GE(coarse, kSpanMs / kCoarseStepMs / 2);
+  for (const Setting& setting : kSettings) {
+    SIP_SetZANTTICKTIME(setting.ulSetMs);
+    EXPECT_TRUE(WaitUntil([&setting] { return ZantTickCountedStepMs() == setting.ulStepMs; }))
+        << "set " << setting.ulSetMs << " ms, the thread waits " << ZantTickCountedStepMs() << " ms";
+  }
   for (uint32_t id = 0; id < sent; ++id) ASSERT_EQ(peer.Receive().Body(), std::to_string(id) + body);
   ASSERT_TRUE(AwaitResults(sent));
 }
 
-// A connect that the host's thread starts, and the request that waits for it, wake the sleeping socket thread: the
-// request leaves within a few steps, not when the thread's second of sleep is over.
+// A connect that the host's thread starts, and the request that waits for it, wake the socket thread from its long
+// sleep: it does not wait for the end of that sleep to step the connect. Every server stays up to the end, so that no
+// link that closes wakes the thread meanwhile.
 TEST_F(Tick, WakesForAConnectThatAnotherThreadStarts) {
   constexpr int kConnects = 3;
-  constexpr auto kSleepingMs = 100ms;
-  constexpr auto kFewSteps = 400ms;
-  for (int i = 0; i < kConnects; ++i) {
-    ScriptedPeer server{[this] { host.Pump(); }};
-    std::this_thread::sleep_for(kSleepingMs);  // The thread has gone to sleep.
-    const auto sent = std::chrono::steady_clock::now();
+  std::deque<ScriptedPeer> servers;
+  for (int i = 0; i < kConnects; ++i) servers.emplace_back([this] { host.Pump(); });
+  for (ScriptedPeer& server : servers) {
+    ASSERT_TRUE(WaitUntil(ZantTickSleepsLong)) << server.HostPort();
+    const uint32_t before = ZantTickWakerWakeUps();
     ASSERT_EQ(SendText(Request("TCP"), To(server, kTcp)), kSipOk);
+    EXPECT_TRUE(WaitUntil([before] { return ZantTickWakerWakeUps() != before; })) << server.HostPort();
     ASSERT_TRUE(server.Receive("OPTIONS"));
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, kFewSteps) << "connect " << i;
   }
 }
 

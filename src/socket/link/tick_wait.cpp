@@ -46,7 +46,12 @@ struct Waiting {
   Atomic<bool> bWakePending = false;  // The waker is raised already.
   bool bLastWakeReady = false;        // The last wake-up was for a socket that the steps serve.
   uint32_t ulTakenAtWake = 0;
+  bool bCounting = false;  // A link has work counted in ticks, as the last walk found.
+  // Read by tests.
   Atomic<uint32_t> ulServedWakeUps = 0;
+  Atomic<uint32_t> ulCountedStepMs = 0;
+  Atomic<bool> bSleepsLong = false;
+  Atomic<uint32_t> ulWakerWakeUps = 0;
 };
 
 // The tick thread may outlive the static destructors.
@@ -131,6 +136,7 @@ uint32_t OpenWaker() {
 }
 
 void Pace(uint32_t paceMs) {
+  if (gWaiting->bCounting) gWaiting->ulCountedStepMs = paceMs;
   gsZantDbSocketGlobal.sOsFunc.pfTaskDelay(paceMs);
   gWaiting->bLastWakeReady = false;
 }
@@ -161,8 +167,10 @@ void ZantTickWaitClose() {
 }
 
 bool ZantTickWatchLinks() {
-  // Set before the walk: a link that changes after the walk has passed it wakes the thread.
+  // Set before the walk: a link that changes after the walk has passed it wakes the thread. A walk that is cut short
+  // leaves the steps' pace, as its caller keeps it.
   gWaiting->bAsleep = true;
+  gWaiting->bCounting = true;
   bool counting = false;
   ForEachLiveLink([&counting](uint32_t id) {
     if (id >= gWaiting->astWatches.size()) return;
@@ -173,6 +181,7 @@ bool ZantTickWatchLinks() {
     counting = counting || CountsTicks(link);
   });
   if (counting) gWaiting->bAsleep = false;
+  gWaiting->bCounting = counting;
   return counting;
 }
 
@@ -189,12 +198,16 @@ void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
   }
   std::array<net::EpollEvent, kEventRoom> events;
   uint32_t count = 0;
+  if (waiting.bCounting) waiting.ulCountedStepMs = ulMaxMs;
+  waiting.bSleepsLong = !waiting.bCounting;
   ZantTliEpollWait(waiting.iEpollFd, events, static_cast<int32_t>(ulMaxMs), count);
+  waiting.bSleepsLong = false;
   waiting.bAsleep = false;
   const auto ready = std::span(events).first(count);
   const bool raised =
       std::ranges::any_of(ready, [](const net::EpollEvent& event) { return event.ulLinkId == WakerId(); });
   if (raised) {
+    waiting.ulWakerWakeUps.fetch_add(1);
     const std::lock_guard lock(waiting.stWakerMutex);
     waiting.bWakePending = false;
     net::WakerLower(waiting.iWakerFd);
@@ -213,5 +226,11 @@ void ZantTickWakeUp() {
 }
 
 uint32_t ZantTickServedWakeUps() { return gWaiting->ulServedWakeUps.load(); }
+
+uint32_t ZantTickCountedStepMs() { return gWaiting->ulCountedStepMs.load(); }
+
+bool ZantTickSleepsLong() { return gWaiting->bSleepsLong.load(); }
+
+uint32_t ZantTickWakerWakeUps() { return gWaiting->ulWakerWakeUps.load(); }
 
 void ZantTickSkip(uint32_t ulTicks) { gsZantDbSocketGlobal.ulTimeCount += ulTicks; }

@@ -26,6 +26,17 @@ bool ZantTickWaitReportsWhatIsLeft();
 // that was handed on as it arrived shows here; one that waited for a step that came at its time does not.
 uint32_t ZantTickServedWakeUps();
 
+// From any thread: the time that the last wait allowed itself while a link had work counted in ticks, which is the
+// step of the tick setting.
+uint32_t ZantTickCountedStepMs();
+
+// From any thread: whether the tick thread waits now with nothing counted in ticks, until a socket is ready, another
+// thread wakes it, or the longest sleep of an idle thread has passed.
+bool ZantTickSleepsLong();
+
+// From any thread: the waits that another thread's ZantTickWakeUp ended, over all starts.
+uint32_t ZantTickWakerWakeUps();
+
 // Ends the tick thread's wait, from any thread.
 void ZantTickWakeUp();
 
