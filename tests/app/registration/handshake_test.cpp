@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <vector>
+
 #include <ucsip/transport.h>
 
 #include "app/registration/fixture.h"
@@ -10,7 +13,8 @@
 
 namespace {
 
-// Accepts each connection and closes it at once.
+// Accepts each connection and closes it once the client's first handshake bytes have come, so that the handshake is
+// under way when the connection drops (a close before any byte is a lost connection, 834, not a failed handshake).
 class Dropper {
  public:
   Dropper() {
@@ -18,22 +22,33 @@ class Dropper {
     if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0)
       throw std::runtime_error("cannot listen");
   }
-  ~Dropper() { close(listener_); }
+  ~Dropper() {
+    for (const int connection : open_) close(connection);
+    close(listener_);
+  }
   Dropper(const Dropper&) = delete;
   Dropper& operator=(const Dropper&) = delete;
 
   void DropAll() {
     for (int connection; (connection = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
+      open_.push_back(connection);
+    }
+    std::erase_if(open_, [this](int connection) {
+      char hello[kReadSize];
+      if (recv(connection, hello, sizeof hello, 0) <= 0 && errno == EAGAIN) return false;
       ++dropped;
       close(connection);
-    }
+      return true;
+    });
   }
 
   const uint16_t port = FreePort();
   int dropped = 0;
 
  private:
+  static constexpr size_t kReadSize = 512;
   int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  std::vector<int> open_;
 };
 
 using Handshake = RegistrationTest;
