@@ -275,6 +275,15 @@ TEST_F(Subscriber, SubscribesAgainAfterATimeoutWithoutLooping) {
   EXPECT_EQ(Held(), 0);
 }
 
+// A subscription can also end with no NOTIFY at all: its refresh finds that the notifier no longer knows it.
+TEST_F(Subscriber, TellsTheHostOfARefreshThatFindsTheSubscriptionGone) {
+  Establish(kSummary, nullptr, 60);
+  TakeEvents();
+  clock.Advance(30s);
+  Answer(peer.Receive("SUBSCRIBE"), "481 Subscription Does Not Exist");
+  EXPECT_THAT(TakeEvents(), ElementsAre("summary-result 481"));
+}
+
 TEST_F(Subscriber, UnsubscribesWithOrWithoutALastNotify) {
   const uint32_t appearance = 3;
   const PeerMessage seize = Establish(SIP_E_EVENT_TYPE_LINE_SEIZE, &appearance, 15);
