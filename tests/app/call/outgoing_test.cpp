@@ -6,7 +6,18 @@
 
 namespace {
 
-using Caller = CallFlow;
+class Caller : public CallFlow {
+ protected:
+  // A call that rings and is cancelled, whose CANCEL the peer has taken; the INVITE is still unanswered.
+  TestCall CancelWhileRinging() {
+    TestCall call = Dial();
+    PeerAnswers(call, "180 Ringing");
+    events.clear();
+    EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
+    PeerResponds(Sent("CANCEL"), "200 OK");
+    return call;
+  }
+};
 
 TEST_F(Caller, RingsConnectsAndHangsUp) {
   TestCall call = Dial();
@@ -256,11 +267,7 @@ TEST_F(Caller, CancelsEvenWhenTheFirstResponseComesLater) {
 
 // RFC 3261 section 9.1: a cancelled call lasts until its INVITE has its final answer, and the host hears of its end.
 TEST_F(Caller, EndsACancelledCallOnlyWithTheFinalAnswerToItsInvite) {
-  TestCall call = Dial();
-  PeerAnswers(call, "180 Ringing");
-  events.clear();
-  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
-  PeerResponds(Sent("CANCEL"), "200 OK");
+  TestCall call = CancelWhileRinging();
   clock.Advance(2s);
   Settle();
   EXPECT_THAT(events, IsEmpty());
@@ -274,11 +281,7 @@ TEST_F(Caller, EndsACancelledCallOnlyWithTheFinalAnswerToItsInvite) {
 
 // RFC 3261 section 15: the answer that crossed the CANCEL is acknowledged, and the call ended with BYE.
 TEST_F(Caller, HangsUpOnAnAnswerThatCrossesTheCancel) {
-  TestCall call = Dial();
-  PeerAnswers(call, "180 Ringing");
-  events.clear();
-  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
-  PeerResponds(Sent("CANCEL"), "200 OK");
+  TestCall call = CancelWhileRinging();
   PeerAnswers(call, "200 OK", {}, PeerSdp());
   EXPECT_TRUE(Sent("ACK"));
   EXPECT_THAT(events, IsEmpty());
@@ -290,11 +293,7 @@ TEST_F(Caller, HangsUpOnAnAnswerThatCrossesTheCancel) {
 
 // Nothing answers the INVITE after its CANCEL.
 TEST_F(Caller, GivesUpOnACancelledInviteThatIsNeverAnswered) {
-  TestCall call = Dial();
-  PeerAnswers(call, "180 Ringing");
-  events.clear();
-  EXPECT_EQ(SIP_AbandonConnection(call.id), SIP_E_OK);
-  PeerResponds(Sent("CANCEL"), "200 OK");
+  CancelWhileRinging();
   clock.Advance(40s);
   Settle();
   EXPECT_THAT(events, ElementsAre("over 1 408 0"));
