@@ -7,8 +7,10 @@ namespace {
 
 constexpr size_t kSlotCount = 127;
 constexpr size_t kPostMessageSlot = 90;
+constexpr size_t kPublishFailedSlot = 93;
 static_assert(sizeof(SipCallFnS) == kSlotCount * sizeof(SipUnusedFn));
 static_assert(offsetof(SipCallFnS, pfnPostMessage) == kPostMessageSlot * sizeof(SipUnusedFn));
+static_assert(offsetof(SipCallFnS, pfnPublishFailed) == kPublishFailedSlot * sizeof(SipUnusedFn));
 
 std::mutex tableMutex;
 SipCallFnS table;
