@@ -115,16 +115,6 @@ TEST(PhoneCalls, ServeTlsWithTheirOwnCertificate) {
   EXPECT_EQ(callee.Quit(), 0);
 }
 
-// A caller over TCP whose Contact names a port where nothing listens: the phone's BYE comes on the caller's connection.
-TEST(PhoneCalls, HangUpOnTheConnectionOfACallerThatTakesNoConnections) {
-  Phone phone({.user = "service", .transport = "tcp", .more = {"--auto-answer"}});
-  Sipp peer = Sipp::Client("takes_no_connections", phone.port, true);
-  ASSERT_TRUE(phone.Says("connected")) << phone.Output() << peer.Output();
-  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
-  EXPECT_EQ(peer.AwaitExit(), 0) << peer.Output() << phone.Output();
-  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
-}
-
 // The user hangs up before the peer's ACK has come: the call ends for good, with a BYE once the ACK is in.
 TEST(PhoneCalls, StayEndedWhenTheAcknowledgementComesLate) {
   Phone phone({.user = "service", .more = {"--auto-answer"}});

@@ -178,12 +178,3 @@ uint32_t SipTptDGetTCPLocalPort(TptAddr& local, const TptAddr& remote, TptDLink*
   }
   return result;
 }
-
-bool SipTptDHasAcceptedLink(const TptAddr& remote) {
-  ZantSockAddr address;
-  if (TptDConvertTptDAddrtoZantAddr(remote, address) != kSipOk) return false;
-  const auto lock = tptd::LockDispatcher();
-  TptDLink link;
-  return lock && tptd::TakesTraffic() && TptDFindTcpLink(address, remote.enProtocol, link) &&
-         SipHllmIsAcceptedLink(link);
-}

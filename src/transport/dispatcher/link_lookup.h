@@ -10,10 +10,6 @@
 // TLS link checks its peer as configured even when that is no server of a line.
 uint32_t SipTptDGetTCPLocalPort(TptAddr& local, const TptAddr& remote, TptDLink* link, bool verifyTls);
 
-// For the host's thread: whether a TCP or TLS link that `remote` opened to us over its transport may carry new
-// requests to it.
-bool SipTptDHasAcceptedLink(const TptAddr& remote);
-
 namespace tptd {
 
 enum class LinkCondition { Unusable, Connecting, Ready };

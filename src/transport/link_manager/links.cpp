@@ -425,11 +425,6 @@ SipTransportType SipHllmGetLinkTransport(const TptDLink& link) {
   return cb ? cb->enProtocol : SipTransportType::None;
 }
 
-bool SipHllmIsAcceptedLink(const TptDLink& link) {
-  const std::optional<SipHllmConCB> cb = FindByLink(link);
-  return cb && !cb->bIsClient;
-}
-
 bool SipHllmLacksVerification(const TptDLink& link) {
   const std::optional<SipHllmConCB> cb = FindByLink(link);
   return cb && cb->bUnverified && !SipTptDGetTlsAnonymous() && hllm::IsServerOfAnyLine(cb->stRemoteAddr);

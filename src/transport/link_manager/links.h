@@ -34,8 +34,6 @@ uint32_t SipHllmGetLinkId(uint32_t appConnId, uint32_t linkTimeStamp);
 uint32_t SipHllmGetTptConnId(uint32_t linkId, uint32_t linkTimeStamp);
 // What the link was opened or accepted as; that never changes.
 SipTransportType SipHllmGetLinkTransport(const TptDLink& link);
-// Whether the peer opened it to one of our listeners.
-bool SipHllmIsAcceptedLink(const TptDLink& link);
 // Whether we opened it without checking a peer that has since turned out to be a line's server, and must be checked.
 bool SipHllmLacksVerification(const TptDLink& link);
 // Valid while the dispatcher's mutex is held.

@@ -57,20 +57,13 @@ bool IsComplete(const TptAddr& address) {
 
 bool RunsUnregistered(const SipAsdInfo* asd) { return asd != nullptr && asd->ulDialogFlag != 0; }
 
-// A peer that opened the link may take no connections on that transport, such as a phone without a certificate of
-// its own; a link that we opened went where the peer listens.
-bool IsPeersLinkAlive(const TptAddr& used) {
-  return tptd::IsLinkOriented(used.enProtocol) && SipTptDHasAcceptedLink(used);
-}
-
 // A call without registration follows its peer's Contact: its address, its port where it names one, and its
-// transport (RFC 3261 section 12.2.1.1). The port that a request came from is no place to send to, except on the link
-// that the peer opened to us: while it lives, it carries the requests to another port of the same host.
+// transport (RFC 3261 section 12.2.1.1). The port that a request came from is no place to send to.
 bool HasTargetChanged(const Host& host, const TptNwInfo& network, const SipAsdInfo* asd) {
   if (!RunsUnregistered(asd) || host.IsName()) return false;
   const TptAddr& used = network.stDstAddr;
-  if (host.stAddr.enProtocol != used.enProtocol || !SipDsmIsIpAddrEqual(used, host.stAddr)) return true;
-  return host.stAddr.iPort > 0 && host.stAddr.iPort != used.iPort && !IsPeersLinkAlive(used);
+  const bool otherPort = host.stAddr.iPort > 0 && host.stAddr.iPort != used.iPort;
+  return otherPort || host.stAddr.enProtocol != used.enProtocol || !SipDsmIsIpAddrEqual(used, host.stAddr);
 }
 
 void FillPort(Host& host, int32_t portInUse) {

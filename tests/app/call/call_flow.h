@@ -5,7 +5,6 @@
 #include "platform/util/text.h"
 #include "support/call_rig.h"
 #include "support/registered_line.h"
-#include "transport/link_manager/links.h"
 #include "ua/core/queries.h"
 
 using testing::ElementsAre;
@@ -58,13 +57,6 @@ class CallFlow : public CallTest {
     const PeerMessage bye = peer.Receive("BYE");
     ASSERT_TRUE(bye);
     PeerResponds(bye, "200 OK");
-  }
-
-  // The peer closes its TCP connection, and the library has seen it go.
-  void PeerClosesItsLink() {
-    const uint32_t links = SipHllmGetNumOfAllocConCb();
-    peer.Close(std::exchange(peerConnection, -1));
-    ASSERT_TRUE(host.PumpUntil([links] { return SipHllmGetNumOfAllocConCb() < links; })) << "the link stayed";
   }
 
   void ExpectNothingLeft() {

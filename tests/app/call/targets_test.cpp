@@ -13,11 +13,10 @@ class Targets : public CallFlow, public testing::WithParamInterface<std::string>
   }
   std::string Ours() const { return "127.0.0.1:" + std::to_string(port); }
 
-  // Over TCP the peer's connection goes, and its next request comes on a new one to the port we named. While the
-  // link that the peer opened lives, it would carry our requests.
+  // Over TCP the peer's connection goes, and its next request comes on a new one to the port we named.
   void PeerReconnects() {
     if (!IsTcp()) return;
-    PeerClosesItsLink();
+    peer.Close(peerConnection);
     peerConnection = peer.Connect(port);
   }
 
@@ -74,8 +73,7 @@ TEST_P(Targets, AnsweredCallIsHungUpAtThePeersContact) { HangUpAtThePeersContact
 TEST_P(Targets, PlacedCallIsHungUpAtThePeersContact) { HangUpAtThePeersContact(Place()); }
 
 TEST_P(Targets, HoldReachesThePeersContactAndNamesWhereWeListen) {
-  for (const bool answered : {true, false}) {
-    TestCall call = answered ? Answer() : Place();
+  for (TestCall call : {Answer(), Place()}) {
     PeerReconnects();
     OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
     ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
@@ -96,42 +94,14 @@ TEST_P(Targets, PlacedCallIsHeldAndHungUpByThePeer) {
   HoldAndHangUpFromThePeer(call);
 }
 
-// A peer whose Contact takes no connections, such as a phone without a listener for that transport, is reached on the
-// link that it opened while that lives; once it is gone, a request that cannot reach the Contact is a failure that the
-// host hears of.
-class UnreachableContact : public CallFlow {
- protected:
-  TestCall Answer() {
-    peerConnection = peer.Connect(port);
-    TestCall call = PeerInvites({"Contact: <sip:bob@127.0.0.1:" + std::to_string(FreePort()) + ";transport=tcp>"});
-    Accept(call);
-    events.clear();
-    return call;
-  }
-};
+// A request that cannot reach the peer's Contact is a failure that the host hears of.
+using UnreachableContact = CallFlow;
 
-TEST_F(UnreachableContact, IsReachedOnThePeersLink) {
-  const TestCall call = Answer();
-  const int opened = peerConnection;
-  OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
-  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
-  const PeerMessage hold = peer.Receive("INVITE");
-  ASSERT_TRUE(hold) << "the re-INVITE did not come on the peer's link";
-  EXPECT_EQ(hold.connection, opened);
-  PeerResponds(hold, "200 OK", {}, PeerSdp("recvonly"));
-  EXPECT_TRUE(peer.Receive("ACK"));
-  EXPECT_THAT(events, ElementsAre("modified 1 0 1"));
-  ASSERT_EQ(SIP_TearDownConnection(call.id), SIP_E_OK);
-  const PeerMessage bye = peer.Receive("BYE");
-  ASSERT_TRUE(bye) << "the BYE did not come on the peer's link";
-  EXPECT_EQ(bye.connection, opened);
-  PeerResponds(bye, "200 OK");
-  ExpectNothingLeft();
-}
-
-TEST_F(UnreachableContact, FailsAHoldOnceThePeersLinkIsGoneAndSaysSo) {
-  const TestCall call = Answer();
-  PeerClosesItsLink();
+TEST_F(UnreachableContact, FailsAHoldAndSaysSo) {
+  peerConnection = peer.Connect(port);
+  TestCall call = PeerInvites({"Contact: <sip:bob@127.0.0.1:" + std::to_string(FreePort()) + ";transport=tcp>"});
+  Accept(call);
+  events.clear();
   OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
   ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
   EXPECT_TRUE(host.PumpUntil([this] { return !events.empty(); })) << "the refused connection was never reported";
