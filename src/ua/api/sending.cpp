@@ -4,6 +4,7 @@
 #include "ua/api/header_rules.h"
 #include "ua/api/method_set.h"
 #include "ua/api/out_of_dialog.h"
+#include "ua/core/error_answer.h"
 #include "ua/core/features.h"
 #include "ua/core/log.h"
 #include "ua/out_of_dialog/entries.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kLogFileId = 169;
 
 constexpr uint32_t kStatIncompleteResponse = 128;
 
+constexpr ua::Site kRefusedAnswerSite{kLogFileId, 100};
 struct EventRow {
   ua::MethodSet methods;
   UserEvent event;
@@ -73,6 +75,33 @@ uint32_t BuildWithMethod(const SipUaObj& ua, const SipAppMsg& source, ua::MsgFor
   return kOk;
 }
 
+// Hands an answer to the module that owns the connection.
+uint32_t HandAnswer(const ua::Connection& connection, const ua::Send& send, const UserEvent& event, SipSdu& sdu) {
+  SipUaObj& ua = *connection.ua;
+  if (const auto* sessionEvent = std::get_if<SsmEvent>(&event)) {
+    return SipUaApmSsmRsp(ua, send.ulSuConId, connection.Index(), send.ulTxnId, *sessionEvent, sdu);
+  }
+  if (const auto* subscriptionEvent = std::get_if<SumEvent>(&event)) {
+    return SipUaApmSumRsp(ua, send.ulSuConId, connection.Index(), send.ulTxnId, *subscriptionEvent, sdu);
+  }
+  return SipUaApmDimRsp(ua, connection.Index(), sdu);
+}
+
+// Our own 500 in place of the application's answer, to the same method. The module completes it from the request.
+uint32_t BuildPlainAnswer(SipUaObj& ua, const ua::Send& send, uint32_t refusal, ua::BuiltMsg& out) {
+  const SipAppMsg nothing{};
+  SIP_TRY(
+      SipUaApmCreateMsgFromIE(ua, nothing, ua::MsgForm::Response(send.enMethod, kSipStatusServerInternalError), out));
+  if (send.enMethod == SipMethodType::Extension) {
+    const SipAppIe* named = SipApiFindIe(send.stMsg, SipIeId::ExtensionMethod);
+    UA_REFUSE_IF(ua, named == nullptr || named->pValue == nullptr, ua::kApiInvalidMsg, "no extension method");
+    UA_TRY_AS(ua, ua::kApiCSeqFailed, SipDsmSetMethodToMsg(*out.msg, *named->As<SipMethod>()));
+  }
+  const ua::ErrorAnswer answer{
+      kSipStatusServerInternalError, ua::Warning::ResponseValidationFailed, {kRefusedAnswerSite, refusal}};
+  return SipUaCompleteErrorAnswer(ua, answer, *out.msg, send.stMsg.hdlAsd);
+}
+
 bool IsOtherRequest(SipMethodType method) {
   return (kExtension | kOptions | kInfo | kPrack | kNotify | kUpdate | kMessage).Has(method) ||
          (method == SipMethodType::Publish && SipSoftConfigValue(SIP_SOFT_CONFIG_PUBLISH_IN_DIALOG) != 0);
@@ -97,6 +126,17 @@ bool ua::IsCompleteResponse(const SipUaObj& ua, const SipMsg& response) {
   SipUaStat(ua, kStatIncompleteResponse);
   UA_LOG_ERROR(ua, "APM found errors when checking validity of message");
   return false;
+}
+
+uint32_t ua::RefuseAnswer(const Connection& connection, const Send& send, const UserEvent& event, int32_t status,
+                          uint32_t refusal) {
+  if (SipIsProvisional(status)) return refusal;
+  SipUaObj& ua = *connection.ua;
+  BuiltMsg plain;
+  uint32_t result = BuildPlainAnswer(ua, send, refusal, plain);
+  if (result == kOk) result = HandAnswer(connection, send, event, plain.sdu);
+  if (result != kOk) UA_LOG_ERROR(ua, "refused answer not replaced, enRetVal=%u", result);
+  return refusal;
 }
 
 uint32_t ua::FindConnectionForOtherRequest(const Send& send, SipUaCbType type, Connection& out) {
@@ -125,18 +165,18 @@ uint32_t SipUaApmCommonRequestReq(const ua::Connection& connection, const ua::Se
 uint32_t SipUaApmCommonRequestRsp(const ua::Connection& connection, const ua::Send& send, UserEvent event) {
   SipUaObj& ua = *connection.ua;
   ua::BuiltMsg response;
-  SIP_TRY(BuildWithMethod(ua, send.stMsg, ua::MsgForm::Response(send.enMethod), response));
+  if (const uint32_t result = BuildWithMethod(ua, send.stMsg, ua::MsgForm::Response(send.enMethod), response)) {
+    return ua::RefuseAnswer(connection, send, event, ua::kAnswerNotBuilt, result);
+  }
   const int32_t status = response.msg->iStatusCode;
-  UA_REFUSE_IF(ua, !SipIsFinal(status) || !SipIsValidStatus(status), ua::kApiWrongStatus, "ulStatusCode=%u", status);
-  if (!ua::IsCompleteResponse(ua, *response.msg)) return ua::kApiInvalidMsg;
-
-  if (const auto* sessionEvent = std::get_if<SsmEvent>(&event)) {
-    return SipUaApmSsmRsp(ua, send.ulSuConId, connection.Index(), send.ulTxnId, *sessionEvent, response.sdu);
+  if (!SipIsFinal(status) || !SipIsValidStatus(status)) {
+    UA_LOG_ERROR(ua, "ulStatusCode=%u", status);
+    return ua::RefuseAnswer(connection, send, event, status, ua::kApiWrongStatus);
   }
-  if (const auto* subscriptionEvent = std::get_if<SumEvent>(&event)) {
-    return SipUaApmSumRsp(ua, send.ulSuConId, connection.Index(), send.ulTxnId, *subscriptionEvent, response.sdu);
+  if (!ua::IsCompleteResponse(ua, *response.msg)) {
+    return ua::RefuseAnswer(connection, send, event, status, ua::kApiInvalidMsg);
   }
-  return SipUaApmDimRsp(ua, connection.Index(), response.sdu);
+  return HandAnswer(connection, send, event, response.sdu);
 }
 
 uint32_t SipUaApmDlgUCommonReq(const ua::Send& send, const ua::Tally& tally) {

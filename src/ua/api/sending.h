@@ -29,6 +29,16 @@ uint32_t BuildFirstRequest(const SipUaObj& ua, const SipAppMsg& source, SipMetho
 // Whether a final response has the headers that its status calls for.
 bool IsCompleteResponse(const SipUaObj& ua, const SipMsg& response);
 
+// The status of an answer that could not be built.
+constexpr int32_t kAnswerNotBuilt = 0;
+
+// Refuses, with `refusal`, an answer that the application gave on the connection: `status` is its status, or
+// kAnswerNotBuilt. A final answer is replaced at once by a plain 500 with a Warning, which ends the server
+// transaction as any final answer would, so the peer does not wait for its timer; a provisional one leaves the
+// request as it is, its final answer still to come. Returns `refusal`.
+uint32_t RefuseAnswer(const Connection& connection, const Send& send, const UserEvent& event, int32_t status,
+                      uint32_t refusal);
+
 // The connection, of that type, for a request that neither makes nor ends one, or for its answer.
 uint32_t FindConnectionForOtherRequest(const Send& send, SipUaCbType type, Connection& out);
 

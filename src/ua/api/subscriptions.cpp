@@ -79,16 +79,23 @@ uint32_t CreateInDialog(SipUaObj& ua, const Send& send) {
 
 uint32_t Answer(const Connection& connection, const Send& send) {
   SipUaObj& ua = *connection.ua;
+  const auto refuse = [&](int32_t status, uint32_t refusal) {
+    return ua::RefuseAnswer(connection, send, SumEvent::RespFrmApp, status, refusal);
+  };
   ua::BuiltMsg response;
-  SIP_TRY(SipUaApmCreateMsgFromIE(ua, send.stMsg, ua::MsgForm::Response(send.enMethod), response));
+  if (const uint32_t result = SipUaApmCreateMsgFromIE(ua, send.stMsg, ua::MsgForm::Response(send.enMethod), response)) {
+    return refuse(ua::kAnswerNotBuilt, result);
+  }
   const int32_t status = response.msg->iStatusCode;
-  UA_REFUSE_IF(ua, status < kSipStatusTrying, ua::kApiWrongStatus, "ulStatusCode=%u Return Val=%u", status,
-               ua::kApiWrongStatus);
+  if (status < kSipStatusTrying) {
+    UA_LOG_ERROR(ua, "ulStatusCode=%u Return Val=%u", status, ua::kApiWrongStatus);
+    return refuse(status, ua::kApiWrongStatus);
+  }
   if (SipIsProvisional(status)) {
     SipUaStat(ua, *kAnswer.ulStatistic);
     return kOk;
   }
-  if (!ua::IsCompleteResponse(ua, *response.msg)) return ua::kApiIncompleteResponse;
+  if (!ua::IsCompleteResponse(ua, *response.msg)) return refuse(status, ua::kApiIncompleteResponse);
   const bool accepts = status == kSipStatusOk || status == kSipStatusAccepted;
   return SipUaApmSumRsp(ua, send.ulSuConId, connection.Index(), send.ulTxnId,
                         accepts ? SumEvent::SubsOkFrmApp : SumEvent::RespFrmApp, response.sdu);

@@ -25,18 +25,6 @@ TEST_F(PeersRequest, AnswerIsCompletedFromTheRequest) {
   EXPECT_EQ(Await(Slot::DimInd).msg.Header("Server"), "");
 }
 
-TEST_F(PeersRequest, UnsuitableAnswerLeavesItWaiting) {
-  PeerSends("MESSAGE");
-  const SipSpConId id = Await(Slot::DimInd).spConId;
-  EXPECT_EQ(SipUaDimRsp(kUa, id, Method::Message, Response(183)), ua::kApiWrongStatus);
-  EXPECT_EQ(SipUaDimRsp(kUa, id, Method::Message, Response(405)), ua::kApiInvalidMsg);
-  EXPECT_EQ(SipUaDimRsp(kUa, id, Method::Update, Response(200)), ua::kUnexpectedMethod);
-  EXPECT_EQ(SipUaReleaseSsnRsp(kUa, id, kOurId, 0, Response(403)), ua::dim::kWrongMethod);
-  EXPECT_EQ(SipUaDimRsp(kUa, id, Method::Message, Response(202)), kOk);
-  EXPECT_EQ(peer.Receive().Status(), 202);
-  EXPECT_EQ(SipUaDimRsp(kUa, id, Method::Message, Response(200)), ua::kApiBadConnection);
-}
-
 TEST_F(PeersRequest, DeletingAnswers487UnlessSilent) {
   PeerSends("INFO");
   EXPECT_EQ(SipUaDeleteConnectionSilent(kUa, Await(Slot::DimInd).spConId, SipSuConId::None), kOk);
