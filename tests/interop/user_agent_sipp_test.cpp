@@ -77,6 +77,17 @@ TEST_P(UserAgentWithSipp, SendsTryingWhileTheAnswerTakesItsTime) {
   EXPECT_EQ(calls, 1U);
 }
 
+// A final answer that the user agent refuses (a 405 without Allow) draws its own 500 at once; the peer does not wait
+// for the transaction timer.
+TEST_P(UserAgentWithSipp, AnswersAtOnceWhenTheAnswerIsRefused) {
+  On(Slot::DimInd, [&](const Indication& request) {
+    EXPECT_EQ(SipUaDimRsp(kUa, request.spConId, SipMethodType::Message, Response(405)), ua::kApiInvalidMsg);
+  });
+  Sipp sipp = Sipp::Client("answered_at_once_when_refused", port, IsTcp());
+  ASSERT_TRUE(host.PumpUntil([&] { return sipp.HasExited(); }, 2 * kPatience)) << sipp.Output();
+  EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Over, UserAgentWithSipp, testing::Values(SipTransportType::Udp, SipTransportType::Tcp),
                          [](const auto& run) { return run.param == SipTransportType::Tcp ? "Tcp" : "Udp"; });
 
