@@ -23,10 +23,10 @@ TEST(Credentials, ACallThroughTheRegistrarBringsNoneOfItsCredentialsToTheCallee)
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
-// SIPp plays the proxy and the callee: it answers only an INVITE, and takes only a BYE, that answer both challenges.
-TEST(Credentials, AnswerAProxyAndTheCalleeBehindItTogether) {
+// The phone calls SIPp's callee straight and hangs up; the scenario refuses whatever brings the wrong credentials.
+void CallAndHangUp(const std::string& scenario, int calls) {
   const uint16_t port = FreePort();
-  Sipp callee = Sipp::Server("challenges_as_proxy_and_callee", port, false);
+  Sipp callee = Sipp::Server(scenario, port, false, calls);
   Phone phone;
   ASSERT_TRUE(phone.Does("call 2000@127.0.0.1:" + std::to_string(port), "connected"))
       << phone.Output() << callee.Output();
@@ -35,17 +35,11 @@ TEST(Credentials, AnswerAProxyAndTheCalleeBehindItTogether) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// SIPp plays the proxy and the callee: it answers only an INVITE, and takes only a BYE, that answer both challenges.
+TEST(Credentials, AnswerAProxyAndTheCalleeBehindItTogether) { CallAndHangUp("challenges_as_proxy_and_callee", 1); }
+
 // SIPp plays a callee that asks, then redirects to bob, who asked for nothing and refuses a call that brings the
 // first callee's credentials.
-TEST(Credentials, ARedirectedCallLeavesTheFirstCalleesBehind) {
-  const uint16_t port = FreePort();
-  Sipp callee = Sipp::Server("redirects_after_a_challenge", port, false, 2);
-  Phone phone;
-  ASSERT_TRUE(phone.Does("call 2000@127.0.0.1:" + std::to_string(port), "connected"))
-      << phone.Output() << callee.Output();
-  ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
-  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output() << phone.Output();
-  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
-}
+TEST(Credentials, ARedirectedCallLeavesTheFirstCalleesBehind) { CallAndHangUp("redirects_after_a_challenge", 2); }
 
 }  // namespace
