@@ -541,6 +541,29 @@ TEST_F(SessionRefresh, ByReInviteWhereThePeerListsNoUpdate) {
   EXPECT_THAT(peer.Received("BYE"), IsEmpty());
 }
 
+// RFC 4028 section 10: a refresh that the peer answers 408, or that gets no answer at all, ends the session with BYE
+// at once; one refused otherwise keeps the call until its session expires.
+TEST_F(SessionRefresh, ByReInviteEndsTheCallOnlyWhenItTimesOut) {
+  Connect(std::nullopt);
+  PeerResponds(Sent("INVITE"), "500 Server Internal Error");
+  EXPECT_TRUE(Sent("ACK"));
+  ExpectTheCallToLastUntilItsSessionExpires();
+
+  Connect(std::nullopt);
+  PeerResponds(Sent("INVITE"), "408 Request Timeout");
+  EXPECT_TRUE(Sent("ACK"));
+  ConfirmBye();
+  EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " 0 0"));
+  ExpectNothingLeft();
+
+  Connect(std::nullopt);
+  ASSERT_TRUE(Sent("INVITE"));
+  clock.Advance(32500ms);  // Past timer B of the re-INVITE.
+  ConfirmBye();
+  EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " 0 0"));
+  ExpectNothingLeft();
+}
+
 // An UPDATE that the peer does not implement is followed by a re-INVITE, and a refresh refused for what it asks keeps
 // the call until its session expires; a call whose dialog the peer no longer knows is over at once.
 TEST_F(SessionRefresh, RefusedRefreshesLeaveTheCallUpUnlessTheDialogIsGone) {

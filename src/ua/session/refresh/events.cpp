@@ -77,6 +77,14 @@ uint32_t HandleUpdateResponse(SipUaSsmData& session, Input& input) {
   return kOk;
 }
 
+// RFC 4028 section 10: the stack's re-INVITE refresh that timed out, or that the peer answers 408, ends the session
+// as its expiry would. A 481 ends it as any other does; after other refusals the session lasts until it expires.
+void HandleInviteFailure(SipUaSsmData& session, Input& input) {
+  if (input.ulTxnId != kStackRefreshTxnId || input.Status() != kSipStatusRequestTimeout) return;
+  input.bDropMessage = true;
+  SipUaSsmSessionTimerEndSession(session, Cause::SessionTimerExpired, ua::Reason::SessionTimerExpired);
+}
+
 uint32_t HandleOwnLaterRequest(SipUaSsmData& session, SipMsg& request) {
   SipUaSsmInsertSupported(session, request);
   return SipUaSsm_SessionTimerMidInv_App(session, request);
@@ -92,6 +100,7 @@ uint32_t HandleResponse(SipUaSsmData& session, Input& input) {
       return SipIsSuccess(input.Status()) ? SipUaSsm_SessionTimerMid2XX_App(session, input.Msg()) : kOk;
     case Event::InviteSuccessNw: HandleInviteSuccess(session, input); return kOk;
     case Event::UpdateResponseNw: return HandleUpdateResponse(session, input);
+    case Event::InviteFailureNw: HandleInviteFailure(session, input); return kOk;
     default: return kOk;
   }
 }

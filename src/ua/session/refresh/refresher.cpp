@@ -115,11 +115,7 @@ void SipUaSsmSessionPrepareRetran(SipUaSsmData& session) {
 
 void SipUaSsmSessionTimerExpiresTimeout(SipUaSsmData& session, Cause cause, ua::Reason reason) {
   session.pstSessionTimerInfo->bExpiresTimerOn = false;
-  if (IsAnyOf(session.enState, State::ByeCached, State::ByeSent, State::ByeRecvd, State::WaitByeReq)) {
-    UA_LOG_WARNING(session, "BYE under process and session expire timeout state = %u", Number(session.enState));
-    return;
-  }
-  SipUaSsm_PrepAndSendBye(session, reason, cause);
+  SipUaSsmSessionTimerEndSession(session, cause, reason);
 }
 
 void Refresh(SipUaSsmData& session) {
@@ -159,6 +155,14 @@ void SipUaSsmSessionTimerIntervalTimeout(SipUaSsmData& session) {
 }
 
 }  // namespace
+
+void SipUaSsmSessionTimerEndSession(SipUaSsmData& session, Cause cause, ua::Reason reason) {
+  if (IsAnyOf(session.enState, State::ByeCached, State::ByeSent, State::ByeRecvd, State::WaitByeReq)) {
+    UA_LOG_WARNING(session, "BYE under process and session expire timeout state = %u", Number(session.enState));
+    return;
+  }
+  SipUaSsm_PrepAndSendBye(session, reason, cause);
+}
 
 uint32_t SipUaSsmSendRefresh(SipUaSsmData& session, SipMethodType method, bool& sent) {
   SipUaSsmSessionTimerInfo& info = *session.pstSessionTimerInfo;
