@@ -1,6 +1,6 @@
-// The example host against SIPp scenarios of ours that insist on a session interval, repeat an INVITE late or refer
-// the call elsewhere, and keep the REFER's subscription alive. Each scenario fails its call when the host leaves it
-// waiting or answers what it must not.
+// The example host against SIPp scenarios of ours that insist on a session interval, time out a refresh, repeat an
+// INVITE late or refer the call elsewhere, and keep the REFER's subscription alive. Each scenario fails its call when
+// the host leaves it waiting or answers what it must not.
 
 #include <gmock/gmock.h>
 
@@ -16,6 +16,20 @@ TEST(SippThatInsistsOnASessionInterval, HasItOfferedInTheNextInvite) {
       << phone.Output() << sipp.Output();
   ASSERT_TRUE(phone.Does("hangup", "ended 0")) << phone.Output();
   EXPECT_EQ(sipp.AwaitExit(), 0) << sipp.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// RFC 4028 section 10: a refresh answered 408 ends the call with BYE at once; the scenario waits for it far less long
+// than the session would last. Over TCP, where nothing is retransmitted.
+TEST(SippThatTimesOutARefresh, HasTheCallEndedAtOnce) {
+  constexpr auto kUntilTheRefreshEnds = std::chrono::seconds(60);
+  const uint16_t port = FreePort();
+  Sipp sipp = Sipp::Server("times_out_a_refresh", port, true);
+  Phone phone({.transport = "tcp", .more = {"--session-timer", "90"}});
+  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected"))
+      << phone.Output() << sipp.Output();
+  EXPECT_EQ(sipp.AwaitExit(kUntilTheRefreshEnds), 0) << sipp.Output() << phone.Output();
+  EXPECT_TRUE(phone.Says("ended")) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
