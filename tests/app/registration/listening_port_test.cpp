@@ -18,7 +18,8 @@ uint16_t PortAfterHost(std::string_view hostPort) {
 uint16_t SentByPort(const std::string& via) { return PortAfterHost(via.substr(via.find(' ') + 1)); }
 uint16_t UriPort(const std::string& contact) {
   const std::string uri = UriOf(contact);
-  return PortAfterHost(uri.substr(uri.find('@') + 1));
+  const size_t at = uri.find('@');
+  return PortAfterHost(uri.substr(at != std::string::npos ? at + 1 : uri.find(':') + 1));  // After the user or scheme.
 }
 
 class ListeningPort : public CallFlow, public testing::WithParamInterface<std::string> {
@@ -64,6 +65,21 @@ class ListeningPort : public CallFlow, public testing::WithParamInterface<std::s
     EXPECT_EQ(answer.connection, peerConnection) << "the BYE was not answered";
   }
 
+  // RFC 3581 section 4, over a stream as over UDP: an OPTIONS whose Via asks rport gets received beside it.
+  void ExpectReceivedBesideRport() {
+    const std::string target = "sip:" + std::string(kLineNumber) + "@127.0.0.1";
+    peer.SendTcp(peerConnection,
+                 SipText("OPTIONS " + target + " SIP/2.0",
+                         {"Via: SIP/2.0/" + peerStreamTransport + " " + peer.HostPort() + ";rport;branch=z9hG4bK-rport",
+                          "Max-Forwards: 70", "From: <sip:bob@" + peer.HostPort() + ">;tag=rport",
+                          "To: <" + target + ">", "Call-ID: rport", "CSeq: 1 OPTIONS"}));
+    Settle();
+    const PeerMessage answer = peer.Receive("200 OPTIONS");
+    ASSERT_TRUE(answer) << "the OPTIONS was not answered";
+    EXPECT_THAT(answer.Header("Via"), testing::HasSubstr(";received=127.0.0.1"));
+    EXPECT_THAT(answer.Header("Via"), testing::HasSubstr(";rport="));
+  }
+
   void Answer(std::string_view method, const HeaderLines& headers = {}) {
     const PeerMessage request = peer.Receive(method);
     ASSERT_TRUE(request) << "no " << method << " came";
@@ -86,6 +102,7 @@ TEST_P(ListeningPort, IsWhereTheServerReachesTheLineOnNewLinks) {
   Settle();
 
   ServerConnects();
+  ExpectReceivedBesideRport();
   TestCall incoming = PeerInvites({"Contact: <sip:bob@" + peer.HostPort() + ";transport=" + GetParam() + ">"});
   ASSERT_NE(incoming.id, 0U) << "the INVITE on the new link was not taken";
   Accept(incoming);
