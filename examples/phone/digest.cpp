@@ -38,7 +38,7 @@ uint32_t ComputeResponse(const char* ha1, const char* nonce, const char* count, 
 }
 
 uint32_t GetPassword(uint32_t, char* buffer, uint32_t* size) {
-  const char* password = std::getenv("PHONE_PASSWORD");
+  const char* password = std::getenv(kPasswordVariable);
   Copy({buffer, *size}, password != nullptr ? password : "");
   return SIP_E_OK;
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -128,6 +129,19 @@ bool ReadCommands(std::string& unread) {
   return true;
 }
 
+// What the servers will ask for and the options leave out, said before anything is sent.
+void WarnOfMissingSettings() {
+  if (options.servers.empty()) return;
+  if (std::getenv(kPasswordVariable) == nullptr) {
+    std::fprintf(stderr, "phone: %s is not set, so the servers' challenges are answered with an empty password\n",
+                 kPasswordVariable);
+  }
+  if (options.transport == SIP_E_TRANSPORT_TLS && options.caFile.empty()) {
+    std::fputs("phone: TLS to a server needs --ca FILE, the root certificates that its certificate must lead to\n",
+               stderr);
+  }
+}
+
 // Comes before the library starts, so that its threads inherit the mask.
 int CatchSignals() {
   sigset_t signals;
@@ -185,6 +199,7 @@ int main(int argc, char** argv) {
     PrintHelp();
     return EXIT_SUCCESS;
   }
+  WarnOfMissingSettings();
   Waiter waiter(QueueDescriptor(), STDIN_FILENO, CatchSignals());
   if (!waiter.Usable()) {
     std::fprintf(stderr, "phone: cannot wait for events: %s\n", std::strerror(errno));

@@ -10,6 +10,8 @@
 #include <string_view>
 
 constexpr uint32_t kLine = 0;
+// Where the line's password comes from.
+constexpr char kPasswordVariable[] = "PHONE_PASSWORD";
 
 struct Command {
   const char* name;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr char kName[] = "sip.example.test";
 constexpr char kOtherName[] = "other.example.test";
@@ -185,6 +187,30 @@ TEST(PhoneProgram, ExplainsWhatItCannotDo) {
   Phone phone;
   EXPECT_TRUE(phone.Does("dance", "error unknown command"));
   EXPECT_TRUE(phone.Does("hangup", "error hangup failed: there is no such call"));
+}
+
+// A phone that will be challenged without a password, or that cannot trust a TLS server, says so as it starts.
+TEST(PhoneProgram, SaysWhatItsServersWillNeed) {
+  const ScriptedPeer server;
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    const char* message;
+  } cases[] = {
+      {{}, {}, "PHONE_PASSWORD is not set"},
+      {{"--transport", "tls"}, {"PHONE_PASSWORD=secret"}, "TLS to a server needs --ca"},
+  };
+  ASSERT_EQ(unsetenv("PHONE_PASSWORD"), 0);
+  for (auto [arguments, environment, message] : cases) {
+    arguments.insert(arguments.begin(), {BuiltFile("phone"), "--listen", "127.0.0.1:" + std::to_string(FreePort()),
+                                         "--user", "1", "--server", server.HostPort()});
+    ChildProcess program(arguments, environment);
+    program.CloseInput();
+    EXPECT_EQ(program.AwaitExit(), 0) << program.Output();
+    EXPECT_THAT(program.Output(), HasSubstr(message));
+  }
+  Phone phone({.servers = {server.HostPort()}});
+  EXPECT_THAT(phone.Output(), Not(HasSubstr("is not set")));
 }
 
 // Input that cannot be watched for readiness, such as a file or /dev/null, is read to its end all the same.
