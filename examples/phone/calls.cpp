@@ -1,7 +1,9 @@
 #include "calls.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -218,13 +220,22 @@ constexpr Command kCommands[] = {
 };
 
 // As phones do, a call that nobody answers stops ringing after a while, so that it cannot hold its room for ever.
-void RefuseLongRinging() {
+// Returns the milliseconds until the next one that rings on should stop.
+int RefuseLongRinging() {
   const Clock::time_point now = Clock::now();
   std::vector<Call> due;
+  std::optional<Clock::time_point> next;
   for (const auto& [appId, call] : calls) {
-    if (call.state == Call::State::Offered && call.ringsUntil <= now) due.push_back(call);
+    if (call.state != Call::State::Offered) continue;
+    if (call.ringsUntil <= now) {
+      due.push_back(call);
+    } else if (!next || call.ringsUntil < *next) {
+      next = call.ringsUntil;
+    }
   }
   for (const Call& call : due) Refuse(call, SIP_E_REJECT_UNAVAILABLE, SIP_E_REASON_BUTT);
+  // Rounded up, so that the wait does not end just before the time.
+  return next ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next - now).count()) : kNothingDue;
 }
 
 void WindDown() {

@@ -26,7 +26,6 @@ const Feature* const kFeatures[] = {&kCallFeature, &kTransferFeature, &kPresence
 
 constexpr std::chrono::seconds kWindDownLimit(4);
 constexpr int kWindDownWaitMs = 100;
-constexpr int kTickMs = 500;
 constexpr int kExitUsage = 2;
 
 void PrintHelp() {
@@ -152,18 +151,22 @@ int CatchSignals() {
   return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
-void Tick() {
+// Returns the milliseconds until the soonest that is due next, or kNothingDue.
+int RunDue() {
+  int soonest = kNothingDue;
   for (const Feature* feature : kFeatures) {
-    if (feature->tick != nullptr) feature->tick();
+    const int next = feature->runDue != nullptr ? feature->runDue() : kNothingDue;
+    if (next != kNothingDue && (soonest == kNothingDue || next < soonest)) soonest = next;
   }
+  return soonest;
 }
 
+// Sleeps until the library, the console or a signal has something, or until a feature has something due.
 void Serve(Waiter& waiter) {
   for (std::string unread;;) {
-    const Ready ready = waiter.Wait(kTickMs);
+    const Ready ready = waiter.Wait(RunDue());
     if (ready.queue) HandBackQueued();
     if ((ready.input && !ReadCommands(unread)) || ready.interrupt) return;
-    Tick();
   }
 }
 

@@ -20,6 +20,8 @@ struct Command {
   uint32_t (*run)(const std::string& argument);  // Returns a SipResult.
 };
 
+constexpr int kNothingDue = -1;
+
 struct Feature {
   void (*fillCallbacks)(SipCallFnS& callbacks);
   std::span<const Command> commands;
@@ -27,8 +29,8 @@ struct Feature {
   // Begins to end what the feature has running, and tells whether that is done. Both may be null.
   void (*windDown)();
   bool (*isIdle)();
-  // Runs now and then, at least once a second; may be null.
-  void (*tick)();
+  // Does what has come due, and returns the milliseconds until more will, or kNothingDue. May be null.
+  int (*runDue)();
 };
 
 extern const Feature kCallFeature;

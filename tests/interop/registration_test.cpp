@@ -6,10 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "support/dns_server.h"
 #include "support/phone.h"
+#include "support/process_figures.h"
 
 namespace {
 
@@ -22,13 +25,6 @@ constexpr char kOtherName[] = "other.example.test";
 // A phone that has nothing to do spends far less than this share of its time awake.
 constexpr std::chrono::milliseconds kQuietSpan(500);
 constexpr int kMostAwakeShare = 10;  // One in this many.
-
-std::chrono::nanoseconds ProcessorTime(int process) {
-  clockid_t clock;
-  timespec time{};
-  if (clock_getcpuclockid(process, &clock) != 0 || clock_gettime(clock, &time) != 0) return {};
-  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
 
 class PhoneWithKamailio : public testing::TestWithParam<std::string> {
  protected:
@@ -147,6 +143,21 @@ TEST(PhoneProgram, SleepsOnceItHasHandledWhatWasQueued) {
   ASSERT_GT(before.count(), 0) << "the phone's processor clock cannot be read";
   std::this_thread::sleep_for(kQuietSpan);
   EXPECT_LT(ProcessorTime(phone.Id()) - before, kQuietSpan / kMostAwakeShare);
+}
+
+// Once registered, an idle phone has nothing to wake for: none of its threads goes to sleep more than once in the span,
+// the sleep that it was about to begin. Over TCP, where no transaction lingers after its answer.
+TEST(PhoneProgram, SleepsUntilSomethingComes) {
+  constexpr auto kIdleSpan = std::chrono::seconds(3);
+  const Kamailio server;
+  Phone phone({.servers = {server.HostPort()}, .transport = "tcp"});
+  ASSERT_TRUE(phone.Says("registered")) << phone.Output();
+  const std::map<std::string, uint64_t> before = ThreadSleeps(phone.Id());
+  if (before.empty()) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc";
+  std::this_thread::sleep_for(kIdleSpan);
+  for (const auto& [name, sleeps] : ThreadSleeps(phone.Id())) {
+    EXPECT_LE(sleeps - before.at(name), 1U) << name << phone.Output();
+  }
 }
 
 TEST(PhoneProgram, TwoThatStartTogetherDrawDifferentIdentifiers) {

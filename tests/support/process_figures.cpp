@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -29,4 +30,19 @@ std::chrono::nanoseconds ProcessorTime(int process) {
   timespec time{};
   if (clock_getcpuclockid(process, &clock) == 0) clock_gettime(clock, &time);
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+std::map<std::string, uint64_t> ThreadSleeps(int process) {
+  constexpr std::string_view kSleepsField = "voluntary_ctxt_switches:";
+  std::map<std::string, uint64_t> sleeps;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(ProcPath(process, "task"), error)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(kSleepsField)) sleeps[name] += std::stoull(line.substr(kSleepsField.size()));
+    }
+  }
+  return sleeps;
 }

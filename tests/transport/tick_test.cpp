@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,48 +12,39 @@
 #include "platform/os/clock.h"
 #include "socket/core/globals.h"
 #include "socket/link/tick_wait.h"
+#include "support/process_figures.h"
 #include "transport_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kTickThread[] = "sip-tick";
-constexpr std::string_view kSleepsField = "voluntary_ctxt_switches:";
-
-// How often the socket thread has gone to sleep: the kernel counts each time that it gave up the processor by itself.
-std::optional<uint64_t> SocketThreadSleeps() {
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::string name;
-    std::getline(std::ifstream(task.path() / "comm"), name);
-    if (name != kTickThread) continue;
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with(kSleepsField)) return std::stoull(line.substr(kSleepsField.size()));
-    }
-  }
-  return std::nullopt;
-}
+constexpr std::string_view kLibraryThreads[] = {"sip-tick", "sip-dispatcher", "ucsip-timer"};
 
 class Tick : public TransportTest {
  protected:
   void SetUp() override { StartTransport(); }
 };
 
-TEST_F(Tick, AnIdleLibrarySleepsForAboutASecondAtATime) {
-  const std::optional<uint64_t> before = SocketThreadSleeps();
-  if (!before) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc/self/task";
+// With nothing to do, no thread of the library wakes: each one goes to sleep once at most in the span, the sleep that
+// it was about to begin.
+TEST_F(Tick, AnIdleLibrarySleepsUntilItHasWork) {
+  const std::map<std::string, uint64_t> before = ThreadSleeps();
+  if (!before.contains("sip-tick")) GTEST_SKIP() << "the system shows no count of a thread's sleeps in /proc/self/task";
   std::this_thread::sleep_for(3s);
-  // A step of 2 ms, as the fixture sets, slept 1,500 times in that span.
-  EXPECT_LE(SocketThreadSleeps().value_or(0) - *before, 6U);
+  const std::map<std::string, uint64_t> after = ThreadSleeps();
+  for (const std::string_view name : kLibraryThreads) {
+    const std::string thread(name);
+    ASSERT_TRUE(before.contains(thread) && after.contains(thread)) << name;
+    EXPECT_LE(after.at(thread) - before.at(thread), 1U) << name;
+  }
 }
 
 // The thread sleeps through the passes of an idle second, and the time base counts them all the same, so that stamps
 // and time-outs counted in ticks keep their length in time.
 TEST_F(Tick, TheTimeBaseCountsThePassesThatTheThreadSleptThrough) {
   constexpr uint64_t kPassMs = 20;
-  constexpr auto kIdle = 1500ms;  // Longer than one sleep of an idle thread.
+  constexpr auto kIdle = 1500ms;  // Many passes.
   const uint64_t startMs = OsRealMs();
   const uint32_t startTicks = zant::Now();
   std::this_thread::sleep_for(kIdle);

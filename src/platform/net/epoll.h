@@ -12,6 +12,7 @@ inline constexpr uint32_t kEpollReadable = 0x1;
 inline constexpr uint32_t kEpollWritable = 0x4;
 inline constexpr uint32_t kEpollError = 0x8;
 inline constexpr uint32_t kEpollHangUp = 0x10;
+inline constexpr int32_t kEpollNoLimit = -1;  // A time-out that waits for ever.
 
 enum class EpollRequest : uint32_t { Add = 1, Delete = 2, Modify = 3 };
 

@@ -200,7 +200,11 @@ void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs) {
   uint32_t count = 0;
   if (waiting.bCounting) waiting.ulCountedStepMs = ulMaxMs;
   waiting.bSleepsLong = !waiting.bCounting;
-  ZantTliEpollWait(waiting.iEpollFd, events, static_cast<int32_t>(ulMaxMs), count);
+  const bool unlimited = ulMaxMs == kZantTickWaitUnlimited;
+  const int32_t limitMs = unlimited ? net::kEpollNoLimit : static_cast<int32_t>(ulMaxMs);
+  // A signal that ends an unlimited wait brings the steps nothing, so the thread goes back to sleep.
+  while (ZantTliEpollWait(waiting.iEpollFd, events, limitMs, count) == kSuccess && count == 0 && unlimited) {
+  }
   waiting.bSleepsLong = false;
   waiting.bAsleep = false;
   const auto ready = std::span(events).first(count);

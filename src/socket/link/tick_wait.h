@@ -14,8 +14,12 @@ void ZantTickWaitClose();
 // one, or received bytes that wait in the component.
 bool ZantTickWatchLinks();
 
-// Sleeps for at most ulMaxMs, by the tick thread. When the last wake-up was for a socket that the steps since have
-// taken nothing from, it sleeps ulPaceMs without looking at the sockets, as the steps did before they waited in epoll.
+// A wait with no limit but a ready socket or another thread's wake-up.
+constexpr uint32_t kZantTickWaitUnlimited = UINT32_MAX;
+
+// Sleeps for at most ulMaxMs (or kZantTickWaitUnlimited), by the tick thread. When the last wake-up was for a socket
+// that the steps since have taken nothing from, it sleeps ulPaceMs without looking at the sockets, as the steps did
+// before they waited in epoll.
 void ZantTickWaitForLinks(uint32_t ulMaxMs, uint32_t ulPaceMs);
 
 // Whether the calling thread is the tick thread and waits in epoll, which reports again a socket that is still
@@ -30,8 +34,8 @@ uint32_t ZantTickServedWakeUps();
 // step of the tick setting.
 uint32_t ZantTickCountedStepMs();
 
-// From any thread: whether the tick thread waits now with nothing counted in ticks, until a socket is ready, another
-// thread wakes it, or the longest sleep of an idle thread has passed.
+// From any thread: whether the tick thread waits now with nothing counted in ticks, until a socket is ready or another
+// thread wakes it.
 bool ZantTickSleepsLong();
 
 // From any thread: the waits that another thread's ZantTickWakeUp ended, over all starts.

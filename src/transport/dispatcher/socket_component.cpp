@@ -38,8 +38,6 @@ constexpr ZantInitPara kInitParameters = {
 constexpr uint32_t kTlsHandshakePasses = 1600;
 constexpr uint32_t kPassMs = 20;  // Connect and handshake time-outs are counted in passes.
 constexpr uint32_t kDefaultDataStepMs = 10;
-constexpr uint32_t kIdleWaitMs =
-    1000;  // The longest sleep of a thread with nothing to count, should a wake-up be lost.
 
 constexpr size_t kMaxLogText = 2048;
 constexpr uint32_t kMaxAcceptErrorLogs = 20;
@@ -127,8 +125,9 @@ void RunDuePass(uint64_t& passStartMs) {
 }
 
 // The passes of the component, in their order, with the data step after each wake-up. While a link has work that is
-// counted in ticks, the thread wakes every step, as the data step's sleep did; otherwise it sleeps until a socket is
-// ready or another thread gives it work, and a datagram is handed on as it arrives.
+// counted in ticks, the thread wakes every step, as the data step's sleep did; otherwise it sleeps, with no limit,
+// until a socket is ready or another thread gives it work, and a datagram is handed on as it arrives. An idle library
+// makes no system call.
 void ZantTickTaskAdapter() {
   ADPT_LOG_INFO("ZantTickTaskAdapter enter");
   const ScopeGuard closeWait(ZantTickWaitClose);
@@ -142,7 +141,7 @@ void ZantTickTaskAdapter() {
     // A walk that ran out of memory in a link lock may have passed over counted work: the step's pace holds.
     const bool counting = OrOutOfMemory(true, ZantTickWatchLinks);
     const uint32_t stepMs = gDataStepMs;
-    ZantTickWaitForLinks(counting ? stepMs : kIdleWaitMs, stepMs);
+    ZantTickWaitForLinks(counting ? stepMs : kZantTickWaitUnlimited, stepMs);
   }
   ADPT_LOG_WARNING("zant tick task stop run !");
   ADPT_LOG_WARNING("ZantTickTaskAdapter leave");
