@@ -24,6 +24,12 @@ constexpr size_t kIdSize = 2;
 constexpr uint16_t kTypeSrv = 33;
 constexpr size_t kDatagramSize = 65536;
 constexpr int kPollMs = 5;
+constexpr uint32_t kUsualTtlSeconds = 3600;  // Unless the records say otherwise.
+constexpr size_t kFlagsAt = 2;
+constexpr uint8_t kResponseFlag = 0x80;  // QR, in the first byte of the flags.
+constexpr uint8_t kResponseCodeMask = 0x0F;
+constexpr size_t kCountsAt = 6;  // Answer, authority and additional counts, after the question count.
+constexpr size_t kCountsSize = 6;
 
 void UseAsNameServer(const sockaddr_in& address) {
   setenv(kServersVariable, ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
@@ -64,6 +70,17 @@ struct Held {
 }  // namespace
 
 DnsServer::DnsServer(const std::vector<std::string>& records) : port_(FreePort()) {
+  Serve(records);
+  UseAsNameServer(Loopback(port_));
+}
+
+void DnsServer::Change(const std::vector<std::string>& records) {
+  process_.reset();
+  EXPECT_TRUE(WaitUntil([this] { return !IsUdpPortOpen(port_); })) << "dnsmasq did not stop";
+  Serve(records);
+}
+
+void DnsServer::Serve(const std::vector<std::string>& records) {
   // In its debug mode it keeps its user, and so its parent-death signal.
   std::vector<std::string> arguments = {"dnsmasq",
                                         "--no-daemon",
@@ -77,9 +94,11 @@ DnsServer::DnsServer(const std::vector<std::string>& records) : port_(FreePort()
                                         "--listen-address=127.0.0.1",
                                         "--port=" + std::to_string(port_)};
   arguments.insert(arguments.end(), records.begin(), records.end());
+  const std::string ttl = Ttl(kUsualTtlSeconds);
+  const auto givesTtl = [&ttl](const std::string& record) { return record.starts_with(ttl.substr(0, ttl.find('='))); };
+  if (std::ranges::none_of(records, givesTtl)) arguments.push_back(ttl);
   process_.emplace(arguments);
   EXPECT_TRUE(WaitUntil([this] { return IsUdpPortOpen(port_); })) << "dnsmasq did not start";
-  UseAsNameServer(Loopback(port_));
 }
 
 void DnsServer::SetSilent(bool silent) { process_->Signal(silent ? SIGSTOP : SIGCONT); }
@@ -92,6 +111,41 @@ std::string DnsServer::Srv(const std::string& name, const std::string& target, u
                            uint16_t weight) {
   return "--srv-host=" + name + "," + target + "," + std::to_string(port) + "," + std::to_string(priority) + "," +
          std::to_string(weight);
+}
+
+std::string DnsServer::Ttl(uint32_t seconds) { return "--local-ttl=" + std::to_string(seconds); }
+
+FailingNameServer::FailingNameServer(uint8_t responseCode)
+    : responseCode_(responseCode), socket_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address = Loopback(0);
+  socklen_t size = sizeof address;
+  const bool ready = bind(socket_, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
+                     getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+  EXPECT_TRUE(ready) << "no socket for the failing name server";
+  UseAsNameServer(address);
+  thread_ = std::thread([this] {
+    std::string datagram(kDatagramSize, '\0');
+    while (!stopping_) {
+      pollfd watched = {socket_, POLLIN, 0};
+      poll(&watched, 1, kPollMs);
+      sockaddr_in asker{};
+      socklen_t askerSize = sizeof asker;
+      const ssize_t length = recvfrom(socket_, datagram.data(), datagram.size(), MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&asker), &askerSize);
+      if (length < static_cast<ssize_t>(kHeaderSize)) continue;
+      datagram[kFlagsAt] = static_cast<char>(datagram[kFlagsAt] | kResponseFlag);
+      datagram[kFlagsAt + 1] = static_cast<char>((datagram[kFlagsAt + 1] & ~kResponseCodeMask) | responseCode_);
+      std::fill_n(datagram.begin() + kCountsAt, kCountsSize, '\0');
+      sendto(socket_, datagram.data(), static_cast<size_t>(length), 0, reinterpret_cast<const sockaddr*>(&asker),
+             askerSize);
+    }
+  });
+}
+
+FailingNameServer::~FailingNameServer() {
+  stopping_ = true;
+  thread_.join();
+  close(socket_);
 }
 
 SlowSrvAnswers::SlowSrvAnswers(const DnsServer& server, std::map<std::string, std::chrono::milliseconds> delays)

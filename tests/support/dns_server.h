@@ -18,6 +18,9 @@ class DnsServer {
 
   uint16_t Port() const { return port_; }
 
+  // Serves these records from now on, on the same port, as a zone that was edited.
+  void Change(const std::vector<std::string>& records);
+
   // A silent server keeps its port, and leaves every query unanswered.
   void SetSilent(bool silent);
 
@@ -26,10 +29,30 @@ class DnsServer {
   // `name` is like "_sip._udp.example.test".
   static std::string Srv(const std::string& name, const std::string& target, uint16_t port, uint16_t priority = 0,
                          uint16_t weight = 0);
+  // The time to live of every record, an hour without it.
+  static std::string Ttl(uint32_t seconds);
 
  private:
+  void Serve(const std::vector<std::string>& records);
+
   uint16_t port_;
   std::optional<ChildProcess> process_;
+};
+
+// A name server that answers every query with no records and this response code (2 SERVFAIL, 3 NXDOMAIN). It is the
+// library's name server while it lives.
+class FailingNameServer {
+ public:
+  explicit FailingNameServer(uint8_t responseCode);
+  FailingNameServer(const FailingNameServer&) = delete;
+  FailingNameServer& operator=(const FailingNameServer&) = delete;
+  ~FailingNameServer();
+
+ private:
+  const uint8_t responseCode_;
+  int socket_;
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
 };
 
 // Stands between the library and a DnsServer, and holds back the answers to some SRV queries: a name server that is

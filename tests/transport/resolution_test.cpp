@@ -74,6 +74,27 @@ class Resolution : public TransportTest {
     return Resolve(uri);
   }
 
+  // The SRV answer's record has a time to live of `ttl`, and its target's one of twice that.
+  void ExpectAnswerToLast(uint32_t ttl, std::chrono::milliseconds life) {
+    const DnsServer dns({DnsServer::Ttl(ttl), DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010),
+                         "--host-record=a.test,127.0.0.2," + std::to_string(ttl * 2)});
+    const auto isHit = [](bool ageing) {
+      const auto answered = std::make_shared<bool>();
+      SipHllmResolveHostAsyn({"sip.test", 5060, kUdp, ageing}, [answered](uint32_t, const auto&) { *answered = true; });
+      return *answered;
+    };
+    host.log.Clear();
+    ResolveAfresh("sip:sip.test");
+    ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 3; }));
+    clock.Advance(life);
+    EXPECT_TRUE(isHit(true));
+    clock.Advance(1ms);
+    EXPECT_TRUE(isHit(false));
+    EXPECT_FALSE(isHit(true));
+    EXPECT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 6; }));
+    SipHllm3263CacheClear();
+  }
+
   std::vector<std::string> AllTargets(const std::string& uri) {
     std::vector<std::string> targets;
     for (std::string target = ResolveAfresh(uri); !target.empty(); target = Resolve(uri, true))
@@ -156,6 +177,24 @@ TEST_F(Resolution, SrvTargetsComeInOrderOfPriorityAndAtMostFour) {
   EXPECT_EQ(QueriesStarted(), 2U);
 }
 
+// RFC 3263 section 4.2: a name's own A records count only when it has no SRV record; RFC 2782: the target "." says
+// that the service is not offered there, under any of the transport's names.
+TEST_F(Resolution, ANameWithSrvRecordsIsServedByTheirTargetsAlone) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2"), DnsServer::Srv("_sip._udp.srv.test", "a.test", 5010),
+                       DnsServer::Srv("_sip._udp.lost.test", "gone.test", 5010), "--srv-host=_sip._udp.none.test",
+                       "--srv-host=_sips._tcp.none.test", DnsServer::Srv("_sip._tls.none.test", "a.test", 6002),
+                       "--host-record=srv.test,lost.test,none.test,plain.test,127.0.0.9"});
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"sip:srv.test", {"127.0.0.2:5010"}},
+      {"sip:lost.test", {}},
+      {"sip:none.test", {}},
+      {"sip:none.test;transport=tls", {}},
+      {"sip:plain.test", {"127.0.0.9:5060"}},
+  };
+  for (const auto& [uri, targets] : cases) EXPECT_EQ(AllTargets(uri), targets) << uri;
+  EXPECT_EQ(host.log.Count("no records for _sip._udp.none.test: no service"), 1U);
+}
+
 TEST_F(Resolution, ACachedNameServesOnlyItsTransportAndTakesTheAskersPort) {
   const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2")});
   EXPECT_EQ(ResolveAfresh("sip:a.test:5070"), "127.0.0.2:5070");
@@ -192,20 +231,30 @@ TEST_F(Resolution, ACancelledQueryIsNotAnsweredEvenWhenItsResultIsPosted) {
   EXPECT_EQ(QueriesStarted(), 1U);
 }
 
+// RFC 1035 section 3.2.1, RFC 2181 section 8: an answer lasts as long as the shortest time to live of its records,
+// an hour at most, and is asked for again only by a query that says so.
 TEST_F(Resolution, AnOldAnswerIsQueriedAgainOnlyOnRequest) {
-  const DnsServer dns({DnsServer::Srv("_sip._udp.sip.test", "a.test", 5010), DnsServer::Host("a.test", "127.0.0.2")});
-  const auto isHit = [](bool ageing) {
-    const auto answered = std::make_shared<bool>();
-    SipHllmResolveHostAsyn({"sip.test", 5060, kUdp, ageing}, [answered](uint32_t, const auto&) { *answered = true; });
-    return *answered;
-  };
-  ResolveAfresh("sip:sip.test");
-  ASSERT_TRUE(host.PumpUntil([&] { return host.log.Count("answer querytype") == 3; }));
-  clock.Advance(3600s);
-  EXPECT_TRUE(isHit(true));
-  clock.Advance(2s);
-  EXPECT_TRUE(isHit(false));
-  EXPECT_FALSE(isHit(true));
+  for (const auto& [ttl, life] : {std::pair(5U, 5s), {7200U, 3600s}}) {
+    SCOPED_TRACE(ttl);
+    ExpectAnswerToLast(ttl, life);
+  }
+}
+
+// A line's server is looked up again when the line registers, and its requests meanwhile go where it registered.
+TEST_F(Resolution, ARequestLooksAnExpiredNameUpAgainUnlessItIsALinesServer) {
+  const DnsServer dns({DnsServer::Host("a.test", "127.0.0.2"), DnsServer::Ttl(5)});
+  EXPECT_EQ(ResolveAfresh("sip:a.test"), "127.0.0.2:5060");
+  SipAccount account{};
+  account.astServer[1] = {"a.test", 5070};
+  SipSetHllmServerHost(2, account);
+  SetAsd(0);
+  EXPECT_EQ(ResolveAfresh("sip:127.0.0.9"), "127.0.0.2:5070");
+  clock.Advance(6s);
+  EXPECT_EQ(ResolveAfresh("sip:127.0.0.9"), "127.0.0.2:5070");
+  EXPECT_EQ(QueriesStarted(), 1U);
+  asd.reset();
+  EXPECT_EQ(ResolveAfresh("sip:a.test"), "127.0.0.2:5060");
+  EXPECT_EQ(QueriesStarted(), 2U);
 }
 
 TEST_F(Resolution, ACacheFullOfQueriesRefusesANewNameAndFailsNoneOfThem) {

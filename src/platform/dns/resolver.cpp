@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dns/record_ttl.h"
 #include "platform/dns/srv_order.h"
 #include "platform/os/thread.h"
 #include "platform/util/immortal.h"
@@ -42,9 +44,10 @@ struct Query {
   DnsSrvCallback pfnSrv = nullptr;
   bool bInChannel = false;  // c-ares still holds a pointer to it.
 
-  void Answer(std::span<const DnsIpRecord> addresses = {}, std::span<const DnsSrvRecord> targets = {}) {
-    if (pfnIp != nullptr) pfnIp(strName, addresses, ulReference);
-    if (pfnSrv != nullptr) pfnSrv(strName, targets, ulReference);
+  void Answer(const DnsOutcome& outcome, std::span<const DnsIpRecord> addresses = {},
+              std::span<const DnsSrvRecord> targets = {}) {
+    if (pfnIp != nullptr) pfnIp(strName, addresses, outcome, ulReference);
+    if (pfnSrv != nullptr) pfnSrv(strName, targets, outcome, ulReference);
     Abandon();
   }
 
@@ -53,6 +56,21 @@ struct Query {
     pfnSrv = nullptr;
   }
 };
+
+constexpr DnsOutcome kNoAnswer = {DnsStatus::NoAnswer, 0};
+
+DnsStatus StatusOf(int status) {
+  switch (status) {
+    case ARES_SUCCESS: return DnsStatus::Found;
+    case ARES_ENODATA: return DnsStatus::NoRecords;
+    case ARES_ENOTFOUND: return DnsStatus::NoSuchName;
+    case ARES_ESERVFAIL:
+    case ARES_EREFUSED:
+    case ARES_ECONNREFUSED:  // What c-ares says once every name server has answered SERVFAIL or REFUSED.
+      return DnsStatus::ServerFailure;
+    default: return DnsStatus::NoAnswer;
+  }
+}
 
 DnsIpRecord ToRecord(const sockaddr& address) {
   DnsIpRecord record{};
@@ -65,28 +83,43 @@ DnsIpRecord ToRecord(const sockaddr& address) {
   return record;
 }
 
-void OnAddresses(void* context, int /*status*/, int /*timeouts*/, ares_addrinfo* result) {
+// A name reached through aliases lasts as long as the shortest link of the chain.
+uint32_t ShortestTtl(const ares_addrinfo& result, uint32_t shortest) {
+  for (const ares_addrinfo_cname* alias = result.cnames; alias != nullptr; alias = alias->next) {
+    shortest = std::min(shortest, static_cast<uint32_t>(std::max(alias->ttl, 0)));
+  }
+  return shortest;
+}
+
+void OnAddresses(void* context, int status, int /*timeouts*/, ares_addrinfo* result) {
   Query& query = *static_cast<Query*>(context);
   std::vector<DnsIpRecord> records;
+  DnsOutcome outcome = {StatusOf(status), std::numeric_limits<uint32_t>::max()};
   if (result != nullptr) {
     for (const ares_addrinfo_node* node = result->nodes; node != nullptr; node = node->ai_next) {
       const DnsIpRecord record = ToRecord(*node->ai_addr);
-      if (record.enFamily == query.enFamily) records.push_back(record);
+      if (record.enFamily != query.enFamily) continue;
+      records.push_back(record);
+      outcome.ulTtlSeconds = std::min(outcome.ulTtlSeconds, static_cast<uint32_t>(std::max(node->ai_ttl, 0)));
     }
+    outcome.ulTtlSeconds = ShortestTtl(*result, outcome.ulTtlSeconds);
     ares_freeaddrinfo(result);
   }
+  if (records.empty()) outcome = {outcome.enStatus == DnsStatus::Found ? DnsStatus::NoRecords : outcome.enStatus, 0};
   query.bInChannel = false;
-  query.Answer(records);
+  query.Answer(outcome, records);
 }
 
-std::vector<DnsSrvRecord> ParseSrvAnswer(const unsigned char* answer, int length) {
-  std::vector<DnsSrvRecord> records;
+// The target "." says that the service is not offered; it is no record to try.
+DnsOutcome ParseSrvAnswer(const unsigned char* answer, int length, std::vector<DnsSrvRecord>& records) {
   ares_srv_reply* replies = nullptr;
-  if (ares_parse_srv_reply(answer, length, &replies) != ARES_SUCCESS) return records;
+  const int status = ares_parse_srv_reply(answer, length, &replies);
+  if (status != ARES_SUCCESS) return {status == ARES_ENODATA ? DnsStatus::NoRecords : DnsStatus::NoAnswer, 0};
+  bool notOffered = false;
   for (const ares_srv_reply* reply = replies; reply != nullptr; reply = reply->next) {
     const std::string_view target = reply->host;
     DnsSrvRecord record{};
-    // The target "." says that the service is not offered (RFC 2782).
+    notOffered = notOffered || target.empty() || target == ".";
     if (target.empty() || target == "." || target.size() >= sizeof record.szTargetName) continue;
     target.copy(record.szTargetName, target.size());
     record.usPriority = reply->priority;
@@ -95,17 +128,22 @@ std::vector<DnsSrvRecord> ParseSrvAnswer(const unsigned char* answer, int length
     records.push_back(record);
   }
   ares_free_data(replies);
-  return records;
+  const DnsStatus found = !records.empty() ? DnsStatus::Found
+                          : notOffered     ? DnsStatus::NotOffered
+                                           : DnsStatus::NoRecords;
+  const auto message = std::span(answer, static_cast<size_t>(length));
+  return {found, found == DnsStatus::NoRecords ? 0 : DnsShortestTtl(message, kTypeSrv)};
 }
 
 void OnSrvAnswer(void* context, int status, int /*timeouts*/, unsigned char* answer, int length) {
   Query& query = *static_cast<Query*>(context);
   std::vector<DnsSrvRecord> records;
-  if (status == ARES_SUCCESS) records = ParseSrvAnswer(answer, length);
+  const DnsOutcome outcome =
+      status == ARES_SUCCESS ? ParseSrvAnswer(answer, length, records) : DnsOutcome{StatusOf(status), 0};
   DnsOrderSrvRecords(records);
   records.resize(std::min<size_t>(records.size(), query.ulMaxRecords));
   query.bInChannel = false;
-  query.Answer({}, records);
+  query.Answer(outcome, {}, records);
 }
 
 class Resolver {
@@ -161,7 +199,7 @@ class Resolver {
 
   void Start(Query& query) {
     if (channel_ == nullptr && !OpenChannel()) {
-      query.Answer();
+      query.Answer(kNoAnswer);
       return;
     }
     query.bInChannel = true;
@@ -179,7 +217,7 @@ class Resolver {
   void Retire() {
     const Clock::time_point now = Clock::now();
     for (Query& query : open_) {
-      if (query.stDeadline <= now) query.Answer();
+      if (query.stDeadline <= now) query.Answer(kNoAnswer);
     }
     std::erase_if(open_, [](const Query& query) { return !query.bInChannel; });
     if (open_.empty()) CloseChannel();
@@ -276,6 +314,18 @@ uint32_t JOV_NETB_DnsGetSrvByAsynResolve(std::string_view service, std::string_v
   query.ulMaxRecords = maxRecords;
   query.pfnSrv = callback;
   return Submit(std::move(query), timeoutSeconds);
+}
+
+const char* DnsStatusText(DnsStatus status) {
+  switch (status) {
+    case DnsStatus::Found: return "found";
+    case DnsStatus::NoRecords: return "NODATA";
+    case DnsStatus::NoSuchName: return "NXDOMAIN";
+    case DnsStatus::ServerFailure: return "SERVFAIL or REFUSED";
+    case DnsStatus::NotOffered: return "no service (target \".\")";
+    case DnsStatus::NoAnswer: break;
+  }
+  return "no answer";
 }
 
 void JOV_NETB_DnsStop() {

@@ -23,9 +23,29 @@ struct DnsSrvRecord {
   uint16_t usWeight;
 };
 
+// What the name servers said, beside the records.
+enum class DnsStatus : uint32_t {
+  Found,
+  NoRecords,      // The name exists, without records of the type (NODATA).
+  NoSuchName,     // NXDOMAIN.
+  ServerFailure,  // SERVFAIL or REFUSED from every name server, or none could be reached.
+  NotOffered,     // An SRV record whose target is ".": the service is decidedly not offered (RFC 2782).
+  NoAnswer,       // Time-out, refusal, or an answer that could not be read.
+};
+
+struct DnsOutcome {
+  DnsStatus enStatus;
+  uint32_t ulTtlSeconds;  // The shortest time to live of the records given (RFC 2181 section 8); 0 without records.
+};
+
 // `name` is the name as it was queried; for SRV it includes the service and protocol labels.
-using DnsIpCallback = void (*)(std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference);
-using DnsSrvCallback = void (*)(std::string_view name, std::span<const DnsSrvRecord> records, uint32_t reference);
+using DnsIpCallback = void (*)(std::string_view name, std::span<const DnsIpRecord> records, const DnsOutcome& outcome,
+                               uint32_t reference);
+using DnsSrvCallback = void (*)(std::string_view name, std::span<const DnsSrvRecord> records, const DnsOutcome& outcome,
+                                uint32_t reference);
+
+// Its name in the log, as the name servers spell it.
+const char* DnsStatusText(DnsStatus status);
 
 constexpr uint32_t kDnsStarted = 0;
 constexpr uint32_t kDnsRefused = 1;

@@ -19,7 +19,9 @@ using hllm::QueryRef;
 using hllm::QueryType;
 
 constexpr size_t kMaxTargetAddresses = 32;
-constexpr uint32_t kMaxAgeSeconds = 3600;
+constexpr uint32_t kMaxAgeSeconds = 3600;  // However long the records say they last.
+constexpr uint64_t kMsPerSecond = 1000;
+constexpr uint64_t kNoExpiry = UINT64_MAX;
 
 struct Waiter {
   SipHllmDnsDoneFn pfnDone;
@@ -39,6 +41,11 @@ struct SipHllmDNSCB {
   uint32_t ulCurrentTuple = 0;
   uint32_t aulQuerying[hllm::kQueryTypes] = {};
   uint32_t ulAnswerTime = 0;
+  // When the answer runs out: the shortest time to live of its records (RFC 1035 section 3.2.1, RFC 2181 section 8).
+  uint64_t ulExpiryMs = kNoExpiry;
+  bool bSrvFound = false;           // Then only the SRV targets are used, never the name's own addresses.
+  bool bFailedThrough = false;      // Every address has failed, so the next query asks again.
+  bool bAskedAfterFailure = false;  // The answer came from asking again for that reason.
   std::vector<Waiter> stArgList;
   std::vector<SipHllmSrvTarget> stSrvTargets;
 
@@ -47,6 +54,10 @@ struct SipHllmDNSCB {
   bool Holds(std::string_view name) const { return IsUsed() && EqualsNoCase(strName, name); }
   bool AwaitsSrv() const { return aulQuerying[Number(QueryType::Srv)] != 0; }
   bool IsQuerying() const { return std::ranges::any_of(aulQuerying, std::identity()); }
+  bool IsSettled() const { return IsCached() && !AwaitsSrv(); }
+  // What the domain's own A and AAAA records may still bring counts for nothing once an SRV record has come.
+  bool HasHope() const { return bSrvFound ? AwaitsSrv() : IsQuerying(); }
+  bool HasExpired() const { return ulExpiryMs < OsMonotonicMs(); }
 
   bool Serves(const SipHllmHostQuery& query) const {
     return Holds(query.strName) && enProtocol == query.enProtocol && bPortGiven == query.bPortGiven;
@@ -136,7 +147,7 @@ SipHllmDNSCB* SipHllmAllocDNSCB(Access& access) {
 void SipHllm3263CacheAgeing(Access& access, std::string_view name) {
   const uint32_t now = ZELM_GetSysRunTimeSec();
   for (SipHllmDNSCB& cb : *gBlocks) {
-    if (!cb.Holds(name) || !cb.IsCached() || now - cb.ulAnswerTime <= kMaxAgeSeconds) continue;
+    if (!cb.Holds(name) || !cb.IsCached() || !cb.HasExpired()) continue;
     ADPT_LOG_WARNING("Too old![%s] curtime=%u , dnscbTime=%u", cb.strName.c_str(), now, cb.ulAnswerTime);
     FreeBlock(access, cb);
   }
@@ -173,7 +184,7 @@ void AddWaiter(SipHllmDNSCB& cb, Waiter waiter) {
   ADPT_LOG_DEBUG("Add to arglist now : pParam=0x%p", static_cast<void*>(&cb.stArgList.back()));
 }
 
-uint32_t StartResolving(Access& access, const SipHllmHostQuery& query, Waiter waiter) {
+uint32_t StartResolving(Access& access, const SipHllmHostQuery& query, Waiter waiter, bool afterFailure) {
   SipHllmDNSCB* cb = SipHllmAllocDNSCB(access);
   if (cb == nullptr) {
     ADPT_LOG_ERROR("SipHllmAllocDNSCB failed! ret=%u", kSipFailure);
@@ -183,6 +194,7 @@ uint32_t StartResolving(Access& access, const SipHllmHostQuery& query, Waiter wa
   cb->usPort = query.usPort;
   cb->enProtocol = query.enProtocol;
   cb->bPortGiven = query.bPortGiven;
+  cb->bAskedAfterFailure = afterFailure;
   Touch(*cb);
   ADPT_LOG_DEBUG("DNScb %u start querying:%s", cb->ulIndex, cb->strName.c_str());
   if (!cb->bPortGiven) StartQuery(*cb, cb->strName, QueryType::Srv, QueryType::Srv);
@@ -218,10 +230,12 @@ void StartSubQueries(SipHllmDNSCB& cb, const std::vector<SipHllmSrvTarget>& answ
   }
 }
 
+// RFC 3263 section 4.2: the name's own A and AAAA records count only when it has no SRV record.
 void RebuildAddresses(SipHllmDNSCB& cb) {
   std::ranges::stable_sort(cb.stSrvTargets, {}, &SipHllmSrvTarget::ulSortKey);
   cb.pstAddrs.clear();
   for (const SipHllmSrvTarget& target : cb.stSrvTargets) {
+    if (cb.bSrvFound && !target.bFromSrv) continue;
     for (TptAddr address : std::span(target.astAddrs).first(std::min(target.astAddrs.size(), kMaxTargetAddresses))) {
       address.iPort = target.usPort;
       address.enProtocol = target.enProtocol != SipTransportType::None ? target.enProtocol : cb.enProtocol;
@@ -233,7 +247,7 @@ void RebuildAddresses(SipHllmDNSCB& cb) {
 // The name's own addresses answer nobody before its SRV records, or their failure, are in (RFC 3263 section 4.2).
 void AnswerWaiters(Access& access, SipHllmDNSCB& cb, const QueryRef& reference) {
   if (!cb.IsCached()) {
-    if (cb.IsQuerying()) return;
+    if (cb.HasHope()) return;
     ADPT_LOG_DEBUG("Dns query failed free %u cb", cb.ulIndex);
     FreeBlock(access, cb);
   } else if (cb.AwaitsSrv()) {
@@ -249,8 +263,14 @@ uint32_t AnswerOrEnqueue(const SipHllmHostQuery& query, SipHllmDnsDoneFn& done,
                          std::optional<SipHllmDnsResultMsg>& hit) {
   Access access;
   if (query.bAgeing) SipHllm3263CacheAgeing(access, query.strName);
-  if (SipHllmDNSCB* cb = Find(query)) {
-    const bool isSettled = cb->IsCached() && !cb->AwaitsSrv();
+  SipHllmDNSCB* cb = Find(query);
+  if (cb != nullptr && cb->bFailedThrough) {
+    ADPT_LOG_INFO("every address of %s has failed: asking again", cb->strName.c_str());
+    FreeBlock(access, *cb);
+    return StartResolving(access, query, {std::move(done), query.usPort}, true);
+  }
+  if (cb != nullptr) {
+    const bool isSettled = cb->IsSettled();
     if (isSettled && cb->ulCurrentTuple < cb->pstAddrs.size()) {
       ADPT_LOG_DEBUG("3263Cache hit %u", cb->ulIndex);
       hit = ResultMessage(*cb, kSipOk, query.usPort);
@@ -264,7 +284,22 @@ uint32_t AnswerOrEnqueue(const SipHllmHostQuery& query, SipHllmDnsDoneFn& done,
     ADPT_LOG_DEBUG("Free idle DNScb %u", cb->ulIndex);
     FreeBlock(access, *cb);
   }
-  return StartResolving(access, query, {std::move(done), query.usPort});
+  return StartResolving(access, query, {std::move(done), query.usPort}, false);
+}
+
+bool MarkFailedThrough(SipHllmDNSCB& cb) {
+  if (!cb.IsSettled() || cb.bAskedAfterFailure) return false;
+  cb.bFailedThrough = true;
+  return true;
+}
+
+// An answer that brings records cuts the name's life to theirs.
+void TakeFacts(SipHllmDNSCB& cb, const hllm::AnswerFacts& facts) {
+  const DnsStatus status = facts.stOutcome.enStatus;
+  if (status != DnsStatus::Found && status != DnsStatus::NotOffered) return;
+  cb.bSrvFound = cb.bSrvFound || facts.bSrvRecords;
+  const uint64_t lifeMs = std::min(facts.stOutcome.ulTtlSeconds, kMaxAgeSeconds) * kMsPerSecond;
+  cb.ulExpiryMs = std::min(cb.ulExpiryMs, OsMonotonicMs() + lifeMs);
 }
 
 }  // namespace
@@ -281,7 +316,7 @@ uint32_t SipHllmResolveHostAsyn(const SipHllmHostQuery& query, SipHllmDnsDoneFn 
 }
 
 uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSrvTarget>& answer,
-                          hllm::SrvNameIdx nextSrvName) {
+                          const hllm::AnswerFacts& facts) {
   Access access;
   SipHllmDNSCB* cb = reference.usDnsCbIdx < gBlocks->size() ? &(*gBlocks)[reference.usDnsCbIdx] : nullptr;
   if (cb == nullptr || !cb->IsUsed() || cb->ulGeneration != reference.ulGeneration) {
@@ -291,7 +326,10 @@ uint32_t SipHllmDNSAnswer(const QueryRef& reference, const std::vector<SipHllmSr
   ADPT_LOG_DEBUG("DNScb %u answer querytype=%u", cb->ulIndex, Number(reference.enType));
   for (const SipHllmSrvTarget& entry : answer) Merge(*cb, entry);
   cb->ulAnswerTime = ZELM_GetSysRunTimeSec();
-  if (nextSrvName != hllm::kNoSrvName) StartQuery(*cb, cb->strName, QueryType::Srv, QueryType::Srv, nextSrvName);
+  TakeFacts(*cb, facts);
+  if (facts.ulNextSrvName != hllm::kNoSrvName) {
+    StartQuery(*cb, cb->strName, QueryType::Srv, QueryType::Srv, facts.ulNextSrvName);
+  }
   --cb->aulQuerying[Number(reference.enType)];
   if (reference.enType == QueryType::Srv) StartSubQueries(*cb, answer);
   RebuildAddresses(*cb);
@@ -313,6 +351,15 @@ uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addres
   return kSipFailure;
 }
 
+bool SipHllmLookUpAgain(std::string_view name, SipTransportType protocol) {
+  const Access access;
+  bool marked = false;
+  for (SipHllmDNSCB& cb : *gBlocks) {
+    if (cb.Holds(name) && cb.enProtocol == protocol) marked = MarkFailedThrough(cb) || marked;
+  }
+  return marked;
+}
+
 void SipHllm3263CacheClear() {
   Access access;
   for (SipHllmDNSCB& cb : *gBlocks) {
@@ -327,7 +374,9 @@ namespace hllm {
 std::optional<CachedAddress> UseCurrentAddress(const SipHllmHostQuery& query, uint32_t tuple) {
   const Access access;
   SipHllmDNSCB* cb = Find(query);
-  if (cb == nullptr || !cb->IsCached() || cb->AwaitsSrv()) return std::nullopt;
+  if (cb == nullptr || !cb->IsSettled() || cb->bFailedThrough || (query.bAgeing && cb->HasExpired())) {
+    return std::nullopt;
+  }
   if (tuple != kSipNullU32) cb->ulCurrentTuple = tuple;
   if (cb->ulCurrentTuple >= cb->pstAddrs.size()) return std::nullopt;
   ADPT_LOG_DEBUG("ulCurrentTuple=%u, AddressCount=%zu. \n", cb->ulCurrentTuple, cb->pstAddrs.size());
@@ -339,6 +388,7 @@ std::optional<CachedAddress> UseAddress(const SipHllmHostQuery& query, uint32_t 
   SipHllmDNSCB* cb = Find(query);
   if (cb == nullptr || tuple >= cb->pstAddrs.size()) {
     ADPT_LOG_ERROR("SipHllmCacheLookup-> look up failed  \n");
+    if (cb != nullptr) MarkFailedThrough(*cb);
     return std::nullopt;
   }
   cb->ulCurrentTuple = tuple;

@@ -17,7 +17,7 @@ struct SipHllmHostQuery {
   std::string_view strName;
   uint16_t usPort;  // For addresses that no SRV record gives a port.
   SipTransportType enProtocol;
-  bool bAgeing;  // An answer that is older than an hour is asked for again.
+  bool bAgeing;  // An answer that has outlived its records' time to live, or an hour, is asked for again.
   // The target itself named the port, so the name is resolved by A and AAAA records alone (RFC 3263 section 4.2).
   bool bPortGiven = false;
 };
@@ -47,6 +47,11 @@ uint32_t SipHllmCacheCheckup(std::string_view name, std::vector<TptAddr>& addres
 // Callers that still wait for one of the names get a failure.
 void SipHllm3263CacheClear();
 
+// Every address that the cache gave for the name, looked up for `protocol`, has failed. Unless that answer came from
+// asking again for this reason already, the next query of the name asks the name servers again, however long its
+// records would last; then true. So a server that moved is found before its line or request gives up on it.
+bool SipHllmLookUpAgain(std::string_view name, SipTransportType protocol);
+
 namespace hllm {
 
 // One address of a cached name.
@@ -58,9 +63,11 @@ struct CachedAddress {
 
 // The address in use, after moving to `tuple` unless that is kSipNullU32. A move beyond the last address gives
 // nothing, and makes the next query of the name start afresh. A name whose SRV answer is still to come gives nothing
-// either: SipHllmResolveHostAsyn waits for it.
+// either: SipHllmResolveHostAsyn waits for it; nor does one that is to be looked up again, or, for a query that asks
+// for ageing, one that has expired.
 std::optional<CachedAddress> UseCurrentAddress(const SipHllmHostQuery& query, uint32_t tuple);
-// Moves to that address if the name has it.
+// Moves to that address if the name has it. A move beyond the last one is taken for the failure of all of them, and
+// has the name looked up again as SipHllmLookUpAgain does.
 std::optional<CachedAddress> UseAddress(const SipHllmHostQuery& query, uint32_t tuple);
 
 // The addresses of a name for every transport that it is cached for.

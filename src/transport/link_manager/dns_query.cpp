@@ -76,11 +76,20 @@ std::string Describe(const TptAddr& address) {
   return (address.enAddressType == SipHostType::Ipv6 ? "4A record= " : "A record= ") + std::string(text);
 }
 
-void PostAnswer(uint32_t reference, std::vector<SipHllmSrvTarget> answer,
-                hllm::SrvNameIdx nextSrvName = hllm::kNoSrvName) {
-  HostPostWork(HostMsgId::DeferredCall, reference, [reference, answer = std::move(answer), nextSrvName] {
-    SipHllmDNSAnswer(QueryRef::From(reference), answer, nextSrvName);
+void PostAnswer(uint32_t reference, std::vector<SipHllmSrvTarget> answer, const hllm::AnswerFacts& facts) {
+  HostPostWork(HostMsgId::DeferredCall, reference, [reference, answer = std::move(answer), facts] {
+    SipHllmDNSAnswer(QueryRef::From(reference), answer, facts);
   });
+}
+
+// A name without records is not told from another in what the callers get, but the log says why.
+void NoteEmpty(std::string_view name, const DnsOutcome& outcome) {
+  const std::string text(name);
+  if (outcome.enStatus == DnsStatus::NoRecords || outcome.enStatus == DnsStatus::NoSuchName) {
+    ADPT_LOG_INFO("no records for %s: %s", text.c_str(), DnsStatusText(outcome.enStatus));
+  } else if (outcome.enStatus != DnsStatus::Found) {
+    ADPT_LOG_WARNING("no records for %s: %s", text.c_str(), DnsStatusText(outcome.enStatus));
+  }
 }
 
 // False when the record comes with an address that we could not reach.
@@ -96,7 +105,8 @@ bool TakeSrvAddress(const DnsSrvRecord& record, SipHllmSrvTarget& target) {
   return true;
 }
 
-void sipHllmDnsSrvQueryResultInd(std::string_view name, std::span<const DnsSrvRecord> records, uint32_t reference) {
+void sipHllmDnsSrvQueryResultInd(std::string_view name, std::span<const DnsSrvRecord> records,
+                                 const DnsOutcome& outcome, uint32_t reference) {
   std::vector<SipHllmSrvTarget> answer;
   for (const DnsSrvRecord& record : records) {
     SipHllmSrvTarget target = {
@@ -104,10 +114,14 @@ void sipHllmDnsSrvQueryResultInd(std::string_view name, std::span<const DnsSrvRe
     if (!target.strName.empty() && TakeSrvAddress(record, target)) answer.push_back(std::move(target));
   }
   ADPT_LOG_DEBUG("Receivedtype:%u Domaincount:%zu", Number(QueryRef::From(reference).enType), answer.size());
-  PostAnswer(reference, std::move(answer), records.empty() ? NextSrvName(name) : hllm::kNoSrvName);
+  NoteEmpty(name, outcome);
+  // A name that says it offers no service here is asked under no other SRV name.
+  const bool askFurther = records.empty() && outcome.enStatus != DnsStatus::NotOffered;
+  PostAnswer(reference, std::move(answer), {outcome, true, askFurther ? NextSrvName(name) : hllm::kNoSrvName});
 }
 
-void OnAddresses(const char* family, std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
+void OnAddresses(const char* family, std::string_view name, std::span<const DnsIpRecord> records,
+                 const DnsOutcome& outcome, uint32_t reference) {
   const bool fromSrv = QueryRef::From(reference).enType == QueryType::Srv;
   SipHllmSrvTarget target = {
       .strName = std::string(name), .ulSortKey = fromSrv ? 0 : kAfterEverySrvTarget, .bFromSrv = fromSrv};
@@ -116,15 +130,18 @@ void OnAddresses(const char* family, std::string_view name, std::span<const DnsI
     ADPT_LOG_INFO("%s", Describe(target.astAddrs.back()).c_str());
   }
   ADPT_LOG_DEBUG("Received:%zu %s:%zu", records.size(), family, target.astAddrs.size());
-  PostAnswer(reference, records.empty() ? std::vector<SipHllmSrvTarget>() : std::vector{target});
+  NoteEmpty(name, outcome);
+  PostAnswer(reference, records.empty() ? std::vector<SipHllmSrvTarget>() : std::vector{target}, {outcome});
 }
 
-void sipHllmDnsARecordInd(std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
-  OnAddresses("IPV4", name, records, reference);
+void sipHllmDnsARecordInd(std::string_view name, std::span<const DnsIpRecord> records, const DnsOutcome& outcome,
+                          uint32_t reference) {
+  OnAddresses("IPV4", name, records, outcome, reference);
 }
 
-void sipHllmDnsAAAARecordInd(std::string_view name, std::span<const DnsIpRecord> records, uint32_t reference) {
-  OnAddresses("IPV6", name, records, reference);
+void sipHllmDnsAAAARecordInd(std::string_view name, std::span<const DnsIpRecord> records, const DnsOutcome& outcome,
+                             uint32_t reference) {
+  OnAddresses("IPV6", name, records, outcome, reference);
 }
 
 }  // namespace

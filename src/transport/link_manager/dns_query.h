@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "message/model/transport_address.h"
+#include "platform/dns/resolver.h"
 
 // An SRV record, or the queried name itself, with the addresses found for it.
 struct SipHllmSrvTarget {
@@ -46,13 +47,19 @@ struct QueryRef {
   }
 };
 
+// What came with an answer besides its targets.
+struct AnswerFacts {
+  DnsOutcome stOutcome = {DnsStatus::Found, 0};
+  bool bSrvRecords = false;               // The answer of an SRV query itself, not of the address query of a target.
+  SrvNameIdx ulNextSrvName = kNoSrvName;  // The SRV name to ask under next, after an empty answer under an earlier one.
+};
+
 }  // namespace hllm
 
 // After kSipOk, SipHllmDNSAnswer follows once. `srvName` is read for an SRV query only.
 uint32_t SipHllmDNSQueryReq(const hllm::QueryRef& reference, const std::string& name, SipTransportType protocol,
                             hllm::QueryType type, hllm::SrvNameIdx srvName = hllm::kFirstSrvName);
 
-// The cache's side, on the host's thread. `nextSrvName` is the SRV name to ask under next, when this answer is an
-// empty one under an earlier name.
+// The cache's side, on the host's thread.
 uint32_t SipHllmDNSAnswer(const hllm::QueryRef& reference, const std::vector<SipHllmSrvTarget>& answer,
-                          hllm::SrvNameIdx nextSrvName = hllm::kNoSrvName);
+                          const hllm::AnswerFacts& facts = {});

@@ -138,15 +138,18 @@ void sipFillPortProtocol4IpCase(const Host& host, TptNwInfo& network, const SipA
 }
 
 // A host where the target gave no port is looked up by SRV first; the ports of a line's servers count as given by
-// nobody, since every server has one.
+// nobody, since every server has one. A line's server is looked up again when its line registers, which is where
+// its calls go; any other name once its records have expired.
 struct Target {
   Host stHost;
   bool bPortGiven;
+  bool bLineServer = false;
 };
 
 SipHllmHostQuery QueryFor(const Target& target) {
   const Host& host = target.stHost;
-  return {host.strName, static_cast<uint16_t>(host.stAddr.iPort), host.stAddr.enProtocol, false, target.bPortGiven};
+  return {host.strName, static_cast<uint16_t>(host.stAddr.iPort), host.stAddr.enProtocol, !target.bLineServer,
+          target.bPortGiven};
 }
 
 // One caller's arguments, for the length of its call.
@@ -229,7 +232,7 @@ std::optional<Target> ChooseHost(const SipAddrSpec& target, const SipAsdInfo* as
   std::optional<Target> chosen;
   if (asd != nullptr && !RunsUnregistered(asd)) {
     if (std::optional<Host> server = hllm::FindLineServer(asd->ulLineId, asd->ucServerIndex)) {
-      chosen = {std::move(*server), false};
+      chosen = {std::move(*server), false, true};
     }
   } else if (uri != nullptr && uri->pTransport != nullptr &&
              uri->pTransport->iTransportType != SipTransportType::Other) {
