@@ -1,12 +1,17 @@
 #include "app/registration/server_switch.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/core/current_server.h"
+#include "app/core/global.h"
 #include "app/core/local_address.h"
 #include "app/core/manager_pool.h"
 #include "app/core/uri_text.h"
 #include "app/headers/digest.h"
 #include "app/registration/instances.h"
 #include "app/registration/machine.h"
+#include "app/registration/next_server.h"
 #include "host/callbacks.h"
 #include "host/log.h"
 #include "host/post.h"
@@ -26,6 +31,23 @@ size_t ResolvedAddressCount(const SipManager& manager, size_t atLeast) {
   if (addresses.size() >= atLeast) return addresses.size();
   APP_LOG_WARNING("Not found in cache %s", host.unHost.aszDomain);
   return 0;
+}
+
+// Whether the line gives up when this server fails, rather than go on to a later one.
+bool IsLastServer(SipManager& manager) {
+  if (SipMngIsParallelLine(manager.Line())) return true;
+  const auto& servers = manager.stAccount.astServer;
+  return std::none_of(std::begin(servers) + SipRegIndexInUse(manager) + 1, std::end(servers),
+                      [](const SipServerEntry& server) { return server.szDomain[0] != '\0'; });
+}
+
+// Every address of the server's name has failed: the name is looked up again at its next use, and at once when the
+// line has no later server to go to, since the server may have moved.
+bool LookUpAgain(SipManager& manager) {
+  SipHostPortCtx host{};
+  if (SipMngGetCurrentHost(manager, host) != kOk || host.enType != SIP_E_HOST_DOMAIN) return false;
+  return SipHllmLookUpAgain(host.unHost.aszDomain, SipConvertToTptDTptType(manager.Transport())) &&
+         IsLastServer(manager);
 }
 
 void RegisterAgainIfOnLink(SipManager& manager, const SipSvrLink& lost) {
@@ -76,9 +98,9 @@ bool SipMngMaySwitchServer(const SipManager& manager) {
 
 bool SipMngDoDomainAddrSwitch(SipManager& manager) {
   const size_t count = ResolvedAddressCount(manager, 1);
-  if (manager.ulDomainAddrIdx >= std::min<size_t>(count, kLastDomainAddrIdx) || !SipMngMaySwitchServer(manager))
-    return false;
-  ++manager.ulDomainAddrIdx;
+  const bool walked = manager.ulDomainAddrIdx >= std::min<size_t>(count, kLastDomainAddrIdx);
+  if ((walked && !LookUpAgain(manager)) || !SipMngMaySwitchServer(manager)) return false;
+  manager.ulDomainAddrIdx = walked ? 0 : manager.ulDomainAddrIdx + 1;
   return true;
 }
 

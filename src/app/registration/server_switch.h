@@ -11,7 +11,8 @@ uint32_t SipMngServerSwitchUnderMaserAndBackup(SipManager& manager);
 bool SipMngIsNeedToStartServerSwitchTimer(const SipManager& manager);
 
 // These two ask the host, which may end the manager; they then give false. The second tells whether the manager has
-// moved to the next address of its server's name.
+// moved to the next address of its server's name, or back to the first, for the name to be looked up again, when the
+// line has no later server.
 bool SipMngMaySwitchServer(const SipManager& manager);
 bool SipMngDoDomainAddrSwitch(SipManager& manager);
 

@@ -119,7 +119,8 @@ TEST_F(Failover, TriesEachAddressOfANameBeforeTheNextServer) {
   Respond(ArrivesAfter(3s, backup), "200 OK");
   EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
 
-  Respond(ArrivesAfter(60s, peer), "503 Unavailable");
+  clock.Advance(60s);  // Every address of the name failed, so the failback looks it up again.
+  Respond(Await(peer), "503 Unavailable");
   Answer(other, "200 OK");
   EXPECT_THAT(TakeReports(), ElementsAre("moved"));
 }
