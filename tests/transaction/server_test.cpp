@@ -441,7 +441,8 @@ TEST_F(Server, ABYEInADialogFindsRoomWhereOnlyLingeringTransactionsAre) {
 
 // Once the transactions that still work fill the table, a BYE inside a dialog is handed up without one, so that its
 // call still ends: the TU's answer leaves statelessly while the call up lasts, and nothing of it is kept. A BYE that
-// names no dialog is refused as before, and one that its TU leaves unanswered gets a 500 or nothing.
+// names no dialog is refused as before, and one that its TU leaves unanswered gets a 500 or nothing; one that its TU
+// answers and then fails keeps that answer alone.
 TEST_F(Server, ABYEInADialogIsServedWithoutATransactionWhenNoneCanBeHad) {
   for (int sent = 0; sent < kTableSize; ++sent) {
     uint32_t txn = kSipNullU32;
@@ -470,9 +471,11 @@ TEST_F(Server, ABYEInADialogIsServedWithoutATransactionWhenNoneCanBeHad) {
     return Answer(100) == kSipOk && Answer(481) == kSipOk && Answer(500) == kTxnBadArgument ? kSipOk : 1;
   };
   Deliver(PeerRequest("BYE", {.branch = "z9hG4bKgone", .toTag = "us"}));
+  onRequest = [&] { return Answer(200) == kSipOk ? kTxnRefusedByUser : kSipOk; };  // Its answer stands alone.
+  Deliver(PeerRequest("BYE", {.branch = "z9hG4bKfailedafter", .toTag = "us"}));
   onRequest = nullptr;
   Deliver(PeerRequest("BYE", {.branch = "z9hG4bKsilent", .toTag = "us"}));
-  EXPECT_THAT(Answers(), ElementsAre("500 BYE", "481 BYE"));
+  EXPECT_THAT(Answers(), ElementsAre("500 BYE", "481 BYE", "200 BYE"));
   EXPECT_EQ(InUse(), kTableSize);
 }
 
