@@ -390,6 +390,54 @@ TEST_F(Subscriber, LetsTheHostSubscribeAndDropInsideItsReports) {
   EXPECT_EQ(Held(), 0);
 }
 
+// RFC 6665 section 4.1.2.4: the NOTIFY may come before the answer to its SUBSCRIBE, as it does when the notifier sends
+// it on a connection of its own. The host hears once that the subscription stands, and it is refreshed as granted.
+TEST_F(Subscriber, ReportsOnceWhenTheNotifyComesBeforeTheAnswer) {
+  const struct {
+    uint32_t type;
+    std::string result;
+  } packages[] = {{SIP_E_EVENT_TYPE_PRESENCE, "presence-result 0"},
+                  {SIP_E_EVENT_TYPE_OWN_PRESENCE, "own-presence-result 0"}};
+  for (const uint32_t transport : {SIP_E_TRANSPORT_UDP, SIP_E_TRANSPORT_TCP}) {
+    config->astSrvMnr[0].enTransport = transport;
+    for (const auto& [type, result] : packages) {
+      SCOPED_TRACE(result + (transport == SIP_E_TRANSPORT_TCP ? " over TCP" : " over UDP"));
+      peer.Forget();
+      const PeerMessage request = Subscribe(type);
+      Notify(request, "active;expires=120");
+      EXPECT_EQ(StateOf(type), SIP_E_SUB_STATE_SUBSCRIBED);
+      Grant(request, 60);
+      EXPECT_EQ(StateOf(type), SIP_E_SUB_STATE_SUBSCRIBED);
+      EXPECT_EQ(std::ranges::count(TakeEvents(), result), 1);
+      clock.Advance(30s);
+      EXPECT_EQ(peer.Received("SUBSCRIBE").size(), 2U);
+      EXPECT_EQ(SIP_UnSubscribe(0, type, 1, nullptr), SIP_E_OK);
+      Settle();
+    }
+    Stop();
+  }
+}
+
+// A notifier that ends a subscription while the host unsubscribes, for a reason after which it would be made again at
+// once, gets no new SUBSCRIBE: the host's wish stands.
+TEST_F(Subscriber, MakesNoNewSubscriptionWhileTheHostUnsubscribes) {
+  for (const uint32_t force : {0U, 1U}) {
+    for (const char* state : {"terminated;reason=deactivated", "terminated;reason=timeout"}) {
+      SCOPED_TRACE(std::string(state) + (force != 0 ? ", forced" : ""));
+      const PeerMessage first = Establish(kSummary);
+      ASSERT_EQ(SIP_UnSubscribe(0, kSummary, force, nullptr), SIP_E_OK);
+      const PeerMessage last = peer.Receive("SUBSCRIBE");
+      EXPECT_EQ(last.Header("Expires"), "0");
+      peer.Forget();
+      Notify(first, state);
+      Grant(last, 0);
+      clock.Advance(10s);
+      EXPECT_THAT(peer.Received("SUBSCRIBE"), IsEmpty());
+      EXPECT_EQ(Held(), 0);
+    }
+  }
+}
+
 TEST_F(Subscriber, AnswersEverythingInItsDialogOnce) {
   const PeerMessage request = Subscribe(kSummary);
   Notify(request, "pending");

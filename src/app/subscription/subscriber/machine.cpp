@@ -1,5 +1,6 @@
 #include "app/subscription/subscriber/machine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/core/manager.h"
@@ -88,10 +89,14 @@ uint32_t SipSubEsmExitSubReq(SipManager& manager, const EsmPkt&) {
   return kOk;
 }
 
+void ResetRetryInterval(SipSubscribeManager& subscription) {
+  subscription.ulRetryInterval = IsResourceList(subscription) ? kSipSubLongRetry : kSipSubShortRetry;
+}
+
 uint32_t SipSubEsmJudgeSubReqSucc(SipManager& manager, const EsmPkt&) {
   SipSubscribeManager& subscription = manager.stSubscribeManager;
   subscription.ulRefreshTimerLen = subscription.ulSubExpires / 2;
-  subscription.ulRetryInterval = IsResourceList(subscription) ? kSipSubLongRetry : kSipSubShortRetry;
+  ResetRetryInterval(subscription);
   return kEsmTake;
 }
 
@@ -164,6 +169,21 @@ uint32_t SipSubEsmJudgeSubSuccessNtfyActiveInd(SipManager& manager, const EsmPkt
   if (manager.stSubscribeManager.bRefreshChanged) return kEsmTake;
   SipSubEsmDisposerSubSuccessNtfyActiveInd(manager, packet);
   return kEsmRefuse;
+}
+
+// A NOTIFY may come before the answer to its SUBSCRIBE (RFC 6665 section 4.1.2.4): the host hears of the subscription
+// then, once, and the answer that follows only keeps the refresh within the time that it grants.
+uint32_t SipSubEsmDisposerSubReqNtfyActiveInd(SipManager& manager, const EsmPkt& packet) {
+  const uint32_t id = manager.ulId;
+  ResetRetryInterval(manager.stSubscribeManager);
+  SipMngSubscriberResultProc(manager, kOk);
+  return manager.ulId == id ? SipSubEsmDisposerSubSuccessNtfyActiveInd(manager, packet) : kOk;
+}
+
+uint32_t SipSubEsmJudgeSubSuccessLateAnswer(SipManager& manager, const EsmPkt&) {
+  SipSubscribeManager& subscription = manager.stSubscribeManager;
+  subscription.ulRefreshTimerLen = std::min(subscription.ulRefreshTimerLen, subscription.ulSubExpires / 2);
+  return kEsmTake;
 }
 
 // The host hears that the notifier ended the subscription, and why, after what the last NOTIFY carried.
@@ -311,11 +331,12 @@ constexpr EsmTrans kFromSubReq[] = {
     {Unsubscribe, kTake, kNone, &kUnsubReq},
     {NotifyTerminated, kTake, kNone, &kSubInactive},
     {Redirect, kTake, SipSubEsmDisposerSubReq302Ind, &kSipSubIdle},
-    {NotifyActiveInd, SipSubEsmJudgeSubSuccessNtfyActiveInd, SipSubEsmDisposerSubSuccessNtfyActiveInd, &kSubSuccess},
+    {NotifyActiveInd, SipSubEsmJudgeSubSuccessNtfyActiveInd, SipSubEsmDisposerSubReqNtfyActiveInd, &kSubSuccess},
     {NotifyTerminatedInd, kTake, SipSubEsmDisposerSubSuccessNtfyTermInd, &kSubInactive},
 };
 
 constexpr EsmTrans kFromSubSuccess[] = {
+    {Success, SipSubEsmJudgeSubSuccessLateAnswer, kNone, &kSubSuccess},
     {kTimeOut, SipSubEsmJudgeSubSuccessSub, kNone, &kSubReq},
     {Subscribe, SipSubEsmJudgeSubSuccessSub, kNone, &kSubReq},
     {Pause, SipSubEsmJudgeSubSuccessPause, kNone, &kSubSuccess},
