@@ -59,9 +59,11 @@ typedef struct SipCallParam {
 /* Takes a call on the line and gives its id. Returns 1 when no record is free. */
 UCSIP_API uint32_t SIP_SetupCall(uint32_t ulAppId, uint32_t ulLineId, uint32_t* pulConnectionId);
 
-/* Sends the INVITE; for a direct call to a name, once that is resolved (pfnCallOver gives 404 when it cannot be).
- * Returns SIP_E_ERR_PARAM for a dead id and SIP_E_ERR_NOT_REGISTERED for an aim that needs a registration. After a
- * failure, give the call back with SIP_UnSetupCall. */
+/* Sends the INVITE, with an offer of what SIP_SetLocalCap gave; for a direct call to a name, once that is resolved
+ * (pfnCallOver gives 404 when it cannot be). Returns SIP_E_ERR_PARAM for a dead id, SIP_E_ERR_NOT_REGISTERED for an aim
+ * that needs a registration, and SIP_E_ERR_NO_LOCAL_CAP, sending nothing, before SIP_SetLocalCap, without
+ * pfnGetLocalRtpPort, or when no stream that the capabilities ask for has a port. After a failure, set what was missing
+ * and start again, or give the call back with SIP_UnSetupCall. */
 UCSIP_API uint32_t SIP_StartCall(uint32_t ulConnectionId, const SipCallParam* pstCallParam);
 
 /* Gives back a call that was not started. */
@@ -171,7 +173,9 @@ UCSIP_API uint32_t SIP_SynAppId(uint32_t ulConnectionId, uint32_t ulAppId);
 /* Sends 180 or 182, by a SipAlertKind. The text, which may be NULL, goes into the Alert-Info of a 180. */
 UCSIP_API uint32_t SIP_AlertConnection(uint32_t ulConnectionId, uint32_t ulAppId, uint32_t enKind, const char* pcText);
 
-/* Sends 200. Mind the order of the arguments. pfnCallConnected follows the caller's ACK. */
+/* Sends 200, with the answer or the offer that SIP_SetLocalCap made. Mind the order of the arguments.
+ * pfnCallConnected follows the caller's ACK. Returns SIP_E_ERR_NO_LOCAL_CAP, sending nothing, before SIP_SetLocalCap
+ * has succeeded or when no stream that it asks for has a port. */
 UCSIP_API uint32_t SIP_AccpetConnection(uint32_t ulAppId, uint32_t ulConnectionId);
 
 /* Any other value is answered 500. */

@@ -68,6 +68,9 @@ uint32_t SipChanSyncUserId(uint32_t chanId, uint32_t userId, uint32_t mngId);
 // The address to offer, unless the host configures one for media. Ports are asked for once capabilities are set too;
 // both must come before the local step that answers an offer.
 uint32_t SipChanSetLocalRtpIP(uint32_t chanId, const SipcIpAddr* addr);
+// SIP_E_ERR_NO_LOCAL_CAP unless the host has set capabilities and, once the address is known, some stream that they
+// ask for has a port to receive on: an offer or an answer made without one could take no media at all.
+uint32_t SipChanCheckLocalMedia(uint32_t chanId);
 
 // The local step: it makes an offer, or answers a pending one (SIP_E_ERR_NO_CAPABILITY, SIP_E_ERR_ENCRYPTION).
 uint32_t SipChanSetLocalCap(uint32_t chanId, const SipLocalMediaCap* caps, uint32_t updateSrtp);

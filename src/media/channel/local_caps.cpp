@@ -141,3 +141,24 @@ uint32_t SipChanSetLocalRtpIP(uint32_t chanId, const SipcIpAddr* addr) {
   if (session->Has(media::ChanFlag::LocalCapSet)) UpdateLocalPorts(*session);
   return kOk;
 }
+
+uint32_t SipChanCheckLocalMedia(uint32_t chanId) {
+  const auto session = media::FindSession(chanId);
+  if (!session) return SIP_E_ERR_PARAM;
+  if (!session->Has(media::ChanFlag::LocalCapSet)) {
+    APP_LOG_ERROR("there is no local cap now!");
+    return SIP_E_ERR_NO_LOCAL_CAP;
+  }
+  if (HostSlot(&SipCallFnS::pfnGetLocalRtpPort) == nullptr) {
+    APP_LOG_ERROR("the host gives no local ports!");
+    return SIP_E_ERR_NO_LOCAL_CAP;
+  }
+  const SipCapBlock& local = session->stLocalCap;
+  if (!local.stSessionInfo.bHasConnection) return kOk;  // The ports are asked for with the address.
+  const bool receives = std::ranges::any_of(kRtpChannels, [&local](uint32_t kind) {
+    return SipChanHasCap(local, kind) && local.astChanInfo[kind].usRtpPort != 0;
+  });
+  if (receives) return kOk;
+  APP_LOG_ERROR("no stream of the local cap has a port!");
+  return SIP_E_ERR_NO_LOCAL_CAP;
+}

@@ -150,6 +150,20 @@ TEST_F(Callee, MayAnswerInsideTheIncomingReport) {
   ExpectNothingLeft();
 }
 
+// A 2xx carries the answer to the caller's offer, or an offer of ours (RFC 3264 section 5): without capabilities there
+// is neither, and the call is not answered until the host sets them.
+TEST_F(Callee, AnswersOnlyWithCapabilities) {
+  for (const std::string& sdp : {PeerSdp(), std::string()}) {
+    TestCall call = PeerInvites({}, sdp);
+    EXPECT_EQ(SIP_AccpetConnection(call.appId, call.id), SIP_E_ERR_NO_LOCAL_CAP);
+    EXPECT_FALSE(Sent("200 INVITE"));
+    Accept(call, sdp.empty() ? PeerSdp() : "");
+    EXPECT_THAT(call.answer.Body(), HasSubstr("m=audio 40000 RTP/AVP 8"));
+    PeerSends(call, "BYE");
+  }
+  EXPECT_THAT(events, ElementsAre("incoming", "connected 1", "over 1 0 0", "incoming", "connected 2", "over 2 0 0"));
+}
+
 TEST_F(Callee, OffersInItsAnswerWhenTheInviteDidNot) {
   TestCall call = PeerInvites({}, "");
   EXPECT_TRUE(lastIncoming.bNoSdpInvite);

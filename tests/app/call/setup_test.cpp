@@ -177,6 +177,45 @@ TEST_F(CallSetup, RefusesATargetThatDoesNotFitAndASecondStart) {
   EXPECT_EQ(info.ulReplacedAppId, SIP_D_NO_APP_ID);
 }
 
+// A call that could take no media is refused before anything is sent: without capabilities its INVITE would draw an
+// offer that the ACK could not answer (RFC 3264 section 5), and without a port for what it asks for it could receive
+// nothing. The host may still give it what it lacks and start it.
+TEST_F(CallSetup, RefusesToStartACallThatCouldReceiveNoMedia) {
+  ASSERT_EQ(Start(), SIP_E_OK);
+  const auto noPort = [](uint32_t, uint32_t, const SipcIpAddr*, uint16_t*, uint16_t*) {};
+  const struct {
+    const char* lacking;
+    std::function<void(uint32_t id)> prepare;
+  } cases[] = {
+      {"capabilities", [](uint32_t) {}},
+      {"the port slot",
+       [this](uint32_t id) {
+         host.Off<&SipCallFnS::pfnGetLocalRtpPort>();
+         SIP_SetLocalCap(id, caps.get(), 0);
+       }},
+      {"a port",
+       [&](uint32_t id) {
+         host.On<&SipCallFnS::pfnGetLocalRtpPort>(noPort);
+         SIP_SetLocalCap(id, caps.get(), 0);
+       }},
+  };
+  const SipCallParam param = DirectCall();
+  for (const auto& [lacking, prepare] : cases) {
+    SCOPED_TRACE(lacking);
+    uint32_t id = 0;
+    ASSERT_EQ(SIP_SetupCall(1, 0, &id), SIP_E_OK);
+    prepare(id);
+    EXPECT_EQ(SIP_StartCall(id, &param), SIP_E_ERR_NO_LOCAL_CAP);
+    AnswerMediaQuestions(host);
+    EXPECT_EQ(SIP_SetLocalCap(id, caps.get(), 0), SIP_E_OK);
+    EXPECT_EQ(SIP_StartCall(id, &param), SIP_E_OK);
+    EXPECT_THAT(peer.Receive("INVITE").Body(), HasSubstr("m=audio 40000 RTP/AVP 8"));
+    EXPECT_EQ(SIP_TearDownConnection(id), SIP_E_OK);
+    Settle();
+  }
+  EXPECT_EQ(peer.Received("INVITE").size(), std::size(cases));
+}
+
 TEST_F(CallSetup, ResolvesTheNameOfADirectCallFirst) {
   const DnsServer dns({DnsServer::Host("phone.example.test", "127.0.0.1")});
   ASSERT_EQ(Start(), SIP_E_OK);

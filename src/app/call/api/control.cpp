@@ -11,6 +11,7 @@
 #include "app/core/targets.h"
 #include "app/subscription/feeders.h"
 #include "host/log.h"
+#include "media/channel/channel.h"
 #include "message/model/status.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
@@ -124,6 +125,8 @@ uint32_t SIP_AlertConnection(uint32_t ulConnectionId, uint32_t ulAppId, uint32_t
 uint32_t SIP_AccpetConnection(uint32_t ulAppId, uint32_t ulConnectionId) {
   SIP_D_MULTIINS_CHECK_AND_LOCK;
   return SipDiaActOnCall(ulConnectionId, [&](SipManager& call) {
+    // A 2xx must carry the answer to the peer's offer, or an offer of ours (RFC 3264 section 5).
+    SIP_TRY(SipChanCheckLocalMedia(call.stDialogManager.ulChanSession));
     call.ulAppId = ulAppId;
     return SipDiaAcceptConnection(call);
   });

@@ -187,6 +187,7 @@ uint32_t ApplyAim(SipManager& call, const SipCallParam& param, bool registered) 
 
 uint32_t SendInvite(SipManager& call) {
   SipDiaSetLocalRtpIP(call);
+  SIP_TRY(SipChanCheckLocalMedia(call.stDialogManager.ulChanSession));
   const uint32_t result = SipDiaSetUpConnection(call);
   if (result != kOk) APP_LOG_ERROR(" Start The Invite Error!(%u)", result);
   return result;
@@ -226,6 +227,9 @@ uint32_t ResolveAndSendInvite(SipManager& call, const SipHostPortCtx& host) {
 }
 
 uint32_t StartTowards(SipManager& call, const SipCallParam& param, const SipManager* registration, Route& route) {
+  // Refused before anything is sent: an INVITE without an offer would draw one that could not be answered in the ACK
+  // (RFC 3264 section 5), and one without a port could take no media.
+  SIP_TRY(SipChanCheckLocalMedia(call.stDialogManager.ulChanSession));
   if (registration != nullptr && param.enAim != SIP_E_CALLAIM_IP) {
     RouteThroughServer(call, *registration, param, route);
   } else {
