@@ -9,7 +9,8 @@
  *             SIP_CloseLogicChannel (<ucsip/call_media.h>).
  *
  * Unless a comment says otherwise, an id that names no live call gives SIP_E_ERR_NO_CONNECTION, and a request that does
- * not fit the call's state SIP_E_ERR_WRONG_STATE. Each function may be called from inside a report. */
+ * not fit the call's state SIP_E_ERR_WRONG_STATE. A call is no longer live once pfnCallOver is called for it, from
+ * inside that report on. Each function may be called from inside a report. */
 #pragma once
 
 #include <ucsip/call_codes.h>

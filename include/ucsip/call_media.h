@@ -8,13 +8,13 @@
 #include <ucsip/media_caps.h>
 
 /* Sets what the call offers next, or answers the peer's offer with. `bUpdateSrtp` makes new SRTP keys. Returns
- * SIP_E_ERR_NO_CAPABILITY or SIP_E_ERR_ENCRYPTION when an offer cannot be answered, SIP_E_ERR_PARAM for a dead id.
+ * SIP_E_ERR_NO_CAPABILITY or SIP_E_ERR_ENCRYPTION when an offer cannot be answered.
  * While the peer has still to acknowledge our 200 to its INVITE, or to answer our re-INVITE, the setting waits for
  * that and SIP_E_OK comes at once; one that fails then is logged. */
 UCSIP_API uint32_t SIP_SetLocalCap(uint32_t ulConnectionId, const SipLocalMediaCap* pstCap, uint32_t bUpdateSrtp);
 
 /* Have the negotiated channels opened or closed, through pfnOpenChannel and pfnCloseChannel. Return SIP_E_ERR_CHANNEL
- * when that fails, SIP_E_ERR_PARAM for a dead id. */
+ * when that fails. */
 UCSIP_API uint32_t SIP_OpenLogicChannel(uint32_t ulConnectionId);
 UCSIP_API uint32_t SIP_CloseLogicChannel(uint32_t ulConnectionId);
 

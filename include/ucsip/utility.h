@@ -13,7 +13,8 @@ UCSIP_API uint32_t SIP_SafeStrNCpyD(char* pcDest, const char* pcSrc, uint32_t ul
 /* Returns 31 random bits from a cryptographic generator; 0 when that fails. */
 UCSIP_API uint32_t SIP_Random(void);
 
-/* Returns 1 when the id names a live call, registration, subscription or request, else 0. */
+/* Returns 1 when the id names a live call, registration, subscription or request, else 0. A call is not live once
+ * pfnCallOver has been called for it. */
 UCSIP_API uint32_t SIP_ConnectionIsExist(uint32_t ulConnectionId);
 
 /* What SIP_DisplayByCmd describes. */

@@ -75,6 +75,7 @@ struct SipDiaRAck {
 
 struct SipDialogManager {
   bool bReleasePosted = false;  // It has ended.
+  bool bOverReported = false;   // pfnCallOver has been called: to the host the call is gone.
 
   // How the call was asked for.
   bool ucIsCallOut = false;

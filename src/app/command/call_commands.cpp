@@ -3,6 +3,7 @@
 #include <ucsip/commands.h>
 #include <ucsip/conference.h>
 
+#include "app/call/api/entry.h"
 #include "app/call/info/info.h"
 #include "app/command/encoders.h"
 #include "app/core/life_cycle.h"
@@ -14,7 +15,7 @@
 namespace {
 
 uint32_t SendInCall(uint32_t id, SipDiaTxnKind kind, std::string_view body) {
-  SipManager* call = SipMngFind(id, SipMngType::Call);
+  SipManager* call = SipDiaFindCall(id);
   if (call == nullptr) {
     APP_LOG_ERROR("ulconnection id invalid[0x%x]", id);
     return SIP_E_ERR_NO_CONNECTION;
@@ -35,7 +36,7 @@ HOST_CATCH
 
 uint32_t SIP_SendIdrReqInfo(uint32_t ulConnectionId, uint32_t ulStreamKind) try {
   APP_ENTRY;
-  const SipManager* call = SipMngFind(ulConnectionId, SipMngType::Call);
+  const SipManager* call = SipDiaFindCall(ulConnectionId);
   const uint32_t streamId = call != nullptr ? SipChanGetStreamId(call->stDialogManager.ulChanSession, ulStreamKind) : 0;
   return SendInCall(ulConnectionId, SipDiaTxnKind::KeyFrameRequest, XmlEncodePictureFastUpdate(streamId));
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/call/api/entry.h"
 #include "app/core/life_cycle.h"
 #include "app/core/manager_kind.h"
 #include "app/core/manager_pool.h"
@@ -59,7 +60,8 @@ HOST_CATCH
 
 uint32_t SIP_ConnectionIsExist(uint32_t ulConnectionId) {
   APP_ENTRY_OR(0);
-  if (SipMngFind(ulConnectionId) != nullptr) return 1;
+  const bool isCall = SipMngTypeOf(ulConnectionId) == SipMngType::Call;
+  if ((isCall ? SipDiaFindCall(ulConnectionId) : SipMngFind(ulConnectionId)) != nullptr) return 1;
   APP_LOG_ERROR("session is invalid[%x]!", ulConnectionId);
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <ucsip/registration.h>
 
+#include <vector>
+
+#include "app/call/api/entry.h"
 #include "app/core/global.h"
 #include "app/core/life_cycle.h"
 #include "app/core/local_address.h"
@@ -184,8 +187,7 @@ HOST_CATCH
 
 uint32_t SIP_GetConnLocalIPStr(uint32_t ulConnectionId, char* pcBuffer, uint32_t ulSize) try {
   APP_ENTRY;
-  if (const SipManager* call = SipMngFind(ulConnectionId, SipMngType::Call))
-    return WriteLocalAddress(*call, pcBuffer, ulSize);
+  if (const SipManager* call = SipDiaFindCall(ulConnectionId)) return WriteLocalAddress(*call, pcBuffer, ulSize);
   APP_LOG_ERROR("session is invalid[%x]!", ulConnectionId);
   return SipMngDeadIdResult(ulConnectionId);
 }

@@ -71,8 +71,8 @@ TEST_F(CallSetup, RefusesEveryIdButThatOfALiveCall) {
       {[&](uint32_t id) { return SIP_GetConnectionInfo(id, &info); }, kDead, kDead},
       {[&](uint32_t id) { return SIP_TransferConnection(id, 0, &transfer); }, kDead, kDead},
       {SIP_AccpetTransfer, kDead, kDead},
-      {[&](uint32_t id) { return SIP_SetLocalCap(id, caps.get(), 0); }, kParam, kParam},
-      {SIP_OpenLogicChannel, kParam, kParam},
+      {[&](uint32_t id) { return SIP_SetLocalCap(id, caps.get(), 0); }, kDead, kParam},
+      {SIP_OpenLogicChannel, kDead, kParam},
       {[](uint32_t id) { return SIP_SynAppId(id, 1); }, kDead, kParam},
       {[](uint32_t id) { return SIP_SetExtendBody(id, nullptr); }, kDead, kParam},
       {[](uint32_t id) { return SIP_SendMicMuteState(id, 1); }, kDead, kParam},
@@ -94,6 +94,25 @@ TEST_F(CallSetup, RefusesEveryIdButThatOfALiveCall) {
     EXPECT_EQ(row.call(registration), row.forGone);
     EXPECT_EQ(row.call(0xFFFFFFFF), row.forNoSlot);
   }
+
+  // A call whose end has been reported lingers while its BYE waits for an answer; to the host it is gone from inside
+  // that report on, and nothing that it asks of the call is taken for done.
+  const TestCall ended = PeerInvites();
+  uint32_t existsInReport = 1;
+  host.On<&SipCallFnS::pfnCallOver>(
+      [&](uint32_t, uint32_t, uint32_t) { existsInReport = SIP_ConnectionIsExist(ended.id); });
+  SIP_SetLocalCap(ended.id, caps.get(), 0);
+  SIP_AccpetConnection(ended.appId, ended.id);
+  clock.Advance(34s);
+  const PeerMessage bye = peer.Receive("BYE");
+  ASSERT_TRUE(bye);
+  EXPECT_EQ(existsInReport, 0u);
+  EXPECT_EQ(SIP_ConnectionIsExist(ended.id), 0u);
+  peer.Forget();
+  for (const auto& row : exports) EXPECT_EQ(row.call(ended.id), row.forGone) << &row - exports;
+  Settle();
+  EXPECT_THAT(peer.Received(), IsEmpty());
+  PeerResponds(bye, "200 OK");
 }
 
 TEST_F(CallSetup, AllowsFourAimsWithoutARegistration) {

@@ -106,7 +106,7 @@ template <auto Field>
 uint32_t GetPeerProduct(uint32_t id, char* buffer, uint32_t size) {
   APP_ENTRY;
   if (buffer == nullptr || size == 0) return SIP_E_ERR_PARAM;
-  const SipManager* manager = SipMngFind(id);
+  const SipManager* manager = SipMngTypeOf(id) == SipMngType::Call ? SipDiaFindCall(id) : SipMngFind(id);
   if (manager == nullptr) return SIP_E_ERR_NO_CONNECTION;
   CopyText({buffer, size}, TextOf(manager->stRemoteProduct.*Field));
   return kOk;

@@ -11,12 +11,13 @@
 // What a family of exports answers for an id that names no live call.
 enum class SipDiaDeadId {
   NoConnection,
-  BadParam,
-  BySlot,  // SipMngDeadIdResult.
+  BySlot,         // SipMngDeadIdResult.
+  SessionBySlot,  // The same, logged as the media exports log it.
 };
 
 // Logs the id in the name of `function` and returns that answer.
 uint32_t SipDiaRefuseId(uint32_t id, SipDiaDeadId answer, const char* function = __builtin_FUNCTION());
+// The call that the host may still act on: none once pfnCallOver has told it of the call's end.
 SipManager* SipDiaFindCall(uint32_t id);
 
 // Returns the action's result.

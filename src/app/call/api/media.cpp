@@ -46,16 +46,16 @@ uint32_t SIP_SetLocalCap(uint32_t ulConnectionId, const SipLocalMediaCap* pstCap
     APP_LOG_ERROR("param is error!");
     return SIP_E_ERR_PARAM;
   }
-  return SipDiaActOnCall<SipDiaDeadId::BadParam>(
+  return SipDiaActOnCall<SipDiaDeadId::SessionBySlot>(
       ulConnectionId, [&](SipManager& call) { return SipDiaSetLocalCap(call, *pstCap, bUpdateSrtp); });
 }
 
 uint32_t SIP_OpenLogicChannel(uint32_t ulConnectionId) {
-  return ActOnChannel<SipDiaDeadId::BadParam>(ulConnectionId, SipMngOpenLogicChannel);
+  return ActOnChannel<SipDiaDeadId::SessionBySlot>(ulConnectionId, SipMngOpenLogicChannel);
 }
 
 uint32_t SIP_CloseLogicChannel(uint32_t ulConnectionId) {
-  return ActOnChannel<SipDiaDeadId::BadParam>(ulConnectionId, SipMngCloseLogicChannel);
+  return ActOnChannel<SipDiaDeadId::SessionBySlot>(ulConnectionId, SipMngCloseLogicChannel);
 }
 
 uint32_t SIP_GetCommCap(uint32_t ulConnectionId, SipCapBlock* pstCap) {

@@ -138,6 +138,8 @@ void SipMngConnectionOverProc(uint32_t id, uint32_t reason, uint32_t cause) {
     APP_LOG_DEBUG("incomming call be canceled because answered elsewhere,ret = [%u] ", result);
   }
   if (call->ulId == id) SipDiaEndTransferWithCall(*call, reason);
+  // From inside the report on, the host's calls on the id find nothing, rather than a call that will do no more.
+  if (SipManager* ended = ReportedCall(id)) ended->stDialogManager.bOverReported = true;
   Report(id, &SipCallFnS::pfnCallOver, reason, cause);
 }
 
