@@ -55,7 +55,8 @@ typedef struct SipForceUnregInfo {
 UCSIP_API uint32_t SIP_Register(uint32_t ulLineId);
 
 /* Withdraws the registration. No answer within three seconds counts as success. A refusal leaves the line registered,
- * unless `ulForce` is set. Returns SIP_E_ERR_NOT_REGISTERED when a line that uses one server at a time has none. */
+ * unless `ulForce` is set. Returns SIP_E_ERR_NOT_REGISTERED, with no report, when a line that uses one server at a time
+ * has none, and when every registration of the line has failed: their retries end, and nothing is sent. */
 UCSIP_API uint32_t SIP_Unregister(uint32_t ulLineId, uint32_t ulForce);
 
 /* Gives a SipRegState and, unless `pulSvrIndex` is NULL, the server in use if there is one. Returns 1 without

@@ -60,6 +60,20 @@ uint32_t SipRegister(uint32_t line) {
   return SipRegRequest(*manager);
 }
 
+// A line whose every registration has failed has nothing to withdraw: its retries end, with no report, and the host
+// hears that it was not registered.
+bool EndFailedRegistrations(uint32_t line) {
+  std::vector<SipManager*> failed;
+  for (uint32_t index = 0; index < SIP_D_MAX_SERVER; ++index) {
+    SipManager* manager = SipRegRunningInstance(line, index);
+    if (manager == nullptr) continue;
+    if (manager->stRegisterManager.enRegState != SIP_E_REG_STATE_UNREGISTERED) return false;
+    failed.push_back(manager);
+  }
+  for (SipManager* manager : failed) SipMngDeposeManager(*manager);
+  return !failed.empty();
+}
+
 uint32_t SipUnregister(uint32_t line, bool force) {
   SipManager* manager = LineRegistration(line);
   return manager != nullptr ? SipUnregRequest(*manager, force) : NoRegistration();
@@ -96,6 +110,7 @@ uint32_t SIP_Unregister(uint32_t ulLineId, uint32_t ulForce) try {
   APP_ENTRY;
   SIP_D_MULTIINS_CHECK_AND_LOCK;
   SIP_TRY(CheckLine(ulLineId));
+  if (EndFailedRegistrations(ulLineId)) return NoRegistration();
   return (SipMngIsParallelLine(ulLineId) ? SipDRUnregister : SipUnregister)(ulLineId, ulForce != 0);
 }
 HOST_CATCH

@@ -197,8 +197,13 @@ TEST_F(ParallelLine, FailsOnlyWithItsLastServer) {
   EXPECT_THAT(TakeReports(), ElementsAre("result 404"));
   EXPECT_EQ(State(), SIP_E_REG_STATE_UNREGISTERED);
 
-  EXPECT_EQ(SIP_Unregister(0, 0), SIP_E_OK);
-  EXPECT_THAT(TakeReports(), ElementsAre("unregistered 0"));
+  // Nothing is withdrawn, and no server is tried again.
+  EXPECT_EQ(SIP_Unregister(0, 0), SIP_E_ERR_NOT_REGISTERED);
+  clock.Advance(600s);
+  EXPECT_FALSE(Arrived(peer));
+  EXPECT_FALSE(Arrived(backup));
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  EXPECT_EQ(SipMngLiveCount(), 0U);
 }
 
 TEST_F(ParallelLine, ReportsTheFirstRefusalOrTheLastSuccessOfUnregistering) {

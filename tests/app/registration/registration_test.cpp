@@ -163,6 +163,23 @@ TEST_F(Registration, RetriesAtAGrowingIntervalAndReportsOnlyTheFirstFailure) {
   EXPECT_THAT(TakeReports(), ElementsAre("result 491", "result 0"));
 }
 
+// A line whose registration failed has nothing to withdraw: unregistering it says so, sends nothing and ends the
+// retries, and the line may register again.
+TEST_F(Registration, UnregisteringAFailedLineSaysThatItWasNotRegistered) {
+  Begin();
+  Answer(peer, "403 Forbidden");
+  ASSERT_THAT(TakeReports(), ElementsAre("result 403"));
+  EXPECT_EQ(SIP_Unregister(0, 0), SIP_E_ERR_NOT_REGISTERED);
+  clock.Advance(600s);
+  EXPECT_FALSE(Arrived(peer));
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  EXPECT_EQ(State(), SIP_E_REG_STATE_NONE);
+
+  ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+  Answer(peer, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+}
+
 TEST_F(Registration, RetriesAlsoWithTheShortestRetryTime) {
   account.ulRegRetryTime = 1;
   Begin();
