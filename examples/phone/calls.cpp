@@ -117,9 +117,12 @@ uint32_t OnModifyResult(uint32_t appId, uint32_t result, uint32_t) {
   return result == SIP_E_OK ? Say("modified") : Say("modify-failed %u", result);
 }
 
+// The library refuses what is not a DTMF digit, and sends nothing for it.
 uint32_t SendDigits(Call& call, const std::string& digits) {
   for (const char& digit : digits) {
-    if (const uint32_t result = SIP_SendINFODTMF(call.id, kDtmfMs, &digit); result != SIP_E_OK) return result;
+    const uint32_t result = SIP_SendINFODTMF(call.id, kDtmfMs, &digit);
+    if (result == SIP_E_ERR_PARAM) return Say("error dtmf failed: %c is not a DTMF digit (0-9, *, #, A-D)", digit);
+    if (result != SIP_E_OK) return result;
   }
   return SIP_E_OK;
 }

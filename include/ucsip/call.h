@@ -228,8 +228,9 @@ UCSIP_API uint32_t SIP_RejectModification(uint32_t ulConnectionId, uint32_t enCa
  * Each waits in the call's queue until the one before it has its final answer, and they give SIP_E_ERR_QUEUE_FULL when
  * fifty are unanswered. */
 
-/* Sends the first character of the text as application/dtmf-relay. The duration is in milliseconds. A digit that the
- * peer refuses is reported through pfnDtmfRefused. */
+/* Sends the first character of the text as application/dtmf-relay: one of 0-9, "*", "#" and A-D, the events of
+ * RFC 4733; any other gives SIP_E_ERR_PARAM and nothing is sent. The duration is in milliseconds. A digit that the peer
+ * refuses is reported through pfnDtmfRefused. */
 UCSIP_API uint32_t SIP_SendINFODTMF(uint32_t ulConnectionId, uint32_t ulDuration, const char* pcSignal);
 
 /* What SIP_Record asks for. */

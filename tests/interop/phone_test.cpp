@@ -84,6 +84,9 @@ TEST(PhoneCalls, ShowReceivedDigitsAndUseTheirOwnRtpPorts) {
     ASSERT_TRUE(alice.Does("dtmf 5#", "sending")) << alice.Output();
     EXPECT_EQ(callee->AwaitLine("dtmf"), "dtmf 5") << callee->Output();
     EXPECT_EQ(callee->AwaitLine("dtmf"), "dtmf #") << callee->Output();
+    EXPECT_TRUE(alice.Does("dtmf x", "error dtmf failed: x is not a DTMF digit")) << alice.Output();
+    alice.WriteLine("dtmf 1");
+    EXPECT_EQ(callee->AwaitLine("dtmf"), "dtmf 1") << callee->Output();  // Nothing came between.
     ASSERT_TRUE(alice.Does("hangup", "ended 0") && callee->Says("ended 0")) << alice.Output() << callee->Output();
   }
   const std::vector<std::string> alicePorts = SentToPorts(alice.Output());

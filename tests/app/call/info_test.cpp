@@ -73,6 +73,21 @@ TEST_F(CallInfo, SendsEachRequestOnceTheOneBeforeHasItsAnswer) {
   EXPECT_THAT(recordResults, ElementsAre(0));
 }
 
+// Only the events that application/dtmf-relay and RFC 4733 name are digits; anything else is refused, unsent.
+TEST_F(CallInfo, SendsOnlyTheDigitsThatDtmfHas) {
+  for (const char* digit : {"0", "9", "*", "#", "A", "D"}) {
+    ASSERT_EQ(SIP_SendINFODTMF(call.id, 160, digit), SIP_E_OK) << digit;
+    clock.Advance(400ms);
+    EXPECT_EQ(AnswerNextInfo("200 OK").Body(), "Signal=" + std::string(digit) + "\r\nDuration=160\r\n");
+  }
+  peer.Forget();
+  for (const char* digit : {"x", "a", "E", "/", " ", "\x80"}) {
+    EXPECT_EQ(SIP_SendINFODTMF(call.id, 160, digit), SIP_E_ERR_PARAM) << digit;
+  }
+  clock.Advance(1s);
+  EXPECT_THAT(peer.Received("INFO"), IsEmpty());
+}
+
 TEST_F(CallInfo, HoldsFiftyRequestsAndDropsThemWithTheCall) {
   for (int i = 0; i < 50; ++i) ASSERT_EQ(SendText("note"), SIP_E_OK);
   EXPECT_EQ(SendText("one too many"), SIP_E_ERR_QUEUE_FULL);

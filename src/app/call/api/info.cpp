@@ -5,6 +5,8 @@
 #include <ucsip/call.h>
 #include <ucsip/subscription.h>
 
+#include <string_view>
+
 #include "app/call/api/entry.h"
 #include "app/call/info/media_control.h"
 #include "app/command/encoders.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr XmlCmdFields kUserInfoQuery = {.name = "queryuserInfo", .version = "1.0"};
 
+// The events that application/dtmf-relay and RFC 4733 section 3.2 name.
+constexpr std::string_view kDtmfDigits = "0123456789*#ABCD";
+
 uint32_t SipRecord(SipManager& call, uint32_t aim) {
   if (aim != SIP_E_RECORD_START && aim != SIP_E_RECORD_STOP) {
     APP_LOG_ERROR("Unknown enAim, enAim = %u", aim);
@@ -32,6 +37,14 @@ uint32_t SipMngSendDialogInfo(SipManager& call, const SipInfoContent* content) {
   if (content == nullptr) return SIP_E_ERR_PARAM;
   const SipContentType type = {TextOf(content->stContentType.aszType), TextOf(content->stContentType.aszSubType)};
   return SipDiaSendInfo(call, SipDiaTxnKind::HostDefined, TextOrEmpty(content->pcBody), &type);
+}
+
+uint32_t SipSendINFODTMF(SipManager& call, uint32_t durationMs, char digit) {
+  if (kDtmfDigits.find(digit) == std::string_view::npos) {
+    APP_LOG_ERROR("not a DTMF digit: %#x", static_cast<uint32_t>(static_cast<unsigned char>(digit)));
+    return SIP_E_ERR_PARAM;
+  }
+  return SipDiaSendINFODTMF(call, durationMs, digit);
 }
 
 void AddressLike(SipManager& request, const SipManager& registration) {
@@ -82,7 +95,7 @@ uint32_t SIP_SendINFODTMF(uint32_t ulConnectionId, uint32_t ulDuration, const ch
     return SIP_E_ERR_PARAM;
   }
   return SipDiaActOnCall(ulConnectionId,
-                         [&](SipManager& call) { return SipDiaSendINFODTMF(call, ulDuration, *pcSignal); });
+                         [&](SipManager& call) { return SipSendINFODTMF(call, ulDuration, *pcSignal); });
 }
 
 uint32_t SIP_Record(uint32_t ulConnectionId, uint32_t enAim) {
