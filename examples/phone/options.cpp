@@ -117,6 +117,8 @@ struct Option {
 const Option kOptions[] = {
     {"--listen", "ADDRESS:PORT", "the local IP address and port (required)", ReadListen},
     {"--user", "NUMBER", "the line's number (required)", ReadText<&Options::user>},
+    {"--watch", "USER", "whom \"subscribe contacts\" watches, through the server's list rls_USER",
+     ReadText<&Options::watched>},
     {"--server", "HOST:PORT", "registers there at once; up to five, tried in order", ReadServer},
     {"--transport", "udp|tcp|tls", "how requests are sent; udp by default", ReadTransport},
     {"--ca", "FILE", "the root certificates that a TLS server must lead to", ReadText<&Options::caFile>},
@@ -211,6 +213,7 @@ void Configure(SipInitCfg& config) {
 
   SipAccount& account = config.astAccount[kLine];
   Copy(account.aszNumber, options.user);
+  Copy(account.aszPresenceServer, options.watched);
   std::ranges::copy(options.servers, account.astServer);
   account.ulRegExpires = account.ulSubExpires = kLifetimeSeconds;
   account.ulRegRetryTime = kRetrySeconds;

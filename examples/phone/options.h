@@ -12,6 +12,7 @@ constexpr uint16_t kRtpPortPairs = 10;
 struct Options {
   SipHostPortCtx listen{};
   std::string user;
+  std::string watched;  // Whose presence "subscribe contacts" follows; the line's own user when empty.
   std::vector<SipServerEntry> servers;
   uint32_t transport = SIP_E_TRANSPORT_UDP;
   std::string caFile;

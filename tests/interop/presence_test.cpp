@@ -36,6 +36,24 @@ TEST_P(PresenceWithKamailio, ASubscriberSeesEachPublishedStatus) {
   EXPECT_EQ(watcher.Quit(), 0) << outputs();
 }
 
+// A phone watches another user's presence through the server's list that is named after that user; the demo's
+// registrar serves the list as the user's own presence.
+TEST(PresenceWithKamailio, AWatcherSeesAnotherUsersStatus) {
+  const Kamailio server({.presence = true, .trace = true});
+  Phone publisher({.user = "2000", .servers = {server.HostPort()}});
+  Phone watcher({.user = "1000", .servers = {server.HostPort()}, .more = {"--watch", "2000"}});
+  const auto outputs = [&] { return publisher.Output() + "--\n" + watcher.Output() + "--\n" + server.Output(); };
+  ASSERT_TRUE(publisher.Says("registered") && watcher.Says("registered")) << outputs();
+  ASSERT_TRUE(watcher.Does("subscribe contacts", "subscribed")) << outputs();
+  EXPECT_THAT(server.Output(), testing::HasSubstr("SUBSCRIBE sip:rls_2000@")) << outputs();
+  for (const std::string status : {"busy", "online"}) {
+    publisher.WriteLine("publish " + status);
+    ASSERT_TRUE(watcher.Says("presence 2000 " + status)) << outputs();
+  }
+  EXPECT_EQ(publisher.Quit(), 0) << outputs();
+  EXPECT_EQ(watcher.Quit(), 0) << outputs();
+}
+
 // The text of the first message in the trace that begins so, up to the next message.
 std::string TracedMessage(const std::string& trace, const std::string& beginning) {
   const size_t at = trace.find(beginning);
