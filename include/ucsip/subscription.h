@@ -41,8 +41,10 @@ typedef enum SipSubscribeState {
 } SipSubscribeState;
 
 /* The result of a subscription that its notifier ended (RFC 6665 section 4.1.3), by the reason that the last NOTIFY
- * gave; each lies beyond every SIP status. After "deactivated" the library subscribes again at once, and after
- * "probation" once the notifier's retry-after has passed; the others end the subscription. */
+ * gave; each lies beyond every SIP status. After "deactivated" or "timeout" the library subscribes again at once
+ * (after a second "timeout" in a row, with no active NOTIFY between, five seconds later), and after "probation" once
+ * the notifier's retry-after has passed; the others end the subscription, as does any reason while the host
+ * unsubscribes. */
 typedef enum SipSubEndResult {
   SIP_E_SUB_ENDED = 700, /* Without a reason, or with one that is not known. */
   SIP_E_SUB_ENDED_DEACTIVATED = 701,
