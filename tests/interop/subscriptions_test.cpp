@@ -50,6 +50,12 @@ TEST_P(SubscriptionsWithSipp, NeverRefreshesInTheFirstHalfOfTheTimeItIsGiven) {
   Watch("shortening_notifier", "presence", [](Phone&, Sipp&) {});
 }
 
+// RFC 6665 section 4.1.2.4: the first NOTIFY may come before the answer to the SUBSCRIBE. The phone hears once that it
+// is subscribed, whichever comes first.
+TEST_P(SubscriptionsWithSipp, IsSubscribedOnceWhenTheNotifyComesFirst) {
+  Watch("notifies_before_answering", "presence", [](Phone&, Sipp&) {});
+}
+
 TEST_P(SubscriptionsWithSipp, InflatesACompressedResourceList) {
   Watch("compressing_notifier", "contacts", [](Phone& phone, Sipp& sipp) {
     EXPECT_TRUE(phone.Says("presence cy online")) << phone.Output() << sipp.Output();
