@@ -7,12 +7,13 @@
 #include <ucsip/api.h>
 
 /* The roots that a server's certificate must lead to: a PEM file, or a folder of which the first five files ending in
- * "pem" count. Until there is one, no TLS connection to a line's server succeeds. Returns 1 for NULL or an empty text.
- */
+ * "pem" count. Until there is one, no TLS connection to a line's server succeeds. The certificate must also name the
+ * server as the line gives it: a host name among its DNS names, an address among its IP addresses. Returns 1 for NULL
+ * or an empty text. */
 UCSIP_API uint32_t SIP_SetTlsRootCert(const char* pcPath);
 
-/* The certificate chain, its key and the key's password with which the library accepts TLS connections. The files are
- * PEM. NULL clears a setting. */
+/* The certificate chain, its key and the key's password with which the library accepts TLS connections, and which it
+ * shows to a server that asks for a certificate. The files are PEM. NULL clears a setting. */
 UCSIP_API uint32_t SIP_SetTlsServerCert(const char* pcPath);
 UCSIP_API uint32_t SIP_SetTlsServerKeyCert(const char* pcPath);
 UCSIP_API uint32_t SIP_SetTlsServerKeyPsw(const char* pcPassword);
@@ -23,7 +24,8 @@ UCSIP_API uint32_t SIP_SetTlsServerKeyPsw(const char* pcPassword);
 #define SIP_D_TLS_1_2 0x4u
 
 /* The SIP_D_TLS_ versions allowed on connections that the library opens, and on those it accepts; at first 1.2
- * alone. A host that must reach an older server adds 1.1. A change closes the TLS connections of that side. */
+ * alone. TLS 1.3, which no bit names, comes with 1.2 where OpenSSL has it. A host that must reach an older server adds
+ * 1.1. A change closes the TLS connections of that side. */
 UCSIP_API void SIP_SetTlsVersion(uint32_t ulClientVersions, uint32_t ulServerVersions);
 
 /* How a server's certificate is checked. */

@@ -1,5 +1,6 @@
 #include "platform/tls/tls.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -110,29 +111,79 @@ TEST_F(PlatformTls, TheOptionsWordsChooseTheVersion) {
   if (!lacking.empty()) GTEST_SKIP() << "the other rows ran; this OpenSSL lacks the versions" << lacking;
 }
 
-TEST_F(PlatformTls, VerificationChecksRootDatesAndExpectedNames) {
+// TLS 1.3 comes only on request, and is then preferred; the options word still governs it.
+TEST_F(PlatformTls, Tls13IsOfferedOnceEnabled) {
+  if (!test::OffersVersion(tls::kTls13)) GTEST_SKIP() << "this OpenSSL cannot speak TLS 1.3";
+  const struct {
+    bool clientEnabled;
+    uint32_t serverOptions;
+    int32_t version;
+  } cases[] = {
+      {false, kOnlyTls12, tls::kTls12},
+      {true, kOnlyTls12, tls::kTls13},
+      {true, kOnlyTls12 | tls::kNoTls12, tls::kTls13},
+      {true, kOnlyTls12 | tls::kNoTls13, tls::kTls12},
+  };
+  for (const auto& [clientEnabled, serverOptions, version] : cases) {
+    SCOPED_TRACE(testing::Message() << clientEnabled << std::hex << " to " << serverOptions);
+    Renew();
+    Present(server_, authority_.Issue());
+    ClientVerifies();
+    if (clientEnabled) tls::EnableTls13(*client_.context);
+    tls::EnableTls13(*server_.context);
+    tls::SetVersionOptions(*server_.context, serverOptions);
+    ASSERT_TRUE(Handshake());
+    EXPECT_EQ(tls::Version(*client_.object), version);
+  }
+}
+
+// An address goes in as its bytes, and a name as it is.
+void Expect(TlsContext& context, const std::string& host) {
+  in6_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
+    ASSERT_TRUE(tls::AddExpectedAddress(context, std::span(address.s6_addr, 4)));
+  } else if (inet_pton(AF_INET6, host.c_str(), &address) == 1) {
+    ASSERT_TRUE(tls::AddExpectedAddress(context, address.s6_addr));
+  } else {
+    ASSERT_TRUE(tls::AddExpectedName(context, host));
+  }
+}
+
+TEST_F(PlatformTls, VerificationChecksRootDatesAndExpectedHosts) {
   test::CertificateAuthority stranger("Other Root");
   const struct {
     const char* what;
     test::Credentials server;
-    std::vector<const char*> names;
+    std::vector<std::string> hosts;
     bool accepted;
   } cases[] = {
-      {"no name expected", authority_.Issue("sip.example"), {}, true},
+      {"no host expected", authority_.Issue("sip.example"), {}, true},
       {"one of the names", authority_.Issue("sip.example"), {"other.example", "SIP.example."}, true},
       {"another name", authority_.Issue("sip.example"), {"other.example"}, false},
+      {"its address", authority_.Issue("127.0.0.1"), {"127.0.0.1"}, true},
+      {"its IPv6 address", authority_.Issue("::1"), {"::1"}, true},
+      {"another address", authority_.Issue("127.0.0.2"), {"127.0.0.1"}, false},
+      {"a name for an address", authority_.Issue("sip.example"), {"127.0.0.1"}, false},
+      {"an address for a name", authority_.Issue("127.0.0.1"), {"sip.example"}, false},
+      {"an address beside a name", authority_.Issue("sip.example", {.otherHosts = {"127.0.0.1"}}), {"127.0.0.1"}, true},
+      {"a name or an address", authority_.Issue("127.0.0.1"), {"sip.example", "127.0.0.1"}, true},
       {"expired", authority_.Issue("sip.example", {.expired = true}), {}, false},
       {"unknown root", stranger.Issue("sip.example"), {}, false},
   };
-  for (const auto& [what, server, names, accepted] : cases) {
+  for (const auto& [what, server, hosts, accepted] : cases) {
     SCOPED_TRACE(what);
     Renew();
     Present(server_, server);
     ClientVerifies();
-    for (const char* name : names) ASSERT_TRUE(tls::AddExpectedName(*client_.context, name));
+    for (const std::string& host : hosts) Expect(*client_.context, host);
     EXPECT_EQ(Handshake(), accepted);
     EXPECT_EQ(client_.error, accepted ? tls::kNoError : tls::kErrorVerifyFailed);
   }
+  // An address is no name, and a name is no address.
+  Renew();
+  EXPECT_FALSE(tls::AddExpectedName(*client_.context, "127.0.0.1"));
+  EXPECT_FALSE(tls::SetServerName(*client_.context, "::1"));
+  EXPECT_FALSE(tls::AddExpectedAddress(*client_.context, std::array<uint8_t, 5>{}));
 }
 
 TEST_F(PlatformTls, CiphersKeepTheirOrderAndUnknownOnesAreSkipped) {

@@ -47,7 +47,22 @@ void AddExtension(X509* certificate, int nid, const std::string& value) {
   X509_EXTENSION_free(extension);
 }
 
-Certificate Sign(const std::string& subject, const std::string& issuer, long serial, bool expired) {
+bool IsAddress(const std::string& host) {
+  ASN1_OCTET_STRING* address = a2i_IPADDRESS(host.c_str());
+  const bool isAddress = address != nullptr;
+  ASN1_OCTET_STRING_free(address);
+  return isAddress;
+}
+
+std::string AlternativeNames(const std::string& subject, const std::vector<std::string>& otherHosts) {
+  const auto entry = [](const std::string& host) { return (IsAddress(host) ? "IP:" : "DNS:") + host; };
+  std::string names = entry(subject);
+  for (const std::string& host : otherHosts) names += "," + entry(host);
+  return names;
+}
+
+Certificate Sign(const std::string& subject, const std::string& issuer, long serial, bool expired,
+                 const std::vector<std::string>& otherHosts = {}) {
   Certificate certificate(X509_new(), X509_free);
   X509* native = certificate.get();
   X509_set_version(native, X509_VERSION_3);
@@ -60,7 +75,7 @@ Certificate Sign(const std::string& subject, const std::string& issuer, long ser
   if (subject == issuer) {
     AddExtension(native, NID_basic_constraints, "critical,CA:TRUE");
   } else {
-    AddExtension(native, NID_subject_alt_name, "DNS:" + subject);
+    AddExtension(native, NID_subject_alt_name, AlternativeNames(subject, otherHosts));
   }
   Require(X509_sign(native, KeyOf(issuer), EVP_sha256()) > 0, "sign");
   return certificate;
@@ -111,8 +126,8 @@ const std::string& CertificateAuthority::RootPath() const { return state_->rootP
 Credentials CertificateAuthority::Issue(const std::string& hostName, const IssueOptions& options) {
   const std::string stem = state_->folder + "/" + std::to_string(++state_->serial);
   const Credentials credentials{stem + ".crt", stem + ".key"};
-  WriteCertificate(credentials.certificatePath, Sign(hostName, state_->name, state_->serial, options.expired),
-                   options.der);
+  WriteCertificate(credentials.certificatePath,
+                   Sign(hostName, state_->name, state_->serial, options.expired, options.otherHosts), options.der);
   WriteKey(credentials.keyPath, KeyOf(hostName), options);
   return credentials;
 }

@@ -18,6 +18,7 @@ struct IssueOptions {
   std::string keyPassword{};  // Empty: the key is stored in the clear.
   bool der = false;           // DER in place of PEM.
   bool expired = false;
+  std::vector<std::string> otherHosts{};  // Named beside the first, as it is.
 };
 
 // A root certificate and what it has signed. The files lie in a temporary folder that goes with this object.
@@ -29,7 +30,8 @@ class CertificateAuthority {
   // The root certificate as a PEM file.
   const std::string& RootPath() const;
 
-  // A certificate for a host name, good for both a server and a client.
+  // A certificate for a host, good for both a server and a client. It names a host name as a DNS name and an address
+  // as an IP address.
   Credentials Issue(const std::string& hostName = "localhost", const IssueOptions& options = {});
 
  private:

@@ -104,11 +104,25 @@ ScriptedPeer::~ScriptedPeer() {
 void ScriptedPeer::SslFree::operator()(ssl_st* ssl) const { SSL_free(ssl); }
 void ScriptedPeer::SslFree::operator()(ssl_ctx_st* context) const { SSL_CTX_free(context); }
 
-void ScriptedPeer::SpeakTls(const std::string& certificatePath, const std::string& keyPath) {
+void ScriptedPeer::SpeakTls(const std::string& certificatePath, const std::string& keyPath,
+                            const PeerTlsOptions& options) {
   tls_.reset(SSL_CTX_new(TLS_method()));
-  if (!tls_ || SSL_CTX_use_certificate_chain_file(tls_.get(), certificatePath.c_str()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(tls_.get(), keyPath.c_str(), SSL_FILETYPE_PEM) != 1) {
+  SSL_CTX* context = tls_.get();
+  if (!tls_ || SSL_CTX_use_certificate_chain_file(context, certificatePath.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(context, keyPath.c_str(), SSL_FILETYPE_PEM) != 1) {
     throw std::runtime_error("cannot speak TLS with " + certificatePath);
+  }
+  const std::string& roots = options.clientRootPath;
+  if (!roots.empty()) {
+    if (SSL_CTX_load_verify_locations(context, roots.c_str(), nullptr) != 1) throw std::runtime_error("bad roots");
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+  }
+  if (options.onlyVersion != 0 && (SSL_CTX_set_min_proto_version(context, options.onlyVersion) != 1 ||
+                                   SSL_CTX_set_max_proto_version(context, options.onlyVersion) != 1)) {
+    throw std::runtime_error("cannot speak only that TLS version");
+  }
+  if (!options.ciphers.empty() && SSL_CTX_set_cipher_list(context, options.ciphers.c_str()) != 1) {
+    throw std::runtime_error("cannot take the suites " + options.ciphers);
   }
 }
 
@@ -121,6 +135,7 @@ bool ScriptedPeer::Secure(int connection, bool accepting) {
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &kHandshakePatience, sizeof kHandshakePatience);
   if ((accepting ? SSL_accept(stream.pstSsl.get()) : SSL_connect(stream.pstSsl.get())) == 1) {
     fcntl(connection, F_SETFL, fcntl(connection, F_GETFL) | O_NONBLOCK);
+    if (accepting) serverName_ = TextOrEmpty(SSL_get_servername(stream.pstSsl.get(), TLSEXT_NAMETYPE_host_name));
     return true;
   }
   Close(connection);
@@ -239,6 +254,9 @@ void ScriptedPeer::ReadDatagrams() {
 void ScriptedPeer::AcceptConnections() {
   Endpoint source;
   for (int connection; (connection = accept4(listener_, source.Get(), &source.size, SOCK_CLOEXEC)) >= 0;) {
+    // Else an answer waits for the acknowledgement of what went before it, such as the tickets of TLS 1.3.
+    const int on = 1;
+    setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     streams_[connection].remotePort = source.Port();
     Secure(connection, true);
   }

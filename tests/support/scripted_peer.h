@@ -17,6 +17,13 @@ struct ssl_ctx_st;
 // A loopback port that was free for both UDP and TCP a moment ago, and that no other test process will be given.
 uint16_t FreePort();
 
+// What a scripted peer asks of the clients that it accepts over TLS.
+struct PeerTlsOptions {
+  std::string clientRootPath{};  // Set: a client must show a certificate that leads to this root.
+  int onlyVersion = 0;           // Set, as 0x304 for TLS 1.3: the one version spoken.
+  std::string ciphers{};         // OpenSSL's cipher string for TLS 1.2 and below; empty for its default.
+};
+
 class ScriptedPeer {
  public:
   // `whileWaiting` runs while Receive waits; it usually pumps the test host. The library is taken to be at 127.0.0.1.
@@ -31,7 +38,9 @@ class ScriptedPeer {
 
   // From now on the connections that it accepts or makes speak TLS, as a server with these files and as a client
   // that verifies nothing.
-  void SpeakTls(const std::string& certificatePath, const std::string& keyPath);
+  void SpeakTls(const std::string& certificatePath, const std::string& keyPath, const PeerTlsOptions& options = {});
+  // The server name in the hello of the latest connection that it accepted over TLS; empty when there was none.
+  const std::string& ServerNameHeard() const { return serverName_; }
 
   void SendUdp(uint16_t port, std::string_view text);
   // Returns the connection, or -1.
@@ -87,6 +96,7 @@ class ScriptedPeer {
   int udp_ = -1;
   int listener_ = -1;
   std::unique_ptr<ssl_ctx_st, SslFree> tls_;
+  std::string serverName_;
   std::map<int, Stream> streams_;
   std::vector<Arrival> arrivals_;
 };

@@ -22,7 +22,8 @@ class Tls : public TransportTest {
     config->stLocalAddrCfg.bTlsEnabled = 1;
     config->stLocalAddrCfg.ausPort[SIP_E_TRANSPORT_TLS] = tlsPort;
     StartTransport();
-    const test::Credentials server = authority.Issue("sip.test", {.keyPassword = "key-secret"});
+    const test::Credentials server =
+        authority.Issue("sip.test", {.keyPassword = "key-secret", .otherHosts = {"127.0.0.1"}});
     SIP_SetTlsServerCert(server.certificatePath.c_str());
     SIP_SetTlsServerKeyCert(server.keyPath.c_str());
     SIP_SetTlsServerKeyPsw("key-secret");
@@ -179,11 +180,13 @@ TEST_F(Tls, NeedsACommonVersionAndAUsableCipher) {
   EXPECT_EQ(Send().code, kSent);
 }
 
-// What a client of today's settings speaks, the listener takes at once; what RFC 8996 forbids, only on request.
-TEST_F(Tls, ByDefaultTakesForwardSecretSuitesAndNothingBelow12) {
+// What a client of today's settings speaks, the listener takes at once, and the suite that RFC 3261 section 26.2.1
+// makes everyone's; what RFC 8996 forbids, only on request.
+TEST_F(Tls, ByDefaultTakesTls13ForwardSecretSuitesAndTheSipSuiteAndNothingBelow12) {
   constexpr char kForwardSecret[] = "ECDHE+AESGCM";
   constexpr int kTls11 = 0x302;
   constexpr int kTls12 = 0x303;
+  constexpr int kTls13 = 0x304;
   if (!test::OffersSuites(kForwardSecret)) GTEST_SKIP() << "this OpenSSL offers no ECDHE suite with AES-GCM";
   const auto handshakes = [this](int version, const std::string& ciphers) {
     std::atomic<int> outcome = -1;
@@ -194,6 +197,8 @@ TEST_F(Tls, ByDefaultTakesForwardSecretSuitesAndNothingBelow12) {
   };
   EXPECT_TRUE(handshakes(kTls12, kForwardSecret));
   EXPECT_TRUE(handshakes(kTls12, "AES256-SHA256"));
+  EXPECT_TRUE(handshakes(kTls12, "AES128-SHA"));
+  EXPECT_TRUE(!test::OffersVersion(kTls13) || handshakes(kTls13, "ALL"));
   if (!test::OffersVersion(kTls11)) GTEST_SKIP() << "this OpenSSL no longer speaks TLS 1.1";
   EXPECT_FALSE(handshakes(kTls11, "ALL"));
   SIP_SetTlsVersion(SIP_D_TLS_1_1 | SIP_D_TLS_1_2, SIP_D_TLS_1_1 | SIP_D_TLS_1_2);

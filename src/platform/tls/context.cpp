@@ -9,7 +9,13 @@
 namespace tls {
 namespace {
 
+#ifdef OPENSSL_NO_TLS1_3
 constexpr int32_t kVersions[] = {kTls10, kTls11, kTls12};  // Ascending.
+constexpr uint32_t kTls13IfAny = 0;
+#else
+constexpr int32_t kVersions[] = {kTls10, kTls11, kTls12, kTls13};
+constexpr uint32_t kTls13IfAny = kNoTls13;
+#endif
 constexpr uint32_t kOldVersions = kNoTls10 | kNoTls11;
 
 constexpr TlsMethod kMethods[] = {
@@ -90,6 +96,36 @@ int ForwardVerdict(int verified, X509_STORE_CTX* store) {
   return object->pfVerify(verified, object);
 }
 
+bool NamesAnExpectedHost(X509* certificate, const ExpectedHosts& expected) {
+  const auto namesHost = [certificate](const std::string& name) {
+    return X509_check_host(certificate, name.data(), name.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+  };
+  const auto namesAddress = [certificate](const std::vector<uint8_t>& address) {
+    return X509_check_ip(certificate, address.data(), address.size(), 0) == 1;
+  };
+  return expected.IsEmpty() || std::ranges::any_of(expected.names, namesHost) ||
+         std::ranges::any_of(expected.addresses, namesAddress);
+}
+
+// The chain as OpenSSL verifies it, then the host it was issued to. OpenSSL's own host check takes one address at
+// most, and would want it together with the names rather than in their place.
+int VerifyChainAndHost(X509_STORE_CTX* store, void* /*argument*/) {
+  if (X509_verify_cert(store) != 1) return 0;
+  auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  const auto* object = static_cast<const TlsObject*>(SSL_get_app_data(ssl));
+  if (NamesAnExpectedHost(X509_STORE_CTX_get0_cert(store), object->stExpected)) return 1;
+  X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
+  return 0;
+}
+
+bool IsAddressText(std::string_view text) {
+  const std::string terminated(text);
+  ASN1_OCTET_STRING* address = a2i_IPADDRESS(terminated.c_str());
+  const bool isAddress = address != nullptr;
+  ASN1_OCTET_STRING_free(address);
+  return isAddress;
+}
+
 void WipePassword(TlsContext& context) {
   if (!context.password.empty()) OPENSSL_cleanse(context.password.data(), context.password.size());
   context.password.clear();
@@ -102,6 +138,7 @@ uint32_t ForbiddingBit(int32_t version) {
     case kTls10: return kNoTls10;
     case kTls11: return kNoTls11;
     case kTls12: return kNoTls12;
+    case kTls13: return kNoTls13;
     default: return 0;
   }
 }
@@ -127,6 +164,7 @@ TlsContext* NewContext(const TlsMethod& method) {
   context->iSecurityLevel = SSL_CTX_get_security_level(native);
   ApplyVersions(*context);
   SSL_CTX_set_security_callback(native, JudgeSecurity);
+  SSL_CTX_set_cert_verify_callback(native, VerifyChainAndHost, nullptr);
   SSL_CTX_set_mode(native, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   SSL_CTX_set_options(native, SSL_OP_NO_RENEGOTIATION);
   // Without a scope, a server that verifies its clients fails every attempt to resume.
@@ -151,6 +189,11 @@ void EnableTls12(TlsContext& context) {
   ApplyVersions(context);
 }
 
+void EnableTls13(TlsContext& context) {
+  context.stMethod.ulOffered |= kTls13IfAny;
+  ApplyVersions(context);
+}
+
 bool SetVerify(TlsContext& context, int32_t mode, VerifyCallback callback) {
   static_assert(kVerifyNone == SSL_VERIFY_NONE && kVerifyPeer == SSL_VERIFY_PEER &&
                 kVerifyPeerRequired == (SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT));
@@ -170,11 +213,25 @@ int32_t VerifyDepth(const TlsContext& context) { return SSL_CTX_get_verify_depth
 
 bool AddExpectedName(TlsContext& context, std::string_view name) {
   if (name.ends_with('.')) name.remove_suffix(1);
-  // To OpenSSL an empty name means no check, and a leading dot any subdomain.
-  if (name.empty() || name.starts_with('.')) return Fail(kErrorBadArgument);
-  X509_VERIFY_PARAM* parameters = SSL_CTX_get0_param(context.native.get());
-  X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-  return X509_VERIFY_PARAM_add1_host(parameters, name.data(), name.size()) == 1 || Fail(kErrorBadArgument);
+  // To OpenSSL an empty name means no check, and a leading dot any subdomain. An address is no name.
+  if (name.empty() || name.starts_with('.') || IsAddressText(name)) return Fail(kErrorBadArgument);
+  context.stExpected.names.emplace_back(name);
+  return true;
+}
+
+bool AddExpectedAddress(TlsContext& context, std::span<const uint8_t> address) {
+  constexpr size_t kIpv4Size = 4;
+  constexpr size_t kIpv6Size = 16;
+  if (address.size() != kIpv4Size && address.size() != kIpv6Size) return Fail(kErrorBadArgument);
+  context.stExpected.addresses.emplace_back(address.begin(), address.end());
+  return true;
+}
+
+bool SetServerName(TlsContext& context, std::string_view name) {
+  if (name.ends_with('.')) name.remove_suffix(1);
+  if (name.empty() || name.size() > TLSEXT_MAXLEN_host_name || IsAddressText(name)) return Fail(kErrorBadArgument);
+  context.strServerName = name;
+  return true;
 }
 
 uint32_t KnownCipherCount() { return static_cast<uint32_t>(TheCatalogue().ciphers.size()); }

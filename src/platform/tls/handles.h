@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/net/socket.h"
@@ -27,6 +28,14 @@ bool Fail(int32_t error);
 bool FailWithReason();
 void ClearErrors();
 
+// The hosts of which a verified peer's certificate must name one; none means no such check.
+struct ExpectedHosts {
+  std::vector<std::string> names;
+  std::vector<std::vector<uint8_t>> addresses;
+
+  bool IsEmpty() const { return names.empty() && addresses.empty(); }
+};
+
 // A BIO over the object's socket. OpenSSL's own would raise SIGPIPE on a connection that the peer has reset.
 BIO* NewSocketBio(TlsObject& object);
 
@@ -43,6 +52,8 @@ struct TlsContext {
   TlsMethod stMethod{};
   int iSecurityLevel = 0;  // The system's, which holds unless TLS 1.0 or 1.1 is allowed.
   tls::VerifyCallback pfVerify = nullptr;
+  tls::ExpectedHosts stExpected;
+  std::string strServerName;  // Empty: the hello names no server.
   std::vector<char> password;
 
   uint32_t AllowedVersions() const { return stMethod.ulOffered & ~stMethod.ulOptions; }
@@ -63,6 +74,7 @@ struct TlsObject {
   bool bCloseSent = false;
 
   tls::VerifyCallback pfVerify = nullptr;
+  tls::ExpectedHosts stExpected;  // A copy: the context may go first.
   tls::InfoCallback pfInfo = nullptr;
   tls::MessageCallback pfMessage = nullptr;
   void* pMessageArgument = nullptr;

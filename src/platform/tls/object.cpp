@@ -12,6 +12,9 @@ static_assert(kInfoStep == SSL_CB_LOOP && kInfoReturn == SSL_CB_EXIT && kInfoRea
               kInfoAlert == SSL_CB_ALERT && kStateConnecting == SSL_ST_CONNECT && kStateAccepting == SSL_ST_ACCEPT);
 
 constexpr int32_t kRawFailure = -1;
+// What the peer may have sent before the alert that ended the connection, such as its session tickets.
+constexpr int kRecordsBeforeARefusal = 4;
+constexpr size_t kScratchSize = 4096;
 
 TlsObject& ObjectOf(const SSL* native) { return *static_cast<TlsObject*>(SSL_get_app_data(native)); }
 
@@ -40,6 +43,29 @@ void Classify(TlsObject& object, int rawResult) {
       Break(object, LastError());
       break;
     default: Break(object, kErrorSocket); object.iOutcome = kSocketFailed;
+  }
+}
+
+bool IsAlertFromPeer(unsigned long error) {
+  constexpr int kAlertKinds = 256;
+  const int reason = ERR_GET_REASON(error);
+  return reason >= SSL_AD_REASON_OFFSET && reason < SSL_AD_REASON_OFFSET + kAlertKinds;
+}
+
+// A write that finds the connection broken may have been refused in words: the peer's alert can still lie unread, and
+// says more than the broken socket. So a TLS 1.3 server refuses a client once the client's handshake has ended.
+void HearRefusal(TlsObject& object) {
+  SSL* native = object.native.get();
+  uint8_t scratch[kScratchSize];
+  for (int record = 0; record < kRecordsBeforeARefusal; ++record) {
+    ClearErrors();
+    const int rawResult = SSL_read(native, scratch, sizeof scratch);
+    if (rawResult > 0) continue;
+    if (SSL_get_error(native, rawResult) != SSL_ERROR_SSL || !IsAlertFromPeer(ERR_peek_last_error())) return;
+    FailWithReason();
+    object.iFailure = LastError();
+    object.iOutcome = kFailed;
+    return;
   }
 }
 
@@ -88,8 +114,14 @@ TlsObject* NewObject(TlsContext& context) {
     FailWithReason();
     return nullptr;
   }
+  if (!context.strServerName.empty() &&
+      SSL_set_tlsext_host_name(object->native.get(), context.strServerName.c_str()) != 1) {
+    FailWithReason();
+    return nullptr;
+  }
   object->ulAllowedVersions = context.AllowedVersions();
   object->pfVerify = context.pfVerify;
+  object->stExpected = context.stExpected;
   return object.release();
 }
 
@@ -123,6 +155,7 @@ int32_t Write(TlsObject& object, std::span<const uint8_t> data) {
   if (data.empty()) return TransferNothing(object);
   const int32_t rawResult =
       Drive(object, [&](SSL* native) { return SSL_write(native, data.data(), Length(data.size())); });
+  if (object.iOutcome == kSocketFailed) HearRefusal(object);
   object.bWriteUnfinished = object.iOutcome == kWantWrite;
   return rawResult;
 }
@@ -161,6 +194,8 @@ uint32_t CipherId(const TlsObject& object) {
   const SSL_CIPHER* cipher = SSL_get_current_cipher(object.native.get());
   return cipher != nullptr ? SSL_CIPHER_get_id(cipher) : 0;
 }
+
+int32_t Failure(const TlsObject& object) { return object.iFailure; }
 
 int32_t VerifyResult(const TlsObject& object) {
   return static_cast<int32_t>(SSL_get_verify_result(object.native.get()));

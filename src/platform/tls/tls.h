@@ -1,4 +1,4 @@
-// TLS 1.0 to 1.2 over OpenSSL. A context holds what its connections share; an object is one connection on a socket.
+// TLS 1.0 to 1.3 over OpenSSL. A context holds what its connections share; an object is one connection on a socket.
 // Neither is locked: one thread at a time may use it. Nothing here prompts on the terminal, raises a signal or trusts
 // a root certificate that was not loaded.
 #pragma once
@@ -21,6 +21,7 @@ inline constexpr int32_t kSsl30 = 0x300;
 inline constexpr int32_t kTls10 = 0x301;
 inline constexpr int32_t kTls11 = 0x302;
 inline constexpr int32_t kTls12 = 0x303;
+inline constexpr int32_t kTls13 = 0x304;
 
 // --- The last error, kept for each thread
 
@@ -49,11 +50,14 @@ inline constexpr uint32_t kNoSsl30 = 1U << 25;
 inline constexpr uint32_t kNoTls10 = 1U << 26;
 inline constexpr uint32_t kNoTls11 = 1U << 31;
 inline constexpr uint32_t kNoTls12 = 1U << 10;
+inline constexpr uint32_t kNoTls13 = 1U << 29;
 
 // Replaces the options word. With no version left, every handshake fails.
 void SetVersionOptions(TlsContext& context, uint32_t options);
 // Adds TLS 1.2 to the versions of the context's method; the options word can still forbid it.
 void EnableTls12(TlsContext& context);
+// The same for TLS 1.3, where this OpenSSL has it.
+void EnableTls13(TlsContext& context);
 
 inline constexpr int32_t kVerifyNone = 0;
 inline constexpr int32_t kVerifyPeer = 1;
@@ -65,15 +69,20 @@ using VerifyCallback = int32_t (*)(int32_t verified, TlsObject* object);
 bool SetVerify(TlsContext& context, int32_t mode, VerifyCallback callback);
 bool SetVerifyDepth(TlsContext& context, int32_t depth);
 int32_t VerifyDepth(const TlsContext& context);
-// Once a name is added, a verified peer's certificate must be issued to one of the added host names.
+// Once a host is added, a verified peer's certificate must name one of the added hosts: a host name among its DNS
+// names, an address among its IP addresses (RFC 6125 section 6, RFC 5922 section 7.1).
 bool AddExpectedName(TlsContext& context, std::string_view name);
+// Four bytes for IPv4, sixteen for IPv6.
+bool AddExpectedAddress(TlsContext& context, std::span<const uint8_t> address);
+// Names the server in the hello of each connection made from the context (RFC 6066 section 3). Never an address.
+bool SetServerName(TlsContext& context, std::string_view name);
 
 // A cipher id is kCipherIdBase plus the suite's IANA number.
 inline constexpr uint32_t kCipherIdBase = 0x03000000;
 
 uint32_t KnownCipherCount();
 // Keeps the order and skips unknown ids; fails when none is left. A listed anonymous suite is used only on
-// connections that do not verify their peer.
+// connections that do not verify their peer. The suites of TLS 1.3 are OpenSSL's own and not among these.
 bool SetCiphers(TlsContext& context, std::span<const uint32_t> ids);
 // Whether the context's suites hold one that needs no certificate. Some builds and policies leave out all of them.
 bool OffersAnonymousSuite(const TlsContext& context);
@@ -155,6 +164,8 @@ int32_t Version(const TlsObject& object);
 uint32_t CipherId(const TlsObject& object);
 // 0, or OpenSSL's number for what is wrong with the peer's certificate.
 int32_t VerifyResult(const TlsObject& object);
+// What failed the object for good, as LastError() gave it then; kNoError while nothing has.
+int32_t Failure(const TlsObject& object);
 // RFC 5705; the context value counts only when useContext is set.
 bool ExportKeyingMaterial(TlsObject& object, std::string_view label, std::span<const uint8_t> contextValue,
                           bool useContext, std::span<uint8_t> out);

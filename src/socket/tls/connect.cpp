@@ -259,6 +259,13 @@ uint32_t ZantTlsExportKeyingMaterial(uint32_t ulAppConnectId, uint32_t ulLinkId,
                                         {pucOut, static_cast<size_t>(iOutLen)});
 }
 
+int32_t ZantTlsGetFailure(uint32_t ulLinkId) {
+  if (!IsInitialised()) return tls::kNoError;
+  const CheckedLink link(ZANT_SITE, {.ulSocketId = ulLinkId}, kQueryRules);
+  const TlsObject* ssl = ObjectOf(ZANT_SITE, link);
+  return ssl != nullptr ? tls::Failure(*ssl) : tls::kNoError;
+}
+
 uint32_t ZantTlsGetCipherID(uint32_t ulAppConnectId, uint32_t ulLinkId, uint32_t ulLinkEstTime, void* pvPara) {
   if (!IsInitialised()) return 0;
   ZANT_TRACE(Sui, "Entry ZantTlsGetCipherID!ulAppConnectId %u,ulLinkId %u,ulLinkEstTime %u,pvPara %p", ulAppConnectId,

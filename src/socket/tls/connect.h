@@ -38,3 +38,6 @@ uint32_t ZantTlsExportKeyingMaterial(uint32_t ulAppConnectId, uint32_t ulLinkId,
                                      void* pvPara = nullptr);
 // 0 when there is none.
 uint32_t ZantTlsGetCipherID(uint32_t ulAppConnectId, uint32_t ulLinkId, uint32_t ulLinkEstTime, void* pvPara = nullptr);
+// What broke the link's TLS for good, as tls::LastError() gave it on the thread that saw it; tls::kNoError while
+// nothing has, and on a link without TLS.
+int32_t ZantTlsGetFailure(uint32_t ulLinkId);

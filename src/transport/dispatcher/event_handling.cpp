@@ -67,7 +67,7 @@ bool OnTlsEstablished(const TptDConnEvent& event) {
 }
 
 bool FailWaiting(const TptDConnEvent& event) {
-  TptDFailTcpBuffData(event.stLink, TptDFailClass::Link);
+  TptDFailTcpBuffData(event.stLink, TptDGetLinkFailCause(event.stLink));
   return true;
 }
 
@@ -163,6 +163,19 @@ void TptDOnConnectEventInd(TptDConnEvent& event) {
 
 TptDFailClass TptDGetTlsFailCause() {
   return tls::LastError() == tls::kErrorVerifyFailed ? TptDFailClass::TlsVerification : TptDFailClass::TlsOther;
+}
+
+TptDFailClass TptDGetLinkFailCause(const TptDLink& link) {
+  if (!tptd::RunsTls(link)) return TptDFailClass::Link;
+  switch (const int32_t failure = SS_ZantTlsGetFailure(link.ulLinkId)) {
+    case tls::kNoError:
+    case tls::kErrorSocket: break;
+    case tls::kErrorVerifyFailed: return TptDFailClass::TlsVerification;
+    default: TPTD_LOG_INFO("the peer's TLS failed the link: %d", failure); return TptDFailClass::TlsOther;
+  }
+  const auto state = tptd::ReadLink<zant::TlsState>(link, zant::LinkInfo::TlsState);
+  const bool handshaking = state == zant::TlsState::Connecting || state == zant::TlsState::Accepting;
+  return handshaking ? TptDFailClass::TlsOther : TptDFailClass::Link;
 }
 
 const char* tptd::EventName(LinkEvent event) { return TptDConvertConnEvt(event).pcName; }

@@ -17,6 +17,10 @@ void TptDOnConnectEventInd(TptDConnEvent& event);
 // Why the calling thread's latest TLS step failed, once TLS is set up: a peer that drops the handshake is no want of
 // set-up here.
 TptDFailClass TptDGetTlsFailCause();
+// Why the link no longer carries messages. A TLS link that is lost while its handshake is under way, or that the
+// peer's TLS has refused, failed as TLS; a server that demands a certificate does one or the other, as the version
+// and the timing have it.
+TptDFailClass TptDGetLinkFailCause(const TptDLink& link);
 
 namespace tptd {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/util/result.h"
+#include "transport/dispatcher/event_handling.h"
 #include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/link_access.h"
 #include "transport/dispatcher/link_lookup.h"
@@ -183,7 +184,7 @@ uint32_t TptDSendDataOnLink(const TptDLink& link, const TptDSendTicket& ticket, 
     case zant::kSendQueued: TPTD_LOG_INFO("Send data return code = send_not_complete"); return kSipOk;
     default:
       TPTD_LOG_ERROR("Send data return code = %u", result);
-      TptDSendFailResult(ticket, kTptFailSend, TptDFailClass::Link);
+      TptDSendFailResult(ticket, kTptFailSend, TptDGetLinkFailCause(link));
       return kTptFailSend;
   }
 }

@@ -29,6 +29,7 @@ SS_FORWARD(SS_ZantTlsAllocCtxObject, ZantTlsAllocCtxObject);
 SS_FORWARD(SS_ZantTlsCtxObjectAddNewRootCert, ZantTlsCtxObjectAddNewRootCert);
 SS_FORWARD(SS_ZantTlsFreeCtxObject, ZantTlsFreeCtxObject);
 SS_FORWARD(SS_ZantCreatTlsConnect, ZantCreatTlsConnect);
+SS_FORWARD(SS_ZantTlsGetFailure, ZantTlsGetFailure);
 
 SS_FORWARD(SS_Socket, net::Open);
 SS_FORWARD(SS_Bind, net::Bind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ constexpr size_t kMaxRootCerts = 5;
 constexpr std::string_view kRootCertSuffix = "pem";
 
 // Forward-secret suites first, which servers set up today ask for (RFC 9325 section 4.2.1), then the RSA key
-// transport that older servers still need. Suites this OpenSSL lacks are left out when the list is applied.
+// transport that older servers still need, ending with the suite that every SIP implementation must offer (RFC 3261
+// section 26.2.1). Suites this OpenSSL lacks are left out when the list is applied. TLS 1.3 has suites of its own.
 constexpr uint32_t kDefaultCiphers[] = {
     tls::kCipherIdBase + 0xC02B,  // TLS_ECDHE_ECDSA_WITH_AES_128_GCM_SHA256
     tls::kCipherIdBase + 0xC02F,  // TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256
@@ -31,15 +33,21 @@ constexpr uint32_t kDefaultCiphers[] = {
     tls::kCipherIdBase + 0x35,    // TLS_RSA_WITH_AES_256_CBC_SHA
     tls::kCipherIdBase + 0x3C,    // TLS_RSA_WITH_AES_128_CBC_SHA256
     tls::kCipherIdBase + 0x3D,    // TLS_RSA_WITH_AES_256_CBC_SHA256
+    tls::kCipherIdBase + 0x2F,    // TLS_RSA_WITH_AES_128_CBC_SHA
 };
 
-constexpr uint32_t kNoVersion = tls::kNoSsl20 | tls::kNoSsl30 | tls::kNoTls10 | tls::kNoTls11 | tls::kNoTls12;
+constexpr uint32_t kNoVersion =
+    tls::kNoSsl20 | tls::kNoSsl30 | tls::kNoTls10 | tls::kNoTls11 | tls::kNoTls12 | tls::kNoTls13;
 
+// No flag names TLS 1.3: it comes with 1.2, the version that a server of today must speak and a newer one prefers
+// (RFC 9325 section 3.1.1).
 constexpr struct {
   uint32_t ulFlag;
-  uint32_t ulForbiddingOption;
-} kVersions[] = {
-    {kTptDTls10, tls::kNoTls10}, {kTptDTls11, tls::kNoTls11}, {kTptDTls12, tls::kNoTls12}, {kTptDSsl30, tls::kNoSsl30}};
+  uint32_t ulForbiddingOptions;
+} kVersions[] = {{kTptDTls10, tls::kNoTls10},
+                 {kTptDTls11, tls::kNoTls11},
+                 {kTptDTls12, tls::kNoTls12 | tls::kNoTls13},
+                 {kTptDSsl30, tls::kNoSsl30}};
 
 // A path or a password. It leaves no copy behind in freed memory.
 class Setting {
@@ -68,6 +76,7 @@ struct Identity {
   ZantTlsCertBlock Block() const {
     return {stCertPath.OrNull(), stCertFilePsw.OrNull(), stKeyPath.OrNull(), stKeyFilePsw.OrNull()};
   }
+  bool IsComplete() const { return stCertPath.OrNull() != nullptr && stKeyPath.OrNull() != nullptr; }
 };
 
 struct Settings {
@@ -182,10 +191,61 @@ void TptDSetTlsVersionToCtx(TlsContext& context, uint32_t flags) {
   }
   uint32_t options = kNoVersion;
   for (const auto& version : kVersions) {
-    if ((flags & version.ulFlag) != 0) options &= ~version.ulForbiddingOption;
+    if ((flags & version.ulFlag) != 0) options &= ~version.ulForbiddingOptions;
   }
-  if ((flags & kTptDTls12) != 0) tls::EnableTls12(context);
+  if ((flags & kTptDTls12) != 0) {
+    tls::EnableTls12(context);
+    tls::EnableTls13(context);
+  }
   tls::SetVersionOptions(context, options);
+}
+
+uint32_t CreateContext(TptDTlsMode mode, const Settings& settings, TlsContext*& context) {
+  const ModeRule& rule = kModeRules[Number(mode) < std::size(kModeRules) ? Number(mode) : 0];
+  std::vector<std::string> roots;
+  if (rule.bVerifiesPeer) roots = siptptdGetCaCertList(settings.stRootCertPath.OrNull());
+  const char* firstRoot = roots.empty() ? nullptr : roots.front().c_str();
+  if (mode == TptDTlsMode::ClientAuthServer) {
+    TPTD_LOG_INFO("%s, rootcertpath=%s", rule.pcName, TextOrEmpty(firstRoot).data());
+  } else if (rule.pcName != nullptr) {
+    TPTD_LOG_INFO("%s", rule.pcName);
+  }
+  if (rule.bVerifiesPeer && firstRoot == nullptr) {
+    TPTD_LOG_ERROR("no root certificate to verify the peer with");
+    return kSipFailure;
+  }
+
+  const std::vector<uint32_t> ciphers = CurrentCiphers();
+  const ZantTlsCfg config = {.ucVerifyMode = rule.enVerifyMode,
+                             .pucCiphers = ciphers.data(),
+                             .ulCipherSize = static_cast<uint32_t>(ciphers.size()),
+                             .stAuthPara = AuthenticationOf(rule, settings, firstRoot)};
+  TPTD_LOG_INFO("VerifyMode =%u, ucTlsSupportVer = 0x%x, call SS_ZantTlsAllocCtxObject(ulSuAppId=%u)",
+                Number(rule.enVerifyMode), settings.ulClientTlsVersion, tptd::SocketUser());
+  if (const uint32_t result = SS_ZantTlsAllocCtxObject(tptd::SocketUser(), &config, &context); result != kSipOk) {
+    TPTD_LOG_ERROR("SS_ZantTlsAllocCtxObject return fail, ulRet = %u", result);
+    context = nullptr;
+    return kSipFailure;
+  }
+  TptDAddRootCerts(*context, roots);
+
+  const bool isServer = mode == TptDTlsMode::ServerAuthServer;
+  const uint32_t versions = isServer ? settings.ulServerTlsVersion : settings.ulClientTlsVersion;
+  TPTD_LOG_INFO("%s tls version is[%u]", isServer ? "server" : "client", versions);
+  TptDSetTlsVersionToCtx(*context, versions);
+  return kSipOk;
+}
+
+// A client that has a certificate shows it to a server that asks for one. The host can set only the one with which it
+// serves, so a client takes that one when it has none of its own.
+std::optional<TptDTlsMode> PresentingMode(TptDTlsMode mode, Settings& settings) {
+  if (!settings.stClient.IsComplete()) settings.stClient = settings.stServer;
+  if (!settings.stClient.IsComplete()) return std::nullopt;
+  switch (mode) {
+    case TptDTlsMode::AnonymousClient: return TptDTlsMode::ClientAuthClient;
+    case TptDTlsMode::ServerAuthClient: return TptDTlsMode::MutualClient;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -211,7 +271,7 @@ uint32_t SipTptDSetTlsServerKeyPsw(const char* password) { return Replace(gSetti
 
 bool SipTptDHasTlsServerIdentity() {
   const std::lock_guard lock(gMutex);
-  return gSettings->stServer.stCertPath.OrNull() != nullptr && gSettings->stServer.stKeyPath.OrNull() != nullptr;
+  return gSettings->stServer.IsComplete();
 }
 
 TptDTlsMode SipTptDSetTlsAnonymous(bool anonymous) {
@@ -259,40 +319,12 @@ void SipTptDFreeSipCipherList() {
 
 uint32_t TptDCreateTlsCtx(TptDTlsMode mode, TlsContext*& context) {
   context = nullptr;
-  const Settings settings = CurrentSettings();
-  const ModeRule& rule = kModeRules[Number(mode) < std::size(kModeRules) ? Number(mode) : 0];
-  std::vector<std::string> roots;
-  if (rule.bVerifiesPeer) roots = siptptdGetCaCertList(settings.stRootCertPath.OrNull());
-  const char* firstRoot = roots.empty() ? nullptr : roots.front().c_str();
-  if (mode == TptDTlsMode::ClientAuthServer) {
-    TPTD_LOG_INFO("%s, rootcertpath=%s", rule.pcName, TextOrEmpty(firstRoot).data());
-  } else if (rule.pcName != nullptr) {
-    TPTD_LOG_INFO("%s", rule.pcName);
-  }
-  if (rule.bVerifiesPeer && firstRoot == nullptr) {
-    TPTD_LOG_ERROR("no root certificate to verify the peer with");
-    return kSipFailure;
-  }
-
-  const std::vector<uint32_t> ciphers = CurrentCiphers();
-  const ZantTlsCfg config = {.ucVerifyMode = rule.enVerifyMode,
-                             .pucCiphers = ciphers.data(),
-                             .ulCipherSize = static_cast<uint32_t>(ciphers.size()),
-                             .stAuthPara = AuthenticationOf(rule, settings, firstRoot)};
-  TPTD_LOG_INFO("VerifyMode =%u, ucTlsSupportVer = 0x%x, call SS_ZantTlsAllocCtxObject(ulSuAppId=%u)",
-                Number(rule.enVerifyMode), settings.ulClientTlsVersion, tptd::SocketUser());
-  if (const uint32_t result = SS_ZantTlsAllocCtxObject(tptd::SocketUser(), &config, &context); result != kSipOk) {
-    TPTD_LOG_ERROR("SS_ZantTlsAllocCtxObject return fail, ulRet = %u", result);
-    context = nullptr;
-    return kSipFailure;
-  }
-  TptDAddRootCerts(*context, roots);
-
-  const bool isServer = mode == TptDTlsMode::ServerAuthServer;
-  const uint32_t versions = isServer ? settings.ulServerTlsVersion : settings.ulClientTlsVersion;
-  TPTD_LOG_INFO("%s tls version is[%u]", isServer ? "server" : "client", versions);
-  TptDSetTlsVersionToCtx(*context, versions);
-  return kSipOk;
+  Settings settings = CurrentSettings();
+  const std::optional<TptDTlsMode> presenting = PresentingMode(mode, settings);
+  if (presenting && CreateContext(*presenting, settings, context) == kSipOk) return kSipOk;
+  const uint32_t result = CreateContext(mode, settings, context);
+  if (presenting && result == kSipOk) TPTD_LOG_WARNING("the certificate cannot be shown; the client goes without");
+  return result;
 }
 
 void TptDFreeTlsCtx(TlsContext* context) {

@@ -67,7 +67,8 @@ uint32_t TptDSetSipCipherList(std::span<const uint32_t> ids);
 uint32_t SipTptDAddSipCipherList(std::span<const uint32_t> ids);
 void SipTptDFreeSipCipherList();
 
-// Fails for a mode that verifies its peer when there is no root certificate.
+// Fails for a mode that verifies its peer when there is no root certificate. A client's context also holds the host's
+// certificate and key where there are any, for a server that asks for them.
 uint32_t TptDCreateTlsCtx(TptDTlsMode mode, TlsContext*& context);
 // Ignores null.
 void TptDFreeTlsCtx(TlsContext* context);

@@ -143,6 +143,17 @@ bool SipHllmIsIPAddrEqual(const TptAddr& address, const SipHostPort& host) {
 }
 
 namespace hllm {
+namespace {
+
+bool AnyLineHasOneOf(const std::vector<Host>& identities) {
+  const auto isPeer = [&](const Host& server) {
+    return std::ranges::any_of(identities, [&](const Host& identity) { return identity.IsSameHost(server); });
+  };
+  const std::lock_guard lock(gMutex);
+  return std::ranges::any_of(*gLines, [&](const LineHosts& line) { return HasHost(line, isPeer); });
+}
+
+}  // namespace
 
 Host Host::From(const SipHostPort& hostPort) {
   Host host = {.stAddr = {.enAddressType = hostPort.stHost.iHostType, .iPort = hostPort.iPort}};
@@ -176,11 +187,9 @@ std::optional<int32_t> FindPortOnFirstLine(const Host& host) {
 bool IsServerOfAnyLine(const TptAddr& peer) {
   std::vector<Host> identities = {{.stAddr = peer}};
   for (std::string& name : CachedNamesOf(peer)) identities.push_back({std::move(name), {SipHostType::Name}});
-  const auto isPeer = [&](const Host& server) {
-    return std::ranges::any_of(identities, [&](const Host& identity) { return identity.IsSameHost(server); });
-  };
-  const std::lock_guard lock(gMutex);
-  return std::ranges::any_of(*gLines, [&](const LineHosts& line) { return HasHost(line, isPeer); });
+  return AnyLineHasOneOf(identities);
 }
+
+bool IsLiteralServerOfAnyLine(const TptAddr& peer) { return AnyLineHasOneOf({{.stAddr = peer}}); }
 
 }  // namespace hllm

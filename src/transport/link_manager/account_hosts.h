@@ -42,5 +42,7 @@ std::optional<Host> CurrentServerOfFirstLine();
 std::optional<int32_t> FindPortOnFirstLine(const Host& host);
 // By IP address alone.
 bool IsServerOfAnyLine(const TptAddr& peer);
+// Whether a line gives that very address as a server, rather than a name that leads there.
+bool IsLiteralServerOfAnyLine(const TptAddr& peer);
 
 }  // namespace hllm

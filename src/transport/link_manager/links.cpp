@@ -201,13 +201,25 @@ uint32_t SipHllmCreateNewLink(TptDConnEvent& event, bool isClient) {
   return kSipOk;
 }
 
+// The hosts that lead to the peer, of which its certificate must name one: the names that resolved to it, and its
+// address where a line gives that as its server or no name leads there (RFC 5922 section 7.1). The hello names the
+// server only when it is known by a name (RFC 6066 section 3).
+bool ExpectPeer(TlsContext& context, const TptAddr& peer) {
+  const std::vector<std::string> names = hllm::CachedNamesOf(peer);
+  for (const std::string& name : names) {
+    if (!tls::AddExpectedName(context, name)) return false;
+  }
+  if (names.empty() || hllm::IsLiteralServerOfAnyLine(peer)) {
+    return tls::AddExpectedAddress(context, SipDsmIpBytes(peer));
+  }
+  return tls::SetServerName(context, names.front());
+}
+
 // A link that gets no context is failed when its connect completes, together with the messages that wait for it.
-void GiveTlsContext(const TptDConnEvent& event, TptDTlsMode mode, const std::vector<std::string>& peerNames) {
+void GiveTlsContext(const TptDConnEvent& event, TptDTlsMode mode, bool isClient) {
   TlsContext* context = nullptr;
   if (TptDCreateTlsCtx(mode, context) != kSipOk) return;
-  bool usable = true;
-  for (const std::string& name : peerNames) usable = usable && tls::AddExpectedName(*context, name);
-  if (usable) {
+  if (!isClient || ExpectPeer(*context, event.stRemoteAddr)) {
     const std::lock_guard lock(gMutex);
     SipHllmConCB* cb = gConCbs.Find(event.stLink.ulAppConnectId);
     if (cb != nullptr && cb->stLink.IsSameLink(event.stLink)) {
@@ -222,8 +234,7 @@ uint32_t OnLinkCreated(TptDConnEvent& event) {
   SIP_TRY(SipHllmCreateNewLink(event, true));
   if (event.stLocalAddr.enProtocol != SipTransportType::Tls) return kSipOk;
   const bool verify = event.bVerifyTls || hllm::IsServerOfAnyLine(event.stRemoteAddr);
-  GiveTlsContext(event, verify ? SipTptDGetTlsVerifyMode() : TptDTlsMode::AnonymousClient,
-                 hllm::CachedNamesOf(event.stRemoteAddr));
+  GiveTlsContext(event, verify ? SipTptDGetTlsVerifyMode() : TptDTlsMode::AnonymousClient, true);
   return kSipOk;
 }
 
@@ -254,7 +265,8 @@ uint32_t SipHllmOnNewLinkInd(TptDConnEvent& event) {
     return kSipFailure;
   }
   SIP_TRY(SipHllmCreateNewLink(event, false));
-  if (event.stLocalAddr.enProtocol == SipTransportType::Tls) GiveTlsContext(event, TptDTlsMode::ServerAuthServer, {});
+  if (event.stLocalAddr.enProtocol == SipTransportType::Tls)
+    GiveTlsContext(event, TptDTlsMode::ServerAuthServer, false);
   return kSipOk;
 }
 
