@@ -111,6 +111,36 @@ TEST(PhoneOverTls, RegistersWithAServerThatTakesOnlyForwardSecretSuites) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// A server that asks each client for its certificate gets the one that the phone serves with, over TLS 1.2 and 1.3
+// alike, and refuses a phone without one as a failed handshake.
+TEST(PhoneOverTls, ShowsItsCertificateToAServerThatDemandsOne) {
+  test::CertificateAuthority authority;
+  const DnsServer dns({DnsServer::Host(kName, "127.0.0.1")});
+  const test::Credentials own = authority.Issue("phone.test");
+  const std::vector<std::string> shown = {"--cert", own.certificatePath, "--key", own.keyPath};
+  const struct {
+    KamailioOptions server;
+    std::vector<std::string> certificate;
+    std::string event;
+  } cases[] = {
+      {{.tls = authority.Issue(kName), .tlsMethod = "TLSv1.2+", .clientRootPath = authority.RootPath()},
+       shown,
+       "registered"},
+      {{.tls = authority.Issue(kName), .clientRootPath = authority.RootPath()}, shown, "registered"},
+      {{.tls = authority.Issue(kName), .clientRootPath = authority.RootPath()}, {}, "register-failed 802"},
+  };
+  for (const auto& [options, certificate, event] : cases) {
+    SCOPED_TRACE(options.tlsMethod + " " + event + (certificate.empty() ? " without a certificate" : ""));
+    const Kamailio server(options);
+    std::vector<std::string> more = {"--ca", authority.RootPath()};
+    more.insert(more.end(), certificate.begin(), certificate.end());
+    Phone phone(
+        {.servers = {std::string(kName) + ":" + std::to_string(server.tlsPort)}, .transport = "tls", .more = more});
+    EXPECT_TRUE(phone.AwaitLine("register").starts_with(event)) << phone.Output() << server.Output();
+    EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  }
+}
+
 // The refusal of the first REGISTER comes back as an ICMP error, so the phone moves on to the next server long before
 // a server's silence would count.
 TEST(PhoneOverUdp, MovesOnAtOnceFromAServerThatDoesNotListen) {

@@ -99,6 +99,8 @@ std::vector<std::string> Kamailio::Arguments() const {
     definitions.push_back("CERT=\"" + options_.tls->certificatePath + "\"");
     definitions.push_back("KEY=\"" + options_.tls->keyPath + "\"");
     if (!options_.tlsCiphers.empty()) definitions.push_back("CIPHERS=\"" + options_.tlsCiphers + "\"");
+    if (!options_.tlsMethod.empty()) definitions.push_back("TLS_METHOD=\"" + options_.tlsMethod + "\"");
+    if (!options_.clientRootPath.empty()) definitions.push_back("CLIENT_ROOTS=\"" + options_.clientRootPath + "\"");
   }
   std::vector<std::string> arguments = {"kamailio", "-DD",          "-E", "-f",          BuiltFile("registrar.cfg"),
                                         "-Y",       folder_.Path(), "-w", folder_.Path()};

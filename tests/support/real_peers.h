@@ -15,7 +15,9 @@ struct KamailioOptions {
   bool presence = false;
   bool trace = false;  // Its output shows every message.
   std::optional<test::Credentials> tls;
-  std::string tlsCiphers;  // OpenSSL's cipher string for TLS 1.2; empty for Kamailio's own default.
+  std::string tlsCiphers;      // OpenSSL's cipher string for TLS 1.2; empty for Kamailio's own default.
+  std::string tlsMethod;       // As its tls module names the versions, like "TLSv1.2+"; empty for TLS 1.2 alone.
+  std::string clientRootPath;  // Set: each client must show a certificate that leads to this root.
 };
 
 // A registrar and record-routing proxy that takes any user with the right password.
