@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/core/global.h"
@@ -44,8 +45,15 @@ void FetchPassword(uint32_t line, Password& password) {
   HostService(&SipCallFnS::pfnGetPassword, line, password.text, &size);
 }
 
+// unq() of RFC 7616 section 3.4.2: a quoted-string without its quotes and escapes. Other text stays as it is.
 std::string Unquoted(const std::string& text) {
-  return text.size() > 1 && text.starts_with('"') && text.ends_with('"') ? text.substr(1, text.size() - 2) : text;
+  if (text.size() < 2 || !text.starts_with('"') || !text.ends_with('"')) return text;
+  std::string plain;
+  for (size_t index = 1; index + 1 < text.size(); ++index) {
+    if (text[index] == '\\' && index + 2 < text.size()) ++index;
+    plain += text[index];
+  }
+  return plain;
 }
 
 std::string UserName(const SipManager& manager) {
@@ -64,6 +72,39 @@ void SipContractValidUserName(SipManager& manager) {
   }
 }
 
+// "auth" whenever it is offered. A challenge that asks for "auth-int" alone cannot be answered, since we do not hash
+// the body: it is skipped before this is asked.
+SipAuthQop ChooseQop(const SipChallenge& challenge) {
+  const auto offered = SipItems(challenge.pQopOptions);
+  if (offered.empty()) return SipAuthQop::None;
+  if (std::any_of(offered.begin(), offered.end(), [](const SipQop* qop) { return qop->iQopType == SipQopType::Auth; }))
+    return SipAuthQop::Auth;
+  return offered.front()->iQopType == SipQopType::AuthInt ? SipAuthQop::AuthInt : SipAuthQop::Other;
+}
+
+// The host's slots make MD5 digests alone. A challenge of another scheme or algorithm is for a client that can answer
+// it, and is passed over (RFC 7616 section 3.3, RFC 8760 section 2.4).
+bool IsAnswerable(const SipChallenge& challenge) {
+  const SipAlgorithmType algorithm =
+      challenge.pAlgorithm != nullptr ? challenge.pAlgorithm->iAlgorithm : SipAlgorithmType::None;
+  return challenge.iAuthScheme == SipAuthSchemeType::Digest && algorithm != SipAlgorithmType::Other &&
+         ChooseQop(challenge) != SipAuthQop::AuthInt;
+}
+
+std::span<SipChallenge* const> ChallengesOf(const SipMsg& response) {
+  if (response.iStatusCode == kSipStatusProxyAuthenticationRequired)
+    return SipItems(SipDsmGetHdrFromMsg<SipHdrId::ProxyAuthenticate>(response));
+  return SipItems(SipDsmGetHdrFromMsg<SipHdrId::WwwAuthenticate>(response));
+}
+
+// The topmost challenge that can be answered; null when there is none.
+const SipChallenge* AnswerableChallenge(const SipMsg& response) {
+  const auto challenges = ChallengesOf(response);
+  const auto found = std::find_if(challenges.begin(), challenges.end(),
+                                  [](const SipChallenge* challenge) { return IsAnswerable(*challenge); });
+  return found != challenges.end() ? *found : nullptr;
+}
+
 const SipChallenge* FindChallenge(const SipMsg& response, SipAuthInfo& auth) {
   const int32_t status = response.iStatusCode;
   if (status != kSipStatusUnauthorized && status != kSipStatusProxyAuthenticationRequired) {
@@ -71,22 +112,12 @@ const SipChallenge* FindChallenge(const SipMsg& response, SipAuthInfo& auth) {
     return nullptr;
   }
   auth.bFromProxy = status == kSipStatusProxyAuthenticationRequired;
-  const SipChallenge* challenge = auth.bFromProxy ? SipDsmGetTopHdrItemFromMsg<SipHdrId::ProxyAuthenticate>(response)
-                                                  : SipDsmGetTopHdrItemFromMsg<SipHdrId::WwwAuthenticate>(response);
+  const SipChallenge* challenge = AnswerableChallenge(response);
   if (challenge == nullptr) {
     APP_LOG_ERROR("%s",
                   auth.bFromProxy ? "Get hdr 'Proxy-Authenticate' failed." : "Get hdr 'WWW-Authenticate' failed.");
   }
   return challenge;
-}
-
-// "auth" whenever it is offered: we cannot hash a body for "auth-int".
-SipAuthQop ChooseQop(const SipChallenge& challenge) {
-  const auto offered = SipItems(challenge.pQopOptions);
-  if (offered.empty()) return SipAuthQop::None;
-  if (std::any_of(offered.begin(), offered.end(), [](const SipQop* qop) { return qop->iQopType == SipQopType::Auth; }))
-    return SipAuthQop::Auth;
-  return offered.front()->iQopType == SipQopType::AuthInt ? SipAuthQop::AuthInt : SipAuthQop::Other;
 }
 
 // One count for each nonce, shared by every manager that answers it, since a server may refuse a count that it has
@@ -341,6 +372,11 @@ bool SipAuthGoesWith(const SipManager& manager) {
 uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager) {
   const int32_t status = response.iStatusCode;
   const bool isChallenge = SipIsChallenge(status);
+  if (isChallenge && AnswerableChallenge(response) == nullptr) {
+    APP_LOG_WARNING("no challenge of the %d can be answered", status);
+    manager.ucChallengeCount = 0;
+    return kSipStatusForbidden;
+  }
   if (isChallenge && manager.ucChallengeCount < kMostChallenges) {
     ++manager.ucChallengeCount;
     return status;

@@ -1,4 +1,4 @@
-// Digest authentication (RFC 2617). The password and both hash steps come from the host.
+// Digest authentication (RFC 2617, RFC 7616 with MD5). The password and both hash steps come from the host.
 #pragma once
 
 #include <string_view>
@@ -7,7 +7,8 @@
 #include "app/core/manager.h"
 #include "ua/core/app_message.h"
 
-// The status to act on; call it once for each response. The fifth challenge in a row counts as a 403.
+// The status to act on; call it once for each response. The fifth challenge in a row counts as a 403, and so does one
+// of which no challenge can be answered, so that the request ends at once.
 uint32_t SipGetStatusCode(const SipMsg& response, SipManager& manager);
 
 // Starts afresh with the challenge of a 401 or 407. Returns SipGetAuthInfo's result; the request may be sent again
