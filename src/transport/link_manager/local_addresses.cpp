@@ -94,11 +94,12 @@ uint32_t SipHllmGetLocalTarget(SipMemCp* memCp, SipRefString* asd, SipAddrSpec*&
 }
 
 int32_t SipHllmGetReachablePort(const TptAddr& source) {
-  TptAddr server;
-  const bool listens = tptd::IsLinkOriented(source.enProtocol) &&
-                       hllm::FindLocalServer(source.enAddressType, source.enProtocol, server) && server.iPort > 0 &&
+  if (!tptd::IsLinkOriented(source.enProtocol)) return source.iPort;
+  // Only a listener that is open takes connections: the configured port of a transport that is off names nobody.
+  TptAddr listener = {.enAddressType = source.enAddressType, .enProtocol = source.enProtocol};
+  const bool listens = SipTptDGetLocalSrvAddr(listener) == kSipOk && listener.iPort > 0 &&
                        (source.enProtocol != SipTransportType::Tls || SipTptDHasTlsServerIdentity());
-  return listens ? server.iPort : source.iPort;
+  return listens ? listener.iPort : source.iPort;
 }
 
 TptAddr SipHllmGetReachableAddr(const TptAddr& source) {

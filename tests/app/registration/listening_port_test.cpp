@@ -129,16 +129,19 @@ TEST_P(ListeningPort, IsWhereTheServerReachesTheLineOnNewLinks) {
 INSTANTIATE_TEST_SUITE_P(Transports, ListeningPort, testing::Values("tcp", "tls"),
                          [](const auto& row) { return row.param; });
 
-// Without a certificate of its own the line takes no TLS connections, though its listener accepts them and drops them
-// in the handshake. So it names the port of the link that carries its requests: the server reaches it on that link
-// alone, and knows the link by that port.
-class WithoutTlsCertificate : public CallFlow {
+// Where the line takes no connections it names the port of the link that carries its requests: the server reaches it
+// on that link alone, and knows the link by that port. Without a certificate of its own the line takes no TLS
+// connections, though its listener accepts them and drops them in the handshake; with TCP off it has no TCP listener.
+class WithoutListener : public CallFlow, public testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
-    config->astSrvMnr[0].enTransport = SIP_E_TRANSPORT_TLS;
-    config->stLocalAddrCfg.bTlsEnabled = 1;
+    const bool tls = GetParam() == "TlsWithoutCertificate";
+    config->astSrvMnr[0].enTransport = tls ? SIP_E_TRANSPORT_TLS : SIP_E_TRANSPORT_TCP;
+    config->stLocalAddrCfg.bTlsEnabled = tls ? 1 : 0;
+    config->stLocalAddrCfg.bTcpEnabled = 0;
     config->stLocalAddrCfg.ausPort[SIP_E_TRANSPORT_TLS] = FreePort();
     ASSERT_EQ(Start(), SIP_E_OK);
+    if (!tls) return;
     SIP_SetTlsRootCert(authority.RootPath().c_str());
     const test::Credentials server = authority.Issue("127.0.0.1");
     peer.SpeakTls(server.certificatePath, server.keyPath);
@@ -148,7 +151,7 @@ class WithoutTlsCertificate : public CallFlow {
   test::CertificateAuthority authority;
 };
 
-TEST_F(WithoutTlsCertificate, TheLineNamesThePortOfItsLink) {
+TEST_P(WithoutListener, TheLineNamesThePortOfItsLink) {
   ASSERT_EQ(SIP_Register(0), SIP_E_OK);
   const PeerMessage registration = peer.Receive("REGISTER");
   ASSERT_TRUE(registration) << "no REGISTER came";
@@ -163,5 +166,8 @@ TEST_F(WithoutTlsCertificate, TheLineNamesThePortOfItsLink) {
     EXPECT_EQ(UriPort(request->Header("Contact")), request->sourcePort);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, WithoutListener, testing::Values("TlsWithoutCertificate", "TcpNotEnabled"),
+                         [](const auto& row) { return row.param; });
 
 }  // namespace
