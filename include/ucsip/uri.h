@@ -35,8 +35,9 @@ typedef struct SipUriCtx {
 /* The schemes that the library dials. Other schemes have other numbers. */
 typedef enum SipTargetScheme { SIP_E_SCHEME_SIP = 1, SIP_E_SCHEME_SIPS = 2, SIP_E_SCHEME_TEL = 3 } SipTargetScheme;
 
-/* Reads "[user@]host[:port][;...]". The port is written only when the text has one, so preset it. Returns 1 for a name
- * without a dot, such as "localhost", and SIP_E_ERR_PARAM for a bad IPv6 literal or port. */
+/* Reads "[user@]host[:port][;...]". The port is written only when the text has one, so preset it. A host name may be
+ * one label, such as "localhost". Returns 1 for a text that names no host, such as "1002", and SIP_E_ERR_PARAM for a
+ * bad IPv6 literal or port. */
 UCSIP_API uint32_t SIP_ParseHostPort(const char* pcText, SipHostPortCtx* pstHostPort);
 
 /* Reads what it can of a URI's user and host; the user only when the text has an "@". Returns 1 for NULL, else 0. */

@@ -9,6 +9,7 @@
 
 #include <regex>
 
+#include "support/dns_server.h"
 #include "support/phone.h"
 
 namespace {
@@ -196,6 +197,25 @@ TEST(PhoneCalls, ShowIpv6AddressesInBrackets) {
   ASSERT_TRUE(caller.Does("hangup", "ended 0") && callee.Says("ended 0")) << caller.Output() << callee.Output();
   EXPECT_EQ(caller.Quit(), 0);
   EXPECT_EQ(callee.Quit(), 0);
+}
+
+// RFC 3261 section 25.1: a host name may be one label, as a server and as a call's target. A target without a host that
+// can be used is told as such, and not as something to try later.
+TEST(PhoneCalls, TakeHostNamesOfOneLabel) {
+  const DnsServer dns({DnsServer::Host("pbx", "127.0.0.1")});
+  const Kamailio server;
+  Phone registered({.servers = {"pbx:" + std::to_string(server.port)}});
+  EXPECT_TRUE(registered.Says("registered")) << registered.Output() << server.Output();
+  Phone callee({.user = "2000", .more = {"--auto-answer"}});
+  Phone caller;
+  ASSERT_TRUE(caller.Does("call 2000@pbx:" + std::to_string(callee.port), "connected"))
+      << caller.Output() << callee.Output();
+  ASSERT_TRUE(caller.Does("hangup", "ended 0") && callee.Says("ended 0")) << caller.Output() << callee.Output();
+  caller.WriteLine("call 2000@no_such_host:5060");
+  EXPECT_EQ(caller.AwaitLine("error"), "error call failed: the argument is not one that it takes") << caller.Output();
+  EXPECT_EQ(registered.Quit(), 0) << registered.Output();
+  EXPECT_EQ(caller.Quit(), 0) << caller.Output();
+  EXPECT_EQ(callee.Quit(), 0) << callee.Output();
 }
 
 // A call that nobody answers or cancels does not hold its room for ever.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstddef>
 
@@ -9,6 +10,7 @@
 #include "app/core/local_address.h"
 #include "host/log.h"
 #include "message/decoder/decoder.h"
+#include "message/decoder/lexer/address_text.h"
 #include "platform/os/address.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
@@ -46,6 +48,13 @@ uint32_t ReadBracketedHost(std::string_view text, SipHostPortCtx& hostPort) {
   }
   const std::string_view rest = text.substr(close + 1);
   return rest.size() > 1 && rest[0] == ':' ? ReadPort(rest.substr(1), hostPort.usPort) : kOk;
+}
+
+// A host name may be one label, as "localhost" or "pbx" (RFC 3261 section 25.1); a number such as "1002" is none, and
+// neither is the scheme before the colon of a URI without a user.
+bool IsOneLabelHost(std::string_view host, std::string_view rest) {
+  const bool portOrNothing = rest.empty() || (rest.size() > 1 && std::isdigit(static_cast<unsigned char>(rest[1])));
+  return portOrNothing && !host.empty() && decoder::MatchHostName(host) == host.size();
 }
 
 // The field keeps one byte spare beside the terminator.
@@ -104,7 +113,7 @@ uint32_t SipMngParseHostPort(std::string_view text, SipHostPortCtx& hostPort) {
   const size_t colon = text.find(':');
   if (colon != kNowhere) SIP_TRY(ReadPort(text.substr(colon + 1), hostPort.usPort));
   const std::string_view host = text.substr(0, colon);
-  if (!ContainsText(host, ".")) return kFailed;
+  if (!ContainsText(host, ".") && !IsOneLabelHost(host, text.substr(host.size()))) return kFailed;
   if (!ReadIpHost(OsIpFamily::V4, host, hostPort)) {
     hostPort.enType = SIP_E_HOST_DOMAIN;
     CopyText(hostPort.unHost.aszDomain, host);

@@ -258,4 +258,17 @@ TEST_F(CallSetup, ResolvesTheNameOfADirectCallFirst) {
   EXPECT_EQ(SIP_ConnectionIsExist(lost.id), 0u);
 }
 
+// RFC 3261 section 25.1: a host name may be one label. A target without a host that can be used is refused as such.
+TEST_F(CallSetup, CallsAHostOfOneLabelAndRefusesATargetWithoutAUsableHost) {
+  const DnsServer dns({DnsServer::Host("pbx", "127.0.0.1")});
+  ASSERT_EQ(Start(), SIP_E_OK);
+  const TestCall call = Dial(CallTo("bob@pbx:" + std::to_string(peer.Port()), SIP_E_CALLAIM_IP));
+  EXPECT_EQ(call.invite.RequestUri(), "sip:bob@pbx:" + std::to_string(peer.Port()));
+
+  for (const char* target : {"bob@no_such_host:5060", "bob@-pbx:5060"}) {
+    const SipCallParam param = CallTo(target, SIP_E_CALLAIM_IP);
+    EXPECT_EQ(SIP_StartCall(SetUpCall().id, &param), SIP_E_ERR_PARAM) << target;
+  }
+}
+
 }  // namespace

@@ -17,10 +17,18 @@ TEST(ParseHostPort, ReadsEveryKindOfHost) {
   };
   constexpr uint16_t kPreset = 9;
   const Case cases[] = {
-      {"[::1]:5070", 0, SIP_E_HOST_IPV6, 5070},         {"::1", 0, SIP_E_HOST_IPV6, kPreset},
-      {"a@127.0.0.1:5062", 0, SIP_E_HOST_IPV4, 5062},   {"a@127.0.0.1;transport=tcp", 0, SIP_E_HOST_IPV4, kPreset},
-      {"example.test", 0, SIP_E_HOST_DOMAIN, kPreset},  {"localhost:5060", 1, 0, 5060},
-      {"127.0.0.1:65536", SIP_E_ERR_PARAM, 0, kPreset}, {"[nonsense]", SIP_E_ERR_PARAM, 0, kPreset},
+      {"[::1]:5070", 0, SIP_E_HOST_IPV6, 5070},
+      {"::1", 0, SIP_E_HOST_IPV6, kPreset},
+      {"a@127.0.0.1:5062", 0, SIP_E_HOST_IPV4, 5062},
+      {"a@127.0.0.1;transport=tcp", 0, SIP_E_HOST_IPV4, kPreset},
+      {"example.test", 0, SIP_E_HOST_DOMAIN, kPreset},
+      {"localhost:5060", 0, SIP_E_HOST_DOMAIN, 5060},
+      {"1002@pbx", 0, SIP_E_HOST_DOMAIN, kPreset},
+      {"1002", 1, 0, kPreset},
+      {"sip:pbx", 1, 0, 0},
+      {"no_such_host", 1, 0, kPreset},
+      {"127.0.0.1:65536", SIP_E_ERR_PARAM, 0, kPreset},
+      {"[nonsense]", SIP_E_ERR_PARAM, 0, kPreset},
   };
   for (const Case& one : cases) {
     SipHostPortCtx parsed{.usPort = kPreset};

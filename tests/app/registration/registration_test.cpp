@@ -6,6 +6,7 @@
 #include "app/registration/machine.h"
 #include "fixture.h"
 #include "platform/util/text.h"
+#include "support/dns_server.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ TEST_F(Registration, DescribesARegisteredLine) {
 }
 
 TEST_F(Registration, RefusesWhatItCannotDo) {
-  CopyText(config->astAccount[2].astServer[0].szDomain, "localhost");
+  CopyText(config->astAccount[2].astServer[0].szDomain, "no_such_host");
   EXPECT_EQ(SIP_Register(0), SIP_E_ERR_PARAM);
   Start();
   SipServerEntry server;
@@ -378,6 +379,15 @@ TEST_F(Registration, RefusesWhatItCannotDo) {
   EXPECT_EQ(SIP_Register(2), SIP_E_OK);
   EXPECT_THAT(reports, IsEmpty());
   EXPECT_THAT(TakeReports(), ElementsAre("result 493"));
+}
+
+// RFC 3261 section 25.1: a host name may be one label.
+TEST_F(Registration, RegistersWithAServerNamedByOneLabel) {
+  const DnsServer dns({DnsServer::Host("pbx", peer.Address())});
+  CopyText(account.astServer[0].szDomain, "pbx");
+  Begin();
+  EXPECT_EQ(Answer(peer, "200 OK").RequestUri(), "sip:pbx");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
 }
 
 TEST_F(Registration, GoesToTheAlternateButNamesTheMainServer) {

@@ -120,7 +120,11 @@ uint32_t RouteWithoutRegistration(SipManager& call, const SipCallParam& param, R
   SIP_TRY(BuildTargetWithoutRegistration(call, param, route, nextHop));
   SIP_ParseUriTransport(route.strTarget.c_str(), &call.stSrvMnr.enTransport);
 
-  SipMngParseHostPort(nextHop, route.stHost);
+  // A target without a host that we can send to is the caller's to mend, not something to try again later.
+  if (SipMngParseHostPort(nextHop, route.stHost) != kOk) {
+    APP_LOG_ERROR("no host to call in [%s]", SipMngLogCallOutNumberPrint(nextHop).c_str());
+    return SIP_E_ERR_PARAM;
+  }
   SIP_TRY(ChooseLocalAddress(call, route.stHost.enType));
   SipMngFillLocalEndByAddr(call);
   return kOk;
