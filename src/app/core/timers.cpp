@@ -6,6 +6,7 @@
 #include "app/core/manager.h"
 #include "host/log.h"
 #include "host/post.h"
+#include "platform/os/clock.h"
 #include "platform/os/memory.h"
 #include "platform/util/immortal.h"
 #include "platform/util/result.h"
@@ -106,6 +107,7 @@ uint32_t SipStartTimer(SipManager& manager, const SipTimerPtr& timer, uint32_t t
   }
   if (timer->ucTag != 0) APP_LOG_INFO("ZELM_StopRelTimer, timer : %p", static_cast<void*>(timer.get()));
   timer->ucTag = NextFreeTag(manager);
+  timer->ullDueMs = OsMonotonicMs() + timeoutMs;
   const uint32_t parameter = manager.ulId | static_cast<uint32_t>(timer->ucTag) << kTagShift;
   ZELM_StartRelTimer(*timer->pstOsTimer, timeoutMs, parameter);
   APP_LOG_INFO("ZELM_StartRelTimer timer : %p  lRet = %u, ulTimeout = %u ssd(be applyed) = %#09x",
@@ -118,6 +120,12 @@ void SipStopTimer(const SipTimerPtr& timer) {
   APP_LOG_DEBUG("SipStopTimer, timer : %p", static_cast<void*>(timer.get()));
   ZELM_StopRelTimer(*timer->pstOsTimer);
   timer->ucTag = 0;
+}
+
+uint32_t SipTimerRemainingMs(const SipTimerPtr& timer) {
+  if (timer == nullptr || timer->ucTag == 0) return UINT32_MAX;
+  const uint64_t now = OsMonotonicMs();
+  return now >= timer->ullDueMs ? 0 : static_cast<uint32_t>(std::min<uint64_t>(timer->ullDueMs - now, UINT32_MAX));
 }
 
 bool SipAcceptTimerExpiry(SipManager& manager, uint32_t postedTag) {

@@ -12,6 +12,7 @@ struct SipManager;
 struct SipTimerRec {
   OsTimerPtr pstOsTimer;  // Null while the record is free.
   uint8_t ucTag = 0;      // 1 to 15 while the timer runs or its expiry is on its way; else 0.
+  uint64_t ullDueMs = 0;  // On the monotonic clock, while it runs.
 };
 
 void SipFreeTimer(SipTimerRec* timer);
@@ -35,6 +36,8 @@ SipTimerPtr SipAssignTimer(OsTimerFn expiry);
 // `timer` is one of the manager's. A length of 0 leaves it as it is. Returns 1 for a timer that the manager lacks.
 uint32_t SipStartTimer(SipManager& manager, const SipTimerPtr& timer, uint32_t timeoutMs);
 void SipStopTimer(const SipTimerPtr& timer);
+// What is left of a running timer's time: 0 once it is due, UINT32_MAX when it does not run.
+uint32_t SipTimerRemainingMs(const SipTimerPtr& timer);
 
 // Whether an expiry with that second parameter is of a run that was neither stopped nor restarted. It counts once.
 bool SipAcceptTimerExpiry(SipManager& manager, uint32_t postedTag);

@@ -87,6 +87,7 @@ uint32_t SipRegEsmEntryRegFailed(SipManager& manager, const EsmPkt&) {
 
 uint32_t SipRegEsmExitRegSuccess(SipManager& manager, const EsmPkt&) {
   SipStopTimer(manager.pstRefreshTimer);
+  manager.stRegisterManager.stFlow.bReplacing = false;
   return kOk;
 }
 constexpr EsmHandler SipRegEsmExitRegFailed = SipRegEsmExitRegSuccess;
@@ -143,6 +144,11 @@ uint32_t SipRegEsmJudgeRegIdleReg(SipManager& manager, const EsmPkt&) {
   manager.stRegisterManager.ulRegExpire = manager.stAccount.ulRegExpires;
   manager.stRegisterManager.ulRetryTimeLen = retryTime > 1 ? retryTime / 2 : retryTime;
   return kEsmTake;
+}
+
+// The timer ran for the REGISTER that replaces a lost link, which goes as one asked for by the host.
+uint32_t SipRegEsmJudgeRegSuccessReplaceLink(SipManager& manager, const EsmPkt&) {
+  return EsmTakeIf(std::exchange(manager.stRegisterManager.stFlow.bReplacing, false));
 }
 
 uint32_t SipRegEsmJudgeRegSuccessTimeout(SipManager& manager, const EsmPkt&) {
@@ -272,6 +278,7 @@ constexpr EsmTrans kUnregReqTrans[] = {
 };
 
 constexpr EsmTrans kRegSuccessTrans[] = {
+    {SipEsmEvent::TimeOut, SipRegEsmJudgeRegSuccessReplaceLink, kNothing, &kRegReq},
     {SipEsmEvent::TimeOut, SipRegEsmJudgeRegSuccessTimeout, kNothing, &kRegReq},
     {SipRegEvent::Register, kTake, kNothing, &kRegReq},
     {SipRegEvent::Unregister, kTake, kNothing, &kUnregReq},
@@ -359,6 +366,13 @@ uint32_t SipRegRequest(SipManager& manager) {
   // A refused request must not turn the unregistration under way into something else.
   if (manager.pstState != &kUnregReq) manager.stRegisterManager.ucUnregType = SipUnregType::None;
   return Feed(manager, SipRegEvent::Register);
+}
+
+uint32_t SipRegRequestAfter(SipManager& manager, uint32_t waitMs) {
+  if (waitMs == 0 || manager.pstState != &kRegSuccess) return SipRegRequest(manager);
+  if (SipTimerRemainingMs(manager.pstRefreshTimer) <= waitMs) return kOk;  // The refresh replaces the link.
+  manager.stRegisterManager.stFlow.bReplacing = true;
+  return SipStartTimer(manager, manager.pstRefreshTimer, waitMs);
 }
 
 uint32_t SipUnregRequest(SipManager& manager, bool force) {

@@ -18,6 +18,9 @@ enum class SipRegEvent : uint32_t {
 // Both return 1 when the state does not allow it. The first asks for `ulRegExpire`; while a REGISTER is under way, the
 // next one follows its answer.
 uint32_t SipRegRequest(SipManager& manager);
+// The same after `waitMs`, on the refresh timer of a registered line, unless its refresh is due first. Any other line
+// registers at once.
+uint32_t SipRegRequestAfter(SipManager& manager, uint32_t waitMs);
 uint32_t SipUnregRequest(SipManager& manager, bool force);
 
 // The line's instance for that server, unless there is none or it is on its way to release.

@@ -11,6 +11,15 @@
 // A forced unregistration drops the binding whatever the registrar answers.
 enum class SipUnregType : uint8_t { None, Normal, Forced };
 
+// The link that the line is registered over, and what the links before it lived (RFC 5626 section 4.5).
+struct SipRegFlow {
+  uint32_t ulTptConId = 0;  // With the stamp, as in SipSvrLink; both 0 for none.
+  uint32_t ulLinkTimeStamp = 0;
+  uint64_t ullSinceMs = 0;    // When its first 2xx came, on the monotonic clock.
+  uint32_t ulShortLived = 0;  // The links in a row that were lost soon after they were made.
+  bool bReplacing = false;    // The refresh timer runs for the REGISTER that replaces a lost link.
+};
+
 struct SipRegisterManager {
   SipRegState enRegState = SIP_E_REG_STATE_NEW;
 
@@ -38,4 +47,6 @@ struct SipRegisterManager {
   uint32_t ulInheritedAddrIdx = 0;  // The resolved address that answered; new managers of the line start there.
   std::optional<SipUriInfo> stAssociatedUri;
   bool bNetAddrNotified = false;  // The host has heard of the directory servers.
+
+  SipRegFlow stFlow;
 };

@@ -10,6 +10,7 @@
 #include "app/headers/readers.h"
 #include "app/headers/uri_readers.h"
 #include "app/registration/directory.h"
+#include "app/registration/flow_recovery.h"
 #include "app/registration/machine.h"
 #include "app/registration/reports.h"
 #include "app/subscription/feeders.h"
@@ -176,6 +177,7 @@ uint32_t SipRegEsmDisposerRegReqSucc(SipManager& manager, const EsmPkt& packet) 
                 registration.ucRegRefreshFlag, registration.ucSrvIdxBeforeUpReg.has_value(),
                 registration.ucSrvIdxBeforeUpReg.value_or(0), registration.ucUpdSrvIdx);
   registration.ulInheritedAddrIdx = manager.ulDomainAddrIdx;
+  SipRegNoteFlow(manager);
 
   sipRegNetAddrProc(manager, response);
   if (manager.ulId == id) SipMngRegSupportConvene(manager, SipQueryUnSupportedConvene(response));

@@ -9,6 +9,7 @@
 #include "app/core/manager_pool.h"
 #include "app/core/uri_text.h"
 #include "app/headers/digest.h"
+#include "app/registration/flow_recovery.h"
 #include "app/registration/instances.h"
 #include "app/registration/machine.h"
 #include "app/registration/next_server.h"
@@ -55,9 +56,10 @@ void RegisterAgainIfOnLink(SipManager& manager, const SipSvrLink& lost) {
   if (manager.stSvrLink != lost) return;
   manager.stSvrLink = {};
   if (manager.stRegisterManager.enRegState != SIP_E_REG_STATE_REGISTERED) return;
-  APP_LOG_WARNING("sipcreg id=0x%x, link unestablished!, So re Register now! linkid=%u, ulLinkTimeStamp=%u",
-                  manager.ulId, lost.ulTptConId, lost.ulLinkTimeStamp);
-  SipRegRequest(manager);
+  const uint32_t waitMs = SipRegFlowRecoveryWaitMs(manager, lost);
+  APP_LOG_WARNING("sipcreg id=0x%x, link unestablished!, So re Register in %u ms! linkid=%u, ulLinkTimeStamp=%u",
+                  manager.ulId, waitMs, lost.ulTptConId, lost.ulLinkTimeStamp);
+  SipRegRequestAfter(manager, waitMs);
 }
 
 void sipOnLinkUnEstablish(const SipSvrLink& lost) {
