@@ -88,10 +88,10 @@ void FailRequest(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, SipUaDimCb* block, W
 
 void SipUaMpmDimReq(SipUaObj& ua, SipUaTxnId txn, SipSdu& sdu, bool takesToTag) {
   SipUaStat(ua, kStatRequest);
+  // RFC 3261 section 12.2.2: a To tag names a dialog, and only a 481 tells the peer that it is gone (RFC 5057).
   if (!takesToTag && HasMisplacedToTag(*sdu.pstSipMsg)) {
-    const bool usualInDialogs = (kOptions | kNotify | kUpdate).Has(sdu.pstSipMsg->MethodType());
-    const int32_t status = usualInDialogs ? kSipStatusCallDoesNotExist : kSipStatusBadRequest;
-    return SipUaDimSendFailRespToTxn(ua, txn, kSipNullU32, sdu, {status, Warning::ToTagInDimRequest, {kToTagSite}});
+    return SipUaDimSendFailRespToTxn(ua, txn, kSipNullU32, sdu,
+                                     {kSipStatusCallDoesNotExist, Warning::ToTagInDimRequest, {kToTagSite}});
   }
 
   SipUaDimCb* block = nullptr;

@@ -36,12 +36,13 @@ TEST_F(PeersRequest, DeletingAnswers487UnlessSilent) {
   EXPECT_TRUE(peer.Receive().Is("487 MESSAGE"));
 }
 
+// RFC 3261 section 12.2.2: only a 481 tells the peer that the dialog it names is gone (RFC 5057).
 TEST_F(PeersRequest, WithAToTagIsRefusedUnlessItsMethodIsRoutedHere) {
   const std::string to = "To: <" + OurUri() + ">;tag=gone";
-  for (const auto& [method, status] : {std::pair{"MESSAGE", 400}, {"OPTIONS", 481}}) {
+  for (const char* method : {"MESSAGE", "INFO", "OPTIONS"}) {
     PeerSends(method, {to});
     const PeerMessage answer = peer.Receive();
-    EXPECT_EQ(answer.Status(), status);
+    EXPECT_EQ(answer.Status(), 481) << method;
     EXPECT_THAT(answer.Header("Warning"), EndsWith("To tag present for DIM request\""));
   }
 
