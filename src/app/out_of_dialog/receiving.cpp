@@ -1,5 +1,9 @@
 #include "app/out_of_dialog/receiving.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "app/call/reports/notices.h"
 #include "app/command/dispatch.h"
 #include "app/command/joint_commands.h"
@@ -9,6 +13,7 @@
 #include "app/core/ua_adaptor.h"
 #include "app/headers/bodies.h"
 #include "app/headers/readers.h"
+#include "app/headers/request_headers.h"
 #include "app/headers/uri_readers.h"
 #include "app/out_of_dialog/machine.h"
 #include "app/registration/instances.h"
@@ -53,28 +58,20 @@ uint32_t ProcessForcedUnregistration(SipManager& manager, const std::string& bod
   return kOk;
 }
 
-struct InfoContent {
+// A body that the stack reads, and who it is for.
+struct Content {
   SipMediaTypeKind enType;
   std::string_view strSubType;
   uint32_t (*pfnProcess)(SipManager& manager, const std::string& body);
 };
 
-constexpr InfoContent kInfoContents[] = {
+constexpr Content kInfoContents[] = {
     {SipMediaTypeKind::Application, "remotecontrol+xml", SipDimPorcessJointInfo},
     {SipMediaTypeKind::Application, "Tavrel-TAS", ProcessTaCommand},
     {SipMediaTypeKind::Text, "xml", ProcessXmlCommand},
     {SipMediaTypeKind::Application, "conference-info+xml", ProcessXmlCommand},
     {SipMediaTypeKind::Application, "tavrel-yeb-force-unreg", ProcessForcedUnregistration},
 };
-
-uint32_t SipDimProcessInfoContent(SipManager& manager, const std::string& body, const SipMediaType& type) {
-  for (const InfoContent& content : kInfoContents) {
-    if (Is(&type, content.enType, content.strSubType)) return content.pfnProcess(manager, body);
-  }
-  APP_LOG_WARNING("Not Support Info Type![%d][%d][%p][%.*s]", Number(type.iMediaType), Number(type.iSubMediaType),
-                  static_cast<void*>(type.pstrSubMediaType), TEXT_ARGS(SipSmView(type.pstrSubMediaType)));
-  return SIP_E_ERR_PARAM;
-}
 
 uint32_t ProcessCpim(SipManager& manager, const std::string& body) {
   const uint32_t id = manager.ulId;
@@ -88,15 +85,45 @@ uint32_t ProcessCpim(SipManager& manager, const std::string& body) {
   return SipMngUMMessageProc(id, manager.stRemoteEnd.aszURI, body.c_str());
 }
 
+constexpr Content kMessageContents[] = {
+    {SipMediaTypeKind::Text, "xml", ProcessXmlCommand},
+    {SipMediaTypeKind::Message, "CPIM", ProcessCpim},
+};
+
+constexpr Content kNotifyContents[] = {
+    {SipMediaTypeKind::Application, "simple-message-summary", nullptr},
+};
+
+std::span<const Content> ContentsOf(SipMethodType method) {
+  switch (method) {
+    case SipMethodType::Info: return kInfoContents;
+    case SipMethodType::Message: return kMessageContents;
+    case SipMethodType::Notify: return kNotifyContents;
+    default: return {};
+  }
+}
+
+const Content* Find(std::span<const Content> contents, const SipMediaType& type) {
+  const auto found =
+      std::ranges::find_if(contents, [&](const Content& c) { return Is(&type, c.enType, c.strSubType); });
+  return found != contents.end() ? &*found : nullptr;
+}
+
+uint32_t SipDimProcessInfoContent(SipManager& manager, const std::string& body, const SipMediaType& type) {
+  if (const Content* content = Find(kInfoContents, type)) return content->pfnProcess(manager, body);
+  APP_LOG_WARNING("Not Support Info Type![%d][%d][%p][%.*s]", Number(type.iMediaType), Number(type.iSubMediaType),
+                  static_cast<void*>(type.pstrSubMediaType), TEXT_ARGS(SipSmView(type.pstrSubMediaType)));
+  return SIP_E_ERR_UNSUPPORTED;
+}
+
 uint32_t SipDimProcessMessageContent(SipManager& manager, const std::string& body, const SipMediaType& type) {
-  if (Is(&type, SipMediaTypeKind::Text, "xml")) return ProcessXmlCommand(manager, body);
-  if (Is(&type, SipMediaTypeKind::Message, "CPIM")) return ProcessCpim(manager, body);
+  if (const Content* content = Find(kMessageContents, type)) return content->pfnProcess(manager, body);
   if (type.iMediaType == SipMediaTypeKind::Text && type.iSubMediaType == SipMediaSubType::Other) {
     APP_LOG_ERROR("SipDimProcessMessageContent: Unknown type!");
   } else {
     APP_LOG_ERROR("ssd=0x%x got unknown dim message content type", manager.ulId);
   }
-  return kFailed;
+  return SIP_E_ERR_UNSUPPORTED;
 }
 
 uint32_t ProcessMessageSummary(uint32_t id, std::string_view body) {
@@ -112,13 +139,15 @@ uint32_t ProcessMessageSummary(uint32_t id, std::string_view body) {
 uint32_t SipDimProcessNotifyContent(uint32_t id, const std::string& body, const SipMediaType* type,
                                     const SipEvent& event) {
   const SipEventPackageType package = event.stEventType.iEventPackage;
-  if (package == SipEventPackageType::MessageSummary &&
-      Is(type, SipMediaTypeKind::Application, "simple-message-summary")) {
-    return ProcessMessageSummary(id, body);
+  if (package == SipEventPackageType::MessageSummary) {
+    if (type != nullptr && Find(kNotifyContents, *type) != nullptr) return ProcessMessageSummary(id, body);
+    APP_LOG_WARNING("Not Support notify Type!");
+    return type != nullptr ? SIP_E_ERR_UNSUPPORTED : SIP_E_ERR_PARAM;
   }
+  // RFC 6665 section 4.1.3: the other packages of the stack come only in the subscriptions that asked for them.
   if (package != SipEventPackageType::Other) {
     APP_LOG_WARNING("Not Support notify Type!");
-    return SIP_E_ERR_PARAM;
+    return SIP_E_ERR_NO_SUBSCRIPTION;
   }
 
   const SipSubEventType eventType = sipSubGetSipEventType(&event);
@@ -157,14 +186,9 @@ uint32_t SipDimProcessAnswerBody(SipManager& manager, const SipMsg& response) {
   return type != nullptr ? SipDimProcessInfoContent(manager, body, *type) : kOk;
 }
 
-uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request) {
-  if (request.pFrom == nullptr) {
-    APP_LOG_ERROR("No From header! ");
-    return kFailed;
-  }
-  SIP_TRY(SipFillUriInfoByUri(request.pFrom->uri, manager.stRemoteEnd));
-  SipGetCallID(manager, request);
+namespace {
 
+uint32_t ProcessContent(SipManager& manager, const SipMsg& request) {
   std::string body;
   if (request.MethodType() == SipMethodType::Notify) {
     SipGetBody(request, body);
@@ -179,6 +203,68 @@ uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request) {
   if (type == nullptr) return kFailed;
   if (request.MethodType() == SipMethodType::Info) return SipDimProcessInfoContent(manager, body, *type);
   return request.MethodType() == SipMethodType::Message ? SipDimProcessMessageContent(manager, body, *type) : kOk;
+}
+
+// None of the bodies that the stack reads comes compressed.
+bool IsCoded(const SipMsg& request) {
+  return std::ranges::any_of(
+      SipItems(SipDsmGetHdrFromMsg<SipHdrId::ContentEncoding>(request)),
+      [](const SipEncoding* coding) { return coding->iEncodingType != SipEncodingType::Identity; });
+}
+
+// RFC 3261 section 8.2.3 and RFC 3428 section 7: a body that the stack does not read is refused, and one that it
+// could not serve is not answered with a 2xx.
+struct Refusal {
+  uint32_t ulResult;
+  int32_t iStatus;
+};
+
+constexpr Refusal kRefusals[] = {
+    {SIP_E_ERR_UNSUPPORTED, kSipStatusUnsupportedMediaType},
+    {SIP_E_ERR_NO_SUBSCRIPTION, kSipStatusCallDoesNotExist},
+    {SIP_E_ERR_PARAM, kSipStatusBadRequest},
+};
+
+int32_t RefusalFor(uint32_t result) {
+  const auto found = std::ranges::find(kRefusals, result, &Refusal::ulResult);
+  return found != std::end(kRefusals) ? found->iStatus : kSipStatusServerInternalError;
+}
+
+bool HasBody(const SipMsg& request) { return SipSbGetStringBufferLen(request.pMsgBody) != 0; }
+
+// An INFO or MESSAGE without a body (a keep-alive) is only answered, as are the other methods.
+bool MayBeRefused(const SipMsg& request) {
+  const SipMethodType method = request.MethodType();
+  return method == SipMethodType::Notify || (!ContentsOf(method).empty() && HasBody(request));
+}
+
+}  // namespace
+
+uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request) {
+  if (request.pFrom == nullptr) {
+    APP_LOG_ERROR("No From header! ");
+    return kFailed;
+  }
+  SIP_TRY(SipFillUriInfoByUri(request.pFrom->uri, manager.stRemoteEnd));
+  SipGetCallID(manager, request);
+
+  const uint32_t id = manager.ulId;
+  const bool refusable = MayBeRefused(request);
+  const bool coded = refusable && HasBody(request) && IsCoded(request);
+  const uint32_t result = coded ? static_cast<uint32_t>(SIP_E_ERR_UNSUPPORTED) : ProcessContent(manager, request);
+  if (result == kOk || !refusable || manager.ulId != id) return result;
+  // A joint command has said its own answer.
+  std::optional<uint32_t>& answer = manager.stDimManager.ulAutoResponse;
+  if (answer == static_cast<uint32_t>(kSipStatusOk)) answer = RefusalFor(result);
+  return result;
+}
+
+uint32_t SipDimAddReadable(SipAppMsg& response, SipMethodType method) {
+  std::vector<SipContentType> types;
+  for (const Content& content : ContentsOf(method)) types.push_back({content.enType, content.strSubType});
+  if (!types.empty()) SIP_TRY(SipAddAccept1(response, types));
+  constexpr SipToken<SipEncodingType> kIdentity[] = {SipEncodingType::Identity};
+  return SipAddAcceptEncoding(response, kIdentity);
 }
 
 namespace {

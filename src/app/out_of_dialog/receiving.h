@@ -7,7 +7,10 @@
 // The user agent's indication: finds the line and hands the request to a new manager.
 void SipUaDimInd(uint16_t context, SipSpConId spConId, SipMsg* request, const SipUaIndInfo& info);
 
-// These give the body to whoever it is for, so the host may end the manager inside them. Only a joint command changes
-// how a request is answered.
+// These give the body to whoever it is for, so the host may end the manager inside them. A body that the stack does
+// not read, or could not serve, changes the request's automatic 200 into a refusal; a joint command says its own.
 uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request);
 uint32_t SipDimProcessAnswerBody(SipManager& manager, const SipMsg& response);
+
+// The Accept and Accept-Encoding of a 415 to a request of `method`: the bodies that the stack reads, uncompressed.
+uint32_t SipDimAddReadable(SipAppMsg& response, SipMethodType method);

@@ -9,6 +9,7 @@
 #include "app/out_of_dialog/capabilities.h"
 #include "app/out_of_dialog/operations.h"
 #include "app/out_of_dialog/publication.h"
+#include "app/out_of_dialog/receiving.h"
 #include "app/registration/instances.h"
 #include "host/log.h"
 #include "platform/util/result.h"
@@ -64,6 +65,8 @@ uint32_t sipSendDimRspMsg(const SipManager& manager, uint32_t status) {
   const SipAppMsgPtr response = SipMngNewResponse(status);
   if (!response) return SIP_E_ERR_ADD_HEADER;
   SipAddContact(*response, manager.stContactEnd);
+  if (status == static_cast<uint32_t>(kSipStatusUnsupportedMediaType))
+    SIP_TRY(SipDimAddReadable(*response, manager.stDimManager.enMethod));
   if (manager.stDimManager.enMethod == SipMethodType::Options && SipIsSuccess(static_cast<int32_t>(status))) {
     SIP_TRY(SipMngAddOptionsCapabilities(*response, manager));
   }

@@ -379,16 +379,19 @@ TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
       {"INFO", {kJointType}, "<cmd>key=dial+12</cmd>", 400, {}},
       {"INFO", {kJointType}, "<cmd>key=audiocall+1-2</cmd>", 400, {}},
       {"INFO", {kJointType}, "<other/>", 400, {}},
-      {"INFO", {"Content-Type: text/plain"}, "hello", 200, {}},
+      {"INFO", {"Content-Type: text/plain"}, "hello", 415, {}},
       {"MESSAGE", {"Content-Type: message/CPIM"}, "From: x\r\n\r\n<inf><cmd>7003</cmd></inf>", 200, {"login"}},
       {"MESSAGE", {"Content-Type: message/CPIM"}, "MsgExt.msgSort: 1", 200, {"sip:desk@127.0.0.1"}},
       {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=5", 200, {"cmd-type=5"}},
-      {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=271", 200, {}},
+      {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=271", 400, {}},
       {"NOTIFY", {"Event: message-summary", kEnded, kSummaryType}, "Messages-Waiting: no\r\n", 200, {"mail"}},
       {"NOTIFY", {"Event: ua-profile", kEnded, "Content-Type: application/simservs+xml"}, "<a/>", 200, {"profile"}},
-      {"MESSAGE", {"Content-Type: message/cpim"}, "<inf><cmd>7003</cmd></inf>", 200, {}},
+      {"MESSAGE", {"Content-Type: message/cpim"}, "<inf><cmd>7003</cmd></inf>", 415, {}},
       {"NOTIFY", {"Event: check-sync;reboot=true", kEnded}, "", 200, {"sync 1"}},
+      {"NOTIFY", {"Event: presence", kEnded, "Content-Type: application/pidf+xml"}, "<presence/>", 481, {}},
+      {"NOTIFY", {"Event: refer", kEnded, "Content-Type: message/sipfrag"}, "SIP/2.0 200 OK", 481, {}},
       {"OPTIONS", {}, "", 200, {}},
+      {"INFO", {}, "", 200, {}},
       {"PUBLISH", {"Event: presence", "Content-Type: application/pidf+xml"}, "<presence/>", 489, {}},
   };
   for (const Case& one : cases) {
@@ -397,6 +400,34 @@ TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
     EXPECT_EQ(TakeStatus(), one.status) << one.method << one.body;
     EXPECT_EQ(reports, one.reports) << one.method << one.body;
   }
+}
+
+// RFC 3261 section 8.2.3 and RFC 3428 section 7: a body that the stack does not read is refused with what it reads.
+TEST_F(OutOfDialog, BodiesThatAreNotReadAreRefusedWithWhatIs) {
+  host.On<&SipCallFnS::pfnUnifiedMessage>([&](auto...) { reports.emplace_back("message"); });
+  const std::string gzip = "Content-Encoding: gzip";
+  struct Case {
+    const char* method;
+    HeaderLines headers;
+    const char* accept;
+  };
+  const Case cases[] = {
+      {"MESSAGE", {"Content-Type: text/plain"}, "message/CPIM"},
+      {"MESSAGE", {"Content-Type: application/x-unknown"}, "text/xml"},
+      {"MESSAGE", {"Content-Type: message/CPIM", gzip}, "message/CPIM"},
+      {"INFO", {"Content-Type: text/xml", gzip}, "application/remotecontrol+xml"},
+      {"NOTIFY", {"Event: message-summary", kEnded, "Content-Type: text/plain"}, "application/simple-message-summary"},
+  };
+  for (const Case& one : cases) {
+    peer.Forget();
+    Send(peer, one.method, one.headers, "MsgExt.msgSort: 1");
+    const std::vector<PeerMessage> answers = peer.Received();
+    ASSERT_FALSE(answers.empty()) << one.method;
+    EXPECT_EQ(answers.back().Status(), 415) << one.method << one.headers[0];
+    EXPECT_THAT(answers.back().Header("Accept"), HasSubstr(one.accept)) << one.method;
+    EXPECT_EQ(answers.back().Header("Accept-Encoding"), "identity") << one.method;
+  }
+  EXPECT_THAT(reports, IsEmpty());
 }
 
 TEST_F(OutOfDialog, JointStatesHaveTheLineEndsThatDevicesExpect) {

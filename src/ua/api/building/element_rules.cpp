@@ -75,8 +75,9 @@ constexpr Row kRequestRows[] = {
      kAll},
 };
 
+// RFC 6086 section 4.2.2: a 415 to an INFO names what it would take.
 constexpr Row kResponseRows[] = {
-    {{Accept, AcceptEncoding, AcceptLanguage}, kNone, AllBut(kAck | kCancel | kInfo)},
+    {{Accept, AcceptEncoding, AcceptLanguage}, kNone, AllBut(kAck | kCancel)},
     {{AlertInfo, RSeq}, kNone, kInvite},
     {{Allow}, AllBut(kAck | kCancel | kInfo), kInfo},
     {{AuthenticationInfo, Unsupported, WwwAuthenticate}, kNone, AllBut(kAck | kCancel)},
@@ -137,7 +138,7 @@ constexpr MethodSet kChallengedByBoth = kInvite | kOptions | kBye | kRegister | 
 constexpr StatusRow kStatusRows[] = {
     {kAcceptHeaders, kInvite | kOptions | kRegister | kUpdate, {k2xx, kSipStatusUnsupportedMediaType}},
     {kAcceptHeaders,
-     kBye | kPrack | kSubscribe | kNotify | kMessage | kRefer | kPublish,
+     kBye | kInfo | kPrack | kSubscribe | kNotify | kMessage | kRefer | kPublish,
      {kSipStatusUnsupportedMediaType}},
     {SipHdrSetOf({AlertInfo}), kAll, {kSipStatusRinging}},
     {SipHdrSetOf({Allow}), kAll, {kSipStatusMethodNotAllowed}},
