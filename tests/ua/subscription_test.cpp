@@ -180,6 +180,17 @@ TEST_F(Subscription, EachOfTwoRefersGetsItsOwnNotifications) {
   Release(kOtherSubId);
 }
 
+// RFC 6665 section 4.1.3: a call in which we sent no REFER has no subscription for the peer's notification.
+TEST_F(Subscription, NotificationInACallWithoutOneIsRefused) {
+  for (const bool weCalled : {true, false}) {
+    const Call call = weCalled ? CallPeer() : AnswerPeer();
+    PeerNotifies(call.last, "Event: refer");
+    EXPECT_THAT(peer.Receive("481 NOTIFY"), HasWarning("Subscription doesn't exist"));
+    EXPECT_TRUE(Indications(Slot::NotifySubInd).empty());
+    HangUp(call.spConId);
+  }
+}
+
 TEST_F(Subscription, AnUnansweredReferEndsAfterTenMinutes) {
   PeerSends("REFER", {PeerContact(), kReferTo});
   Await(Slot::SetupRefInd);

@@ -45,6 +45,7 @@ constexpr ErrorAnswer kNoClones = Answer(kSipStatusCallDoesNotExist, Warning::Cl
 constexpr ErrorAnswer kCloneFailed = Answer(kSipStatusCallDoesNotExist, Warning::CloneFailed, 240);
 constexpr ErrorAnswer kStrangeHalfMatch = Answer(kSipStatusCallDoesNotExist, Warning::NeitherCloneNorSpiral, 250);
 constexpr ErrorAnswer kNoMatch = Answer(kSipStatusCallDoesNotExist, Warning::NoDialogMatch, 260);
+constexpr ErrorAnswer kNoSubscription = Answer(kSipStatusCallDoesNotExist, Warning::NoSuchSubscription, 290);
 constexpr Site kRefusedDialogSite{kLogFileId, 270};
 
 // With the soft setting, a pool that has run out tells the peer to come back later (RFC 3261 section 21.5.4).
@@ -165,6 +166,8 @@ void SipUaDlmSpiralReqHdl(SipUaDlgCb& older, const Request& request, bool furthe
 }
 
 void SipUaDlmFullMatchReqHdl(SipUaDlgCb& dialog, const Request& request) {
+  // RFC 6665 section 4.1.3: a NOTIFY belongs to a subscription, and this dialog has none.
+  if (request.method == SipMethodType::Notify && dialog.ulNumOfSubId == 0) return request.Refuse(kNoSubscription);
   if (request.method == SipMethodType::Ack) {
     SipUaDlmFsmHndlEvntFromNw(dialog, nullptr, DialogEvent::ByPassReq_Nw, request.sdu);
   } else if (SipUaDlgTxnInfo* record = TakeOver(dialog, request)) {
