@@ -99,6 +99,18 @@ TEST_F(Refer, TakesAnAcceptanceWithoutAContact) {
   ExpectNoReferLeft();
 }
 
+// A transferee's slip in a parameter of its last Subscription-State does not hide how the transfer ended.
+TEST_F(Refer, HearsTheOutcomeDespiteAMalformedParameter) {
+  TestCall call = PlaceCall();
+  for (const char* fragment : {"SIP/2.0 200 OK\r\n", "SIP/2.0 486 Busy Here\r\n"}) {
+    PeerResponds(Transfer(call, SIP_E_TRANSFER_BLIND), "202 Accepted");
+    Tell(call, "terminated;reason=reason=noresource", fragment);
+    const int status = std::string_view(fragment).find("486") != std::string_view::npos ? 486 : 0;
+    EXPECT_THAT(TakeEvents(), ElementsAre("refer-accepted 1", "transfer-result 1 1 " + std::to_string(status)));
+    ExpectNoReferLeft();
+  }
+}
+
 // The dialog has its target already, so a NOTIFY inside it needs no Contact to be taken.
 TEST_F(Refer, HearsTheOutcomeFromNotifiesWithoutAContact) {
   TestCall call = PlaceCall();

@@ -36,6 +36,13 @@ constexpr Param<SipSubscriptionState> kStateParams[] = {
     {"retry-after", NumberOnce<&SipSubscriptionState::ulRetryAfter>},
 };
 
+// What is left of a value, up to its end.
+void SkipValue(Cursor& in) {
+  constexpr CharSet kUnbroken = kInLine - " \t";
+  while (!in.AtValueEnd() && !in.Run(kUnbroken).empty()) {
+  }
+}
+
 }  // namespace
 
 // event-type *(";" param)
@@ -45,10 +52,16 @@ bool SipDecodeEvent(Cursor& in, SipEvent& out) {
 
 bool SipDecodeAllowEvents(Cursor& in, SipEventTypeList& out) { return ReadList(in, out, ReadEventType); }
 
-// state *(";" param)
+// state *(";" param). A parameter that cannot be read ends the reading but keeps the state and what came before it:
+// the state is what a subscriber must know, and a NOTIFY that ends a subscription ends it however it words the rest.
 bool SipDecodeSubscriptionState(Cursor& in, SipSubscriptionState& out) {
   out.ulExpires = out.ulRetryAfter = kSipNullU32;
-  return ReadKeyword(in, out.iSubState, out.pstrSubState) && ReadParams(in, kStateParams, out, out.pParams) && in.End();
+  if (!ReadKeyword(in, out.iSubState, out.pstrSubState)) return false;
+  if (ReadParams(in, kStateParams, out, out.pParams) && in.End()) return true;
+  if (in.Code() == kSipNoMemory) return false;
+  in.Recode(kSipOk);
+  SkipValue(in);
+  return in.End();
 }
 
 // ("true" / "false") *(";" generic-param)
