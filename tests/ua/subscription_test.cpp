@@ -174,7 +174,9 @@ TEST_F(Subscription, EachOfTwoRefersGetsItsOwnNotifications) {
   PeerNotifies(call.last, "Event: refer;id=999");
   EXPECT_EQ(peer.Receive("481 NOTIFY").StartLine(), "SIP/2.0 481 Subscription does not exist");
   PeerSendsInDialog(call.last, "NOTIFY", ++sequence, {PeerContact(), eventOf[kSubId]});
-  EXPECT_TRUE(peer.Receive("400 NOTIFY"));
+  EXPECT_THAT(peer.Receive("400 NOTIFY"), HasWarning("Mandatory header absent"));
+  PeerSendsInDialog(call.last, "NOTIFY", ++sequence, {PeerContact(), eventOf[kSubId], "Subscription-State: ;x"});
+  EXPECT_THAT(peer.Receive("400 NOTIFY"), HasWarning("Subscription-State header undecipherable"));
   HangUp(call.spConId);
   Release(kSubId);
   Release(kOtherSubId);

@@ -172,16 +172,20 @@ uint32_t SipUaMpmRespMethodIndValidation(const SipUaObj& ua, const SipMsg& respo
 }
 
 bool SipUaMpmCommonMethodSpecificValidation(const SipUaObj& ua, const SipMsg& msg, bool insideDialog) {
+  return SipUaMpmFirstMissingHdr(ua, msg, insideDialog) == kSipNoHdr;
+}
+
+SipHdrId SipUaMpmFirstMissingHdr(const SipUaObj& ua, const SipMsg& msg, bool insideDialog) {
   const SipHdrSet* mandatory = RulesFor(msg.bRequest).MandatoryFor(msg.MethodType());
-  if (mandatory == nullptr || (msg.IsResponse() && !SipIsSuccess(msg.iStatusCode))) return true;
+  if (mandatory == nullptr || (msg.IsResponse() && !SipIsSuccess(msg.iStatusCode))) return kSipNoHdr;
   SipHdrSet wanted = *mandatory;
   // A 2xx to a REFER inside a dialog creates no dialog (RFC 3261 section 12.1.1), so it need name no remote target.
   if (msg.IsResponse() && insideDialog && msg.MethodType() == Method::Refer) wanted.Clear(Contact);
   SipHdrSet present = msg.headerBitSet;
   for (const SipRawHdr* raw : msg.NonDecodedHdrs()) present.Set(raw->enHdrType);
   const SipHdrId missing = SipDsmGetFirstMissingHdr(present, wanted);
-  UA_REFUSE_IF(ua, missing != kSipNoHdr, false, "Header absent %d", Number(missing));
-  return true;
+  if (missing != kSipNoHdr) UA_LOG_ERROR(ua, "Header absent %d", Number(missing));
+  return missing;
 }
 
 void SipUaMpmStripReqHdrs(SipMsg& request) { Strip(request, requestRules.stripped); }

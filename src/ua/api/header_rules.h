@@ -28,6 +28,8 @@ uint32_t SipUaMpmRespMethodIndValidation(const SipUaObj& ua, const SipMsg& respo
 // Whether a received request or 2xx has the headers that its method calls for. `insideDialog`: the response is to a
 // request that was sent inside a dialog.
 bool SipUaMpmCommonMethodSpecificValidation(const SipUaObj& ua, const SipMsg& msg, bool insideDialog = false);
+// The same, naming the first header that is wanted but missing, or kSipNoHdr.
+SipHdrId SipUaMpmFirstMissingHdr(const SipUaObj& ua, const SipMsg& msg, bool insideDialog = false);
 
 // Remove the headers that belong to the other kind of message.
 void SipUaMpmStripReqHdrs(SipMsg& request);

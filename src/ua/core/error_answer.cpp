@@ -44,7 +44,7 @@ uint32_t AddServedEvents(const SipEventTypeList& allowed, SipMsg& response) {
 
 uint32_t SipUaCompleteErrorAnswer(SipUaObj& ua, const ua::ErrorAnswer& answer, SipMsg& response, SipRefString* asd,
                                   std::string_view toTag) {
-  if (answer.enWarning < ua::Warning::FirstReason) {
+  if (ua::IsWarningText(answer.enWarning)) {
     SipUaUtilAddWarningHdr(ua, answer.enWarning, response, asd, answer.stDiagnostic);
   }
   if (answer.iStatus == kSipStatusBadEvent && ua.pstAllowEventsCfg != nullptr) {

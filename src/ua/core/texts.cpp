@@ -167,11 +167,34 @@ constexpr std::string_view kReasons[] = {
 };
 static_assert(std::size(kReasons) == Number(Reason::None));
 
+constexpr struct {
+  SipHdrId enHeader;
+  std::string_view strText;
+} kUnreadable[] = {
+    {SipHdrId::Event, "\"Event header undecipherable\""},
+    {SipHdrId::SubscriptionState, "\"Subscription-State header undecipherable\""},
+    {SipHdrId::Contact, "\"Contact header undecipherable\""},
+    {SipHdrId::ReferTo, "\"Refer-To header undecipherable\""},
+    {SipHdrId::RAck, "\"RAck header undecipherable\""},
+    {SipHdrId::None, "\"Mandatory header undecipherable\""},
+};
+static_assert(std::size(kUnreadable) == Number(Warning::End) - Number(Warning::None) - 1);
+
 }  // namespace
 
 std::string_view QuotedText(Warning warning) {
   if (warning < Warning::FirstReason) return kWarnings[Number(warning)];
+  if (warning > Warning::None && warning < Warning::End)
+    return kUnreadable[Number(warning) - Number(Warning::None) - 1].strText;
   return QuotedText(Reason{Number(warning) - Number(Warning::FirstReason)});
+}
+
+Warning MissingHeaderWarning(const SipMsg& request, SipHdrId header) {
+  if (!request.undecodedHeaderBitSet.Has(header) && !request.decodeFailedHeaderBitSet.Has(header))
+    return Warning::MandatoryHeaderAbsent;
+  size_t index = 0;
+  while (kUnreadable[index].enHeader != header && kUnreadable[index].enHeader != SipHdrId::None) ++index;
+  return Warning{Number(Warning::None) + 1 + static_cast<uint32_t>(index)};
 }
 
 std::string_view QuotedText(Reason reason) { return reason < Reason::None ? kReasons[Number(reason)] : ""; }

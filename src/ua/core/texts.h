@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "message/model/message.h"
+
 namespace ua {
 
 enum class Warning : uint32_t {
@@ -136,6 +138,14 @@ enum class Warning : uint32_t {
   // The Reason texts follow, in their order, but an error answer carries no Warning from here on.
   FirstReason = 126,
   None = 153,
+  // Beyond the texts above: a header that came but cannot be read is not absent.
+  UnreadableEvent = 154,
+  UnreadableSubscriptionState = 155,
+  UnreadableContact = 156,
+  UnreadableReferTo = 157,
+  UnreadableRAck = 158,
+  UnreadableHeader = 159,
+  End = 160,
 };
 
 enum class Reason : uint32_t {
@@ -171,6 +181,10 @@ enum class Reason : uint32_t {
 
 // With their double quotes; empty for None.
 std::string_view QuotedText(Warning warning);
+// The Warning of a request refused for want of `header`, which may have come but not be readable.
+Warning MissingHeaderWarning(const SipMsg& request, SipHdrId header);
+// Whether an error answer with `warning` carries it: the Reason texts and None are no Warnings.
+constexpr bool IsWarningText(Warning warning) { return warning < Warning::FirstReason || warning > Warning::None; }
 std::string_view QuotedText(Reason reason);
 
 // The place that made a message. Both numbers reach the peer, so each place has constants of its own.

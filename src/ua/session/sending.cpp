@@ -176,7 +176,7 @@ uint32_t SipUaSsmResendKeptText(const SipUaSsmData& session, SipRefString* asd) 
 
 void SipUaSsmAddWarning(const SipUaSsmData& session, ua::Warning warning, SipMsg& response,
                         const ua::Diagnostic& diagnostic) {
-  if (warning >= ua::Warning::FirstReason) return;
+  if (!ua::IsWarningText(warning)) return;
   if (const uint32_t result =
           SipUaUtilAddWarningHdr(session.Ua(), warning, response, session.hdlAsd.get(), diagnostic)) {
     UA_LOG(session, Warning, LogId::WarningFailed, "enRetVal=%u", result);

@@ -179,16 +179,21 @@ bool HasTarget(const SipUaObj& ua, const SipUaDlgInd& ind) {
   return dialog != nullptr && dialog->enDlgState == ua::DialogState::Active;
 }
 
-uint32_t HandleNotify(SipUaObj& ua, std::span<const uint32_t> subscriptions, const SipUaDlgInd& ind) {
+// What keeps a NOTIFY from being taken, if anything: a header that it lacks, or one that came but cannot be read.
+Warning MissingPartOf(const SipUaObj& ua, const SipUaDlgInd& ind) {
   const SipMsg& notify = MsgOf(ind);
+  for (const SipHdrId header : {SipHdrId::Event, SipHdrId::SubscriptionState, SipHdrId::Contact}) {
+    if (SipDsmGetHdrFromMsg(header, notify) != nullptr || (header == SipHdrId::Contact && HasTarget(ua, ind))) continue;
+    return ua::MissingHeaderWarning(notify, header);
+  }
+  return Warning::None;
+}
+
+uint32_t HandleNotify(SipUaObj& ua, std::span<const uint32_t> subscriptions, const SipUaDlgInd& ind) {
   const SipEvent* event = EventOf(ind);
-  const bool complete = event != nullptr && SipDsmGetHdrFromMsg<SipHdrId::SubscriptionState>(notify) != nullptr &&
-                        (SipDsmGetHdrFromMsg<SipHdrId::Contact>(notify) != nullptr || HasTarget(ua, ind));
-  if (!complete && !HeadersAreOptional()) {
+  if (const Warning missing = MissingPartOf(ua, ind); missing != Warning::None && !HeadersAreOptional()) {
     return Refuse(ua, kNoSubscription, ind,
-                  {kSipStatusBadRequest,
-                   Warning::MandatoryHeaderAbsent,
-                   {SiteOf(Location::IncompleteNotify), kIncompleteNotify}});
+                  {kSipStatusBadRequest, missing, {SiteOf(Location::IncompleteNotify), kIncompleteNotify}});
   }
   SipUaSubsCb* subscription = FirstThat(ua, subscriptions, [&](const SipUaSubsCb& candidate) {
     return candidate.IsSubscriber() && (event == nullptr || SipUaSumMatchNotify(candidate, *event));

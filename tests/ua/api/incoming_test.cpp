@@ -58,6 +58,8 @@ TEST_F(Incoming, InvalidRequestIsAnsweredAndNotIndicated) {
       {"INVITE", {}, 400, "Mandatory header absent"},
       {"REFER", {PeerContact()}, 400, "Mandatory header absent"},
       {"PRACK", {}, 400, "Mandatory header absent"},
+      {"REFER", {PeerContact(), "Refer-To: <sip:3000@127.0.0.1"}, 400, "Refer-To header undecipherable"},
+      {"PRACK", {"RAck: 1 INVITE"}, 400, "RAck header undecipherable"},
       {"OPTIONS", {"Record-Route: <tel:+1>"}, 416, "Invalid Uri scheme"},
       {"INVITE", {"Contact: <tel:+1>"}, 416, "Invalid Uri scheme"},
       {"INVITE",

@@ -229,8 +229,8 @@ uint32_t SipUaMpmReqValidation(SipUaObj& ua, SipUaTxnId txn, const SipSdu& sdu) 
     return refuse(*verdict, ua::kMethodRefused, ua::kMethodRefused);
   }
   if (request.MethodType() == SipMethodType::Extension) return kOk;
-  if (!SipUaMpmCommonMethodSpecificValidation(ua, request)) {
-    return refuse({kSipStatusBadRequest, ua::Warning::MandatoryHeaderAbsent, Location::MandatoryHeader},
+  if (const SipHdrId missing = SipUaMpmFirstMissingHdr(ua, request); missing != kSipNoHdr) {
+    return refuse({kSipStatusBadRequest, ua::MissingHeaderWarning(request, missing), Location::MandatoryHeader},
                   ua::kMpmBadHeader, ua::kMpmBadHeader);
   }
   SipUaMpmStripReqHdrs(request);
