@@ -137,6 +137,36 @@ TEST_F(DirectTransfer, CallsTheReferTargetAsGiven) {
   }
 }
 
+// RFC 3515 section 2.4.5: the sipfrag starts with a SIP status line, and a failure of our own is told as RFC 3261
+// section 8.1.3.1 has it: 503 when the target could not be reached, 408 when it never answered.
+TEST_F(DirectTransfer, TellsTheTransferorOfATargetThatCannotBeReachedOrIsSilent) {
+  ScriptedPeer silent({}, "127.0.0.1");
+  const std::string closed = "127.0.0.1:" + std::to_string(FreePort());
+  const struct {
+    std::string target;
+    bool waits;
+    const char* fragment;
+  } cases[] = {
+      {"sip:ub@" + closed, false, "SIP/2.0 503 Service Unavailable\r\n"},
+      {"sip:ub@" + closed + ";transport=tcp", false, "SIP/2.0 503 Service Unavailable\r\n"},
+      {"sip:ub@" + silent.HostPort(), true, "SIP/2.0 408 Request Timeout\r\n"},
+  };
+  for (const auto& row : cases) {
+    TestCall call = PlaceCall();
+    PeerSends(call, "REFER", {"Refer-To: <" + row.target + ">"});
+    EXPECT_EQ(SIP_AccpetTransfer(call.id), SIP_E_OK);
+    EXPECT_TRUE(peer.Receive("202 REFER"));
+    SipCallParam param{.enAim = SIP_E_CALLAIM_BLIND_TRANSFER};
+    CopyText(param.aszRemoteNum, "ub");
+    EXPECT_EQ(SIP_StartCall(SetUpCall().id, &param), SIP_E_OK);
+    Settle();
+    if (row.waits) clock.Advance(64s);
+    const PeerMessage notify = peer.Receive("NOTIFY");
+    PeerResponds(notify, "200 OK");
+    EXPECT_EQ(notify.Body(), row.fragment) << row.target;
+  }
+}
+
 TEST_F(DirectTransfer, TellsTheTransferorThatATargetWithoutAHostCannotBeCalled) {
   TestCall call = PlaceCall();
   PeerSends(call, "REFER", {"Refer-To: <tel:2000>"});

@@ -1,5 +1,9 @@
 #include "app/subscription/refer/requests.h"
 
+#include <ucsip/api.h>
+#include <ucsip/call_codes.h>
+
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -16,6 +20,7 @@
 #include "platform/util/format.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
+#include "transaction/result.h"
 #include "ua/api/subscriptions.h"
 #include "ua/core/queries.h"
 
@@ -80,10 +85,41 @@ uint32_t AddTarget(SipAppMsg& request, SipSubscribeManager& refer, const SipMana
   }
 }
 
+// The statuses of our own with which a call ends, as a peer knows them: RFC 3261 section 8.1.3.1 treats a target that
+// cannot be reached as a 503; a session that we could not agree on is one that we did not accept (section 21.4.26).
+struct OwnStatus {
+  int32_t iOwn;
+  int32_t iSip;
+};
+
+constexpr OwnStatus kOwnStatuses[] = {
+    {kSipTxnStatusTransportError, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_TLS_UNTRUSTED, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_TLS_FAILED, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_LINK_FAILED, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_TLS_UNAVAILABLE, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_MCU_ENCRYPTION, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_SIZE, kSipStatusServiceUnavailable},
+    {SIP_E_STATUS_ENCRYPTION, kSipStatusNotAcceptableHere},
+    {SIP_E_STATUS_BANDWIDTH, kSipStatusNotAcceptableHere},
+    {SIP_E_STATUS_NO_CODEC, kSipStatusNotAcceptableHere},
+};
+
+constexpr int32_t kLastSipStatus = 699;
+
+// RFC 3515 section 2.4.5: a status of RFC 3261's classes.
+int32_t SipStatusOf(uint32_t status) {
+  const auto own = std::ranges::find(kOwnStatuses, static_cast<int32_t>(status), &OwnStatus::iOwn);
+  if (own != std::end(kOwnStatuses)) return own->iSip;
+  const auto sip = static_cast<int32_t>(status);
+  return sip >= kSipStatusTrying && sip <= kLastSipStatus ? sip : kSipStatusServerInternalError;
+}
+
 // RFC 3420 wants a whole line, and peers refuse less.
 std::string StatusLine(uint32_t status) {
-  const std::string_view phrase = SipEncDefaultReasonPhrase(static_cast<int32_t>(status));
-  return FormatText("SIP/2.0 %u %.*s\r\n", status, TEXT_ARGS(phrase));
+  const int32_t sip = SipStatusOf(status);
+  const std::string_view phrase = SipEncDefaultReasonPhrase(sip);
+  return FormatText("SIP/2.0 %d %.*s\r\n", sip, TEXT_ARGS(phrase));
 }
 
 }  // namespace
