@@ -162,6 +162,25 @@ TEST_F(SessionEstablished, PassesOtherRequestsBothWays) {
   HangUp(call.spConId);
 }
 
+// RFC 3261 section 8.2.6.2: the answer carries the request's From and To as they came, however the dialog has them.
+TEST_F(SessionEstablished, AnswersWithTheFromAndToOfTheRequest) {
+  for (const bool weCalled : {true, false}) {
+    const Call call = weCalled ? CallPeer() : AnswerPeer();
+    const bool ours = call.last.Status() == 0;
+    const std::string peerTag = ParameterOf(call.last.Header(ours ? "To" : "From"), "tag");
+    const std::string ourTag = ParameterOf(call.last.Header(ours ? "From" : "To"), "tag");
+    const std::string from = "<sip:other-name@127.0.0.1;x=1>;tag=" + peerTag;
+    const std::string to = "<" + OurUri() + ";y=2>;tag=" + ourTag;
+    PeerSendsInDialog(call.last, "INFO", 5, {"From: " + from, "To: " + to});
+    const Indication asked = Await(Slot::SsnRequestInd);
+    EXPECT_EQ(SipUaSsnRequestRsp(kUa, call.spConId, kOurId, asked.txnId, SipMethodType::Info, Response(200)), kOk);
+    const PeerMessage answer = peer.Receive("200 INFO");
+    EXPECT_EQ(answer.Header("From"), from) << weCalled;
+    EXPECT_EQ(answer.Header("To"), to) << weCalled;
+    HangUp(call.spConId);
+  }
+}
+
 TEST_F(SessionEstablished, EndsWithoutByeOn481) {
   const Call call = CallPeer();
   peer.Respond(ReInvite(call), "481 Call/Transaction Does Not Exist");

@@ -107,14 +107,19 @@ uint32_t SipUaDlmPreProcDlgUReq(SipUaDlgCb& dialog, SipMsg& request) {
   return IsTargetRefresh(request.MethodType()) ? SipUaDlmRefreshLocalTarget(dialog, request) : kOk;
 }
 
+// RFC 3261 section 8.2.6.2: an answer's From, Call-ID, CSeq and Vias are the request's as they came, and so is its To,
+// which gets the dialog's tag when it had none. The dialog's own record of the parties may be worded otherwise.
 uint32_t SipUaDlmPreProcDlgUResp(SipUaDlgCb& dialog, const SipUaDlgTxnInfo& txn, SipMsg& response) {
-  SIP_TRY(SetParty(dialog, response, SipHdrId::From, dialog.stRemote, kDlmCopyHeaderFailed));
+  const SipMsg& request = *txn.pSipMsg;
   if (dialog.LocalTag().empty()) SIP_TRY(SettleLocalTag(dialog, response));
-  SIP_TRY(SetParty(dialog, response, SipHdrId::To, dialog.stLocal, kDlmCopyHeaderFailed));
-  response.pCseq->iSequence = SequenceOf(*txn.pSipMsg);
-  SIP_TRY(SetCallId(dialog, response));
+  UA_TRY_AS(dialog, kDlmCopyHeaderFailed, SipDsmCopyHdrsToMsg({SipHdrId::From, SipHdrId::To}, request, response));
+  if (TagOf(response.pTo).empty()) {
+    UA_TRY_AS(dialog, kDlmCopyTagFailed, SipSmCopyString(response.pMemCp, dialog.stLocal.strTag, response.pTo->strTag));
+  }
+  UA_TRY_AS(dialog, kDlmCopyCallIdFailed, SipDsmCopyHdrsToMsg({SipHdrId::CallId}, request, response));
+  UA_TRY_AS(dialog, kDlmCopyHeaderFailed, SipDsmCopyHdrsToMsg({SipHdrId::CSeq}, request, response));
   if (response.pViaList == nullptr) {
-    UA_TRY_AS(dialog, kDlmCopyViaFailed, SipDsmCopyHdrsToMsg({SipHdrId::Via}, *txn.pSipMsg, response));
+    UA_TRY_AS(dialog, kDlmCopyViaFailed, SipDsmCopyHdrsToMsg({SipHdrId::Via}, request, response));
   }
   return kOk;
 }
