@@ -38,6 +38,16 @@ TEST(DirectCall, AsksForWhatItsSwitchesTurnOn) {
   CallAndHangUp(phone, callee, "service@127.0.0.1:" + std::to_string(port));
 }
 
+// RFC 3261 section 15.1.2: the callee's BYE that crossed ours is answered 200, even when the 200 to ours came first.
+TEST(DirectCall, AnswersTheCalleesByeThatCrossedItsOwn) {
+  for (const std::string transport : {"udp", "tcp"}) {
+    const uint16_t port = FreePort();
+    Sipp callee = Sipp::Server("hangs_up_as_the_caller_does", port, transport == "tcp");
+    Phone phone({.transport = transport});
+    CallAndHangUp(phone, callee, "service@127.0.0.1:" + std::to_string(port));
+  }
+}
+
 // RFC 3263 section 4.3: a refused connection sends the call on to the next target.
 TEST(DirectCall, OverTcpReachesTheThirdTargetWhenTwoRefuse) {
   const uint16_t port = FreePort();

@@ -222,6 +222,23 @@ TEST_F(SessionEstablished, OurByeOutlastsGlareProgressAndAChallenge) {
   HangUp(call.spConId);
 }
 
+// RFC 3261 section 15.1.2: a BYE that crossed ours ends what is ended, whichever was handled first, for as long as it
+// could be repeated.
+TEST_F(SessionEstablished, APeersByeAfterOursIsAnswered200) {
+  for (const bool weCalled : {true, false}) {
+    const Call call = weCalled ? CallPeer() : AnswerPeer();
+    HangUp(call.spConId);
+    PeerSendsInDialog(call.last, "BYE", 7);
+    const PeerMessage crossed = peer.Receive("200 BYE");
+    EXPECT_TRUE(crossed) << weCalled;
+    EXPECT_EQ(crossed.Header("Warning"), "");
+    EXPECT_THAT(Indications(Slot::ReleaseSsnInd), IsEmpty());
+    clock.Advance(32s);
+    PeerSendsInDialog(call.last, "BYE", 8);
+    EXPECT_TRUE(peer.Receive("481 BYE"));
+  }
+}
+
 TEST_F(SessionEstablished, AReleaseCompleteIsNeverConfirmed) {
   EXPECT_EQ(SipUaRelComSsnReq(kUa, CallPeer().spConId, kOurId, Request()), kOk);
   peer.Respond(peer.Receive("BYE"), "401 Unauthorized", {R"(WWW-Authenticate: Digest realm="r", nonce="n")"});

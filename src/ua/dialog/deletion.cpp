@@ -8,6 +8,7 @@
 #include "ua/dialog/allocation.h"
 #include "ua/dialog/backup.h"
 #include "ua/dialog/chains.h"
+#include "ua/dialog/ended.h"
 #include "ua/dialog/sending.h"
 #include "ua/dialog/user.h"
 
@@ -57,6 +58,7 @@ void DetachSubscription(SipUaDlgCb& dialog, uint32_t subscription, bool silent) 
 
 void SipUaDlmDeleteDialog(SipUaDlgCb& dialog, Site site) {
   if (std::exchange(dialog.bDeleting, true)) return;
+  SipUaDlmNoteEndedDialog(dialog);
   while (SipUaDlgTxnInfo* txn = dialog.pstTxnInfoList) {
     EndTransaction(dialog, *txn,
                    txn->Method() == SipMethodType::Bye
@@ -74,6 +76,7 @@ void SipUaDlmDeleteDialog(SipUaObj& ua, uint32_t dialog, Site site) {
 
 void SipUaDlmDeleteDialogSilently(SipUaDlgCb& dialog) {
   if (std::exchange(dialog.bDeleting, true)) return;
+  SipUaDlmNoteEndedDialog(dialog);
   while (dialog.pstTxnInfoList != nullptr) SipUaDlmDropTxn(dialog, *dialog.pstTxnInfoList, SipUaTerminateMode::Silent);
   ReportAndFree(dialog);
 }

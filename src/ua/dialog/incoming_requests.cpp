@@ -9,6 +9,7 @@
 #include "ua/dialog/clones.h"
 #include "ua/dialog/creation.h"
 #include "ua/dialog/deletion.h"
+#include "ua/dialog/ended.h"
 #include "ua/dialog/incoming.h"
 #include "ua/dialog/indications.h"
 #include "ua/dialog/machine.h"
@@ -46,6 +47,7 @@ constexpr ErrorAnswer kCloneFailed = Answer(kSipStatusCallDoesNotExist, Warning:
 constexpr ErrorAnswer kStrangeHalfMatch = Answer(kSipStatusCallDoesNotExist, Warning::NeitherCloneNorSpiral, 250);
 constexpr ErrorAnswer kNoMatch = Answer(kSipStatusCallDoesNotExist, Warning::NoDialogMatch, 260);
 constexpr ErrorAnswer kNoSubscription = Answer(kSipStatusCallDoesNotExist, Warning::NoSuchSubscription, 290);
+constexpr ErrorAnswer kAlreadyEnded{kSipStatusOk, Warning::None};
 constexpr Site kRefusedDialogSite{kLogFileId, 270};
 
 // With the soft setting, a pool that has run out tells the peer to come back later (RFC 3261 section 21.5.4).
@@ -192,6 +194,7 @@ void SipUaDlmHalfMatchReqHdl(SipUaDlgCb& dialog, const Request& request, bool fu
 }
 
 void HandleWithUnknownCallId(const Request& request) {
+  if (SipUaDlmIsByeOfEndedDialog(request.ua, request.msg)) return request.Refuse(kAlreadyEnded);
   if (!CreatorOf(request.method)) return request.Refuse(kNoSuchCallId);
   if (!TagOf(request.msg.pTo).empty()) return request.Refuse(kToTagInNewDialog);
   SipUaDlmNewDlgCreateReqFromNwHdl(request);
@@ -211,7 +214,9 @@ void HandleWithKnownCallId(SipUaDlgCb& first, const Request& request) {
     case MatchStatus::Full: return SipUaDlmFullMatchReqHdl(*match.pstDialog, request);
     case MatchStatus::Half: return SipUaDlmHalfMatchReqHdl(*match.pstDialog, request, false);
     case MatchStatus::FurtherInvite: return SipUaDlmHalfMatchReqHdl(*match.pstDialog, request, true);
-    case MatchStatus::None: return request.Refuse(WithError(kNoMatch, mismatch));
+    case MatchStatus::None:
+      if (SipUaDlmIsByeOfEndedDialog(request.ua, request.msg)) return request.Refuse(kAlreadyEnded);
+      return request.Refuse(WithError(kNoMatch, mismatch));
   }
 }
 

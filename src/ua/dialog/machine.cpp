@@ -476,6 +476,7 @@ uint32_t Run(SipUaDlgCb& dialog, SipUaDlgTxnInfo* txn, DialogEvent event, SipSdu
 
 uint32_t SipUaDlmFsmHndlEvntFromApp(SipUaDlgCb& dialog, SipUaDlgTxnInfo& txn, DialogEvent event, SipSdu& sdu) {
   SipMsg& msg = *sdu.pstSipMsg;
+  if (event == ByeReq_App) dialog.bOwnByeSent = true;
   if (!msg.bFromNetwork && !msg.IsRequest()) {
     const uint32_t result = SipUaDlmPreProcDlgUResp(dialog, txn, msg);
     UA_REFUSE_IF(dialog, result != kOk, result,

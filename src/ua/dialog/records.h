@@ -132,6 +132,7 @@ struct SipUaDlgCb {
   bool bAppSuppliedBranch = false;  // Later branches are derived from the application's first.
   bool bKeepCSeqOnRetry = false;
   bool bDeleting = false;           // Its transactions are being ended; a user that hears of it cannot delete it again.
+  bool bOwnByeSent = false;         // A BYE of ours went out: the peer's that crosses it is answered 200.
   bool bCloneTimerRunning = false;  // Set when the clone timer starts, cleared when it stops or expires.
 
   SipUaObj& Ua() const { return SIP_UA_OBJ_LIST[usUaCxtId]; }

@@ -94,6 +94,26 @@ TEST_P(Targets, PlacedCallIsHeldAndHungUpByThePeer) {
   HoldAndHangUpFromThePeer(call);
 }
 
+// RFC 3261 section 15.1.2: the peer's BYE that crosses ours, on its own connection, is answered 200 whether the 200 to
+// ours was handled before it or after.
+TEST_P(Targets, AByeThatCrossesOursIsAnswered200WhicheverComesFirst) {
+  for (const bool answerFirst : {true, false}) {
+    TestCall call = Place();
+    PeerReconnects();
+    ASSERT_EQ(SIP_TearDownConnection(call.id), SIP_E_OK);
+    const PeerMessage bye = other.Receive("BYE");
+    ASSERT_TRUE(bye);
+    if (answerFirst) other.Respond(bye, "200 OK");
+    Settle();
+    PeerSends(call, "BYE");
+    const PeerMessage crossed = peer.Receive("200 BYE");
+    EXPECT_TRUE(crossed) << "answer first: " << answerFirst;
+    EXPECT_EQ(crossed.Header("Warning"), "");
+    if (!answerFirst) other.Respond(bye, "200 OK");
+    ExpectNothingLeft();
+  }
+}
+
 // A request that cannot reach the peer's Contact is a failure that the host hears of.
 using UnreachableContact = CallFlow;
 
