@@ -23,6 +23,9 @@ TEST_P(AnswersToSipp, NameTheSourceBesideRport) { Run("asks_for_rport"); }
 
 TEST_P(AnswersToSipp, SayWhatOptionsAskAbout) { Run("asks_what_is_supported"); }
 
+// RFC 3428 section 7, RFC 3261 section 12.2.2 and RFC 6665 section 4.1.3: what nobody hears of gets no 200.
+TEST_P(AnswersToSipp, RefuseWhatNoOneHears) { Run("sends_what_no_one_hears"); }
+
 INSTANTIATE_TEST_SUITE_P(Transports, AnswersToSipp, testing::Values("udp", "tcp"),
                          [](const auto& row) { return row.param; });
 
