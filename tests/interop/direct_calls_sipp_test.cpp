@@ -75,15 +75,19 @@ TEST(DirectCall, OverUdpReachesTheSecondTargetAtOnceWhenTheFirstIsClosed) {
   CallAndHangUp(phone, callee, "bob@phones.example.test", kAtOnce);
 }
 
+// The second run's transferee words its last Subscription-State as one peer does, with a parameter that cannot be
+// read: the state and the sipfrag still tell that the transfer succeeded.
 TEST(DirectCall, IsTransferredByACalleeWhoseAcceptanceHasNoContact) {
-  const uint16_t port = FreePort();
-  Sipp callee = Sipp::Server("accepts_a_transfer_without_contact", port, false);
-  Phone phone;
-  ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected")) << callee.Output();
-  EXPECT_TRUE(phone.Does("transfer 3000@127.0.0.1", "transferred")) << phone.Output() << callee.Output();
-  EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
-  EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
-  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  for (const char* state : {"terminated;reason=noresource", "terminated;reason=reason=noresource"}) {
+    const uint16_t port = FreePort();
+    Sipp callee = Sipp::Server("accepts_a_transfer_without_contact", port, false, 1, {"-key", "state", state});
+    Phone phone;
+    ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected")) << callee.Output();
+    EXPECT_TRUE(phone.Does("transfer 3000@127.0.0.1", "transferred")) << state << phone.Output() << callee.Output();
+    EXPECT_TRUE(phone.Says("ended 0")) << phone.Output();
+    EXPECT_EQ(callee.AwaitExit(), 0) << callee.Output();
+    EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+  }
 }
 
 // The callee hangs up before it tells of the transfer, and its NOTIFYs name no Contact, since they go inside the
