@@ -13,6 +13,7 @@
 #include "app/call/outgoing/responses.h"
 #include "app/core/current_server.h"
 #include "app/core/ua_adaptor.h"
+#include "app/out_of_dialog/receiving.h"
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
@@ -177,9 +178,17 @@ void SipUaSsnRequestCfm(uint16_t, SipSuConId suConId, SipSpConId session, uint32
   }
 }
 
+// A call that the host ended while the MESSAGE was read answers it as it ends its dialog.
+uint32_t SipDiaMessageReqInd(SipManager& call, uint32_t txnId, const SipMsg& message) {
+  const uint32_t id = call.ulId;
+  const uint32_t status = SipDimServeMessage(call, message);
+  return call.ulId == id ? SipDiaAnswerRequest(call, txnId, SipMethodType::Message, status) : kOk;
+}
+
 uint32_t PassInDialogRequest(SipManager& call, uint32_t txnId, SipMsg& request) {
   switch (request.MethodType()) {
     case SipMethodType::Info: return SipDiaInfoReqInd(call, txnId, request);
+    case SipMethodType::Message: return SipDiaMessageReqInd(call, txnId, request);
     case SipMethodType::Prack: return SipDiaPrackReqInd(call, txnId, request);
     case SipMethodType::Update: return SipDiaUpdateReqInd(call, txnId, request);
     default: return SipDiaAnswerRequest(call, txnId, request.MethodType(), kSipStatusOk);

@@ -6,6 +6,7 @@
 #include "app/headers/identity.h"
 #include "app/headers/request_headers.h"
 #include "app/out_of_dialog/capabilities.h"
+#include "app/out_of_dialog/receiving.h"
 #include "app/subscription/shared_appearance.h"
 #include "host/log.h"
 #include "platform/util/out_of_memory.h"
@@ -95,6 +96,7 @@ uint32_t SipDiaAnswerRequest(const SipManager& call, uint32_t spTxnId, SipMethod
   if (method == SipMethodType::Options && SipIsSuccess(static_cast<int32_t>(status))) {
     SIP_TRY(SipMngAddOptionsCapabilities(*response, call));
   }
+  if (status == static_cast<uint32_t>(kSipStatusUnsupportedMediaType)) SIP_TRY(SipDimAddReadable(*response, method));
   return SipDiaSendResponse(call, spTxnId, method, *response);
 }
 

@@ -200,7 +200,7 @@ uint32_t ProcessContent(SipManager& manager, const SipMsg& request) {
     return kOk;
   }
   const SipMediaType* type = ReadContent(request, body);
-  if (type == nullptr) return kFailed;
+  if (type == nullptr) return SIP_E_ERR_UNSUPPORTED;  // A body of no named type cannot be read.
   if (request.MethodType() == SipMethodType::Info) return SipDimProcessInfoContent(manager, body, *type);
   return request.MethodType() == SipMethodType::Message ? SipDimProcessMessageContent(manager, body, *type) : kOk;
 }
@@ -257,6 +257,13 @@ uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request) {
   std::optional<uint32_t>& answer = manager.stDimManager.ulAutoResponse;
   if (answer == static_cast<uint32_t>(kSipStatusOk)) answer = RefusalFor(result);
   return result;
+}
+
+uint32_t SipDimServeMessage(SipManager& manager, const SipMsg& message) {
+  if (!HasBody(message)) return kSipStatusOk;
+  const uint32_t result =
+      IsCoded(message) ? static_cast<uint32_t>(SIP_E_ERR_UNSUPPORTED) : ProcessContent(manager, message);
+  return result == kOk ? kSipStatusOk : RefusalFor(result);
 }
 
 uint32_t SipDimAddReadable(SipAppMsg& response, SipMethodType method) {

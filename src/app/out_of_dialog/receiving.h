@@ -12,5 +12,9 @@ void SipUaDimInd(uint16_t context, SipSpConId spConId, SipMsg* request, const Si
 uint32_t SipDimProcessRequest(SipManager& manager, const SipMsg& request);
 uint32_t SipDimProcessAnswerBody(SipManager& manager, const SipMsg& response);
 
+// Reads a MESSAGE that came inside a call as one outside it (RFC 3428 section 7), and answers the status that it
+// deserves. The host may end the call inside.
+uint32_t SipDimServeMessage(SipManager& manager, const SipMsg& message);
+
 // The Accept and Accept-Encoding of a 415 to a request of `method`: the bodies that the stack reads, uncompressed.
 uint32_t SipDimAddReadable(SipAppMsg& response, SipMethodType method);

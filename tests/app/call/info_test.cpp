@@ -218,4 +218,30 @@ TEST_F(CallInfo, PassesOnWhatThePeerSends) {
   }
 }
 
+// RFC 3428 section 7: a MESSAGE inside the call is read as one outside it, and one that nothing reads is refused with
+// what would be read.
+TEST_F(CallInfo, ReadsAMessageOrRefusesIt) {
+  host.On<&SipCallFnS::pfnUnifiedMessage>([this](uint32_t, auto, auto) { events.emplace_back("message"); });
+  const struct {
+    HeaderLines headers;
+    const char* body;
+    const char* answer;
+    std::vector<std::string> events;
+  } cases[] = {
+      {{"Content-Type: message/CPIM"}, "MsgExt.msgSort: 1", "200 MESSAGE", {"message"}},
+      {{"Content-Type: text/plain"}, "hello", "415 MESSAGE", {}},
+      {{"Content-Type: message/CPIM", "Content-Encoding: gzip"}, "MsgExt.msgSort: 1", "415 MESSAGE", {}},
+  };
+  for (const auto& row : cases) {
+    events.clear();
+    PeerSends(call, "MESSAGE", row.headers, row.body);
+    const PeerMessage answer = peer.Receive(row.answer);
+    ASSERT_TRUE(answer) << row.body;
+    if (answer.Status() == 415) {
+      EXPECT_THAT(answer.Header("Accept"), HasSubstr("message/CPIM"));
+    }
+    EXPECT_EQ(events, row.events) << row.body;
+  }
+}
+
 }  // namespace
