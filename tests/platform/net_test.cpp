@@ -102,7 +102,7 @@ TEST_F(Net, ADatagramToAClosedPortComesBackAsAnErrorOfThatPortAlone) {
     net::DatagramError refused;
     ASSERT_EQ(net::ReceiveError(sender, quote, refused), 0);
     EXPECT_EQ(refused.iError, ECONNREFUSED);
-    EXPECT_TRUE(refused.bNobodyThere);
+    EXPECT_TRUE(refused.bRefusal);
     EXPECT_EQ(refused.stDestination.usFamily, family);
     EXPECT_EQ(refused.stDestination.usPort, closed.usPort);
     ASSERT_EQ(refused.ulQuoted, sizeof kByte);
@@ -140,20 +140,21 @@ TEST_F(Net, AReadOfWhatWaitsNeverWaitsAndLeavesAnIcmpErrorQueued) {
   EXPECT_EQ(net::ReceiveWaiting(receiver, buffer, peer, count_), EAGAIN);
 }
 
-// RFC 3261 section 18.4: only the errors that say nobody is there are refusals; a routing loop or a path-MTU signal
-// says nothing of the peer. Each comes with the bytes of the datagram that it quotes, as many as the buffer holds.
-TEST_F(Net, AnIcmpErrorSaysWhetherNobodyIsThereAndGivesWhatItQuotes) {
+// RFC 3261 section 18.4: only the unreachables and the parameter problems are refusals; a routing loop or a path-MTU
+// signal says nothing of the peer. Each comes with the bytes of the datagram that it quotes, as many as the buffer
+// holds.
+TEST_F(Net, AnIcmpErrorSaysWhetherItRefusesTheDatagramAndGivesWhatItQuotes) {
   struct Case {
     bool ipv6;
     IcmpSender::Kind kind;
-    bool nobodyThere;
+    bool refusal;
   };
   constexpr Case kCases[] = {
-      {false, IcmpSender::kPortUnreachable, true},   {false, IcmpSender::kHostUnreachable, true},
-      {false, IcmpSender::kTtlExceeded, false},      {false, IcmpSender::kFragmentationNeeded, false},
-      {false, IcmpSender::kParameterProblem, false}, {true, IcmpSender::kPort6Unreachable, true},
-      {true, IcmpSender::kPacketTooBig, false},      {true, IcmpSender::kHopLimitExceeded, false},
-      {true, IcmpSender::kUnknownNextHeader, true},  {true, IcmpSender::kBadHeaderField, false},
+      {false, IcmpSender::kPortUnreachable, true},  {false, IcmpSender::kHostUnreachable, true},
+      {false, IcmpSender::kTtlExceeded, false},     {false, IcmpSender::kFragmentationNeeded, false},
+      {false, IcmpSender::kParameterProblem, true}, {true, IcmpSender::kPort6Unreachable, true},
+      {true, IcmpSender::kPacketTooBig, false},     {true, IcmpSender::kHopLimitExceeded, false},
+      {true, IcmpSender::kUnknownNextHeader, true}, {true, IcmpSender::kBadHeaderField, true},
   };
   const std::string sent = "OPTIONS sip:b@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1;branch=z9hG4bK1\r\n";
   for (const Case& row : kCases) {
@@ -172,7 +173,7 @@ TEST_F(Net, AnIcmpErrorSaysWhetherNobodyIsThereAndGivesWhatItQuotes) {
     std::vector<uint8_t> quote(sent.size() - 1);
     net::DatagramError error;
     ASSERT_EQ(net::ReceiveError(sender, quote, error), 0);
-    EXPECT_EQ(error.bNobodyThere, row.nobodyThere);
+    EXPECT_EQ(error.bRefusal, row.refusal);
     EXPECT_EQ(net::SwapPort(error.stDestination.usPort), kServerPort);
     ASSERT_EQ(error.ulQuoted, quote.size());
     EXPECT_EQ(std::string(quote.begin(), quote.end()), sent.substr(0, quote.size()));

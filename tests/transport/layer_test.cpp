@@ -406,9 +406,9 @@ TEST_F(Layer, ARequestWhoseDatagramIsRefusedFailsAloneAndAtOnce) {
 }
 
 // RFC 3261 section 18.4 and RFC 5927 section 4.1: an ICMP error fails only the request whose own bytes it quotes, as
-// far as its branch at least, and only when it says that nobody is there. Nothing else sent to the same place fails,
-// not even a request that was still on its way down when the error came.
-TEST_F(Layer, AnIcmpErrorFailsOnlyTheRequestItQuotesAndOnlyWhenNobodyIsThere) {
+// far as its branch at least, and only when it refuses it: an unreachable or a parameter problem. Nothing else sent to
+// the same place fails, not even a request that was still on its way down when the error came.
+TEST_F(Layer, AnIcmpErrorFailsOnlyTheRequestItQuotesAndOnlyWhenItRefusesIt) {
   const IcmpSender icmp;
   if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
   const auto send = [this](uint32_t id) {
@@ -431,7 +431,7 @@ TEST_F(Layer, AnIcmpErrorFailsOnlyTheRequestItQuotesAndOnlyWhenNobodyIsThere) {
 
   refuse(IcmpSender::kTtlExceeded, kept, kept.text);
   refuse(IcmpSender::kFragmentationNeeded, kept, kept.text);
-  refuse(IcmpSender::kParameterProblem, kept, kept.text);
+  refuse(IcmpSender::kParameterProblem, kept, kept.text.substr(0, kept.text.find("row1") + 3));
   refuse(IcmpSender::kPortUnreachable, kept, kept.text.substr(0, kept.text.find("row1") + 3));
   refuse(IcmpSender::kPortUnreachable, quoted, other);
   refuse(IcmpSender::kPortUnreachable, quoted, quoted.text.substr(0, branchEnd));

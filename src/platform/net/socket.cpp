@@ -247,17 +247,19 @@ bool IsDatagramSocket(Socket socket) {
   return getsockopt(Descriptor(socket), SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
 }
 
-// The ICMP and ICMPv6 messages that say nobody is there, by type and code (RFC 792, RFC 1812 section 5.2.7.1, RFC
-// 4443 sections 3.1 and 3.4). IPv6 tells of an unknown protocol as a parameter problem.
-struct Unreachable {
+// The ICMP and ICMPv6 messages that fail the datagram that they quote, by type and code: the unreachables and the
+// parameter problems (RFC 3261 section 18.4; RFC 792, RFC 1108, RFC 1812 section 5.2.7.1, RFC 4443 sections 3.1 and
+// 3.4). IPv6 tells of an unknown protocol as a parameter problem.
+struct Refusal {
   uint8_t ucOrigin;
   uint8_t ucType;
   uint8_t ucCode;
 };
 constexpr uint8_t kIcmpUnreachable = 3;
+constexpr uint8_t kIcmpParameterProblem = 12;
 constexpr uint8_t kIcmp6Unreachable = 1;
 constexpr uint8_t kIcmp6ParameterProblem = 4;
-constexpr Unreachable kUnreachables[] = {
+constexpr Refusal kRefusals[] = {
     {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 0},         // Network.
     {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 1},         // Host.
     {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 2},         // Protocol.
@@ -269,17 +271,22 @@ constexpr Unreachable kUnreachables[] = {
     {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 11},        // Network unreachable for the type of service.
     {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 12},        // Host unreachable for the type of service.
     {SO_EE_ORIGIN_ICMP, kIcmpUnreachable, 13},        // Communication administratively prohibited.
+    {SO_EE_ORIGIN_ICMP, kIcmpParameterProblem, 0},    // A field that the pointer names.
+    {SO_EE_ORIGIN_ICMP, kIcmpParameterProblem, 1},    // A required option missing.
+    {SO_EE_ORIGIN_ICMP, kIcmpParameterProblem, 2},    // A bad length.
     {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 0},       // No route.
     {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 1},       // Administratively prohibited.
     {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 3},       // Address.
     {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 4},       // Port.
     {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 5},       // Source address failed the policy.
     {SO_EE_ORIGIN_ICMP6, kIcmp6Unreachable, 6},       // Route rejected.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6ParameterProblem, 0},  // An erroneous header field.
     {SO_EE_ORIGIN_ICMP6, kIcmp6ParameterProblem, 1},  // Unrecognised next header: the protocol.
+    {SO_EE_ORIGIN_ICMP6, kIcmp6ParameterProblem, 2},  // An unrecognised option.
 };
 
-bool SaysNobodyIsThere(const sock_extended_err& details) {
-  return std::ranges::any_of(kUnreachables, [&](const Unreachable& entry) {
+bool Refuses(const sock_extended_err& details) {
+  return std::ranges::any_of(kRefusals, [&](const Refusal& entry) {
     return entry.ucOrigin == details.ee_origin && entry.ucType == details.ee_type && entry.ucCode == details.ee_code;
   });
 }
@@ -447,8 +454,7 @@ int ReceiveError(Socket socket, std::span<uint8_t> quote, DatagramError& error) 
         Uninterrupted([&] { return recvmsg(Descriptor(socket), &message, MSG_ERRQUEUE | MSG_DONTWAIT); });
     if (result < 0) return errno == EWOULDBLOCK ? EAGAIN : errno;
     if (const std::optional<sock_extended_err> icmp = IcmpErrorOf(message)) {
-      error = {native.Portable(), static_cast<int>(icmp->ee_errno), SaysNobodyIsThere(*icmp),
-               static_cast<uint32_t>(result)};
+      error = {native.Portable(), static_cast<int>(icmp->ee_errno), Refuses(*icmp), static_cast<uint32_t>(result)};
       return 0;
     }
     message.msg_namelen = sizeof native.storage;  // Not an ICMP error: the next one is read.

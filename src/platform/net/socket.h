@@ -102,10 +102,10 @@ int ReceiveWaiting(Socket socket, std::span<uint8_t> buffer, SockAddr& peer, uin
 struct DatagramError {
   SockAddr stDestination;  // Where the datagram went.
   int iError = 0;          // What the message means as an errno: ECONNREFUSED for a port where nothing listens.
-  // The message says that nobody is there (RFC 3261 section 18.4): a network, host, protocol or port unreachable, or
-  // administratively prohibited. A time exceeded, a fragmentation needed or packet too big, a source quench or a
-  // parameter problem says nothing of the kind.
-  bool bNobodyThere = false;
+  // The message fails the datagram (RFC 3261 section 18.4): a network, host, protocol or port unreachable, an
+  // administrative prohibition, or a parameter problem. A time exceeded, a fragmentation needed or packet too big, or a
+  // source quench says nothing of the peer.
+  bool bRefusal = false;
   uint32_t ulQuoted = 0;  // How many of the datagram's first bytes the message quoted.
 };
 

@@ -77,8 +77,9 @@ using ZantRecvPartialDataIndFunc = uint32_t (*)(uint32_t ulAppConnectId, uint32_
 inline constexpr uint32_t kZantMaxIcmpQuote = 1184;
 
 // A datagram that a connectionless UDP link sent to `psRemoteAddr` met an ICMP error, `iErrNo` (RFC 1122 section
-// 4.1.3.3), that says nobody is there; the error quotes the datagram's first `ulQuoteLen` bytes, `pucQuote`, which
-// live for the call. It runs on the tick thread under the link's lock, and must not delete the link.
+// 4.1.3.3), that refuses it: an unreachable or a parameter problem. The error quotes the datagram's first `ulQuoteLen`
+// bytes, `pucQuote`, which live for the call. It runs on the tick thread under the link's lock, and must not delete the
+// link.
 using ZantDatagramRefusedCallBackFunc = uint32_t (*)(uint32_t ulAppConnectId, uint32_t ulLinkId,
                                                      const ZantSockAddr* psLocalAddr, const ZantSockAddr* psRemoteAddr,
                                                      int32_t iErrNo, const uint8_t* pucQuote, uint32_t ulQuoteLen);
@@ -97,6 +98,6 @@ struct ZantSuCallBackFunc {
   ZantSuiGetDataFromPacketCallBackFunc pfZantSuiGetDataFromPacketCallBackFunc = nullptr;
   ZantSuiPacketDataCopyCallBackFunc pfZantSuiPacketDataCopyCallBackFunc = nullptr;
   ZantSuiPacketDataFreeCallBackFunc pfZantSuiPacketDataFreeCallBackFunc = nullptr;
-  // Optional: without it, ICMP errors are read and dropped, as are those that do not say nobody is there.
+  // Optional: without it, ICMP errors are read and dropped, as are those that refuse nothing.
   ZantDatagramRefusedCallBackFunc pfZantDatagramRefusedCallBackFunc = nullptr;
 };

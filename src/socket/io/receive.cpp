@@ -44,17 +44,17 @@ uint32_t DecryptedBytes(const ZantSocketInfo& link) {
   return count;
 }
 
-// Hands each ICMP error that waits on a datagram socket without a peer of its own, and says that nobody is there, to
-// the user with what it quotes of the datagram, so that the request that met it fails at once (RFC 3261 section 18.4).
-// The others are read and dropped: a time exceeded or a too big says nothing of the peer, and the system acts on the
-// latter itself. An error that stayed would fail the socket's next send, and make it look readable. A connected
-// socket's read fails with the error instead, which takes its link down.
+// Hands each ICMP error that waits on a datagram socket without a peer of its own, and refuses the datagram (an
+// unreachable or a parameter problem), to the user with what it quotes of the datagram, so that the request that met it
+// fails at once (RFC 3261 section 18.4). The others are read and dropped: a time exceeded or a too big says nothing of
+// the peer, and the system acts on the latter itself. An error that stayed would fail the socket's next send, and make
+// it look readable. A connected socket's read fails with the error instead, which takes its link down.
 void ReportRefusedDatagrams(const ZantSocketInfo& link) {
   const auto refused = UserOf(link).sCallBack.pfZantDatagramRefusedCallBackFunc;
   std::array<uint8_t, kZantMaxIcmpQuote> quote;
   net::DatagramError error;
   for (uint32_t i = 0; i < kMaxDeliveries && ZantTliRecvError(link.ulShrAssocId, quote, error) == kSuccess; ++i) {
-    if (!error.bNobodyThere) {
+    if (!error.bRefusal) {
       ZANT_WARNING(Error::Transport, "ICMP error %d for a datagram of ulSocketId %u says nothing of its peer.",
                    error.iError, link.ulSocketId);
       continue;

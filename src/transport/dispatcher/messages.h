@@ -94,7 +94,7 @@ struct TptDResultsWaitMsg {
   uint64_t ullResultsMark;
 };
 
-// An ICMP error that says nobody is there came back for a datagram that went to `stDestination`, quoting its first
+// An ICMP error that refuses a datagram came back for a datagram that went to `stDestination`, quoting its first
 // `usQuoted` bytes.
 struct TptDRefusedMsg {
   TptDMsgType enType;

@@ -49,9 +49,9 @@ TEST_F(Failover, LeavesAServerThatDoesNotListenAsItsRefusalComesBack) {
 
 // RFC 3261 section 18.4 and RFC 5927 section 4.1: a routing loop or a path-MTU signal says nothing of the server, and
 // an error that quotes another request names nobody; the line registers with its answer. One that quotes the REGISTER
-// itself and says that nobody is there sends the line to the next server at once; the test's clock stands still
+// itself and refuses it sends the line to the next server at once; the test's clock stands still
 // meanwhile, so only the error can have moved it.
-TEST_F(Failover, OnlyAnIcmpErrorThatQuotesTheRegisterAndSaysNobodyIsThereLeavesTheServer) {
+TEST_F(Failover, OnlyAnIcmpErrorThatQuotesTheRegisterAndRefusesItLeavesTheServer) {
   const IcmpSender icmp;
   if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
   Begin();
@@ -72,6 +72,19 @@ TEST_F(Failover, OnlyAnIcmpErrorThatQuotesTheRegisterAndSaysNobodyIsThereLeavesT
   const PeerMessage refresh = ArrivesAfter(60s, peer);
   ASSERT_TRUE(icmp.Send(IcmpSender::kPortUnreachable, refresh.sourcePort, peer.Port(), refresh.text));
   Respond(Await(backup), "200 OK");
+  EXPECT_EQ(ServerIndex(), 2U);
+}
+
+// RFC 3261 section 18.4 lists the parameter problem with the unreachables: one that quotes the REGISTER sends the line
+// to the next server at once, while the test's clock stands still.
+TEST_F(Failover, AParameterProblemThatQuotesTheRegisterLeavesTheServer) {
+  const IcmpSender icmp;
+  if (!icmp.Failure().empty()) GTEST_SKIP() << icmp.Failure();
+  Begin();
+  const PeerMessage first = Await(peer);
+  ASSERT_TRUE(icmp.Send(IcmpSender::kParameterProblem, first.sourcePort, peer.Port(), first.text));
+  Respond(Await(backup), "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
   EXPECT_EQ(ServerIndex(), 2U);
 }
 
