@@ -171,9 +171,9 @@ struct Block {
 // What a peer's request may claim of the table.
 enum class Claim {
   PeersShare,  // What the transactions that still work leave of the peers' share.
-  // The same, and a table full of lingering blocks gives way to it, but for an INVITE's that has sent its 2xx: a BYE,
-  // whose refusal would leave its call up at our end for good, as the caller has already ended it (RFC 3261 section
-  // 15.1.1).
+  // The same, and a table full of lingering blocks gives way to it, but for an INVITE's that has sent its 2xx: a BYE of
+  // a dialog that the TU holds, whose refusal would leave its call up at our end for good, as the caller has already
+  // ended it (RFC 3261 section 15.1.1).
   PeersShareOrLingerer,
   KeptShare,  // The whole table, lingering blocks giving way too.
 };

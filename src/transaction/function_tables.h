@@ -53,6 +53,9 @@ struct SipTxnHiFns {
   // A server transaction ends without the TU's final response.
   void (*fnSfReqTimeoutInd)(uint16_t tuCxtId, uint32_t tuObjId, uint16_t txnCxtId, uint32_t txnObjId, SipSdu& sdu,
                             SipRefString* asd);
+  // Whether a request with a To tag names a dialog that the TU holds. It only looks, and may be null: then no request
+  // names one.
+  bool (*fnHoldsDialog)(uint16_t txnCxtId, const SipMsg& request);
 };
 
 using SipTxnSendMsgFn = uint32_t (*)(uint16_t txnCxtId, uint32_t objId, uint32_t timeStamp, const SipSdu& sdu,

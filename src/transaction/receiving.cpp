@@ -30,10 +30,17 @@ uint32_t CreateServer(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo& network, 
 }
 
 // A BYE inside a dialog ends a call that its peer has already ended.
-Claim ClaimOf(const SipMsg& request) {
-  const bool endsCall =
-      request.MethodType() == SipMethodType::Bye && request.pTo != nullptr && !request.pTo->strTag.Empty();
-  return endsCall ? Claim::PeersShareOrLingerer : Claim::PeersShare;
+bool IsByeInDialog(const SipMsg& request) {
+  return request.MethodType() == SipMethodType::Bye && request.pTo != nullptr && !request.pTo->strTag.Empty();
+}
+
+// Only a BYE of a dialog that the TU holds may end a lingering transaction early: anybody can make up a To tag, and a
+// stranger's BYEs would otherwise end the transactions whose repeats they absorb (RFC 3261 section 17.2.2). The TU is
+// asked only when the table is full, as only then does the answer count.
+Claim ClaimOf(uint16_t txnCxtId, const SipMsg& request) {
+  if (!IsByeInDialog(request) || FindContext(txnCxtId)->stBlocks.FreeCount() != 0) return Claim::PeersShare;
+  const auto holds = Upper().fnHoldsDialog;
+  return holds != nullptr && holds(txnCxtId, request) ? Claim::PeersShareOrLingerer : Claim::PeersShare;
 }
 
 uint32_t Refuse(Block& block, uint32_t code) {
@@ -147,11 +154,10 @@ uint32_t SipTxnRecvMsgHdlrFrmTpt(uint16_t txnCxtId, SipSdu& sdu, const TptNwInfo
     Count(txnCxtId, Stat::AckPassedOn);
     return SipTxnSlReqRcvdProc(txnCxtId, sdu, network);
   }
-  const Claim claim = ClaimOf(msg);
-  const uint32_t created = CreateServer(txnCxtId, sdu, network, block, claim);
-  // Refused, the BYE would leave its call up for good, so it is served without a transaction.
-  if (created == kTxnPoolEmpty && claim == Claim::PeersShareOrLingerer)
-    return SipTxnSlServeUnheld(txnCxtId, sdu, network);
+  const uint32_t created = CreateServer(txnCxtId, sdu, network, block, ClaimOf(txnCxtId, msg));
+  // Refused, the BYE would leave its call up for good, so it is served without a transaction; one that names no
+  // dialog gets its 481 that way too.
+  if (created == kTxnPoolEmpty && IsByeInDialog(msg)) return SipTxnSlServeUnheld(txnCxtId, sdu, network);
   SIP_TRY(created);
   return IsMergedRequest(*block) ? RefuseMerged(*block, sdu, network) : Dispatch(*block, sdu, network);
 }

@@ -411,12 +411,22 @@ TEST_F(Server, LingeringTransactionsFillTheTableAndGiveWayToOurOwnRequests) {
 }
 
 // A BYE inside a dialog ends a call that its caller has already ended (RFC 3261 section 15.1.1), so a table full of
-// answered requests that only absorb their repeats gives way to it; one that names no dialog is refused as before.
+// answered requests that only absorb their repeats gives way to it; one without a To tag is refused as before. A
+// stranger's BYE, whose To tag names no dialog of the TU, ends no lingering transaction, whose repeats would then be
+// taken for new requests (RFC 3261 section 17.2.2): it is served without a transaction, as a BYE that finds no room.
 // Transactions that still work hold it to the peers' share like any other request: beyond it, it is served without one.
 TEST_F(Server, ABYEInADialogFindsRoomWhereOnlyLingeringTransactionsAre) {
   onRequest = [&] { return Answer(200); };
   FillTable(1, kTableSize, "BYE");
   peer.Forget();
+  heard.clear();
+  onRequest = [&] { return Answer(481); };
+  for (const char* tag : {"stranger1", "stranger2"}) Deliver(PeerRequest("BYE", {.branch = tag, .toTag = tag}));
+  EXPECT_THAT(heard, ElementsAre("stateless BYE", "stateless BYE"));
+  Deliver(PeerRequest("BYE", {"z9hG4bK1"}));  // The one that has lingered longest still takes its repeat.
+  EXPECT_THAT(heard, ElementsAre("stateless BYE", "stateless BYE"));
+  EXPECT_THAT(Answers(), ElementsAre("481 BYE", "481 BYE", "200 BYE"));
+  onRequest = [&] { return Answer(200); };
   Deliver(PeerRequest("BYE", {"z9hG4bKnodialog"}));
   Deliver(PeerRequest("BYE", {.branch = "z9hG4bKdialog", .toTag = "us"}));
   EXPECT_THAT(Answers(), ElementsAre("503 BYE", "200 BYE"));

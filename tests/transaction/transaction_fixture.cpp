@@ -76,6 +76,7 @@ void RegisterRecordingUser() {
     Hear("timeout", &sdu);
     if (current->onTimeout) current->onTimeout();
   };
+  user.fnHoldsDialog = [](auto, const SipMsg& request) { return request.pTo->strTag.View() == kDialogTag; };
   ASSERT_EQ(SipTxnRegTxnHiFn(user), kSipOk);
 }
 

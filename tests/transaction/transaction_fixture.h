@@ -9,6 +9,9 @@
 #include "transaction/function_tables.h"
 #include "transaction/user_interface.h"
 
+// The To tag of the one dialog that the recording TU holds.
+inline constexpr std::string_view kDialogTag = "us";
+
 // What tells one transaction's messages from another's.
 struct Ids {
   std::string branch = "z9hG4bK1";

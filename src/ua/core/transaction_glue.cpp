@@ -3,8 +3,10 @@
 #include "platform/util/number.h"
 #include "transaction/function_tables.h"
 #include "transaction/user_interface.h"
+#include "ua/core/context.h"
 #include "ua/core/interfaces.h"
 #include "ua/core/lower_entries.h"
+#include "ua/dialog/match.h"
 
 namespace {
 
@@ -69,6 +71,12 @@ void SipGlueUaLiSlStrSendSuccInf(uint16_t context, uint32_t session, uint32_t st
 
 void SipGlueUaLiSfReqTimeoutReq(uint16_t context, uint32_t owner, uint16_t txnCxt, uint32_t txn, SipSdu& sdu, Asd asd) {
   SipUaLiSfReqTimeoutReq(context, owner, {txnCxt, txn}, sdu, asd);
+}
+
+// Asked before the request has a transaction, so that only a dialog's own BYE may end a lingering one.
+bool SipGlueUaHoldsDialog(uint16_t, const SipMsg& request) {
+  const SipUaObj* ua = SipUaFindConfiguredObj(gGlue.usUaCxtId);
+  return ua != nullptr && SipUaDlmHoldsDialogOf(*ua, request);
 }
 
 // Downward.
@@ -141,6 +149,7 @@ uint32_t SipUaTxnGlueInit(SipUaInitPhase phase) {
       .fnSlMsgSendFailInf = SipUaLiAckSendErr,
       .fnSlStrSendFailInf = SipUaLiSlEncStrFailureInf,
       .fnSfReqTimeoutInd = SipGlueUaLiSfReqTimeoutReq,
+      .fnHoldsDialog = SipGlueUaHoldsDialog,
   };
   downward = {
       .pfnSipUaLiSfRequestInd = SipGlueTxnHiSfRequestReq,

@@ -164,6 +164,13 @@ uint32_t SipUaDlmDlgMatchReq(SipUaDlgCb& first, const SipMsg& request, Match& ma
   return kOk;
 }
 
+bool SipUaDlmHoldsDialogOf(const SipUaObj& ua, const SipMsg& request) {
+  SipUaDlgCb* first = SipUaDlmFirstOfCallId(ua, CallIdOf(request));
+  Match match;
+  return first != nullptr && request.pFrom != nullptr && request.pTo != nullptr &&
+         SipUaDlmDlgMatchReq(*first, request, match) == kOk && match.enMatchStatus == MatchStatus::Full;
+}
+
 uint32_t SipUaDlmDlgMatchForReplace(const SipUaObj& ua, const SipMsg& invite, uint32_t& session, int32_t& status) {
   session = kSipNullU32;
   status = kSipStatusCallDoesNotExist;

@@ -24,6 +24,9 @@ struct Match {
 uint32_t SipUaDlmDlgMatchResp(SipUaDlgCb& first, const SipMsg& response, bool firstTag, ua::Match& match);
 uint32_t SipUaDlmDlgMatchReq(SipUaDlgCb& first, const SipMsg& request, ua::Match& match);
 
+// Whether a received request fully matches one of the user agent's dialogs. It only looks.
+bool SipUaDlmHoldsDialogOf(const SipUaObj& ua, const SipMsg& request);
+
 // The session of the dialog that the INVITE's Replaces names (RFC 3891), or a failure and the status to answer with.
 uint32_t SipUaDlmDlgMatchForReplace(const SipUaObj& ua, const SipMsg& invite, uint32_t& session, int32_t& status);
 
