@@ -181,6 +181,54 @@ TEST_F(Links, TheLargestMessageFitsAndALargerOneClosesOnlyItsLink) {
   EXPECT_EQ(SipHllmGetNumOfAllocConCb(), 1U);
 }
 
+// RFC 3261 section 21.5.7: a request that outgrows what a link can hold, by its header section or by the body that it
+// declares, is answered 513 with the headers of section 8.2.6.2 that came before the cut, and its link then closes. An
+// ACK is answered by nobody. The host hears of none of them.
+TEST_F(Links, ARequestLargerThanALinkHoldsIsAnswered513AndItsLinkCloses) {
+  constexpr size_t kFillerLines = 2000;
+  const std::string filler(100, 'f');
+  HeaderLines longHeaders = Headers("SIP/2.0/TCP 127.0.0.1;rport");
+  for (size_t line = 0; line < kFillerLines; ++line) {
+    longHeaders.push_back("X-Filler" + std::to_string(line) + ": " + filler);
+  }
+  std::string longBody = "INVITE sip:b@127.0.0.1 SIP/2.0\r\n";
+  for (const std::string& line : Headers("SIP/2.0/TCP 127.0.0.1;rport", "INVITE")) longBody += line + "\r\n";
+  longBody += "Content-Length: 4294967290\r\n\r\n" + std::string(200000, 'x');
+  HeaderLines longAck = longHeaders;
+  longAck[4] = "CSeq: 1 ACK";
+  struct Case {
+    std::string text;
+    std::string answered;  // Its CSeq; empty for none.
+  };
+  const Case cases[] = {
+      {SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", longHeaders), "1 OPTIONS"},
+      {longBody, "1 INVITE"},
+      {SipText("ACK sip:b@127.0.0.1 SIP/2.0", longAck), ""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text.substr(0, 10));
+    ASSERT_GT(row.text.size(), 200000U);
+    const int connection = peer.Connect(port);
+    peer.SendTcp(connection, row.text);
+    EXPECT_TRUE(AwaitClose(connection));
+    const std::vector<PeerMessage> answers = peer.TakeAll();
+    if (row.answered.empty()) {
+      EXPECT_THAT(answers, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(answers.size(), 1U);
+    const PeerMessage& refusal = answers[0];
+    EXPECT_EQ(refusal.Status(), 513);
+    EXPECT_EQ(refusal.connection, connection);
+    EXPECT_EQ(refusal.Header("Call-ID"), "c");
+    EXPECT_EQ(refusal.Header("CSeq"), row.answered);
+    EXPECT_THAT(refusal.Header("Via"), testing::HasSubstr("branch=z9hG4bK1"));
+    EXPECT_THAT(refusal.Header("Warning"), testing::HasSubstr("Message Too Large"));
+  }
+  EXPECT_THAT(arrivals, IsEmpty());
+  EXPECT_TRUE(AwaitLinkCount(0));
+}
+
 TEST_F(Links, SendsToNewPeersInOneTickEachReachTheirOwn) {
   ScriptedPeer other([this] { host.Pump(); });
   {

@@ -145,9 +145,10 @@ const SipTptDHllmFns& LinkManager() { return gHllmFns; }
 void SetLastSendFailReason(TptDFailClass reason) { gLastSendFailReason = reason; }
 
 // Nothing compressed gets this far, and a response inherits these words from its request.
-void DeliverUp(std::string_view text, const TptAddr& local, const TptAddr& remote, const TptDLink& link) {
+void DeliverUp(std::string_view text, const TptAddr& local, const TptAddr& remote, const TptDLink& link,
+               SipTptDArrival arrival) {
   if (const SipTptDMsgRecvdFn deliver = gMsgRecvd) {
-    deliver(text, local, remote, link.ulAppConnectId, link.ulLinkTimeStamp, kSipNoCompInfo);
+    deliver(text, local, remote, link.ulAppConnectId, link.ulLinkTimeStamp, kSipNoCompInfo, arrival);
   }
 }
 

@@ -52,9 +52,17 @@ struct SipTptDHllmFns {
   void (*pfnOnLinkReUsed)(uint32_t appConnId, uint32_t linkTimeStamp);
 };
 
+// What a received text is.
+enum class SipTptDArrival : uint8_t {
+  Message = 0,
+  // The whole header lines that a link holds of a message too large for it, and an empty line: only to be answered.
+  HeadOfTooLarge = 1,
+};
+
 // Takes one received message, on the thread that read it.
 using SipTptDMsgRecvdFn = void (*)(std::string_view text, const TptAddr& local, const TptAddr& remote,
-                                   uint32_t appConnId, uint32_t linkTimeStamp, const SipCompInfo& compression);
+                                   uint32_t appConnId, uint32_t linkTimeStamp, const SipCompInfo& compression,
+                                   SipTptDArrival arrival);
 // A UDP server had to move; `serverIndex` is its place in the configured list.
 using SipTptDPortChangedFn = uint32_t (*)(uint32_t serverIndex, uint16_t newPort);
 using SipTptDRecvFailFn = uint32_t (*)();

@@ -69,8 +69,12 @@ bool OnReceived(const TptDRecvMsg& message) {
   if (!text) return false;
   const tptd::SendBatch batch;
   uint32_t consumed = 0;
-  SipTptLiStrRecvInf(gTptCxtId, SipSmViewRefString(text->get()), message.stNwInfo, nullptr, consumed,
-                     message.stCompInfo);
+  const std::string_view received = SipSmViewRefString(text->get());
+  if (message.enArrival == SipTptDArrival::HeadOfTooLarge) {
+    SipTptLiTooLargeRecvInf(gTptCxtId, received, message.stNwInfo);
+  } else {
+    SipTptLiStrRecvInf(gTptCxtId, received, message.stNwInfo, nullptr, consumed, message.stCompInfo);
+  }
   SipHllmUpdateLinkUse(message.stNwInfo.ulAppConnectId, message.stNwInfo.ulLinkTimeStamp);
   return true;
 }
@@ -155,7 +159,7 @@ uint32_t SipTptTptDGlueStringSend(uint16_t tptCxtId, uint32_t tptObjId, uint32_t
 }
 
 void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, const TptAddr& remote, uint32_t appConnId,
-                                uint32_t linkTimeStamp, const SipCompInfo& compression) {
+                                uint32_t linkTimeStamp, const SipCompInfo& compression, SipTptDArrival arrival) {
   if (text.empty()) {
     TPTD_LOG_ERROR("@SipTptDTptGlueSendMsgRecvd param error!!");
     return;
@@ -174,7 +178,7 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
   const HostToken token = OrOutOfMemory(HostToken::None, [&copy] { return HostPark(std::move(copy)); });
   if (token == HostToken::None) return;
   const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
-  const TptDRecvMsg message = {TPTD_RECVMSG, network, token, compression, tptd::ResultsMark()};
+  const TptDRecvMsg message = {TPTD_RECVMSG, network, token, compression, tptd::ResultsMark(), arrival};
   if (SendToHost(message) != kSipOk) HostClaimItem(token);
 }
 

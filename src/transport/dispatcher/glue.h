@@ -29,7 +29,7 @@ uint32_t SipTptTptDGlueStringSend(uint16_t tptCxtId, uint32_t tptObjId, uint32_t
 
 // Upward, from any thread. A result is sent only when the ticket asks for one.
 void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, const TptAddr& remote, uint32_t appConnId,
-                                uint32_t linkTimeStamp, const SipCompInfo& compression);
+                                uint32_t linkTimeStamp, const SipCompInfo& compression, SipTptDArrival arrival);
 void TptDSendSuccResult(const TptDSendTicket& ticket, uint32_t appConnId, uint32_t linkTimeStamp);
 void TptDSendFailResult(const TptDSendTicket& ticket, uint32_t failureCode, TptDFailClass reason);
 // The request that went to the destination a moment ago, and whose bytes the ICMP error quotes, fails.

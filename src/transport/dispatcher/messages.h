@@ -10,6 +10,7 @@
 #include "host/pending.h"
 #include "message/model/sdu.h"
 #include "socket/core/user_callbacks.h"
+#include "transport/dispatcher/dispatcher.h"
 #include "transport/dispatcher/link_event.h"
 #include "transport/layer/send.h"
 
@@ -62,6 +63,7 @@ struct TptDRecvMsg {
   HostToken hdlText;  // For a SipRefStringPtr whose text ends in two NUL bytes.
   SipCompInfo stCompInfo;
   uint64_t ullResultsMark;  // Of the waiting success results when it went up: its step takes those kept before.
+  SipTptDArrival enArrival;
 };
 
 // `usRun` tells a result from one of an earlier run of the library, whose object ids and time stamps were the same.

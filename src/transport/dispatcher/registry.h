@@ -15,7 +15,8 @@ bool TakesTraffic();
 const SipTptDHllmFns& LinkManager();
 
 // Each does nothing when no function is registered.
-void DeliverUp(std::string_view text, const TptAddr& local, const TptAddr& remote, const TptDLink& link);
+void DeliverUp(std::string_view text, const TptAddr& local, const TptAddr& remote, const TptDLink& link,
+               SipTptDArrival arrival = SipTptDArrival::Message);
 void NotifyPortChanged(uint32_t serverIndex, uint16_t newPort);
 void NotifyDebugEvent(const TptDConnEvent& event);
 

@@ -1,5 +1,7 @@
 #include "transport/dispatcher/socket_callbacks.h"
 
+#include <string>
+
 #include "platform/util/number.h"
 #include "platform/util/result.h"
 #include "transport/dispatcher/event_handling.h"
@@ -210,12 +212,40 @@ TptDStreamProgress AbandonStream(const TptDConnEvent& origin, std::string_view d
 
 // What the stream brought is still answered on the link, which then closes, so that the peer opens a new one; the rest
 // is never read. Its idle timer closes it should the host not hear of that.
-TptDStreamProgress CloseStreamSoon(const TptDConnEvent& origin, std::string_view data) {
-  TPTD_LOG_ERROR("stream has no usable Content-Length, closing linkid:%u", origin.stLink.ulLinkId);
+TptDStreamProgress EndStreamAfterAnswers(const TptDConnEvent& origin, std::string_view data) {
   tptd::ControlLink(origin.stLink, zant::LinkRequest::SigCompState, StreamState::Abandoned);
   SipHllmAbandonLink(origin.stLink);
   TptDStreamLost(origin.stLink);
   return {.ulConsumed = static_cast<uint32_t>(data.size())};
+}
+
+TptDStreamProgress CloseStreamSoon(const TptDConnEvent& origin, std::string_view data) {
+  TPTD_LOG_ERROR("stream has no usable Content-Length, closing linkid:%u", origin.stLink.ulLinkId);
+  return EndStreamAfterAnswers(origin, data);
+}
+
+// The whole header lines that the link holds of a message that can never fit, ended as a header section; empty when
+// not one line came whole.
+std::string HeadOfTooLarge(std::string_view message) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  constexpr std::string_view kSectionEnd = "\r\n\r\n";
+  if (const size_t end = message.find(kSectionEnd); end != std::string_view::npos) {
+    return std::string(message.substr(0, end + kSectionEnd.size()));
+  }
+  const size_t lastLineEnd = message.rfind(kLineEnd);
+  if (lastLineEnd == std::string_view::npos) return {};
+  return std::string(message.substr(0, lastLineEnd + kLineEnd.size())).append(kLineEnd);
+}
+
+// A request too large for the link is still answered 513 (RFC 3261 section 21.5.7), from the head that the link holds,
+// and the link then closes.
+TptDStreamProgress RefuseTooLarge(const TptDConnEvent& origin, StreamState state, std::string_view data,
+                                  uint32_t messageStart) {
+  const std::string head = state == StreamState::Plain ? HeadOfTooLarge(data.substr(messageStart)) : std::string();
+  if (head.empty()) return AbandonStream(origin, data);
+  TPTD_LOG_ERROR("message too large for its link, closing linkid:%u", origin.stLink.ulLinkId);
+  tptd::DeliverUp(head, origin.stLocalAddr, origin.stRemoteAddr, origin.stLink, SipTptDArrival::HeadOfTooLarge);
+  return EndStreamAfterAnswers(origin, data);
 }
 
 TptDStreamProgress FrameStream(const TptDConnEvent& origin, StreamState state, std::string_view data) {
@@ -238,7 +268,7 @@ TptDStreamProgress FrameStream(const TptDConnEvent& origin, StreamState state, s
       tptd::DeliverUp(message, origin.stLocalAddr, origin.stRemoteAddr, link);
     });
   }
-  if (progress.bTooLarge) return AbandonStream(origin, data);
+  if (progress.bTooLarge) return RefuseTooLarge(origin, state, data, progress.ulConsumed);
   if (progress.bDiscarded) return CloseStreamSoon(origin, data);
   return progress;
 }

@@ -21,6 +21,7 @@ namespace {
 constexpr uint32_t kMiscellaneousWarning = 399;
 constexpr uint32_t kNoDiagnosticCode = 0;
 constexpr uint32_t kNoFlags = 0;
+constexpr uint32_t kTooLargeLine = 6921;  // The check's number in a Warning, where the head decoded whole.
 
 // A request that the decoder gave up on.
 struct Undecodable {
@@ -208,12 +209,13 @@ uint32_t BuildRawAnswer(const SipTptCxt& context, const Undecodable& failed, std
 }
 
 // The diagnostic mark takes the place of the first character of `warningText`.
-void SendRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText) {
+void SendRawAnswer(const SipTptCxt& context, const Undecodable& failed, std::string_view warningText,
+                   int32_t status = kSipStatusBadRequest) {
   SipMsg& request = *failed.stSdu.pstSipMsg;
   if (request.pSipMethod == nullptr || !HasWayBack(request, failed.stNwInfo)) return;
   if (SipFirstItem(request.pViaList) != nullptr && SipTptAddRecvdRPort(failed.stNwInfo, request) != kSipOk) return;
   MsgRef response;
-  uint32_t result = SipDsmCreateRspMsg(kSipStatusBadRequest, *request.pSipMethod, response.out());
+  uint32_t result = SipDsmCreateRspMsg(status, *request.pSipMethod, response.out());
   if (result == kSipOk) result = BuildRawAnswer(context, failed, warningText, *response);
   if (result != kSipOk) {
     TPT_LOG(context.usId, Error, "enRetVal=%u", result);
@@ -253,16 +255,34 @@ void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwI
                              WayBack(network), kNoFlags, sdu.hdlAsd);
 }
 
+namespace {
+
+// To answer a broken response would let two stacks answer each other for ever.
+bool IsRequestText(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of("\r\n \t"), text.size()));
+  return !text.empty() && !StartsWithNoCase(text, "SIP/");
+}
+
+}  // namespace
+
 void SipTptSendParseFailedRsp(SipTptCxt& context, std::string_view text, const TptNwInfo& network, const SipSdu& sdu,
                               const SipHdrErrDetail& location, uint32_t decoderCode) {
   text.remove_suffix(kSipParseTerminatorLength);
   const size_t length = text.size();
-  text.remove_prefix(std::min(text.find_first_not_of("\r\n \t"), text.size()));
-  // To answer a broken response would let two stacks answer each other for ever.
-  if (text.empty() || StartsWithNoCase(text, "SIP/")) return;
+  if (!IsRequestText(text)) return;
   if (decoderCode == kSipParseBadStartLine) {
     SipTptParseRequestLineFailedSendFailedRsp(context, {network, sdu, location, length});
   } else {
     SipTptParseHeaderFailedSendFailedRsp(context, {network, sdu, location, length});
   }
+}
+
+void SipTptSendTooLargeRsp(SipTptCxt& context, std::string_view head, const TptNwInfo& network, const SipSdu& sdu,
+                           const SipHdrErrDetail& location) {
+  head.remove_suffix(kSipParseTerminatorLength);
+  const SipMsg& request = *sdu.pstSipMsg;
+  if (!IsRequestText(head) || request.MethodType() == SipMethodType::Ack) return;
+  const SipHdrErrDetail own = {.where = gSipLmHooks.ulLogModuleBase + tpt::kFileId, .line = kTooLargeLine};
+  const SipHdrErrDetail& where = location.line != 0 ? location : own;
+  SendRawAnswer(context, {network, sdu, where, head.size()}, " Message Too Large\"", kSipStatusMessageTooLarge);
 }

@@ -13,6 +13,12 @@
 // decoded has nowhere to be answered.
 void SipTptHndlNwReqMsgError(SipTptCxt& context, const SipSdu& sdu, const TptNwInfo& network);
 
+// For the head of a request that was too large for its link to hold (RFC 3261 section 21.5.7): a 513 with what decoded
+// of the same five headers and one Warning, where the top Via says. `head` ends in two NUL bytes, and the unit holds
+// what the decoder made of it. Nothing answers an ACK.
+void SipTptSendTooLargeRsp(SipTptCxt& context, std::string_view head, const TptNwInfo& network, const SipSdu& sdu,
+                           const SipHdrErrDetail& location);
+
 // For one that did not: a 400 with one Warning and only those of Via, From, To, Call-ID and CSeq that decoded, where
 // the top Via says. Without a Via, nothing goes back over UDP, and there nothing larger than the request. `text` ends
 // in two NUL bytes, and the unit holds what the decoder made of it.

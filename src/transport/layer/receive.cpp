@@ -188,6 +188,24 @@ void SipTptLiStrRecvInf(uint16_t tptCxtId, std::string_view text, const TptNwInf
   SipTptPrsrFailedInfoOutput(arrival);
 }
 
+void SipTptLiTooLargeRecvInf(uint16_t tptCxtId, std::string_view head, const TptNwInfo& network) {
+  SipTptCxt* context = tpt::FindContext(tptCxtId);
+  MsgRef msg;
+  if (context == nullptr || head.size() < kSipParseTerminatorLength || SipDsmCreateMsg(msg.out()) != kSipOk) {
+    TPT_LOG(tptCxtId, Error, "usTptCxtId = %u, ulLength = %zu", tptCxtId, head.size());
+    return;
+  }
+  Arrival arrival = {*context, head, network, SipDsmMakeSdu(msg.get())};
+  arrival.Msg().bFromNetwork = true;
+  SipParseNwMsg(context->stDecodeSet, head, arrival.Msg(), arrival.stParsed);
+  TPT_LOG(tptCxtId, Warning, "[SIP]Message larger than its link holds, head of %zu bytes", head.size());
+  arrival.TraceErroneous();
+  if (arrival.Msg().IsRequest()) {
+    SipTptSendTooLargeRsp(*context, head, network, arrival.stSdu, arrival.stParsed.stError);
+  }
+  arrival.CountDrop();
+}
+
 uint32_t SipTptAddRecvdRPort(const TptNwInfo& network, SipMsg& request) {
   SipVia* via = SipFirstItem(request.pViaList);
   if (via == nullptr) return kTptHeaderMissing;
