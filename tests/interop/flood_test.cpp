@@ -2,13 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/phone.h"
+#include "support/scripted_peer.h"
+#include "support/wait.h"
 
 namespace {
 
 // More than the whole transaction table, whose blocks a request keeps for half a minute.
 constexpr int kRequests = 850;
 constexpr char kRate[] = "400";  // Requests a second.
+
+// How many of the phone's lines begin with `event`.
+int EventCount(const std::string& output, std::string_view event) {
+  int count = 0;
+  for (size_t start = 0; start < output.size();) {
+    const size_t end = std::min(output.find('\n', start), output.size());
+    if (std::string_view(output).substr(start, end - start).starts_with(event)) ++count;
+    start = end + 1;
+  }
+  return count;
+}
 
 // The phone places a call, which is answered and ended.
 void CallsOut(Phone& phone) {
@@ -50,6 +65,52 @@ TEST(PhoneUnderFlood, AnswersEveryInviteOfABurstOnOneConnection) {
   Phone phone({.user = "service", .transport = "tcp", .more = {"--auto-answer"}});
   Sipp caller = Sipp::Client("burst_of_invites", phone.port, true, kCalls, {"-r", kCallRate});
   EXPECT_EQ(caller.AwaitExit(), 0) << caller.Output() << phone.Output();  // Only when every call was answered.
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
+// An INVITE of a call in a burst, on a connection of its own; the Via names where the caller listens.
+std::string BurstInvite(const ScriptedPeer& caller, uint16_t port, int call) {
+  const std::string serial = std::to_string(call);
+  const std::string sdp =
+      "v=0\r\no=caller 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+      "m=audio 4000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+  return SipText("INVITE sip:service@127.0.0.1:" + std::to_string(port) + " SIP/2.0",
+                 {"Via: SIP/2.0/TCP " + caller.HostPort() + ";rport;branch=z9hG4bKburst" + serial,
+                  "From: <sip:caller@" + caller.HostPort() + ">;tag=" + serial,
+                  "To: <sip:service@127.0.0.1:" + std::to_string(port) + ">", "Call-ID: burst" + serial,
+                  "CSeq: 1 INVITE", "Contact: <sip:caller@" + caller.HostPort() + ";transport=tcp>", "Max-Forwards: 70",
+                  "Content-Type: application/sdp"},
+                 sdp);
+}
+
+// Each INVITE of the burst comes on a connection of its own, far more connections than incoming links may stay for. A
+// link that brought a call which the host may take is not closed to make room, and were it closed anyway, the call's
+// answers would go to the Via's sent-by on a new connection (RFC 3261 section 18.2.2): every call that the host heard
+// of is answered to its caller. A connection that the phone refused brought it nothing.
+TEST(PhoneUnderFlood, AnswersEveryCallItHeardOfFromABurstOfConnections) {
+  constexpr int kCalls = 200;
+  Phone phone({.user = "service", .transport = "tcp", .more = {"--auto-answer"}});
+  ScriptedPeer caller;
+  std::vector<int> connections;
+  for (int call = 0; call < kCalls; ++call) {
+    connections.push_back(caller.Connect(phone.port));
+    caller.SendTcp(connections.back(), BurstInvite(caller, phone.port, call));
+  }
+  std::set<std::string> answered;  // Call-IDs that got a final answer.
+  const auto settled = [&] {
+    for (const PeerMessage& message : caller.TakeAll()) {
+      if (message.Status() >= 200) answered.insert(message.Header("Call-ID"));
+    }
+    const auto over = [&](int call) {
+      return answered.contains("burst" + std::to_string(call)) || !caller.IsOpen(connections[call]);
+    };
+    for (int call = 0; call < kCalls; ++call) {
+      if (!over(call)) return false;
+    }
+    return static_cast<int>(answered.size()) >= EventCount(phone.Output(), "incoming");
+  };
+  EXPECT_TRUE(WaitUntil(settled)) << answered.size() << " answered\n" << phone.Output();
+  EXPECT_GT(answered.size(), 0U);
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 

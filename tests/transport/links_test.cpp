@@ -1,6 +1,7 @@
 // TCP links: framing, reuse, timers, and their end.
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "transport/dispatcher/event_handling.h"
@@ -426,6 +427,45 @@ TEST_F(Links, SilentPeersCannotShutOutANewOne) {
   EXPECT_TRUE(std::ranges::none_of(silent, [&](int link) { return peer.IsOpen(link); }));
   EXPECT_TRUE(peer.IsOpen(held) && server.IsOpen(opened) && newcomer.IsOpen(connection));
   SipHllmRegLinkInUseFn(nullptr);
+}
+
+// While what a link brought still waits for the host's thread, the link does not give way to a new one: a request
+// among it may become a call, whose answers need the link. The newcomer is refused instead.
+TEST_F(Links, ALinkWhoseRequestWaitsForTheHostDoesNotGiveWay) {
+  constexpr size_t kAcceptedLinks = 40;  // All that incoming links may take.
+  std::vector<int> callers;
+  for (size_t count = 0; count < kAcceptedLinks; ++count) {
+    callers.push_back(peer.Connect(port));
+    peer.SendTcp(callers.back(), Request("TCP", std::to_string(count)));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return host.QueuedCount() >= kAcceptedLinks; }));
+  const int newcomer = peer.Connect(port);
+  EXPECT_TRUE(WaitUntil([&] { return !peer.IsOpen(newcomer); }));
+
+  ASSERT_TRUE(AwaitArrivals(kAcceptedLinks));
+  for (const Arrival& request : arrivals) ASSERT_EQ(Answer(request), kSipOk);
+  Settle();
+  std::set<int> answered;
+  for (const PeerMessage& answer : peer.Received("200")) answered.insert(answer.connection);
+  EXPECT_EQ(answered, std::set<int>(callers.begin(), callers.end()));
+}
+
+// RFC 3261 section 18.2.2: when the connection that a request came on is gone, its answer goes on a new one, to the
+// port of the Via's sent-by, where the peer listens; the rport that the request asked for names the port of the
+// connection that is gone.
+TEST_F(Links, AnAnswerWhoseConnectionIsGoneGoesToTheSentByOnANewOne) {
+  const int connection = peer.Connect(port);
+  const HeaderLines headers = Headers("SIP/2.0/TCP " + peer.HostPort() + ";rport");
+  peer.SendTcp(connection, SipText("OPTIONS sip:b@127.0.0.1 SIP/2.0", headers));
+  ASSERT_TRUE(AwaitArrivals(1));
+  peer.Close(connection);
+  ASSERT_TRUE(AwaitLinkCount(0));
+
+  ASSERT_EQ(Answer(arrivals[0]), kSipOk);
+  const PeerMessage answer = peer.Receive("200");
+  ASSERT_TRUE(answer) << "no answer";
+  EXPECT_NE(answer.connection, connection);
+  EXPECT_EQ(answer.Header("Call-ID"), "c");
 }
 
 // A peer that reads nothing for a while fills the socket between whole messages.

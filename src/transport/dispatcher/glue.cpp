@@ -10,6 +10,7 @@
 #include "platform/util/out_of_memory.h"
 #include "platform/util/result.h"
 #include "transport/dispatcher/event_handling.h"
+#include "transport/dispatcher/link_access.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/registry.h"
 #include "transport/dispatcher/thread.h"
@@ -75,7 +76,11 @@ bool OnReceived(const TptDRecvMsg& message) {
   } else {
     SipTptLiStrRecvInf(gTptCxtId, received, message.stNwInfo, nullptr, consumed, message.stCompInfo);
   }
-  SipHllmUpdateLinkUse(message.stNwInfo.ulAppConnectId, message.stNwInfo.ulLinkTimeStamp);
+  const TptNwInfo& network = message.stNwInfo;
+  SipHllmUpdateLinkUse(network.ulAppConnectId, network.ulLinkTimeStamp);
+  if (tptd::IsLinkOriented(network.stSrcAddr.enProtocol)) {
+    SipHllmLinkMessageGone(network.ulAppConnectId, network.ulLinkTimeStamp);
+  }
   return true;
 }
 
@@ -158,11 +163,14 @@ uint32_t SipTptTptDGlueStringSend(uint16_t tptCxtId, uint32_t tptObjId, uint32_t
   return kSipFailure;
 }
 
-void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, const TptAddr& remote, uint32_t appConnId,
-                                uint32_t linkTimeStamp, const SipCompInfo& compression, SipTptDArrival arrival) {
+namespace {
+
+// False when the message is lost on its way.
+bool HandToHost(std::string_view text, const TptNwInfo& network, const SipCompInfo& compression,
+                SipTptDArrival arrival) {
   if (text.empty()) {
     TPTD_LOG_ERROR("@SipTptDTptGlueSendMsgRecvd param error!!");
-    return;
+    return false;
   }
   // The text and the decoder's two terminators fill the block, so it is not cleared first.
   SipRefStringPtr copy;
@@ -170,16 +178,27 @@ void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, con
   if (const uint32_t result = SipSmCreateRefString(&gSipSysNoMemSetMemCp, length, nullptr, copy.out());
       result != kSipOk) {
     TPTD_LOG_ERROR("@~!SipSmCreateRefString err[%u] !!", result);
-    return;
+    return false;
   }
   char* const bytes = SipSmGetDataFromRefString(copy.get());
   std::memset(bytes + text.copy(bytes, text.size()), 0, kSipParseTerminatorLength);
 
   const HostToken token = OrOutOfMemory(HostToken::None, [&copy] { return HostPark(std::move(copy)); });
-  if (token == HostToken::None) return;
-  const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
+  if (token == HostToken::None) return false;
   const TptDRecvMsg message = {TPTD_RECVMSG, network, token, compression, tptd::ResultsMark(), arrival};
-  if (SendToHost(message) != kSipOk) HostClaimItem(token);
+  if (SendToHost(message) == kSipOk) return true;
+  HostClaimItem(token);
+  return false;
+}
+
+}  // namespace
+
+void SipTptDTptGlueSendMsgRecvd(std::string_view text, const TptAddr& local, const TptAddr& remote, uint32_t appConnId,
+                                uint32_t linkTimeStamp, const SipCompInfo& compression, SipTptDArrival arrival) {
+  const TptNwInfo network = {remote, local, appConnId, linkTimeStamp, 0};
+  if (!HandToHost(text, network, compression, arrival) && tptd::IsLinkOriented(remote.enProtocol)) {
+    SipHllmLinkMessageGone(appConnId, linkTimeStamp);
+  }
 }
 
 // A result that comes alone to the list wakes the host at once unless the dispatcher's thread, whose wait for work sees

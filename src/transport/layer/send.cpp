@@ -5,6 +5,7 @@
 #include "transport/layer/control_block.h"
 #include "transport/layer/function_tables.h"
 #include "transport/layer/large_requests.h"
+#include "transport/link_manager/links.h"
 
 namespace {
 
@@ -21,6 +22,14 @@ uint32_t Encode(const SipTptCxt& context, const SipSdu& sdu, const Outgoing& sen
   if (result != kSipOk) TPT_LOG(context.usId, Error, "Error Code = %u", result);
   tpt::Count(context.usId, result == kSipOk ? tpt::Counter::Encoded : tpt::Counter::EncodeFailed);
   return result;
+}
+
+// The link that the request came on, which its answer must take, has gone since (RFC 3261 section 18.2.2).
+bool ConnectionIsGone(const TptNwInfo& network) {
+  const SipTransportType transport = network.stSrcAddr.enProtocol;
+  const bool namesLink = network.ulAppConnectId != kSipNullU32 && network.ulLinkTimeStamp != kSipNullU32;
+  return (transport == SipTransportType::Tcp || transport == SipTransportType::Tls) && namesLink &&
+         SipHllmGetLinkId(network.ulAppConnectId, network.ulLinkTimeStamp) == kSipNullU32;
 }
 
 uint32_t TraceAndSend(SipTptCxt& context, const Outgoing& send, const SipSdu& sdu) {
@@ -42,7 +51,8 @@ uint32_t SendMessage(uint16_t tptCxtId, const SipSdu& sdu, Outgoing send) {
   if (isResponse) {
     const SipVia* via = SipFirstItem(sdu.pstSipMsg->pViaList);
     if (via == nullptr) return kTptHeaderMissing;
-    SIP_TRY(SipTptGetRespDestAddr(*via, send.stNwInfo.stSrcAddr.enProtocol, send.stNwInfo.stDstAddr));
+    SIP_TRY(SipTptGetRespDestAddr(*via, send.stNwInfo.stSrcAddr.enProtocol, send.stNwInfo.stDstAddr,
+                                  ConnectionIsGone(send.stNwInfo)));
   }
   tpt::TraceInterface(tptCxtId, {isResponse ? Interface::ResponseMessage : Interface::RequestMessage,
                                  send.stUpper,
@@ -112,7 +122,8 @@ uint32_t SipTptFailSendResponseStrReq(uint16_t tptCxtId, uint16_t upperCxtId, ui
   return SendString(tptCxtId, {upper, {.bResponse = true}, text, network, flags, asd}, false);
 }
 
-uint32_t SipTptGetRespDestAddr(const SipVia& topVia, SipTransportType protocol, TptAddr& destination) {
+uint32_t SipTptGetRespDestAddr(const SipVia& topVia, SipTransportType protocol, TptAddr& destination,
+                               bool connectionGone) {
   const SipHostPort& host = topVia.pReceivedIP4IP6 != nullptr ? *topVia.pReceivedIP4IP6 : topVia.stSentBy;
   if (SipDsmIpBytes(host.stHost).empty()) {
     TPT_LOG(kSipNoContext, Error);
@@ -120,7 +131,7 @@ uint32_t SipTptGetRespDestAddr(const SipVia& topVia, SipTransportType protocol, 
   }
   destination = {.enProtocol = protocol};
   SipDsmCopyHostPortToTptAddr(host, destination);
-  destination.iPort = topVia.iRport > 0 ? topVia.iRport : topVia.stSentBy.iPort;
+  destination.iPort = topVia.iRport > 0 && !connectionGone ? topVia.iRport : topVia.stSentBy.iPort;
   if (destination.iPort > 0) return kSipOk;
   if (protocol == SipTransportType::None || protocol == SipTransportType::Other) {
     TPT_LOG(kSipNoContext, Error, "Remote addr protocol = %d", Number(protocol));

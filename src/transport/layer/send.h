@@ -37,5 +37,7 @@ constexpr int32_t SipTptDefaultPort(SipTransportType protocol) {
   return protocol == SipTransportType::Tls ? kSipTptTlsPort : kSipTptPlainPort;
 }
 
-// Where a response goes (RFC 3261 section 18.2.2, RFC 3581).
-uint32_t SipTptGetRespDestAddr(const SipVia& topVia, SipTransportType protocol, TptAddr& destination);
+// Where a response goes (RFC 3261 section 18.2.2, RFC 3581). When the connection that its request came on is gone, a
+// new one goes to the port of the sent-by, where the peer listens, not to the rport that named the lost one's.
+uint32_t SipTptGetRespDestAddr(const SipVia& topVia, SipTransportType protocol, TptAddr& destination,
+                               bool connectionGone = false);

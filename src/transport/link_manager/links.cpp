@@ -37,13 +37,14 @@ struct SipHllmConCB {
   TptAddr stRemoteAddr{};
   TptAddr stLocalAddr{};
   TlsContext* pTlsCtx = nullptr;
-  bool bUnverified = false;  // A TLS link that we opened without checking its peer.
-  bool bCarried = false;     // It has brought a whole message.
-  bool bAbandoned = false;   // Its stream can no longer be framed, so it closes soon whatever else happens.
-  bool bHeld = false;        // A registration or a dialog used it when it last brought a message.
-  bool bGivingWay = false;   // Deleted to make room for a new incoming link.
-  uint64_t ullSerial = 0;    // Rises with each new link.
-  uint64_t ullLastUse = 0;   // The serial when it last brought a message, or when it was made.
+  bool bUnverified = false;   // A TLS link that we opened without checking its peer.
+  bool bCarried = false;      // It has brought a whole message.
+  bool bAbandoned = false;    // Its stream can no longer be framed, so it closes soon whatever else happens.
+  bool bHeld = false;         // A registration or a dialog used it when it last brought a message.
+  uint32_t ulOnTheirWay = 0;  // Messages that it brought and the host's thread has not handled yet.
+  bool bGivingWay = false;    // Deleted to make room for a new incoming link.
+  uint64_t ullSerial = 0;     // Rises with each new link.
+  uint64_t ullLastUse = 0;    // The serial when it last brought a message, or when it was made.
 };
 
 // A group has one timer for each connection id.
@@ -238,9 +239,12 @@ uint32_t OnLinkCreated(TptDConnEvent& event) {
   return kSipOk;
 }
 
-// Only an accepted link that no registration or dialog used may go; links that we opened never do.
+// Only an accepted link that no registration or dialog used may go; links that we opened never do. Nor does one whose
+// messages are still on their way to the host's thread: a request among them may become a call, whose answers need
+// the link.
 std::optional<SipHllmConCB> LongestIdleSpareLink() {
-  std::vector<SipHllmConCB> spare = Select([](const SipHllmConCB& cb) { return !cb.bIsClient && !cb.bHeld; });
+  std::vector<SipHllmConCB> spare =
+      Select([](const SipHllmConCB& cb) { return !cb.bIsClient && !cb.bHeld && cb.ulOnTheirWay == 0; });
   std::erase_if(spare, [](const SipHllmConCB& cb) { return cb.bGivingWay; });
   if (spare.empty()) return std::nullopt;
   return std::ranges::min(spare, {}, &SipHllmConCB::ullLastUse);
@@ -467,6 +471,7 @@ void SipHllmLinkUpdateConnectPersistentTimer(uint32_t appConnId) {
 void SipHllmLinkCarriedMessage(const TptDLink& link) {
   const bool found = ChangeLink(link, [&](SipHllmConCB& cb) {
     cb.bCarried = true;
+    ++cb.ulOnTheirWay;
     cb.ullLastUse = ++gLastSerial;
     StartIdleTimer(cb, cb.stLink.ulAppConnectId);
   });
@@ -489,6 +494,12 @@ void SipHllmUpdateLinkUse(uint32_t appConnId, uint32_t linkTimeStamp) {
   if (inUse == nullptr || !cb || cb->bIsClient || cb->stLink.ulLinkTimeStamp != linkTimeStamp) return;
   const bool held = inUse(appConnId, linkTimeStamp);
   ChangeLink(cb->stLink, [held](SipHllmConCB& current) { current.bHeld = held; });
+}
+
+void SipHllmLinkMessageGone(uint32_t appConnId, uint32_t linkTimeStamp) {
+  const std::lock_guard lock(gMutex);
+  SipHllmConCB* cb = gConCbs.Find(appConnId);
+  if (cb != nullptr && cb->stLink.ulLinkTimeStamp == linkTimeStamp && cb->ulOnTheirWay != 0) --cb->ulOnTheirWay;
 }
 
 void SipHllmOnLinkReUsed(uint32_t appConnId, uint32_t linkTimeStamp) {

@@ -40,8 +40,12 @@ bool SipHllmLacksVerification(const TptDLink& link);
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId);
 void SipHllmLinkUpdateKeepAliveTimer(uint32_t appConnId);
 void SipHllmLinkUpdateConnectPersistentTimer(uint32_t appConnId);
-// The link has brought a whole message. An accepted link that brings none within 32 s of its start is closed.
+// The link has brought a whole message, which is on its way to the host's thread. An accepted link that brings none
+// within 32 s of its start is closed.
 void SipHllmLinkCarriedMessage(const TptDLink& link);
+// One that it brought has been handled, or was lost on its way. From any thread; after SipHllmUpdateLinkUse on the
+// host's.
+void SipHllmLinkMessageGone(uint32_t appConnId, uint32_t linkTimeStamp);
 // Its stream can no longer be framed: the link closes in 32 s, which leaves time to answer what it brought.
 void SipHllmAbandonLink(const TptDLink& link);
 void SipHllmOnLinkReUsed(uint32_t appConnId, uint32_t linkTimeStamp);
