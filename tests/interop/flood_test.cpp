@@ -158,6 +158,22 @@ TEST(PhoneUnderFlood, EndsEveryCallThatItsCallerHangsUpWhileItsTableIsFull) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
+// A flood fills the whole transaction table with answered requests that linger for 32 s, and a flood of BYEs that
+// name no dialog follows. Only a BYE of a dialog that the phone holds may end a lingering transaction early, so the
+// first OPTIONS, sent again once both floods are over, still finds its own and draws its first 200 again (RFC 3261
+// section 17.2.2).
+TEST(PhoneUnderFlood, RepeatsItsAnswerToARepeatedRequestAfterAFloodOfStrangersByes) {
+  constexpr char kRepeatAfterMs[] = "15000";  // Longer than both floods take, shorter than transactions linger.
+  Phone phone({.user = "service"});
+  Sipp repeater = Sipp::Client("repeats_its_request", phone.port, false, 1, {"-nr", "-d", kRepeatAfterMs});
+  Sipp flood = Sipp::Client("options_flood", phone.port, false, kRequests, {"-r", kRate});
+  ASSERT_EQ(flood.AwaitExit(), 0) << flood.Output() << phone.Output();
+  Sipp strangers = Sipp::Client("strangers_byes", phone.port, false, kRequests, {"-r", kRate});
+  EXPECT_EQ(strangers.AwaitExit(), 0) << strangers.Output() << phone.Output();
+  EXPECT_EQ(repeater.AwaitExit(), 0) << repeater.Output() << phone.Output();
+  EXPECT_EQ(phone.Quit(), 0) << phone.Output();
+}
+
 // The flood fills the whole transaction table while the call rings.
 TEST(PhoneUnderFlood, LetsACallThatRingsBeCancelled) {
   constexpr char kRingMs[] = "15000";  // Longer than the flood takes, shorter than its transactions linger.
