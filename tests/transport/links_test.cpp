@@ -187,6 +187,7 @@ TEST_F(Links, TheLargestMessageFitsAndALargerOneClosesOnlyItsLink) {
 // ACK is answered by nobody. The host hears of none of them.
 TEST_F(Links, ARequestLargerThanALinkHoldsIsAnswered513AndItsLinkCloses) {
   constexpr size_t kFillerLines = 2000;
+  constexpr size_t kTooLarge = 200000;  // Bytes; more than a link holds.
   const std::string filler(100, 'f');
   HeaderLines longHeaders = Headers("SIP/2.0/TCP 127.0.0.1;rport");
   for (size_t line = 0; line < kFillerLines; ++line) {
@@ -194,7 +195,7 @@ TEST_F(Links, ARequestLargerThanALinkHoldsIsAnswered513AndItsLinkCloses) {
   }
   std::string longBody = "INVITE sip:b@127.0.0.1 SIP/2.0\r\n";
   for (const std::string& line : Headers("SIP/2.0/TCP 127.0.0.1;rport", "INVITE")) longBody += line + "\r\n";
-  longBody += "Content-Length: 4294967290\r\n\r\n" + std::string(200000, 'x');
+  longBody += "Content-Length: 4294967290\r\n\r\n" + std::string(kTooLarge, 'x');
   HeaderLines longAck = longHeaders;
   longAck[4] = "CSeq: 1 ACK";
   struct Case {
@@ -208,7 +209,7 @@ TEST_F(Links, ARequestLargerThanALinkHoldsIsAnswered513AndItsLinkCloses) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.text.substr(0, 10));
-    ASSERT_GT(row.text.size(), 200000U);
+    ASSERT_GT(row.text.size(), kTooLarge);
     const int connection = peer.Connect(port);
     peer.SendTcp(connection, row.text);
     EXPECT_TRUE(AwaitClose(connection));
