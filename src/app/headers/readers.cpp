@@ -72,25 +72,34 @@ uint32_t SipGetMinSE(const SipMsg& message, uint32_t& seconds) {
   return kOk;
 }
 
+// RFC 3261 section 10.2.4: our own binding's expires parameter, then the Expires header. Without either, the first
+// binding that names a lifetime, as registrars that list only ours do.
 uint32_t SipGetExpireValue(const SipMsg& message, const SipUriInfo& ownContact, uint32_t& seconds) {
+  const SipContactList* contacts = SipDsmGetHdrFromMsg<SipHdrId::Contact>(message);
+  const SipContact* first = nullptr;
+  const SipContact* ours = nullptr;
+  SipParsedUri own(ownContact.WireText());
+  for (const SipContact* contact : SipItems(contacts)) {
+    if (contact->ulExpires == 0 || contact->ulExpires == kSipNullU32) {
+      APP_LOG_WARNING("not exipre in contact!");
+      continue;
+    }
+    if (first == nullptr) first = contact;
+    if (own.Result() == kOk && IsSameBinding(contact->uri, own.Uri())) {
+      ours = contact;
+      break;
+    }
+  }
+  if (ours != nullptr) {
+    seconds = ours->ulExpires;
+    return kOk;
+  }
   if (const SipDeltaSeconds* expires = SipDsmGetHdrFromMsg<SipHdrId::Expires>(message)) {
     seconds = expires->ulDeltaSeconds;
     return kOk;
   }
-  const SipContactList* contacts = SipDsmGetHdrFromMsg<SipHdrId::Contact>(message);
-  if (contacts == nullptr) return SIP_E_ERR_UNSUPPORTED;
-
-  SipParsedUri own(ownContact.WireText());
-  const SipContact* chosen = nullptr;
-  for (const SipContact* contact : contacts->Items()) {
-    if (contact->ulExpires == 0 || contact->ulExpires == kSipNullU32) {
-      APP_LOG_WARNING("not exipre in contact!");
-    } else if (chosen == nullptr || (own.Result() == kOk && IsSameBinding(contact->uri, own.Uri()))) {
-      chosen = contact;
-    }
-  }
-  if (chosen == nullptr) return kFailed;
-  seconds = chosen->ulExpires;
+  if (first == nullptr) return contacts == nullptr ? uint32_t{SIP_E_ERR_UNSUPPORTED} : kFailed;
+  seconds = first->ulExpires;
   return kOk;
 }
 

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kShortestLifetime = 30;
+// A 2xx that grants nothing leaves the line to refresh at a pace of its own rather than at once, and again.
+constexpr uint32_t kLifetimeOfAnEmptyGrant = 30;
 constexpr uint32_t kMostRestarts = 4;
 
 // The requests that follow keep this Call-ID and From tag (RFC 3261, 10.2.4). We number them ourselves.
@@ -37,7 +38,8 @@ SipRegEvent ReadSuccess(SipManager& manager, const SipMsg& response) {
   KeepIdentity(manager, response);
   registration.ulRestartCount = 0;
   if (uint32_t granted = 0; SipGetExpireValue(response, manager.stContactEnd, granted) == kOk) {
-    registration.ulRegExpire = std::max(granted, kShortestLifetime);
+    // RFC 3261 section 10.2.4: the refresh comes before the binding lapses, however short the grant.
+    registration.ulRegExpire = granted != 0 ? granted : kLifetimeOfAnEmptyGrant;
   }
   if (SipGetAssociatedURI(response, registration.stAssociatedUri.emplace()) == kOk) {
     APP_LOG_INFO("The associated uri is: %s ", registration.stAssociatedUri->aszURI);

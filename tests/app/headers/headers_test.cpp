@@ -135,6 +135,8 @@ TEST_F(AppHeaders, PeersEscapedUriIsShownDecodedAndSentAsItCame) {
 TEST_F(AppHeaders, LifetimeIsThatOfOurOwnBinding) {
   const std::pair<HeaderLines, uint32_t> cases[] = {
       {{"Contact: <sip:a@127.0.0.2>;expires=7", "Expires: 90"}, 90},
+      {{"Contact: <sip:a@127.0.0.2>;expires=7, <sip:a@127.0.0.1:5062>;expires=25", "Expires: 60"}, 25},
+      {{"Contact: <sip:a@127.0.0.2>;expires=7, <sip:a@127.0.0.1:5062>", "Expires: 60"}, 60},
       {{"Contact: <sip:a@127.0.0.2>;expires=7, <sip:a@127.0.0.1:5062;x>;expires=60, <sip:b@127.0.0.3>;expires=8"}, 60},
       {{"Contact: <sip:a@127.0.0.2>, <sip:a@127.0.0.3>;expires=30"}, 30},
       {{"Contact: <sip:a@127.0.0.1:5062>"}, 0},

@@ -51,9 +51,9 @@ TEST_F(NonceCount, CountsEachRequestWithTheNonceAndStartsAgainForANewOne) {
   ASSERT_EQ(SIP_Register(0), SIP_E_OK);
   Register("401 Unauthorized", {Challenge(registrar, "a")});
   Register("401 Unauthorized", {Challenge(registrar, "a")});
-  Register("200 OK", {"Expires: 10"});
+  Register("200 OK", {"Expires: 30"});
   clock.Advance(15s);
-  Register("200 OK", {"Expires: 10"});
+  Register("200 OK", {"Expires: 30"});
 
   SipCallParam number{.enAim = SIP_E_CALLAIM_NORMAL};
   CopyText(number.aszRemoteNum, "2000");

@@ -127,9 +127,10 @@ TEST_F(Registration, RaisesItsLifetimeWhenToldTo) {
 TEST_F(Registration, RefreshesSilentlyAtHalfOfWhatWasGranted) {
   const std::string own = "<sip:1000@127.0.0.1:" + std::to_string(port) + ">";
   const std::pair<HeaderLines, std::chrono::seconds> grants[] = {
-      {{"Expires: 10"}, 15s},
+      {{"Expires: 10"}, 5s},
       {{}, 60s},
       {{"Contact: <sip:1000@127.0.0.9>;expires=900, " + own + ";expires=80"}, 40s},
+      {{"Contact: <sip:1000@127.0.0.9>;expires=900, " + own + ";expires=25", "Expires: 60"}, 12s},
   };
   Begin();
   PeerMessage request = Await(peer);
