@@ -196,7 +196,8 @@ uint32_t SipRegEsmJudgeRegReq423(SipManager& manager, const EsmPkt&) {
 
 uint32_t SipRegEsmJudgeRegSucc(SipManager& manager, const EsmPkt&) {
   SipRegisterManager& registration = manager.stRegisterManager;
-  RefreshAtHalfLifetime(registration);
+  registration.ulGrantedLifetime = registration.ulRegExpire;
+  registration.ulRefreshTimerLen = SipRegRefreshDelay(manager);
   registration.ulRetryTimeLen = manager.stAccount.ulRegRetryTime;
   if (!std::exchange(registration.bRegisterAgain, false)) return kEsmTake;
   APP_LOG_DEBUG("reg again now!");

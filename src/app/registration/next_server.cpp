@@ -1,11 +1,16 @@
 #include "app/registration/next_server.h"
 
+#include <algorithm>
+
 #include "app/core/global.h"
+#include "app/registration/request.h"
 #include "app/registration/server_switch.h"
 #include "host/log.h"
 #include "platform/util/text.h"
 
 namespace {
+
+constexpr uint32_t kRecoverySeconds = kSipRegRecoveryMs / 1000;
 
 std::optional<uint8_t> FirstServerFrom(const SipAccount& account, uint8_t index) {
   for (; index < SIP_D_MAX_SERVER; ++index) {
@@ -29,6 +34,20 @@ bool MoveToNextServer(SipManager& manager, SipRegSetback setback) {
     APP_LOG_INFO("<time_out stat> switch to spare server ,ulSvrIndex = %d", *next);
   }
   return true;
+}
+
+// Each server before the one registered with may keep a refresh waiting for the recovery time, and so may that one.
+uint32_t LongestWalk(const SipManager& manager, uint8_t registeredWith) {
+  if (SipMngIsParallelLine(manager.Line())) return 0;
+  const auto ahead = std::count_if(manager.stAccount.astServer, manager.stAccount.astServer + registeredWith,
+                                   [](const SipServerEntry& server) { return server.szDomain[0] != '\0'; });
+  return static_cast<uint32_t>(ahead + 1) * kRecoverySeconds;
+}
+
+// The lifetime granted by the last 2xx, which the refresh timer has begun to spend.
+bool FailbackFits(const SipManager& manager) {
+  const SipRegisterManager& registration = manager.stRegisterManager;
+  return registration.ulGrantedLifetime >= registration.ulRefreshTimerLen + LongestWalk(manager, manager.ucSvrIndex);
 }
 
 }  // namespace
@@ -61,8 +80,17 @@ bool SipRegMoveOn(SipManager& manager, SipRegSetback setback) {
   return unanswered || manager.ulId != id;
 }
 
+uint32_t SipRegRefreshDelay(SipManager& manager) {
+  const uint32_t lifetime = manager.stRegisterManager.ulGrantedLifetime;
+  const uint32_t walk = LongestWalk(manager, SipRegIndexInUse(manager));
+  const uint32_t delay = walk < lifetime ? std::min(lifetime / 2, lifetime - walk) : lifetime / 2;
+  return std::max(delay, 1U);
+}
+
 void SipRegChooseRefreshServer(SipManager& manager) {
   if (SipMngIsParallelLine(manager.Line())) return;
   uint8_t& index = manager.stRegisterManager.ucUpdSrvIdx;
-  index = SipMngMaySwitchServer(manager) ? FirstServerFrom(manager.stAccount, 0).value_or(index) : manager.ucSvrIndex;
+  index = manager.ucSvrIndex;
+  if (FailbackFits(manager) && SipMngMaySwitchServer(manager))
+    index = FirstServerFrom(manager.stAccount, 0).value_or(index);
 }

@@ -38,7 +38,8 @@ struct SipRegisterManager {
   uint8_t ucUpdSrvIdx = 0;               // The server of the refresh.
   std::optional<uint8_t> ucPreSvrIndex;  // The server in use before the walk last started over.
 
-  uint32_t ulRegExpire = 0;  // To ask for; after a 2xx, as granted.
+  uint32_t ulRegExpire = 0;        // To ask for; after a 2xx, as granted.
+  uint32_t ulGrantedLifetime = 0;  // By the last 2xx.
   uint32_t ulRefreshTimerLen = 0;
   uint32_t ulRetryTimeLen = 0;
   uint32_t ulRetryAfter = 0;  // Of a 480 or 503, until it has been acted on.

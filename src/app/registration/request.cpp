@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kRecoveryMs = 3000;
 constexpr uint32_t kOffersCallCompletion = 1;
 
 // These name the main server, even when the request goes to its alternate.
@@ -107,7 +106,7 @@ void sipStartRecoveryTimer(SipManager& manager) {
   if (manager.stRegisterManager.ucUnregType != SipUnregType::None) return;
   if (SipDRGetServerCfgInfo(manager.Line()).size() < 2 && !SipMngIsNeedToStartServerSwitchTimer(manager)) return;
   APP_LOG_INFO("REGRECOVERY start timer, id=%u", manager.ulId);
-  SipStartTimer(manager, manager.pstRecoveryTimer, kRecoveryMs);
+  SipStartTimer(manager, manager.pstRecoveryTimer, kSipRegRecoveryMs);
 }
 
 uint32_t sipSendRegisterMsg(SipManager& manager, bool redirected) {

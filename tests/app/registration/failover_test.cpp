@@ -88,6 +88,32 @@ TEST_F(Failover, AParameterProblemThatQuotesTheRegisterLeavesTheServer) {
   EXPECT_EQ(ServerIndex(), 2U);
 }
 
+// Four silent servers ahead of the one in use: a refresh that walks back over them from the first, each costing three
+// seconds, still reaches ours before the binding lapses; with no room for that walk, it goes straight to ours.
+TEST_F(Failover, RefreshesEarlyEnoughThatTheWalkOverSilentServersEndsBeforeTheBindingLapses) {
+  ScriptedPeer second({}, "127.0.0.3"), fourth({}, "127.0.0.4"), fifth({}, "127.0.0.5");
+  SetServer(account.astServer[1], second);
+  SetServer(account.astServer[3], fourth);
+  SetServer(account.astServer[4], fifth);
+  const std::pair<std::string, bool> grants[] = {{"20", true}, {"10", false}};
+  Begin();
+  clock.Advance(12s);
+  PeerMessage request = Arrived(fifth);
+  for (const auto& [granted, failsBack] : grants) {
+    SCOPED_TRACE(granted);
+    ASSERT_TRUE(request);
+    fifth.Respond(request, "200 OK", {"Expires: " + granted});
+    while (Arrived(peer)) {
+    }
+    const auto lifetime = std::chrono::seconds(std::stoi(granted));
+    auto waited = 0s;
+    for (; waited < lifetime && !(request = Arrived(fifth)); waited += 1s) clock.Advance(1s);
+    EXPECT_LT(waited, lifetime);
+    EXPECT_EQ(static_cast<bool>(Arrived(peer)), failsBack);
+  }
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+}
+
 TEST_F(Failover, StartsOverWhenEveryServerHasFailed) {
   Begin();
   Answer(peer, "503 Unavailable", {"Retry-After: 500"});
