@@ -58,9 +58,12 @@ uint8_t& SipRegIndexInUse(SipManager& manager) {
   return refreshWalks ? registration.ucUpdSrvIdx : manager.ucSvrIndex;
 }
 
+// RFC 3263 section 4.3: a request that met no answer goes to the next address or server, even on a line whose calls
+// are on that server, since they have lost it too. A busy line keeps a server that refused it.
 bool SipRegMoveOn(SipManager& manager, SipRegSetback setback) {
   const uint32_t id = manager.ulId;
-  if (SipMngDoDomainAddrSwitch(manager)) {
+  const bool unanswered = setback == SipRegSetback::Unanswered;
+  if (SipMngDoDomainAddrSwitch(manager, unanswered)) {
     APP_LOG_INFO("<time_out stat> switch to spare server ,ulSvrIndex = %u", manager.ulDomainAddrIdx);
     return true;
   }
@@ -70,14 +73,8 @@ bool SipRegMoveOn(SipManager& manager, SipRegSetback setback) {
 
   // A walk that could send nowhere may end on an empty entry, from which no retry would ever leave.
   if (!FirstServerFrom(manager.stAccount, SipRegIndexInUse(manager))) return MoveToNextServer(manager, setback);
-
-  // A line that is not registered has nothing to lose by leaving a silent server, so the host is not asked.
-  const bool unanswered = setback == SipRegSetback::Unanswered;
-  if ((unanswered && !manager.stRegisterManager.ucRegRefreshFlag) || SipMngMaySwitchServer(manager)) {
-    return MoveToNextServer(manager, setback);
-  }
-  // A busy line keeps trying the server that carries its calls.
-  return unanswered || manager.ulId != id;
+  if (unanswered || SipMngMaySwitchServer(manager)) return MoveToNextServer(manager, setback);
+  return manager.ulId != id;
 }
 
 uint32_t SipRegRefreshDelay(SipManager& manager) {

@@ -98,10 +98,11 @@ bool SipMngMaySwitchServer(const SipManager& manager) {
   return false;
 }
 
-bool SipMngDoDomainAddrSwitch(SipManager& manager) {
+bool SipMngDoDomainAddrSwitch(SipManager& manager, bool unanswered) {
   const size_t count = ResolvedAddressCount(manager, 1);
   const bool walked = manager.ulDomainAddrIdx >= std::min<size_t>(count, kLastDomainAddrIdx);
-  if ((walked && !LookUpAgain(manager)) || !SipMngMaySwitchServer(manager)) return false;
+  if (walked && !LookUpAgain(manager)) return false;
+  if (!unanswered && !SipMngMaySwitchServer(manager)) return false;
   manager.ulDomainAddrIdx = walked ? 0 : manager.ulDomainAddrIdx + 1;
   return true;
 }

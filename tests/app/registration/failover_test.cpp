@@ -134,14 +134,22 @@ TEST_F(Failover, GivesUpTheRequestToTheLastSilentServer) {
   EXPECT_EQ(State(), SIP_E_REG_STATE_REGISTERING);
 }
 
-TEST_F(Failover, ABusyLineStaysWithItsServer) {
+// Its calls have lost a silent server too, and go on to the next one (RFC 3263 section 4.3); one that refuses the
+// line may still carry them.
+TEST_F(Failover, ABusyLineLeavesASilentServerButStaysWithOneThatRefusesIt) {
   maySwitch = false;
   Begin();
   Answer(peer, "200 OK");
   ArrivesAfter(60s, peer);
-  Respond(ArrivesAfter(3s, peer), "500 Error");
-  EXPECT_FALSE(Arrived(backup));
-  EXPECT_THAT(TakeReports(), ElementsAre("result 0", "result 500"));
+  backup.Respond(ArrivesAfter(3s, backup), "200 OK");
+  Settle();
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0", "moved"));
+  EXPECT_EQ(ServerIndex(), 2U);
+
+  backup.Respond(ArrivesAfter(60s, backup), "500 Error");
+  Settle();
+  EXPECT_FALSE(Arrived(peer));
+  EXPECT_THAT(TakeReports(), ElementsAre("result 500"));
 }
 
 TEST_F(Failover, TriesEachAddressOfANameBeforeTheNextServer) {
@@ -162,6 +170,32 @@ TEST_F(Failover, TriesEachAddressOfANameBeforeTheNextServer) {
   Respond(Await(peer), "503 Unavailable");
   Answer(other, "200 OK");
   EXPECT_THAT(TakeReports(), ElementsAre("moved"));
+}
+
+TEST_F(Failover, ABusyLinesRefreshLeavesASilentAddressOfItsServerForTheNext) {
+  ScriptedPeer second([this] { host.Pump(); }, "127.0.0.3", peer.Port());
+  const DnsServer dns({DnsServer::Host("example.test", peer.Address()), DnsServer::Host("example.test", "127.0.0.3")});
+  account.astServer[0] = {"example.test", peer.Port()};
+  account.astServer[2] = {};
+  maySwitch = false;
+  Begin();
+  ScriptedPeer* used = &peer;
+  ScriptedPeer* other = &second;
+  ASSERT_TRUE(host.PumpUntil([&] {
+    if (Arrived(*used)) return true;
+    std::swap(used, other);
+    return false;
+  }));
+  Settle();
+  used->Respond(used->Received("REGISTER").front(), "200 OK");
+  Settle();
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+
+  ArrivesAfter(60s, *used);
+  other->Respond(ArrivesAfter(3s, *other), "200 OK");
+  Settle();
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  EXPECT_EQ(State(), SIP_E_REG_STATE_REGISTERED);
 }
 
 TEST_F(Failover, TwoServersMayDifferOnlyInTheirPort) {
