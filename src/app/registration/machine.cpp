@@ -13,6 +13,7 @@
 #include "app/registration/request.h"
 #include "app/registration/responses.h"
 #include "host/log.h"
+#include "platform/os/clock.h"
 #include "platform/util/format.h"
 #include "platform/util/result.h"
 #include "platform/util/text.h"
@@ -197,6 +198,7 @@ uint32_t SipRegEsmJudgeRegReq423(SipManager& manager, const EsmPkt&) {
 uint32_t SipRegEsmJudgeRegSucc(SipManager& manager, const EsmPkt&) {
   SipRegisterManager& registration = manager.stRegisterManager;
   registration.ulGrantedLifetime = registration.ulRegExpire;
+  registration.ullBindingEndsMs = OsMonotonicMs() + SipSecondsToMs(registration.ulRegExpire);
   registration.ulRefreshTimerLen = SipRegRefreshDelay(manager);
   registration.ulRetryTimeLen = manager.stAccount.ulRegRetryTime;
   if (!std::exchange(registration.bRegisterAgain, false)) return kEsmTake;

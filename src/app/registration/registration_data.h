@@ -40,6 +40,7 @@ struct SipRegisterManager {
 
   uint32_t ulRegExpire = 0;        // To ask for; after a 2xx, as granted.
   uint32_t ulGrantedLifetime = 0;  // By the last 2xx.
+  uint64_t ullBindingEndsMs = 0;   // On the monotonic clock.
   uint32_t ulRefreshTimerLen = 0;
   uint32_t ulRetryTimeLen = 0;
   uint32_t ulRetryAfter = 0;  // Of a 480 or 503, until it has been acted on.

@@ -1,5 +1,8 @@
 #include "app/registration/request.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "app/core/current_server.h"
 #include "app/core/engine.h"
 #include "app/core/global.h"
@@ -19,6 +22,7 @@
 #include "app/registration/server_switch.h"
 #include "host/callbacks.h"
 #include "host/log.h"
+#include "platform/os/clock.h"
 #include "platform/util/number.h"
 #include "platform/util/text.h"
 #include "transport/link_manager/dns_cache.h"
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr uint32_t kOffersCallCompletion = 1;
+constexpr uint32_t kShortestWaitMs = 1;  // A timer of 0 would not start.
 
 // These name the main server, even when the request goes to its alternate.
 void AddressToServer(SipManager& manager) {
@@ -101,12 +106,26 @@ uint32_t sipFillRegisterMsg(SipAppMsg& request, SipManager& manager, bool redire
   return manager.stAccount.bAskDirectory != 0 ? SipAddSupported(request, "eUA") : kOk;
 }
 
-// With nowhere else to go, the transaction's own time-out decides. An unregistration has its guard timer.
+// What is left of the binding that a refresh renews; none when it has lapsed. A line that is not refreshing has none.
+std::optional<uint32_t> BindingLeftMs(const SipManager& manager) {
+  const SipRegisterManager& registration = manager.stRegisterManager;
+  if (!registration.ucRegRefreshFlag) return std::nullopt;
+  const uint64_t now = OsMonotonicMs();
+  const uint64_t left = registration.ullBindingEndsMs > now ? registration.ullBindingEndsMs - now : 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(left, UINT32_MAX));
+}
+
+// With nowhere else to go, the transaction's own time-out decides, but a refresh gives up when the binding lapses, so
+// that the host hears of it then. An unregistration has its guard timer.
 void sipStartRecoveryTimer(SipManager& manager) {
   if (manager.stRegisterManager.ucUnregType != SipUnregType::None) return;
-  if (SipDRGetServerCfgInfo(manager.Line()).size() < 2 && !SipMngIsNeedToStartServerSwitchTimer(manager)) return;
+  const bool canMove =
+      SipDRGetServerCfgInfo(manager.Line()).size() >= 2 || SipMngIsNeedToStartServerSwitchTimer(manager);
+  const std::optional<uint32_t> left = BindingLeftMs(manager);
+  if (!canMove && !left) return;
+  const uint32_t wait = canMove ? kSipRegRecoveryMs : std::max(*left, kShortestWaitMs);
   APP_LOG_INFO("REGRECOVERY start timer, id=%u", manager.ulId);
-  SipStartTimer(manager, manager.pstRecoveryTimer, kSipRegRecoveryMs);
+  SipStartTimer(manager, manager.pstRecoveryTimer, wait);
 }
 
 uint32_t sipSendRegisterMsg(SipManager& manager, bool redirected) {

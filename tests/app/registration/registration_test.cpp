@@ -143,6 +143,19 @@ TEST_F(Registration, RefreshesSilentlyAtHalfOfWhatWasGranted) {
   EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
 }
 
+// The host hears of a binding that lapsed while its refresh went unanswered then, and not when the REGISTER times out.
+TEST_F(Registration, SaysSoWhenTheBindingLapsesWhileItsRefreshIsUnanswered) {
+  Begin();
+  Answer(peer, "200 OK", {"Expires: 20"});
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  ArrivesAfter(10s, peer);
+  clock.Advance(10s - 1ms);
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  clock.Advance(1ms);
+  EXPECT_THAT(TakeReports(), ElementsAre("result 408"));
+  EXPECT_EQ(State(), SIP_E_REG_STATE_UNREGISTERED);
+}
+
 TEST_F(Registration, RetriesAtAGrowingIntervalAndReportsOnlyTheFirstFailure) {
   struct Failure {
     const char* status;
