@@ -1,6 +1,8 @@
 // A line that is registered with a real Kamailio loses its server, its link or its name server. The host is told, and
 // the line recovers by itself.
 
+#include <ucsip/utility.h>
+
 #include "platform/util/text.h"
 #include "relay.h"
 #include "soak.h"
@@ -94,14 +96,20 @@ TEST_P(Outage, TheNameServerFallsSilent) {
 
 using LinkOutage = Outage;
 
+// The refresh whose answer was cut goes again on a new link, and its binding never lapses: the host hears nothing.
 TEST_P(LinkOutage, TheLinkIsCutInTheMiddleOfAMessage) {
+  const auto refreshed = [] {
+    char display[4096];
+    uint32_t length = sizeof display;
+    return SIP_DisplayByCmd(SIP_E_DISPLAY_REGISTRATION, 0, nullptr, display, &length) == SIP_E_OK &&
+           std::string_view(display, length).find("EsmState        = reg_success") != std::string_view::npos;
+  };
   for (size_t round = 0; round < SoakSize(2, 20); ++round) {
     relay.cutsNextAnswer = true;
     AwaitRefresh();
-    ASSERT_TRUE(HearsOfSuccess()) << testing::PrintToString(results);
-    EXPECT_FALSE(relay.cutsNextAnswer);
+    ASSERT_TRUE(RunUntil([&] { return !relay.cutsNextAnswer && refreshed(); })) << testing::PrintToString(results);
+    EXPECT_THAT(results, testing::IsEmpty());
   }
-  FIGURE("the host was told %s", reported.c_str());
 }
 
 std::string NameOf(const testing::TestParamInfo<SipTransportKind>& row) {

@@ -374,7 +374,13 @@ bool IsServerError(int32_t status) {
          status == kSipStatusMessageTooLarge || status == kPreconditionFailure;
 }
 
+// RFC 3263 section 4.3: a request that no server took goes on to the next target, sent anew as after a redirection.
+bool MovesOn(SipManager& manager, const SipMsg& response) {
+  return manager.stDimManager.ucRedirects == 0 && SipMngIsUnservedFailure(response) && SipMngMoveToNextTarget(manager);
+}
+
 Event TakeResponse(SipManager& manager, const SipMsg& response) {
+  if (MovesOn(manager, response)) return Event::Redirect;
   const auto status = static_cast<int32_t>(SipGetStatusCode(response, manager));
   if (SipIsChallenge(status)) {
     SipTakeChallenge(response, manager);

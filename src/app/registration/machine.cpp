@@ -12,6 +12,7 @@
 #include "app/registration/reports.h"
 #include "app/registration/request.h"
 #include "app/registration/responses.h"
+#include "app/registration/server_switch.h"
 #include "host/log.h"
 #include "platform/os/clock.h"
 #include "platform/util/format.h"
@@ -206,12 +207,14 @@ uint32_t SipRegEsmJudgeRegSucc(SipManager& manager, const EsmPkt&) {
   return kEsmRefuse;
 }
 
-// A refusal leads to the row that sends the request again, to wherever the manager points then.
-uint32_t SipRegEsmJudgeRegReqFail(SipManager& manager, const EsmPkt&) {
+// A refusal leads to the row that sends the request again, to wherever the manager points then. A failure that no
+// server gave, such as a connection that could not be opened, is no refusal.
+uint32_t SipRegEsmJudgeRegReqFail(SipManager& manager, const EsmPkt& packet) {
   SipRegisterManager& registration = manager.stRegisterManager;
   const uint32_t retryAfter = std::exchange(registration.ulRetryAfter, 0);
   registration.bRegisterAgain = false;
-  if (SipRegMoveOn(manager, SipRegSetback::Refused)) return kEsmRefuse;
+  const bool unserved = packet.pstMsg != nullptr && SipMngIsUnservedFailure(*packet.pstMsg);
+  if (SipRegMoveOn(manager, unserved ? SipRegSetback::Unanswered : SipRegSetback::Refused)) return kEsmRefuse;
 
   DoubleRetryTime(registration);
   if (retryAfter != 0) registration.ulRetryTimeLen = retryAfter;
@@ -386,4 +389,26 @@ uint32_t SipUnregRequest(SipManager& manager, bool force) {
 SipManager* SipRegRunningInstance(uint32_t line, uint32_t serverIndex) {
   SipManager* manager = SipMngFind(SipGetLineRegInstance(line, serverIndex));
   return manager != nullptr && !IsEnding(*manager) ? manager : nullptr;
+}
+
+void SipRegFollowMove(uint32_t line, uint8_t serverIndex, uint32_t addressIndex) {
+  if (SipMngIsParallelLine(line)) return;
+  SipManager* manager = SipMngFindIf(SipMngType::Registration, [line](const SipManager& candidate) {
+    return candidate.Line() == line && (candidate.pstState == &kRegSuccess || candidate.pstState == &kRegFailed);
+  });
+  if (manager == nullptr || (manager->ucSvrIndex == serverIndex && manager->ulDomainAddrIdx == addressIndex)) return;
+  APP_LOG_INFO("SIPCREG id=0x%x, follows the line's calls to server[%u], address[%u]", manager->ulId, serverIndex,
+               addressIndex);
+  SipRegisterManager& registration = manager->stRegisterManager;
+  if (manager->pstState == &kRegSuccess) {
+    registration.ulRegExpire = manager->stAccount.ulRegExpires;
+    registration.ucSrvIdxBeforeUpReg.reset();
+    registration.ucRegRefreshFlag = true;
+    registration.ucUpdSrvIdx = serverIndex;
+    SipRegAbandonRequest(*manager);
+  } else {
+    manager->ucSvrIndex = serverIndex;
+  }
+  manager->ulDomainAddrIdx = addressIndex;
+  Feed(*manager, SipRegEvent::Register);
 }

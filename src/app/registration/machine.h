@@ -25,3 +25,7 @@ uint32_t SipUnregRequest(SipManager& manager, bool force);
 
 // The line's instance for that server, unless there is none or it is on its way to release.
 SipManager* SipRegRunningInstance(uint32_t line, uint32_t serverIndex);
+
+// A call or request of the line has moved to that server and address of its name: a line that registers with one
+// server at a time registers there too, unless it is there already or a REGISTER is under way.
+void SipRegFollowMove(uint32_t line, uint8_t serverIndex, uint32_t addressIndex);

@@ -16,7 +16,9 @@
 #include "host/callbacks.h"
 #include "host/log.h"
 #include "host/post.h"
+#include "message/model/status.h"
 #include "platform/util/text.h"
+#include "transaction/result.h"
 #include "transport/link_manager/dns_cache.h"
 
 namespace {
@@ -75,8 +77,8 @@ uint32_t SipMngServerSwitchUnderMaserAndBackup(SipManager& manager) {
   for (uint8_t index = manager.ucSvrIndex + 1; index < SIP_D_MAX_SERVER; ++index) {
     const std::string_view name = TextOf(manager.stAccount.astServer[index].szDomain);
     if (name.empty()) continue;
-    if (!manager.stDialogManager.bEmergency && SipGetLineRegedInstance(manager.Line(), index) == kSipNoManager)
-      continue;
+    const bool needsBinding = SipMngIsParallelLine(manager.Line()) && !manager.stDialogManager.bEmergency;
+    if (needsBinding && SipGetLineRegedInstance(manager.Line(), index) == kSipNoManager) continue;
 
     manager.ucSvrIndex = index;
     APP_LOG_INFO("Switch to server[%.*s]", TEXT_ARGS(name));
@@ -87,6 +89,28 @@ uint32_t SipMngServerSwitchUnderMaserAndBackup(SipManager& manager) {
   }
   APP_LOG_ERROR("The server not found!");
   return kFailed;
+}
+
+bool SipMngIsUnservedFailure(const SipMsg& response) {
+  const int32_t status = response.iStatusCode;
+  const bool unserved = status == kSipStatusRequestTimeout || status == kSipTxnStatusTransportError ||
+                        status == kSipStatusServiceUnavailable;
+  return unserved && !response.bFromNetwork;
+}
+
+bool SipMngMoveToNextTarget(SipManager& manager) {
+  const uint32_t id = manager.ulId;
+  const size_t addresses = ResolvedAddressCount(manager, 2);
+  if (manager.ulDomainAddrIdx + 1 < std::min<size_t>(addresses, kLastDomainAddrIdx + 1)) {
+    ++manager.ulDomainAddrIdx;
+    APP_LOG_INFO("Switch to address[%u] of the server!", manager.ulDomainAddrIdx);
+  } else if (SipMngServerSwitchUnderMaserAndBackup(manager) == kOk) {
+    manager.ulDomainAddrIdx = 0;
+  } else {
+    return false;
+  }
+  SipRegFollowMove(manager.Line(), manager.ucSvrIndex, manager.ulDomainAddrIdx);
+  return manager.ulId == id;
 }
 
 bool SipMngIsNeedToStartServerSwitchTimer(const SipManager& manager) { return ResolvedAddressCount(manager, 2) != 0; }

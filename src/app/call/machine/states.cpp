@@ -121,6 +121,7 @@ constexpr EsmTrans kCallerReq[] = {
     {UpdateInd,           SipCallEsmJudgeCallerReqUpdateInd,    kNone,                              &kSipCallerReq},
     {UpdateSuccInd,       SipCallEsmJudgeCallerReqSuccInd,      kNone,                              &kSipCallerReq},
     {SuccInd,             SipCallEsmJudgeCallerReqSuccInd,      kNone,                              &kSipCallerCfm},
+    {FailInd,             SipCallEsmJudgeCallerNextTarget,      SipCallEsmDisposerCallerRestarted, &kSipCallerSetupReq},
     {FailInd,             kTake,                                SipCallEsmDisposerCallerReqFailInd, &kSipCallFailed},
     {EndCall,             SipCallEsmJudgeCallerReqCancel,       kNone,                              &kSipCallerCancel},
     {EndCall,             kTake,                                Over<0>,                            &kSipCallIdle},

@@ -211,6 +211,17 @@ uint32_t SipCallEsmJudgeCallerDisaterRecovry(SipManager& call, const EsmPkt&) {
   return kEsmTake;
 }
 
+// RFC 3263 section 4.3: the new INVITE goes under a new branch, on any line, as the failover timer's does.
+uint32_t SipCallEsmJudgeCallerNextTarget(SipManager& call, const EsmPkt& packet) {
+  if (!SipDiaGoesThroughServer(call) || packet.pstMsg == nullptr || !SipMngIsUnservedFailure(*packet.pstMsg))
+    return kEsmRefuse;
+  const uint32_t id = call.ulId;
+  if (!SipMngMoveToNextTarget(call) || call.ulId != id) return kEsmRefuse;
+  APP_LOG_INFO("The INVITE was not taken, the server index is now [%d]!", call.ucSvrIndex);
+  SipStopTimer(call.pstDrTimer);
+  return kEsmTake;
+}
+
 uint32_t SipCallEsmDisposerCallerRestarted(SipManager& call, const EsmPkt& packet) {
   if (call.ulSpConId != SipSpConId::None) return kOk;
   return EsmStateProc(call, {.ulEvent = SipDiaEvent::FailInd, .ulStatus = packet.ulStatus});

@@ -13,6 +13,8 @@ void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call);
 uint32_t SipCallEsmJudgeCallerReqAuthInd(SipManager& call, const EsmPkt& packet);
 // Takes when the call has moved to another server.
 uint32_t SipCallEsmJudgeCallerDisaterRecovry(SipManager& call, const EsmPkt& packet);
+// Takes when an INVITE that no server took has somewhere else to go.
+uint32_t SipCallEsmJudgeCallerNextTarget(SipManager& call, const EsmPkt& packet);
 
 // When the new INVITE could not be sent, these fail the call with the status that led to it.
 uint32_t SipCallEsmDisposerCallerRestarted(SipManager& call, const EsmPkt& packet);

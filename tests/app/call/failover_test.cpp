@@ -1,0 +1,77 @@
+// A call on a line whose server is gone goes to the line's next server (RFC 3263 section 4.3), over UDP, TCP and TLS,
+// and the line registers there, where its calls now go.
+#include <ucsip/presence.h>
+#include <ucsip/transport.h>
+
+#include <optional>
+
+#include "app/call/call_flow.h"
+#include "support/certificates.h"
+
+namespace {
+
+class LineFailover : public CallFlow, public testing::WithParamInterface<uint32_t> {
+ protected:
+  bool IsTls() const { return GetParam() == SIP_E_TRANSPORT_TLS; }
+
+  void SetUp() override {
+    SetServer(account.astServer[0], *first);
+    SetServer(account.astServer[1], peer);
+    config->astSrvMnr[0].enTransport = GetParam();
+    ASSERT_EQ(Start(), SIP_E_OK);
+    if (IsTls()) {
+      SIP_SetTlsRootCert(authority.RootPath().c_str());
+      for (ScriptedPeer* server : {&*first, &peer}) {
+        const test::Credentials credentials = authority.Issue(server->Address());
+        server->SpeakTls(credentials.certificatePath, credentials.keyPath);
+      }
+    }
+    ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+    const PeerMessage request = first->Receive("REGISTER");
+    ASSERT_TRUE(request);
+    first->Respond(request, "200 OK");
+    ASSERT_TRUE(host.PumpUntil([] {
+      uint32_t state = SIP_E_REG_STATE_NONE;
+      return SIP_GetLineRegState(0, &state, nullptr) == SIP_E_OK && state == SIP_E_REG_STATE_REGISTERED;
+    }));
+  }
+
+  test::CertificateAuthority authority;
+  SipAccount& account = config->astAccount[0];
+  std::optional<ScriptedPeer> first{std::in_place, [this] { host.Pump(); }, "127.0.0.2"};
+};
+
+TEST_P(LineFailover, CallsTheNextServerWhenItsOwnIsGoneAndRegistersThere) {
+  first.reset();
+  TestCall call = Dial(Number("2000"));
+  ASSERT_TRUE(call.invite);
+  PeerAnswers(call, "200 OK", {}, PeerSdp());
+  EXPECT_TRUE(peer.Receive("ACK"));
+
+  const PeerMessage refresh = peer.Receive("REGISTER");
+  ASSERT_TRUE(refresh) << "the line stayed where it was";
+  peer.Respond(refresh, "200 OK");
+  Settle();
+  uint32_t state = SIP_E_REG_STATE_NONE;
+  uint32_t server = 0;
+  ASSERT_EQ(SIP_GetLineRegState(0, &state, &server), SIP_E_OK);
+  EXPECT_EQ(state, SIP_E_REG_STATE_REGISTERED);
+  EXPECT_EQ(server, 1U);
+  EXPECT_EQ(TakeEvents().front(), "connected 1");
+}
+
+TEST_P(LineFailover, SendsAMessageOutsideCallsToTheNextServer) {
+  first.reset();
+  ASSERT_EQ(SIP_Options(0), SIP_E_OK);
+  EXPECT_TRUE(peer.Receive("MESSAGE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LineFailover,
+                         testing::Values(SIP_E_TRANSPORT_UDP, SIP_E_TRANSPORT_TCP, SIP_E_TRANSPORT_TLS),
+                         [](const testing::TestParamInfo<uint32_t>& transport) {
+                           return std::string(transport.param == SIP_E_TRANSPORT_UDP   ? "Udp"
+                                              : transport.param == SIP_E_TRANSPORT_TCP ? "Tcp"
+                                                                                       : "Tls");
+                         });
+
+}  // namespace
