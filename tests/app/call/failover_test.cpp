@@ -7,6 +7,7 @@
 
 #include "app/call/call_flow.h"
 #include "support/certificates.h"
+#include "support/dns_server.h"
 
 namespace {
 
@@ -64,6 +65,43 @@ TEST_P(LineFailover, SendsAMessageOutsideCallsToTheNextServer) {
   first.reset();
   ASSERT_EQ(SIP_Options(0), SIP_E_OK);
   EXPECT_TRUE(peer.Receive("MESSAGE"));
+}
+
+// The line's server is a name of two addresses, at one port; the one that the line registered with goes.
+class AddressFailover : public CallFlow {
+ protected:
+  void SetUp() override {
+    servers[0].emplace([this] { host.Pump(); }, "127.0.0.2");
+    servers[1].emplace([this] { host.Pump(); }, "127.0.0.3", servers[0]->Port());
+    config->astAccount[0].astServer[0] = {"example.test", servers[0]->Port()};
+    ASSERT_EQ(Start(), SIP_E_OK);
+    ASSERT_EQ(SIP_Register(0), SIP_E_OK);
+    PeerMessage request;
+    ASSERT_TRUE(host.PumpUntil([&] {
+      for (used = 0; used < std::size(servers) && !(request = servers[used]->Receive("REGISTER", 0ms)); ++used) {
+      }
+      return static_cast<bool>(request);
+    }));
+    servers[used]->Respond(request, "200 OK");
+    ASSERT_TRUE(host.PumpUntil([] {
+      uint32_t state = SIP_E_REG_STATE_NONE;
+      return SIP_GetLineRegState(0, &state, nullptr) == SIP_E_OK && state == SIP_E_REG_STATE_REGISTERED;
+    }));
+  }
+
+  const DnsServer dns{{DnsServer::Host("example.test", "127.0.0.2"), DnsServer::Host("example.test", "127.0.0.3")}};
+  std::optional<ScriptedPeer> servers[2];
+  size_t used = 0;
+};
+
+TEST_F(AddressFailover, CallsTheOtherAddressAndRegistersThere) {
+  servers[used].reset();
+  ScriptedPeer& other = *servers[1 - used];
+  const TestCall call = SetUpCall();
+  const SipCallParam number = Number("2000");
+  ASSERT_EQ(SIP_StartCall(call.id, &number), SIP_E_OK);
+  EXPECT_TRUE(other.Receive("INVITE")) << "the call did not reach the name's other address";
+  EXPECT_TRUE(other.Receive("REGISTER")) << "the line stayed where it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LineFailover,
