@@ -98,19 +98,21 @@ uint32_t Control(net::EpollRequest request, uint32_t socket, uint32_t id) {
 }
 
 // A socket that was closed has left the descriptor by itself, and its number may be another link's by now; only a
-// socket that this same link still holds is taken out.
-void Rewatch(const ZantSocketInfo& link, Watch& watch) {
+// socket that this same link still holds is taken out. Returns false when the system would not watch the socket (it
+// may lack the memory): the link is then tried again at the next walk, and the steps keep their pace meanwhile, for
+// nothing else would wake the thread for it.
+bool Rewatch(const ZantSocketInfo& link, Watch& watch) {
   const uint32_t wanted = WantedSocket(link);
   const uint64_t generation = link.ullGeneration;
   const bool sameLink = watch.ullGeneration == generation;
   if (sameLink && watch.ulSocket != kNone && watch.ulSocket == link.ulShrAssocId) {
     Control(net::EpollRequest::Delete, watch.ulSocket, IdOf(link));
   }
-  if (wanted != kNone && Control(net::EpollRequest::Add, wanted, IdOf(link)) != kSuccess) {
-    Control(net::EpollRequest::Modify, wanted, IdOf(link));
-  }
-  watch.ulSocket = wanted;
+  const bool watched = wanted == kNone || Control(net::EpollRequest::Add, wanted, IdOf(link)) == kSuccess ||
+                       Control(net::EpollRequest::Modify, wanted, IdOf(link)) == kSuccess;
+  watch.ulSocket = watched ? wanted : kNone;
   watch.ullGeneration = generation;
+  return watched;
 }
 
 // Runs in the unlock of every thread but the tick's, while the lock is still held.
@@ -177,8 +179,8 @@ bool ZantTickWatchLinks() {
     const LinkLock lock(id);
     const ZantSocketInfo& link = LinkAt(id);
     Watch& watch = gWaiting->astWatches[id];
-    if (!IsWatchedAsWanted(link, watch)) Rewatch(link, watch);
-    counting = counting || CountsTicks(link);
+    const bool watched = IsWatchedAsWanted(link, watch) || Rewatch(link, watch);
+    counting = counting || !watched || CountsTicks(link);
   });
   if (counting) gWaiting->bAsleep = false;
   gWaiting->bCounting = counting;
