@@ -1,6 +1,7 @@
 // Peers' requests against a transaction table that answered requests fill while they absorb their repeats.
 #include <ucsip/ucsip.h>
 
+#include "support/call_rig.h"
 #include "support/registered_line.h"
 #include "transaction/context.h"
 
@@ -16,6 +17,9 @@ constexpr int kMostToFill = 2000;  // More than the table holds.
 
 class FullTable : public RegisteredLineTest {
  protected:
+  // Before the rig goes, since stopping may report to it.
+  ~FullTable() override { Stop(); }
+
   void SetUp() override {
     Register();
     host.On<&SipCallFnS::pfnUnifiedMessage>([&](uint32_t, const char* sender, auto) { heard.emplace_back(sender); });
@@ -47,6 +51,7 @@ class FullTable : public RegisteredLineTest {
   }
 
   std::vector<std::string> heard;
+  CallRig calls{*this};
 };
 
 // Anybody can make up a BYE with a To tag. One that names no dialog of ours gets its 481 without a transaction and ends
@@ -75,6 +80,24 @@ TEST_F(FullTable, AFloodOfStrangersByesLeavesEveryAnsweredRequestItsTransaction)
   ASSERT_TRUE(again);
   EXPECT_EQ(again.Header("To"), first.Header("To"));
   EXPECT_THAT(heard, ElementsAre("sip:desk@127.0.0.1"));
+}
+
+// The BYE of a call that the host holds ends a lingering transaction to take its place, as its caller has already hung
+// up (RFC 3261 section 15.1.1), and its own transaction then absorbs its repeat, which gets the same 200 again (RFC
+// 3261 section 17.2.2). The call's INVITE transaction, which never gives way, has ended before the table fills.
+TEST_F(FullTable, TheByeOfACallItHoldsTakesALingeringTransactionsPlace) {
+  constexpr auto kInviteLingers = std::chrono::seconds(33);  // Past the 32 s that an accepted INVITE absorbs repeats.
+  TestCall call = calls.AcceptCall();
+  clock.Advance(kInviteLingers);
+  peer.Forget();
+  FillTable();
+
+  const PeerMessage bye = calls.PeerSends(call, "BYE");
+  peer.SendUdp(port, bye.text);
+  Settle();
+  std::vector<int> answers;
+  for (const PeerMessage& answer : peer.TakeAll()) answers.push_back(answer.Status());
+  EXPECT_THAT(answers, ElementsAre(200, 200));
 }
 
 }  // namespace
