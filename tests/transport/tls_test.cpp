@@ -29,10 +29,10 @@ class Tls : public TransportTest {
     SIP_SetTlsServerKeyPsw("key-secret");
   }
 
-  void SetLineServer(const char* server) {
+  void SetLineServer(const char* server, uint32_t line = 3) {
     SipAccount account{};
     CopyText(account.astServer[0].szDomain, server);
-    SipSetHllmServerHost(3, account);
+    SipSetHllmServerHost(line, account);
   }
 
   void Resolve(const char* name) {
@@ -117,6 +117,34 @@ TEST_F(Tls, ALinesServerMustProveItsRootAndName) {
   SetLineServer("sip.test");
   Resolve("sip.test");
   EXPECT_EQ(Send().code, kSent);
+}
+
+// Of the names that lead to a line's address, only one that a line gives is its server's: a certificate for any
+// other, such as one that someone made us look up, proves nothing. The address that the line gives still counts.
+TEST_F(Tls, ALineAtAnAddressTakesItsCertificateAndNoneForAStrangersNameThatLeadsThere) {
+  const DnsServer dns({DnsServer::Host("other.test", "127.0.0.1"), DnsServer::Host("sip.test", "127.0.0.1")});
+  SetLineServer("127.0.0.1");
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  Resolve("other.test");
+  const struct {
+    const char* host;  // What the server's certificate names.
+    uint32_t code;
+  } cases[] = {{"other.test", kTptFailLink}, {"127.0.0.1", kSent}};
+  for (const auto& [named, code] : cases) {
+    SCOPED_TRACE(named);
+    const test::Credentials server = authority.Issue(named, {.keyPassword = "key-secret"});
+    SIP_SetTlsServerCert(server.certificatePath.c_str());
+    SIP_SetTlsServerKeyCert(server.keyPath.c_str());
+    const Result result = Send();
+    EXPECT_EQ(result.code, code);
+    if (code != kSent) {
+      EXPECT_EQ(result.reason, TptDFailClass::TlsVerification);
+    }
+  }
+
+  SetLineServer("sip.test", 4);
+  Resolve("sip.test");
+  EXPECT_EQ(Send().code, kSent) << "another line's name beside the address";
 }
 
 // Without its certificate our server is refused as it is built; it never falls back to a suite without one.

@@ -192,4 +192,11 @@ bool IsServerOfAnyLine(const TptAddr& peer) {
 
 bool IsLiteralServerOfAnyLine(const TptAddr& peer) { return AnyLineHasOneOf({{.stAddr = peer}}); }
 
+std::vector<std::string> ServerNamesOf(const TptAddr& peer) {
+  std::vector<std::string> names = CachedNamesOf(peer);
+  if (!IsServerOfAnyLine(peer)) return names;
+  std::erase_if(names, [](const std::string& name) { return !AnyLineHasOneOf({{name, {SipHostType::Name}}}); });
+  return names;
+}
+
 }  // namespace hllm

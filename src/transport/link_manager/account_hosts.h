@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "message/model/transport_address.h"
 
@@ -44,5 +45,8 @@ std::optional<int32_t> FindPortOnFirstLine(const Host& host);
 bool IsServerOfAnyLine(const TptAddr& peer);
 // Whether a line gives that very address as a server, rather than a name that leads there.
 bool IsLiteralServerOfAnyLine(const TptAddr& peer);
+// The cached names that lead to the peer; of a line's server only those that a line gives. Any other name may have
+// been looked up for anyone, a stranger's message included, and its certificate proves nothing of the server.
+std::vector<std::string> ServerNamesOf(const TptAddr& peer);
 
 }  // namespace hllm

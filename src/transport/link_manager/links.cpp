@@ -202,11 +202,11 @@ uint32_t SipHllmCreateNewLink(TptDConnEvent& event, bool isClient) {
   return kSipOk;
 }
 
-// The hosts that lead to the peer, of which its certificate must name one: the names that resolved to it, and its
-// address where a line gives that as its server or no name leads there (RFC 5922 section 7.1). The hello names the
-// server only when it is known by a name (RFC 6066 section 3).
+// The hosts that lead to the peer, of which its certificate must name one: the names that resolved to it (of a line's
+// server, those that a line gives), and its address where a line gives that as its server or no such name leads there
+// (RFC 5922 section 7.1). The hello names the server only when it is known by a name (RFC 6066 section 3).
 bool ExpectPeer(TlsContext& context, const TptAddr& peer) {
-  const std::vector<std::string> names = hllm::CachedNamesOf(peer);
+  const std::vector<std::string> names = hllm::ServerNamesOf(peer);
   for (const std::string& name : names) {
     if (!tls::AddExpectedName(context, name)) return false;
   }
