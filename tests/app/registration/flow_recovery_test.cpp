@@ -28,9 +28,9 @@ class FlowRecovery : public RegistrationTest, public testing::WithParamInterface
   }
 
   // As a server does that closes each link once it has answered.
-  void AnswerAndClose(const PeerMessage& request) {
+  void AnswerAndClose(const PeerMessage& request, const std::string& expires = "3600") {
     ASSERT_TRUE(request);
-    peer.Respond(request, "200 OK", {"Expires: 3600"});
+    peer.Respond(request, "200 OK", {"Expires: " + expires});
     Settle();
     peer.Close(request.connection);
     Settle();
@@ -78,6 +78,16 @@ TEST_P(FlowRecovery, RegistersAgainAtOnceAfterALinkThatLivedAndCountsAfresh) {
   AnswerAndClose(Await(peer));
   AnswerAndClose(Await(peer));  // At once.
   EXPECT_TRUE(AfterTheWait(15s, 30s)) << "the count of short links did not start afresh";
+}
+
+// The wait never puts off a refresh that is due before it, lest the binding lapse meanwhile.
+TEST_P(FlowRecovery, RefreshesWhenTheRefreshIsDueBeforeTheWaitEnds) {
+  AnswerAndClose(Await(peer));
+  AnswerAndClose(Await(peer));  // At once.
+  // The shortest lifetime that the line takes: its refresh is due in 15 s, the next wait ends in 30 s at the earliest.
+  AnswerAndClose(AfterTheWait(15s, 30s), "30");
+  clock.Advance(15s);
+  EXPECT_TRUE(Await(peer)) << "no refresh before the binding lapsed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, FlowRecovery, testing::Values("tcp", "tls"),
