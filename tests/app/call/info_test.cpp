@@ -162,6 +162,19 @@ TEST_F(CallInfo, ReportsARequestThatIsNeverAnsweredAndSendsTheNext) {
   EXPECT_THAT(refused, ElementsAre("5 408"));
 }
 
+// A challenge that the line cannot answer ends the request at once, and the host hears what the peer said.
+TEST_F(CallInfo, ReportsADigitRefusedWithAChallengeThatCannotBeAnswered) {
+  std::vector<std::string> refused;
+  host.On<&SipCallFnS::pfnDtmfRefused>([&](uint32_t, const char* signal, uint32_t status) {
+    refused.push_back(std::string(signal) + " " + std::to_string(status));
+  });
+  ASSERT_EQ(SIP_SendINFODTMF(call.id, 160, "5"), SIP_E_OK);
+  AnswerNextInfo("401 Unauthorized",
+                 {R"(WWW-Authenticate: Digest realm="example.test", nonce="n", algorithm=SHA-256, qop="auth")"});
+  EXPECT_THAT(refused, ElementsAre("5 401"));
+  EXPECT_FALSE(peer.Receive("INFO", 0ms));
+}
+
 TEST_F(CallInfo, SendsOnlyKeyFrameRequestsToAPeerThatKnowsNoOthers) {
   call = AcceptCall({"User-Agent: Linphone/5"});
   EXPECT_EQ(SIP_SendMicMuteState(call.id, 1), SIP_E_OK);

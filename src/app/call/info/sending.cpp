@@ -142,6 +142,7 @@ uint32_t SipDiaInfoRspInd(SipManager& call, uint32_t txnId, const SipMsg& respon
     if (call.ulId != id) return kOk;
   }
   SipDiaDelTxnFromList(call, txnId);
-  SipDiaOnRcvInfoResp(id, status, {.enType = kind, .cSignal = signal}, response);
+  // The host hears what the peer said, also of a challenge that is not answered.
+  SipDiaOnRcvInfoResp(id, static_cast<uint32_t>(response.iStatusCode), {.enType = kind, .cSignal = signal}, response);
   return kOk;
 }
