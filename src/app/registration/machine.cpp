@@ -160,6 +160,7 @@ uint32_t SipRegEsmJudgeRegSuccessTimeout(SipManager& manager, const EsmPkt&) {
   registration.ucRegRefreshFlag = true;
   registration.ucUnregType = SipUnregType::None;
   manager.ulDomainAddrIdx = 0;
+  registration.bNameAskedAgain = false;
   SipRegAbandonRequest(manager);
   SipRegChooseRefreshServer(manager);
   return kEsmTake;

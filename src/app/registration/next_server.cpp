@@ -69,6 +69,7 @@ bool SipRegMoveOn(SipManager& manager, SipRegSetback setback) {
   }
   if (manager.ulId != id) return true;
   manager.ulDomainAddrIdx = 0;
+  manager.stRegisterManager.bNameAskedAgain = false;
   if (SipMngIsParallelLine(manager.Line())) return false;
 
   // A walk that could send nowhere may end on an empty entry, from which no retry would ever leave.

@@ -37,6 +37,8 @@ struct SipRegisterManager {
   // Of a line that walks its servers.
   uint8_t ucUpdSrvIdx = 0;               // The server of the refresh.
   std::optional<uint8_t> ucPreSvrIndex;  // The server in use before the walk last started over.
+  // The name of the server in use has been looked up again since its walk of addresses began.
+  bool bNameAskedAgain = false;
 
   uint32_t ulRegExpire = 0;        // To ask for; after a 2xx, as granted.
   uint32_t ulGrantedLifetime = 0;  // By the last 2xx.

@@ -125,8 +125,12 @@ bool SipMngMaySwitchServer(const SipManager& manager) {
 bool SipMngDoDomainAddrSwitch(SipManager& manager, bool unanswered) {
   const size_t count = ResolvedAddressCount(manager, 1);
   const bool walked = manager.ulDomainAddrIdx >= std::min<size_t>(count, kLastDomainAddrIdx);
-  if (walked && !LookUpAgain(manager)) return false;
+  // Once a walk: records that live shorter than an attempt come fresh to every walk's end, and the line would never
+  // give up.
+  bool& askedAgain = manager.stRegisterManager.bNameAskedAgain;
+  if (walked && (askedAgain || !LookUpAgain(manager))) return false;
   if (!unanswered && !SipMngMaySwitchServer(manager)) return false;
+  askedAgain = askedAgain || walked;
   manager.ulDomainAddrIdx = walked ? 0 : manager.ulDomainAddrIdx + 1;
   return true;
 }

@@ -9,6 +9,7 @@ namespace {
 using testing::ElementsAre;
 
 constexpr char kName[] = "registrar.example.test";
+constexpr std::chrono::seconds kTransactionTimeout{32};  // Timer F.
 
 // A line whose one server is a name, first at one registrar and later, once the zone has been edited, at another on
 // the same port.
@@ -56,6 +57,21 @@ TEST_F(ServerName, AsksForTheNameAgainWhenEveryAddressHasFailed) {
   next.Respond(refresh, "200 OK");
   Settle();
   EXPECT_EQ(State(), SIP_E_REG_STATE_REGISTERED);
+}
+
+// Records that live shorter than a REGISTER waits for its answer are asked for anew at each attempt; the name is still
+// looked up again only once before the line gives up on its silent registrar and tells the host.
+TEST_F(ServerName, GivesUpOnASilentServerWhoseRecordsLiveShorterThanAnAttempt) {
+  account.astServer[0] = {"", old->Port()};
+  CopyText(account.astServer[0].szDomain, kName);
+  dns.emplace(std::vector{DnsServer::Host(kName, old->Address()), DnsServer::Ttl(1)});
+  RegistrationTest::Begin();
+  for (int attempt = 0; attempt < 4 && reports.empty(); ++attempt) {
+    ASSERT_TRUE(Await(*old));
+    clock.Advance(kTransactionTimeout);
+  }
+  EXPECT_TRUE(host.PumpUntil([this] { return !reports.empty(); }));
+  EXPECT_THAT(TakeReports(), ElementsAre("result 408"));
 }
 
 // RFC 3263 section 4.2: the domain's own address is no server of a domain that has SRV records, even once their
