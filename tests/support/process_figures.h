@@ -15,5 +15,6 @@ long ResidentKb(int process = getpid());
 // Of all its threads, in user and system mode.
 std::chrono::nanoseconds ProcessorTime(int process = getpid());
 // How often each of its threads has gone to sleep, by the thread's name, as the kernel counts the times that a thread
-// gave up the processor by itself. Empty where the system does not show it.
+// gave up the processor by itself: the main thread and those the program named. Empty where the system does not show
+// it.
 std::map<std::string, uint64_t> ThreadSleeps(int process = getpid());

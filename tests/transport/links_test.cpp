@@ -465,7 +465,9 @@ TEST_F(Links, AnAnswerWhoseConnectionIsGoneGoesToTheSentByOnANewOne) {
   ASSERT_EQ(Answer(arrivals[0]), kSipOk);
   const PeerMessage answer = peer.Receive("200");
   ASSERT_TRUE(answer) << "no answer";
-  EXPECT_NE(answer.connection, connection);
+  // The new connection may take the number of the one that is gone, but comes from a port of the stack's own choosing,
+  // not from the one where the stack listens.
+  EXPECT_NE(answer.sourcePort, port);
   EXPECT_EQ(answer.Header("Call-ID"), "c");
 }
 
