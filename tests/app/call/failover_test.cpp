@@ -1,6 +1,7 @@
 // A call on a line whose server is gone goes to the line's next server (RFC 3263 section 4.3), over UDP, TCP and TLS,
 // and the line registers there, where its calls now go.
 #include <ucsip/presence.h>
+#include <ucsip/subscription.h>
 #include <ucsip/transport.h>
 
 #include <optional>
@@ -65,6 +66,12 @@ TEST_P(LineFailover, SendsAMessageOutsideCallsToTheNextServer) {
   first.reset();
   ASSERT_EQ(SIP_Options(0), SIP_E_OK);
   EXPECT_TRUE(peer.Receive("MESSAGE"));
+}
+
+TEST_P(LineFailover, SubscribesThroughTheNextServer) {
+  first.reset();
+  ASSERT_EQ(SIP_Subscribe(0, SIP_E_EVENT_TYPE_MESSAGE_SUMMARY, nullptr), SIP_E_OK);
+  EXPECT_TRUE(peer.Receive("SUBSCRIBE")) << "the subscription stayed with the server that was gone";
 }
 
 // The line's server is a name of two addresses, at one port; the one that the line registered with goes.

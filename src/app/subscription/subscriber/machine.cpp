@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/core/manager.h"
+#include "app/registration/server_switch.h"
 #include "app/subscription/connection.h"
 #include "app/subscription/event_packages.h"
 #include "app/subscription/events.h"
@@ -101,6 +102,13 @@ uint32_t SipSubEsmJudgeSubReqSucc(SipManager& manager, const EsmPkt&) {
 }
 
 uint32_t SipSubEsmJudgeSubReqForceUnsub(SipManager& manager, const EsmPkt&) { return EsmTakeIf(IsForced(manager)); }
+
+// RFC 3263 section 4.3: a new subscription that no server took starts again at the next target, under a new branch.
+// One inside its dialog stays with the server that holds it.
+uint32_t SipSubEsmJudgeSubReqNextTarget(SipManager& manager, const EsmPkt& packet) {
+  if (manager.stSubscribeManager.bInDialog || packet.pstMsg == nullptr) return kEsmRefuse;
+  return EsmTakeIf(SipMngIsUnservedFailure(*packet.pstMsg) && SipMngMoveToNextTarget(manager));
+}
 
 uint32_t SipSubEsmDisposerSubReqSucc(SipManager& manager, const EsmPkt&) {
   return SipMngSubscriberResultProc(manager, kOk);
@@ -325,6 +333,7 @@ constexpr EsmTrans kFromSubReq[] = {
     {TooBrief, SendAgain, kNone, &kSubReq},
     {Success, SipSubEsmJudgeSubReqSucc, SipSubEsmDisposerSubReqSucc, &kSubSuccess},
     {Gone, kTake, kNone, &kSubReq},
+    {Failure, SipSubEsmJudgeSubReqNextTarget, kNone, &kSubReq},
     {Failure, kTake, SipSubEsmDisposerSubReqFail, &kSubFailed},
     {kTimeOut, kTake, SipSubEsmDisposerSubReqTimeout, &kSubFailed},
     {Unsubscribe, SipSubEsmJudgeSubReqForceUnsub, kNone, &kSipSubIdle},
