@@ -68,6 +68,16 @@ TEST_P(LineFailover, SendsAMessageOutsideCallsToTheNextServer) {
   EXPECT_TRUE(peer.Receive("MESSAGE"));
 }
 
+// A server that answered, even with 503, took the request: it is not sent again elsewhere.
+TEST_P(LineFailover, LeavesARequestThatTheServerRefusedWithItsAnswer) {
+  ASSERT_EQ(SIP_Options(0), SIP_E_OK);
+  const PeerMessage request = first->Receive("MESSAGE");
+  ASSERT_TRUE(request);
+  first->Respond(request, "503 Service Unavailable");
+  Settle();
+  EXPECT_FALSE(peer.Receive("MESSAGE", 0ms));
+}
+
 TEST_P(LineFailover, SubscribesThroughTheNextServer) {
   first.reset();
   ASSERT_EQ(SIP_Subscribe(0, SIP_E_EVENT_TYPE_MESSAGE_SUMMARY, nullptr), SIP_E_OK);
