@@ -52,10 +52,11 @@ typedef enum SipResult {
 
 /* Where a report carries a SIP status, the library's own failures have these. */
 typedef enum SipLocalStatus {
-  SIP_E_STATUS_TLS_UNTRUSTED = 801,  /* The server's certificate did not verify. */
-  SIP_E_STATUS_TLS_FAILED = 802,     /* The TLS handshake failed for another reason. */
-  SIP_E_STATUS_LINK_FAILED = 834,    /* No TCP connection could be made or kept. */
-  SIP_E_STATUS_TLS_UNAVAILABLE = 835 /* TLS could not be used: no root certificates are set, for example. */
+  SIP_E_STATUS_TLS_UNTRUSTED = 801,   /* The server's certificate did not verify. */
+  SIP_E_STATUS_TLS_FAILED = 802,      /* The TLS handshake failed for another reason. */
+  SIP_E_STATUS_LINK_FAILED = 834,     /* No TCP connection could be made or kept. */
+  SIP_E_STATUS_TLS_UNAVAILABLE = 835, /* TLS could not be used: no root certificates are set, for example. */
+  SIP_E_STATUS_SESSION_EXPIRED = 840  /* The call's session expired without a refresh (RFC 4028), and it was ended. */
 } SipLocalStatus;
 
 /* Marks a call that runs without a registration. */

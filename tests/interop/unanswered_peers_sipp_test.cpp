@@ -19,8 +19,8 @@ TEST(SippThatInsistsOnASessionInterval, HasItOfferedInTheNextInvite) {
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 
-// RFC 4028 section 10: a refresh answered 408 ends the call with BYE at once; the scenario waits for it far less long
-// than the session would last. Over TCP, where nothing is retransmitted.
+// RFC 4028 section 10: a refresh answered 408 ends the call with BYE at once, and the host hears that status; the
+// scenario waits for it far less long than the session would last. Over TCP, where nothing is retransmitted.
 TEST(SippThatTimesOutARefresh, HasTheCallEndedAtOnce) {
   constexpr auto kUntilTheRefreshEnds = std::chrono::seconds(60);
   const uint16_t port = FreePort();
@@ -29,7 +29,7 @@ TEST(SippThatTimesOutARefresh, HasTheCallEndedAtOnce) {
   ASSERT_TRUE(phone.Does("call service@127.0.0.1:" + std::to_string(port), "connected"))
       << phone.Output() << sipp.Output();
   EXPECT_EQ(sipp.AwaitExit(kUntilTheRefreshEnds), 0) << sipp.Output() << phone.Output();
-  EXPECT_TRUE(phone.Says("ended")) << phone.Output();
+  EXPECT_TRUE(phone.Says("ended 408")) << phone.Output();
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
 

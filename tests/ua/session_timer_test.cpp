@@ -10,6 +10,8 @@ const std::string kAllowsNoUpdate = "Allow: INVITE, ACK, BYE, CANCEL";
 
 class SessionTimer : public SessionTest {
  protected:
+  using Cause = ua::ssm::Cause;
+
   void SetUp() override {
     SessionTest::SetUp();
     SipUaFindObj(kUa)->ulOptFlags &= ~Number(SipUaOption::EntityBasedSessionTimer);
@@ -173,6 +175,84 @@ TEST_F(SessionTimer, EndsTheCallAfterItsRetriesWhenSoConfigured) {
   peer.Respond(peer.Receive("INVITE"), "100 Trying");
   clock.Advance(33s);
   ExpectOwnBye(peer.Receive("BYE"), "Session timer retry times exceeded");
+}
+
+// RFC 3261 section 14.1 and RFC 4028 section 7.3: a refresh that meets the peer's request goes again after the glare
+// wait, one refused for its interval at once with the peer's Min-SE; the session then lasts past its first expiry.
+TEST_F(SessionTimer, TriesARefreshAgainAfterAGlareOrARaisedMinimum) {
+  const struct {
+    const char* allow;
+    const char* method;
+    const char* refusal;
+    std::chrono::milliseconds shortestWait;
+    std::chrono::milliseconds longestWait;
+    const char* retriedExpires;
+  } cases[] = {
+      {kAllowsUpdate.c_str(), "UPDATE", "491 Request Pending", 2100ms, 4000ms, "1800;refresher=uac"},
+      {kAllowsNoUpdate.c_str(), "INVITE", "491 Request Pending", 2100ms, 4000ms, "1800;refresher=uac"},
+      {kAllowsUpdate.c_str(), "UPDATE", "422 Session Interval Too Small", 0ms, 0ms, "3600;refresher=uac"},
+      {kAllowsNoUpdate.c_str(), "INVITE", "422 Session Interval Too Small", 0ms, 0ms, "3600;refresher=uac"},
+  };
+  for (const auto& [allow, method, refusal, shortest, longest, expires] : cases) {
+    SCOPED_TRACE(std::string(method) + " " + refusal);
+    const bool byInvite = std::string_view(method) == "INVITE";
+    const Call call = CallAsRefresher(allow);
+    peer.Respond(SentAfter(900s, method), refusal, {"Min-SE: 3600"});
+    peer.Forget();
+    if (shortest != 0ms) {
+      clock.Advance(shortest - 1ms);
+      EXPECT_TRUE(peer.Received(method).empty());
+      clock.Advance(longest - shortest + 1ms);
+    }
+    const PeerMessage again = peer.Receive(method);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.Header("Session-Expires"), expires);
+    EXPECT_EQ(again.Header("Min-SE"), shortest != 0ms ? "" : "3600");
+    peer.Respond(again, "200 OK", {PeerContact(), std::string("Session-Expires: ") + expires, "Require: timer"});
+    const Slot answers = byInvite ? Slot::ModifySsnCfm : Slot::SsnRequestCfm;
+    EXPECT_EQ(Await(answers).msg.Status(), std::stoi(refusal));
+    EXPECT_EQ(Await(answers).msg.Status(), 200);
+    if (byInvite) {
+      ASSERT_EQ(SipUaModifySsnAckReq(kUa, call.spConId, kOurId, Request()), kOk);
+    }
+    peer.Forget();
+    clock.Advance(899s);  // Past the expiry that the refused refresh would have left.
+    EXPECT_TRUE(peer.Received("BYE").empty());
+    EXPECT_EQ(StateOf(call.spConId), State::Connected);
+    HangUp(call.spConId);
+  }
+}
+
+// RFC 4028 section 10: a refresh that times out or is answered 408 or 481 ends the session with BYE; the release
+// says which, as it does for a session that expired.
+TEST_F(SessionTimer, EndsWithByeWhenARefreshFindsThePeerGoneAndSaysWhy) {
+  const struct {
+    const char* allow;
+    const char* method;
+    const char* answer;  // None: the session expires.
+    Cause cause;
+  } cases[] = {
+      {kAllowsUpdate.c_str(), "UPDATE", "408 Request Timeout", Cause::RefreshTimedOut},
+      {kAllowsNoUpdate.c_str(), "INVITE", "408 Request Timeout", Cause::RefreshTimedOut},
+      {kAllowsUpdate.c_str(), "UPDATE", "481 Call/Transaction Does Not Exist", Cause::Response481},
+      {kAllowsNoUpdate.c_str(), "INVITE", "481 Call/Transaction Does Not Exist", Cause::Response481},
+      {kAllowsUpdate.c_str(), "UPDATE", nullptr, Cause::SessionTimerExpired},
+  };
+  for (const auto& [allow, method, answer, cause] : cases) {
+    SCOPED_TRACE(std::string(method) + " " + (answer ? answer : "no refresh"));
+    CallAsRefresher(allow);
+    const PeerMessage refresh = SentAfter(900s, method);
+    if (answer != nullptr) {
+      peer.Respond(refresh, answer);
+    } else {
+      peer.Respond(refresh, "500 Server Internal Error");
+      clock.Advance(900s);
+    }
+    const PeerMessage bye = peer.Receive("BYE");
+    ASSERT_TRUE(bye);
+    peer.Respond(bye, "200 OK");
+    EXPECT_EQ(Await(Slot::ReleaseSsnCfm).cause, Number(cause));
+  }
 }
 
 TEST_F(SessionTimer, SurvivesDeletionInsideTheRefreshIndication) {

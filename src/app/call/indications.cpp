@@ -11,6 +11,7 @@
 #include "app/call/outgoing/forks.h"
 #include "app/call/outgoing/prack.h"
 #include "app/call/outgoing/responses.h"
+#include "app/call/reports/end_status.h"
 #include "app/core/current_server.h"
 #include "app/core/ua_adaptor.h"
 #include "app/out_of_dialog/receiving.h"
@@ -136,7 +137,8 @@ void SipUaReleaseSsnInd(uint16_t context, SipSuConId suConId, SipSpConId session
 void SipUaReleaseSsnCfm(uint16_t, SipSuConId suConId, SipSpConId session, uint32_t, SipMsg* answer, Info info) {
   if (SipManager* call = CallEndingWith(suConId, session, info)) {
     call->ulSpConId = SipSpConId::None;
-    EsmStateProc(*call, {SipDiaEvent::ByeSuccInd, answer});
+    // The stack's own BYE tells why it was sent.
+    EsmStateProc(*call, {SipDiaEvent::ByeSuccInd, answer, SipDiaEndStatusOfCause(info.ulRelCause)});
   }
 }
 
@@ -156,7 +158,8 @@ void SipUaRelComSsnInd(uint16_t, SipSpConId session, SipSuConId suConId, SipMsg*
   } else if (message != nullptr && message->IsRequest() && SipDiaIsIn(*call, kSipCalleeReq)) {
     EsmStateProc(*call, {SipDiaEvent::CancelInd, message});
   } else {
-    const uint32_t status = isFailure ? SipMngGetTptFailStatusCode(call->Transport(), message->iStatusCode) : 0;
+    const uint32_t status = isFailure ? SipMngGetTptFailStatusCode(call->Transport(), message->iStatusCode)
+                                      : SipDiaEndStatusOfCause(info.ulRelCause);
     EsmStateProc(*call, {.ulEvent = SipDiaEvent::ByeSuccInd, .ulStatus = status});
   }
 }

@@ -39,6 +39,8 @@ struct SipUaSsmData {
   bool bEarlyUpdateIgnored = false;  // By the session timer, which will ignore the response too.
 
   ua::ssm::State enState = ua::ssm::State::Idle;
+  // Why the stack sent a BYE of its own; the release reports it also when it comes with the BYE's answer.
+  ua::ssm::Cause enEndCause = ua::ssm::Cause::None;
   SipSpConId ulSpConnId = SipSpConId::None;
   uint32_t ulDialogCbIndex = kSipNullU32;
   uint32_t ulInviteCseqNo = kSipNullU32;

@@ -6,6 +6,7 @@
 #include "ua/session/indications.h"
 #include "ua/session/log.h"
 #include "ua/session/machine/table.h"
+#include "ua/session/refresh/refresher.h"
 #include "ua/session/sending.h"
 
 using namespace ua::ssm;
@@ -183,9 +184,13 @@ uint32_t SipUaSsmDispatchToFeatures(SipUaSsmData& session, Input& input) {
 uint32_t SipUaSsmHandleMsgFromApmOrDlm(SipUaSsmData& session, Input& input) {
   UA_REFUSE_IF(session, Number(input.enEvent) >= kEventCount, kInvalidEvent, "ulEvent=%u", Number(input.enEvent));
   const MsgRef held = SipUaDlgUAddMsgRef(input.stSdu);
+  const ua::Watch alive(session);
   SIP_TRY(SipUaSsmDispatchToFeatures(session, input));
   const Handler last = kRoutes[Number(input.enEvent)].pfnLast;
-  return input.bDropMessage || last == nullptr ? kOk : last(session, input);
+  const uint32_t result = input.bDropMessage || last == nullptr ? kOk : last(session, input);
+  // Only now has the refused refresh left the session free for another.
+  if (input.enRefreshAgain != SipMethodType::None && alive) SipUaSsmRefreshAgain(session, input.enRefreshAgain);
+  return result;
 }
 
 void SipUaSsmProcessAllowForUpdate(SipUaSsmData& session, const SipMsg& msg, bool ownSide) {

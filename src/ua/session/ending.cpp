@@ -20,6 +20,7 @@ void SipUaSsmInformByeToApp(const Report& report) { report.Send(kByeSentInd, kBy
 // The stack's own BYE or CANCEL has left.
 void AwaitAnswerAndReport(SipUaSsmData& session, SipMethodType method, SipMsg* msg, const SipUaIndInfo& info) {
   const bool bye = method == SipMethodType::Bye;
+  session.enEndCause = ua::ssm::Cause{info.ulRelCause};
   const Report report(session, msg, info);
   SipUaSsmSetState(session, bye ? State::ByeSent : State::CancelSent);
   if (bye && SipSoftConfigValue(SIP_SOFT_CONFIG_BYE_AUTHENTICATION) != 0) {
@@ -57,7 +58,9 @@ void SipUaSsmDestroySsmDisassociateAndRelComInd(SipUaSsmData& session, SipMsg* m
 void SipUaSsmDestroySsmDisassociateAndRelComCfm(SipUaSsmData& session, uint32_t txnId, SipMsg* msg,
                                                 const SipUaIndInfo& info) {
   if (!session.bReportReleaseResp) return SipUaSsmDestroySsmDisassociate(session);
-  const Report report(session, msg, info);
+  SipUaIndInfo told = info;
+  if (told.ulRelCause == Number(Cause::None)) told.ulRelCause = Number(session.enEndCause);
+  const Report report(session, msg, told);
   SipUaSsmDestroySsmDisassociate(session);
   report.Send(kReleaseCfm, txnId);
 }

@@ -19,6 +19,8 @@ struct Input {
   SipUaIndInfo stInfo = {};   // Filled from the unit for an event from the network.
   bool bDropMessage = false;  // An extension sets it to consume the event.
   bool bForClone = false;     // The response has just made this session, by forking.
+  // The session timer sends its refresh again, with this method, once the event has been handled.
+  SipMethodType enRefreshAgain = SipMethodType::None;
 
   SipMsg& Msg() const { return *stSdu.pstSipMsg; }
   int32_t Status() const { return Msg().iStatusCode; }

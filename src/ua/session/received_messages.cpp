@@ -17,6 +17,7 @@ constexpr uint32_t kLogFileId = kEntriesFileId;
 constexpr uint32_t kDimUnexpectedMessage = 5124;
 constexpr uint32_t kBadHeader = 5406;
 constexpr uint32_t kUnexpectedResponse = 7;
+constexpr ua::Site kGoneRefreshSite = {kLogFileId, 3340};
 
 // Why a request gets 500.
 struct Refusal {
@@ -145,6 +146,11 @@ void SipUaSsm481RspCommonHdl(SipUaSsmData& session, uint32_t suTxnId, SipSdu& sd
     return SipUaSsmDestroySsmDisassociateAndRelComCfm(session, suTxnId, sdu.pstSipMsg, info);
   }
   info.ulRelCause = Number(Cause::Response481);
+  // RFC 4028 section 10: a refresh answered 481 ends the session with BYE, as one answered 408 does.
+  if (suTxnId == kStackRefreshTxnId) {
+    SipUaSsmEndWithBye(session, ua::Reason::None, kGoneRefreshSite, info);
+    return;
+  }
   SipUaSsmDestroySsmDisassociateAndRelComInd(session, sdu.pstSipMsg, info);
 }
 

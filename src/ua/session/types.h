@@ -148,6 +148,7 @@ enum class Cause : uint32_t {
   ForkedRel1xxMismatch = 34,
   ForkedSessionTimerCheckFailed = 35,
   RefreshRetriesExceeded = 36,
+  RefreshTimedOut = 37,  // Answered 408, or not at all.
 };
 
 // The transaction ids under which the stack sends requests of its own, and announces its BYE.

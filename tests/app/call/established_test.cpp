@@ -493,8 +493,13 @@ class SessionRefresh : public CallFlow {
     EXPECT_THAT(peer.Received("BYE"), IsEmpty());
     EXPECT_THAT(events, IsEmpty());
     clock.Advance(60s);
+    ExpectTheStackToEndIt(SIP_E_STATUS_SESSION_EXPIRED);
+  }
+
+  // With BYE, and the host hears why.
+  void ExpectTheStackToEndIt(uint32_t status) {
     ConfirmBye();
-    EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " 0 0"));
+    EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " " + std::to_string(status) + " 0"));
     ExpectNothingLeft();
   }
 
@@ -541,9 +546,9 @@ TEST_F(SessionRefresh, ByReInviteWhereThePeerListsNoUpdate) {
   EXPECT_THAT(peer.Received("BYE"), IsEmpty());
 }
 
-// RFC 4028 section 10: a refresh that the peer answers 408, or that gets no answer at all, ends the session with BYE
-// at once; one refused otherwise keeps the call until its session expires.
-TEST_F(SessionRefresh, ByReInviteEndsTheCallOnlyWhenItTimesOut) {
+// RFC 4028 section 10: a refresh that the peer answers 408 or 481, or that gets no answer at all, ends the session with
+// BYE at once; one refused otherwise keeps the call until its session expires.
+TEST_F(SessionRefresh, ByReInviteEndsTheCallWhenItTimesOutOrTheDialogIsGone) {
   Connect(std::nullopt);
   PeerResponds(Sent("INVITE"), "500 Server Internal Error");
   EXPECT_TRUE(Sent("ACK"));
@@ -552,20 +557,22 @@ TEST_F(SessionRefresh, ByReInviteEndsTheCallOnlyWhenItTimesOut) {
   Connect(std::nullopt);
   PeerResponds(Sent("INVITE"), "408 Request Timeout");
   EXPECT_TRUE(Sent("ACK"));
-  ConfirmBye();
-  EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " 0 0"));
-  ExpectNothingLeft();
+  ExpectTheStackToEndIt(408);
+
+  Connect(std::nullopt);
+  PeerResponds(Sent("INVITE"), "481 Call/Transaction Does Not Exist");
+  EXPECT_TRUE(Sent("ACK"));
+  ExpectTheStackToEndIt(481);
 
   Connect(std::nullopt);
   ASSERT_TRUE(Sent("INVITE"));
   clock.Advance(32500ms);  // Past timer B of the re-INVITE.
-  ConfirmBye();
-  EXPECT_THAT(events, ElementsAre("over " + std::to_string(call.appId) + " 0 0"));
-  ExpectNothingLeft();
+  ExpectTheStackToEndIt(408);
 }
 
 // An UPDATE that the peer does not implement is followed by a re-INVITE, and a refresh refused for what it asks keeps
-// the call until its session expires; a call whose dialog the peer no longer knows is over at once.
+// the call until its session expires; a call whose dialog the peer no longer knows, or whose refresh goes unanswered,
+// is ended with BYE at once.
 TEST_F(SessionRefresh, RefusedRefreshesLeaveTheCallUpUnlessTheDialogIsGone) {
   Connect("INVITE, ACK, BYE, UPDATE");
   PeerResponds(Sent("UPDATE"), "501 Not Implemented");
@@ -578,8 +585,13 @@ TEST_F(SessionRefresh, RefusedRefreshesLeaveTheCallUpUnlessTheDialogIsGone) {
   events.clear();
   Connect("INVITE, ACK, BYE, UPDATE");
   PeerResponds(Sent("UPDATE"), "481 Call/Transaction Does Not Exist");
-  EXPECT_THAT(events, ElementsAre("over 2 481 0"));
-  ExpectNothingLeft();
+  ExpectTheStackToEndIt(481);
+
+  events.clear();
+  Connect("INVITE, ACK, BYE, UPDATE");
+  ASSERT_TRUE(Sent("UPDATE"));
+  clock.Advance(32500ms);  // Past timer F of the UPDATE.
+  ExpectTheStackToEndIt(408);
 }
 
 }  // namespace

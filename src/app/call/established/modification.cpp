@@ -1,7 +1,5 @@
 #include "app/call/established/modification.h"
 
-#include <ucsip/utility.h>
-
 #include "app/call/headers/parsing.h"
 #include "app/call/info/request_queue.h"
 #include "app/call/machine/feeders.h"
@@ -24,23 +22,13 @@
 #include "platform/util/number.h"
 #include "platform/util/result.h"
 #include "ua/api/sessions.h"
+#include "ua/dialog/glare.h"
 
 namespace {
 
 // The last argument of a modification's result: 0 when it was our own host that refused.
 constexpr uint32_t kNegotiated = 1;
 constexpr uint32_t kRefusedByHost = 0;
-
-// RFC 3261 section 14.1: after a 491, the side that chose the Call-ID waits 2.1 to 4 s, the other up to 2 s, in steps
-// of 10 ms, so that the two do not cross again. The other side waits one step at least, so that a re-INVITE that the
-// peer sends just after its 491 comes first.
-struct GlareWait {
-  uint32_t ulShortestMs;
-  uint32_t ulLongestMs;
-};
-constexpr uint32_t kGlareStepMs = 10;
-constexpr GlareWait kCallIdOwnerWait = {2100, 4000};
-constexpr GlareWait kOtherSideWait = {kGlareStepMs, 2000};
 
 constexpr std::string_view kUserSuspended = "user-suspended";
 constexpr std::string_view kUserResumed = "user-resumed";
@@ -91,10 +79,9 @@ bool AnswerLateOffer(SipManager& call, SipAppMsg& ack) {
   return SipDiaSdpState(call) == SIPCHAN_E_SDPOASTATE_COMAREOK && SipDiaSendSdpProc(call, ack) == kOk;
 }
 
+// RFC 3261 section 14.1: the side that chose the Call-ID waits longer.
 uint32_t GlareWaitMs(const SipManager& call) {
-  const GlareWait wait = call.stDialogManager.ucIsCallOut ? kCallIdOwnerWait : kOtherSideWait;
-  const uint32_t steps = (wait.ulLongestMs - wait.ulShortestMs) / kGlareStepMs + 1;
-  return wait.ulShortestMs + SIP_Random() % steps * kGlareStepMs;
+  return SipUaGlareWaitMs(call.stDialogManager.ucIsCallOut ? ua::CallerType::Local : ua::CallerType::Network);
 }
 
 void RetryModification(SipManager& call) {

@@ -1,9 +1,12 @@
 // What each event of a session means for its session timer.
 #include "base/soft_config.h"
 #include "ua/core/log.h"
+#include "ua/dialog/glare.h"
+#include "ua/dialog/records.h"
 #include "ua/session/ending.h"
 #include "ua/session/extensions.h"
 #include "ua/session/refresh/headers.h"
+#include "ua/session/refresh/interval.h"
 #include "ua/session/refresh/negotiation.h"
 #include "ua/session/refresh/refresher.h"
 #include "ua/session/update/update.h"
@@ -32,6 +35,41 @@ bool IgnoreEarlyUpdate(SipUaSsmData& session, Event event) {
 bool CrossesAnUpdate(const SipUaSsmData& session, Event event) {
   return (event == Event::UpdateApp || event == Event::UpdateNw) && session.pstUpdateInfo &&
          session.pstUpdateInfo->enUpdateStatus != UpdateStatus::None;
+}
+
+// RFC 4028 section 7.3: the peer wants at least its Min-SE, which it names, and which must be more than we asked.
+bool TakePeersMinimum(SipUaSsmSessionTimerInfo& info, const SipMsg& response) {
+  const TimerHeaders asked(response);
+  if (!asked.HasMinSe() || (info.ulSsnExpInRqst != kNoInterval && asked.ulMinSE <= info.ulSsnExpInRqst)) return false;
+  info.ulMinSEInRqst = asked.ulMinSE;
+  return true;
+}
+
+// RFC 3261 section 14.1: a refresh that met the peer's request goes again after the glare wait; meanwhile the session
+// runs on to its expiry.
+void RetryAfterGlare(SipUaSsmData& session) {
+  const SipUaDlgCb* dialog = SipUaDlmFindDlgCb(session.Ua(), session.ulDialogCbIndex);
+  const ua::CallerType caller = dialog != nullptr ? dialog->enCallerType : ua::CallerType::Local;
+  session.pstSessionTimerInfo->ucRefreshRetryCount = 0;
+  SipUaSsmSsnTimerStartTimer(session, Timer::SessionInterval, SipUaGlareWaitMs(caller));
+}
+
+// RFC 4028 section 10: a refresh that timed out, or that the peer answers 408, ends the session with BYE. A 481 does
+// too, before it gets here. A 491 and a 422 are tried again; after other refusals the session lasts until it expires.
+// True when the stack has taken care of the refusal.
+bool HandleRefreshFailure(SipUaSsmData& session, Input& input, SipMethodType method) {
+  switch (input.Status()) {
+    case kSipStatusRequestTimeout:
+      input.bDropMessage = true;
+      SipUaSsmSessionTimerEndSession(session, Cause::RefreshTimedOut, ua::Reason::SessionTimerExpired);
+      return true;
+    case kSipStatusRequestPending: RetryAfterGlare(session); return true;
+    case kSipStatusSessionIntervalTooSmall:
+      if (!TakePeersMinimum(*session.pstSessionTimerInfo, input.Msg())) return false;
+      input.enRefreshAgain = method;
+      return true;
+    default: return false;
+  }
 }
 
 void HandleInviteSuccess(SipUaSsmData& session, Input& input) {
@@ -69,6 +107,8 @@ uint32_t HandleUpdateResponse(SipUaSsmData& session, Input& input) {
   const bool wasRefresh = std::exchange(session.pstSessionTimerInfo->bRefreshByUpdate, false);
   if (wasRefresh && RefusesTheMethod(input.Status()) && session.enState == State::Connected) {
     RefreshByInviteInstead(session, input);
+  } else if (wasRefresh && SipIsFailure(input.Status())) {
+    HandleRefreshFailure(session, input, SipMethodType::Update);
   } else if (SipIsSuccess(input.Status()) && SipUaSsm_SessionTimerMid2XX_Nw(session, input) != kOk) {
     SipUaSsmPrepAndSendByeNRelComInd(session, nullptr, input.InfoWith(Cause::SessionTimerCheckFailed),
                                      ua::Reason::Update2xxSessionTimerCheck);
@@ -77,12 +117,8 @@ uint32_t HandleUpdateResponse(SipUaSsmData& session, Input& input) {
   return kOk;
 }
 
-// RFC 4028 section 10: the stack's re-INVITE refresh that timed out, or that the peer answers 408, ends the session
-// as its expiry would. A 481 ends it as any other does; after other refusals the session lasts until it expires.
 void HandleInviteFailure(SipUaSsmData& session, Input& input) {
-  if (input.ulTxnId != kStackRefreshTxnId || input.Status() != kSipStatusRequestTimeout) return;
-  input.bDropMessage = true;
-  SipUaSsmSessionTimerEndSession(session, Cause::SessionTimerExpired, ua::Reason::SessionTimerExpired);
+  if (input.ulTxnId == kStackRefreshTxnId) HandleRefreshFailure(session, input, SipMethodType::Invite);
 }
 
 uint32_t HandleOwnLaterRequest(SipUaSsmData& session, SipMsg& request) {

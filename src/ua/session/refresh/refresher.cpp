@@ -164,6 +164,14 @@ void SipUaSsmSessionTimerEndSession(SipUaSsmData& session, Cause cause, ua::Reas
   SipUaSsm_PrepAndSendBye(session, reason, cause);
 }
 
+void SipUaSsmRefreshAgain(SipUaSsmData& session, SipMethodType method) {
+  if (!session.pstSessionTimerInfo || session.enState != State::Connected) return;
+  bool sent = false;
+  if (const uint32_t result = SipUaSsmSendRefresh(session, method, sent); result != kOk) {
+    UA_LOG_ERROR(session, "enRetVal = %u", result);
+  }
+}
+
 uint32_t SipUaSsmSendRefresh(SipUaSsmData& session, SipMethodType method, bool& sent) {
   SipUaSsmSessionTimerInfo& info = *session.pstSessionTimerInfo;
   info.ucRefreshMethod = method;
