@@ -51,6 +51,7 @@ TEST_F(SessionTimer, RefusesFaultyInvites) {
     const char* minSe;
   } cases[] = {
       {{"Session-Expires: 60", kSupportsTimer}, "422", "Session interval smaller than entity support MinSE", "90"},
+      {{"Session-Expires: 60", "Min-SE: 60", kSupportsTimer}, "422", "Session interval smaller", "90"},
       {{"Min-SE: 80"}, "400", "MinSE value too small", ""},
       {{"Session-Expires: 100", "Min-SE: 120"}, "400", "Session Expire value smaller than MinSE of request", ""},
       {{"Session-Expires: 100;refresher=uac"}, "400", "Invalid refresher parameter in Session Expires header", ""},
@@ -75,6 +76,24 @@ TEST_F(SessionTimer, EntityKeepsItsMinimumEvenWhenLenient) {
   for (const char* header : {"Session-Expires: 900", "Min-SE: 80"}) {
     const Call call = AnswerPeer({header});
     EXPECT_EQ(call.last.Header("Session-Expires"), "1800;refresher=uas") << header;
+    HangUp(call.spConId);
+  }
+}
+
+// RFC 4028 section 9: a requester that supports the timer is told in a Require that it is in force, also when we
+// refresh; one that does not is not.
+TEST_F(SessionTimer, RequiresTheTimerOfARequesterThatSupportsIt) {
+  const struct {
+    HeaderLines asked;
+    const char* required;
+  } cases[] = {
+      {{"Session-Expires: 1800", kSupportsTimer}, "timer"},
+      {{"Session-Expires: 1800"}, ""},
+  };
+  for (const auto& [asked, required] : cases) {
+    const Call call = AnswerPeer(asked, {"Session-Expires: 1800"});
+    EXPECT_EQ(call.last.Header("Session-Expires"), "1800;refresher=uas");
+    EXPECT_EQ(call.last.Header("Require"), required) << asked.back();
     HangUp(call.spConId);
   }
 }

@@ -3,6 +3,7 @@
 #include "app/call/headers/alert_info.h"
 #include "app/call/media/channels.h"
 #include "app/call/media/sdp.h"
+#include "app/call/outgoing/invite.h"
 #include "app/headers/identity.h"
 #include "app/headers/request_headers.h"
 #include "app/out_of_dialog/capabilities.h"
@@ -62,7 +63,7 @@ SipAppMsgPtr SipDiaCreateAcceptance(SipManager& call) {
   SipAppMsgPtr response = SipDiaCreateSsnRsp(call, kSipStatusOk);
   if (!response) return response;
   SipDiaSendSdpProc(call, *response);
-  SipAddSupported(*response, SipOptionTagType::Replaces);
+  SipDiaAddInviteSupport(*response, call);
   if (SipDiaSdpState(call) == SIPCHAN_E_SDPOASTATE_COMAREOK) SipChanResetSdpStatus(call.stDialogManager.ulChanSession);
   return response;
 }

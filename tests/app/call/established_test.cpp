@@ -524,6 +524,20 @@ TEST_F(SessionRefresh, APeerWithoutTheTimerKeepsItsCall) {
   EXPECT_THAT(peer.Received("BYE"), testing::IsEmpty());
 }
 
+// RFC 3261 sections 11.2 and 20.37: the answers to OPTIONS and INVITE list the extensions that our INVITEs list, and
+// RFC 4028 section 9: a 2xx in which we refresh requires the timer of a caller that supports it.
+TEST_F(SessionRefresh, ListsInItsAnswersWhatItsInvitesList) {
+  const std::string listed = Dial().invite.Header("Supported");
+  EXPECT_THAT(listed, AllOf(HasSubstr("100rel"), HasSubstr("timer"), HasSubstr("replaces")));
+
+  TestCall answered = AcceptCall({"Supported: timer", "Session-Expires: 120"});
+  EXPECT_EQ(answered.answer.Header("Supported"), listed);
+  EXPECT_EQ(answered.answer.Header("Session-Expires"), "120;refresher=uas");
+  EXPECT_EQ(answered.answer.Header("Require"), "timer");
+  PeerSends(answered, "OPTIONS");
+  EXPECT_EQ(Sent("200 OPTIONS").Header("Supported"), listed);
+}
+
 // A refresh that is refused, but not as a request that timed out or a dialog that is gone.
 TEST_F(SessionRefresh, ByUpdateAnswersAChallengeAndKeepsTheCallWhenRefused) {
   Connect("INVITE, ACK, BYE, UPDATE");

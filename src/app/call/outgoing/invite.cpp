@@ -155,13 +155,13 @@ void StartFailoverTimer(SipManager& call) {
 
 }  // namespace
 
-void SipDiaAddInviteSupport(SipAppMsg& invite, const SipManager& call) {
-  if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) {
-    constexpr SipToken<SipOptionTagType> kTags[] = {SipOptionTagType::Rel100, SipOptionTagType::Replaces};
-    SipAddSupported1(invite, kTags);
-  } else {
-    SipAddSupported(invite, SipOptionTagType::Replaces);
-  }
+void SipDiaAddInviteSupport(SipAppMsg& message, const SipManager& call) {
+  // The header lists its items in the opposite order.
+  std::vector<SipToken<SipOptionTagType>> tags;
+  if (SipMngConfig().stStackCfg.bSessionTimer) tags.emplace_back(SipOptionTagType::Timer);
+  if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) tags.emplace_back(SipOptionTagType::Rel100);
+  tags.emplace_back(SipOptionTagType::Replaces);
+  SipAddSupported1(message, tags);
 }
 
 uint32_t SipCallEsmEntryCallerSetupReq(SipManager& call, const EsmPkt& packet) {

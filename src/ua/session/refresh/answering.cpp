@@ -34,8 +34,24 @@ constexpr Refusal IntervalTooSmall(TimerFault fault, uint32_t minimum) {
   return {fault, kSipStatusSessionIntervalTooSmall, ua::Warning::SessionIntervalTooSmall, kTimerCheckFailed, minimum};
 }
 
+// RFC 4028 sections 8.1 and 9: an interval below our minimum gets 422 with that minimum, so that a requester that
+// supports the timer can try again, even when its own Min-SE is below the lowest allowed as well.
+std::optional<Refusal> RefuseShortInterval(const SipUaSsmData& session, const TimerHeaders& request) {
+  if (!request.bSupported) return std::nullopt;
+  if (const uint32_t minimum = ConfiguredMinSe(session); IsEntityBased(session) && request.ulExpires < minimum) {
+    UA_LOG_ERROR(session, "ulMinSEInConfig = %u, pstSsnExpInRqst->lDeltaSecs = %u", minimum, request.ulExpires);
+    return IntervalTooSmall(TimerFault::None, minimum);
+  }
+  if (request.ulExpires < kLowestMinSe) {
+    UA_LOG_ERROR(session, "Session expire less then 90");
+    return IntervalTooSmall(TimerFault::ExpiresTooLow, kLowestMinSe);
+  }
+  return std::nullopt;
+}
+
 std::optional<Refusal> SipUaSsmSsnTimerValidateReq_NW(const SipUaSsmData& session, const SipMsg& msg) {
   const TimerHeaders request(msg);
+  if (const std::optional<Refusal> shortInterval = RefuseShortInterval(session, request)) return shortInterval;
   if (request.MinSeIsTooLow()) {
     UA_LOG_ERROR(session, "pMinSEInRqst = %p", ua::Ptr(SipDsmGetHdrFromMsg<SipHdrId::MinSe>(msg)));
     return Refusal{TimerFault::MinSeTooLow, kSipStatusBadRequest, ua::Warning::MinSeTooSmall, kMinSeTooLow};
@@ -50,14 +66,6 @@ std::optional<Refusal> SipUaSsmSsnTimerValidateReq_NW(const SipUaSsmData& sessio
     UA_LOG_ERROR(session, "iRefresher = %u", Number(request.enRefresher));
     return Refusal{TimerFault::RefresherWithoutSupport, kSipStatusBadRequest, ua::Warning::InvalidRefresher,
                    kTimerCheckFailed};
-  }
-  if (const uint32_t minimum = ConfiguredMinSe(session); IsEntityBased(session) && request.ulExpires < minimum) {
-    UA_LOG_ERROR(session, "ulMinSEInConfig = %u, pstSsnExpInRqst->lDeltaSecs = %u", minimum, request.ulExpires);
-    return IntervalTooSmall(TimerFault::None, minimum);
-  }
-  if (request.ulExpires < kLowestMinSe) {
-    UA_LOG_ERROR(session, "Session expire less then 90");
-    return IntervalTooSmall(TimerFault::ExpiresTooLow, kLowestMinSe);
   }
   return std::nullopt;
 }
@@ -164,7 +172,10 @@ uint32_t SipUaSsm_SessionTimerMid2XX_App(SipUaSsmData& session, SipMsg& response
   if (refresher == Refresher::None) refresher = Refresher::Uas;
   if (refresher != given.enRefresher) SIP_TRY(SetSessionExpires(session, response, interval, refresher));
   const bool peerRefreshes = refresher == Refresher::Uac;
-  if (peerRefreshes) SIP_TRY(AddTimerTag(session, SipHdrId::Require, response));
+  // RFC 4028 section 9: a requester that supports the timer hears that it is in force, whichever side refreshes.
+  const bool peerSupports =
+      info.enTimerTagInRqst == OptionUse::Supported || info.enTimerTagInRqst == OptionUse::Required;
+  if (peerRefreshes || peerSupports) SIP_TRY(AddTimerTag(session, SipHdrId::Require, response));
 
   if (given.HasExpires() && info.enTimerTagInRqst == OptionUse::Supported) info.bSsnTimerNegotiated = true;
   SettleInterval(session, interval, peerRefreshes ? Refresher::Uas : Refresher::Uac);
