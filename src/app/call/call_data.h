@@ -140,6 +140,7 @@ struct SipDialogManager {
   bool bModifyWaiting = false;                      // Ours starts when the call is next active.
   bool bModifyRetried = false;                      // Ours is the second try after the peer's crossed it.
   OsTimerPtr pstGlareTimer;                         // Runs while ours waits to be tried again.
+  OsTimerPtr pstInviteExpiry;                       // Runs while the peer's INVITE with Expires waits for our answer.
 
   // The request queue, in order of arrival, and the timer that paces its waiting entries.
   std::list<SipDiaTxn> stTxnList;

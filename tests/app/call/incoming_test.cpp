@@ -28,6 +28,27 @@ TEST_F(Callee, RingsAnswersAndIsHungUpOn) {
   ExpectNothingLeft();
 }
 
+// RFC 3261 section 13.3.1: an INVITE whose Expires lapses while it rings is refused with 487, and the call is over;
+// one answered in time lives on.
+TEST_F(Callee, EndsACallWhoseInviteExpiresUnanswered) {
+  TestCall call = PeerInvites({"Expires: 2"});
+  EXPECT_EQ(SIP_AlertConnection(call.id, call.appId, SIP_E_ALERTING_RINGING, nullptr), SIP_E_OK);
+  EXPECT_TRUE(Sent("180"));
+  clock.Advance(1999ms);
+  EXPECT_THAT(peer.Received("487"), IsEmpty());
+  clock.Advance(1ms);
+  EXPECT_TRUE(Sent("487"));
+  EXPECT_THAT(events, ElementsAre("incoming", "over 1 487 0"));
+
+  events.clear();
+  TestCall answered = PeerInvites({"Expires: 2"});
+  Accept(answered);
+  peer.Forget();
+  clock.Advance(3s);
+  for (const PeerMessage& refusal : peer.Received("487")) EXPECT_NE(refusal.Header("Call-ID"), answered.callId);
+  EXPECT_THAT(events, ElementsAre("incoming", "connected 2"));
+}
+
 TEST_F(Callee, TakesAnInviteWithoutAUserOnLineZero) {
   TestCall call = {.callId = "direct", .peerEnd = "<sip:bob@" + peer.HostPort() + ">;tag=peer"};
   call.target = "sip:127.0.0.1:" + std::to_string(port);

@@ -3,10 +3,12 @@
 #include "app/call/api/local_identity.h"
 #include "app/call/headers/forwarding.h"
 #include "app/call/headers/parsing.h"
+#include "app/call/machine/feeders.h"
 #include "app/call/machine/states.h"
 #include "app/call/media/channels.h"
 #include "app/call/media/sdp.h"
 #include "app/call/messages.h"
+#include "app/call/reports/reports.h"
 #include "app/core/global.h"
 #include "app/core/line_lookup.h"
 #include "app/core/local_address.h"
@@ -17,6 +19,7 @@
 #include "app/headers/request_headers.h"
 #include "app/headers/uri_readers.h"
 #include "app/subscription/shared_appearance.h"
+#include "host/entry.h"
 #include "host/log.h"
 #include "platform/util/number.h"
 #include "platform/util/out_of_memory.h"
@@ -69,6 +72,34 @@ uint32_t ReadOffer(SipManager& call, const SipMsg& invite) {
   return kFailed;
 }
 
+// RFC 3261 section 13.3.1: an INVITE whose Expires lapses before the host has answered it gets 487, and the host
+// hears that the call is over.
+void EndUnansweredCall(SipManager& call) {
+  if (!std::exchange(call.stDialogManager.pstInviteExpiry, nullptr) || !SipDiaIsIn(call, kSipCalleeReq)) return;
+  const uint32_t id = call.ulId;
+  APP_LOG_INFO("SIPDIALOG id=%#x, the invite has expired unanswered", id);
+  const SipDiaEndCause cause = {kSipStatusRequestTerminated, SIP_E_REASON_BUTT};
+  if (const uint32_t result = SipDiaFeed(id, {.ulEvent = SipDiaEvent::Reject, .stData = &cause}); result != kOk) {
+    APP_LOG_ERROR("EsmStateProc %#08x", result);
+  }
+  SipMngConnectionOverProc(id, kSipStatusRequestTerminated, SIP_E_REASON_NORMAL);
+}
+
+// On the timer thread.
+void InviteExpiryTimeout(uintptr_t id) try { SipMngPostAsynFunc(static_cast<uint32_t>(id), EndUnansweredCall); }
+HOST_CATCH_WITH()
+
+void WatchExpiry(SipManager& call, const SipMsg& invite) {
+  const SipDeltaSeconds* expires = SipDsmGetHdrFromMsg<SipHdrId::Expires>(invite);
+  if (expires == nullptr) return;
+  OsTimerPtr& timer = call.stDialogManager.pstInviteExpiry;
+  timer = ZELM_CreateRelTimerM(OsTimerMode::OneShot, InviteExpiryTimeout);
+  if (!timer) return APP_LOG_ERROR("no timer for the expiry of the invite");
+  constexpr uint32_t kMsPerSecond = 1000;
+  const uint32_t seconds = std::min<uint32_t>(expires->ulDeltaSeconds, UINT32_MAX / kMsPerSecond);
+  ZELM_StartRelTimer(*timer, seconds * kMsPerSecond, call.ulId);
+}
+
 uint32_t SipDiaConnectionReqInd(SipManager& call, const SipMsg& invite, const TptAddr* sender) {
   SipDiaIncomingCall incoming = {.bRmtCtrl = SipDiaParsePNotification(call, invite)};
   if (sender != nullptr) SipConvertToSipcAddr(*sender, incoming.stRemoteAddr);
@@ -84,6 +115,7 @@ uint32_t SipDiaConnectionReqInd(SipManager& call, const SipMsg& invite, const Tp
   SIP_TRY(ReadOffer(call, invite));
 
   APP_LOG_INFO("SIPDIALOG id=%#x, invite request ind! RmtNum=%s", call.ulId, call.stRemoteEnd.aszURI);
+  WatchExpiry(call, invite);
   const uint32_t result = EsmStateProc(call, {.ulEvent = SipDiaEvent::InviteInd, .stData = &incoming});
   if (result != kOk) APP_LOG_ERROR("EsmStateProc %#08x", result);
   return result;
