@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "media/capability/block_parts.h"
 #include "media/capability/sipc_caps.h"
@@ -85,6 +86,10 @@ uint32_t SipChanSetRemoteCap(uint32_t chanId, const SipCapBlock* caps, std::span
 // SipChanSetRemoteCap, or hand it back with SipChanReturnRemoteCap, which clears it again, when the decode fails.
 SipCapBlock* SipChanLendRemoteCap(uint32_t chanId);
 void SipChanReturnRemoteCap(uint32_t chanId);
+
+// Gives the o= line of the SDP that we are about to send the version that follows the last we sent: one higher when
+// the body differs from that one, the same when it does not (RFC 3264 section 8). The first keeps its own.
+uint32_t SipChanStampSdpVersion(uint32_t chanId, std::string& sdp);
 
 // What SDP_EncodeSdpMsg is to write: the offer in S_OFFER, the answer in COMAREOK, else SIP_E_ERR_NO_CAPABILITY.
 // Here and in the other copies, `pstBfcp` stays the session's.

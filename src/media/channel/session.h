@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/callbacks.h"
@@ -52,6 +53,10 @@ struct SipChanSession {
   bool ucUsed{};
   uint64_t ulOriginId{};  // The o= session id of our bodies, drawn at random so that no other host has it.
   uint32_t ulSdpVersion{};
+  // Of the last SDP that we sent (RFC 3264 section 8): a digest of it without the version of its o= line, and that
+  // version.
+  std::optional<uint64_t> ulSentSdpDigest;
+  uint64_t ulSentSdpVersion{};
   SipChanSdpState ucSdpStat{};
   SipChanModifyAim ucRmtModifyAim{};
   uint32_t ulBitFlag{};

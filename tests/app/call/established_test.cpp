@@ -1,6 +1,7 @@
 #include <ucsip/library.h>
 
 #include <optional>
+#include <sstream>
 
 #include "app/call/call_flow.h"
 #include "message/decoder/decoder.h"
@@ -536,6 +537,50 @@ TEST_F(SessionRefresh, ListsInItsAnswersWhatItsInvitesList) {
   EXPECT_EQ(answered.answer.Header("Require"), "timer");
   PeerSends(answered, "OPTIONS");
   EXPECT_EQ(Sent("200 OPTIONS").Header("Supported"), listed);
+}
+
+// RFC 3264 section 8 and RFC 4566 section 5.2: each SDP that we send has the o= version of the one before, one higher
+// when it differs from that one. Here the answers in the ACKs to refreshes that brought offers, and then a hold.
+TEST_F(SessionRefresh, RaisesItsSdpVersionExactlyWhenItsSdpChanges) {
+  // Narrower than our offer, so that our answer differs from it.
+  const std::string narrower =
+      "v=0\r\no=bob 1 900 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+      "m=audio 50000 RTP/AVP 0 101\r\na=rtpmap:0 PCMU/8000\r\na=rtpmap:101 telephone-event/8000\r\n";
+  Connect(std::nullopt);
+  std::vector<std::string> sent = {call.invite.Body()};
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    if (refresh > 0) clock.Advance(60s);
+    const PeerMessage reInvite = Sent("INVITE");
+    ASSERT_TRUE(reInvite);
+    EXPECT_EQ(reInvite.Body(), "");
+    PeerResponds(reInvite, "200 OK", {"Require: timer", "Session-Expires: 120;refresher=uac"}, narrower);
+    sent.push_back(Sent("ACK").Body());
+  }
+  OfferDirection(call, SIP_E_MEDIA_DIR_SENDONLY);
+  ASSERT_EQ(SIP_ModifyConnection(call.id, SIP_E_MODIFY_HOLD), SIP_E_OK);
+  const PeerMessage hold = Sent("INVITE");
+  sent.push_back(hold.Body());
+
+  // o=<username> <sess-id> <sess-version> ...
+  const auto origin = [](const std::string& sdp) {
+    std::istringstream line(sdp.substr(sdp.find("o="), sdp.find("\r\n", sdp.find("o=")) - sdp.find("o=")));
+    std::string user, id, version, rest;
+    line >> user >> id >> version;
+    std::getline(line, rest);
+    std::string unversioned = sdp;
+    unversioned.replace(sdp.find(user + " " + id + " " + version), user.size() + id.size() + version.size() + 2,
+                        user + " " + id + " ");
+    return std::make_pair(std::stoull(version), unversioned);
+  };
+  const std::vector<bool> changes = {true, false, true};
+  ASSERT_EQ(sent.size(), changes.size() + 1);
+  for (size_t index = 1; index < sent.size(); ++index) {
+    SCOPED_TRACE(index);
+    const auto [before, earlier] = origin(sent[index - 1]);
+    const auto [after, later] = origin(sent[index]);
+    EXPECT_EQ(earlier != later, changes[index - 1]);
+    EXPECT_EQ(after, before + (earlier != later ? 1 : 0));
+  }
 }
 
 // A refresh that is refused, but not as a request that timed out or a dialog that is gone.

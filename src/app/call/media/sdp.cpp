@@ -41,22 +41,39 @@ class EncodedSdp {
   uint16_t length_ = 0;
 };
 
+// Our SDP with the o= version that follows the last we sent. The text may hold SRTP keys, and is wiped when it goes.
+class LocalSdp {
+ public:
+  LocalSdp() = default;
+  LocalSdp(const LocalSdp&) = delete;
+  LocalSdp& operator=(const LocalSdp&) = delete;
+  ~LocalSdp() { OsWipe(text_.data(), text_.size()); }
+
+  std::string& Text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // Our SDP is written from the channel's blocks where it keeps them, so that no copy of its keys is left to wipe.
-uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, EncodedSdp& sdp) {
+uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, LocalSdp& sdp) {
   SipChanCurrLocalCap caps;
   if (const uint32_t result = caps.Take(dialog.ulChanSession); result != kOk) {
     APP_LOG_ERROR("SipChanGetCurrLocalCap failed[%u]", result);
     return result == SIP_E_ERR_NO_MEMORY ? result : uint32_t{SIP_E_ERR_NO_CAPABILITY};
   }
-  if (SDP_EncodeSdpMsg(kind, caps.Parts(), &dialog.pstSdpMediaList, sdp.Body(), sdp.Length()) != kOk) {
+  EncodedSdp encoded;
+  if (SDP_EncodeSdpMsg(kind, caps.Parts(), &dialog.pstSdpMediaList, encoded.Body(), encoded.Length()) != kOk) {
     return SIP_E_ERR_NO_CAPABILITY;
   }
-  return kOk;
+  sdp.Text().reserve(encoded.Text().size() + 1);  // Room for a version with one more digit, so that nothing moves.
+  sdp.Text() = encoded.Text();
+  return SipChanStampSdpVersion(dialog.ulChanSession, sdp.Text());
 }
 
 uint32_t SipDiaAddSdpXmlBody(SipDialogManager& dialog, SipAppMsg& invite) {
   APP_LOG_DEBUG("SipDiaAddSdpXmlBody: enter!");
-  EncodedSdp encoded;
+  LocalSdp encoded;
   SIP_TRY(EncodeLocalSdp(dialog, CREATE_SDP_OFFER_FIRST, encoded));
   const std::string_view sdp = encoded.Text();
   if (!dialog.pstExtendBody) return SipAddBody(invite, kSipSdpContent, sdp);  // The host withdrew it meanwhile.
@@ -126,7 +143,7 @@ uint32_t SipDiaSendSdpProc(SipManager& call, SipAppMsg& message) {
     APP_LOG_ERROR("error sdp state[%d]", Number(state));
     return SIP_E_ERR_NO_CAPABILITY;
   }
-  EncodedSdp sdp;
+  LocalSdp sdp;
   SIP_TRY(EncodeLocalSdp(dialog, kind, sdp));
   return SipAddBody(message, kSipSdpContent, sdp.Text());
 }
