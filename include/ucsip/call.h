@@ -212,6 +212,10 @@ UCSIP_API uint32_t SIP_DivertCall(uint32_t ulConnectionId, const char* pcNumber,
  * transferor that waits for the call's outcome. */
 UCSIP_API uint32_t SIP_AbandonConnection(uint32_t ulConnectionId);
 UCSIP_API uint32_t SIP_TearDownConnection(uint32_t ulConnectionId);
+/* A call that the library ends by itself is reported through pfnCallOver with what ended it: 408 when a refresh of
+ * its session went unanswered or was answered 408, or our 2xx was never acknowledged; 481 when the peer no longer
+ * knows the dialog; SIP_E_STATUS_SESSION_EXPIRED when the session expired without a refresh; 487 when the peer's
+ * INVITE expired before it was answered. */
 
 /* ---- Changing a call ---- */
 
