@@ -1,5 +1,7 @@
 #include "transaction/sending.h"
 
+#include <vector>
+
 #include "transaction/context.h"
 #include "transaction/log.h"
 #include "transaction/machine.h"
@@ -91,6 +93,16 @@ void SipTxnSendFailHndl(Block& block, uint32_t failureCode, SipRefString* asd) {
     TXN_LOG(txnCxtId, Error, "Transaction Type: %u, State: %u, Event: %u, enRetVal = %u.\n", TXN_POSITION(position),
             result);
   }
+}
+
+// Nothing more can come over the link for a request that it took and that has no final response: the response would
+// have come on it. An INVITE whose provisional response came has nothing left to send, and waits on.
+bool WaitsOnLink(const Block& block, uint32_t appConnId, uint32_t linkTimeStamp) {
+  const State state = block.iCurrState;
+  return block.InUse() && !IsServer(block.enTransType) && !block.IsUdp() &&
+         block.stNwInfo.ulAppConnectId == appConnId && block.stNwInfo.ulLinkTimeStamp == linkTimeStamp &&
+         (state == State::Calling || state == State::Trying || state == State::Proceeding) &&
+         FindHandler(block, Event::TransportError) != nullptr;
 }
 
 }  // namespace
@@ -186,4 +198,20 @@ void SipTxnLiStrSendFailInf(uint16_t txnCxtId, uint32_t txnObjId, uint32_t timeS
                        ContextCount(), txnObjId);
   });
   if (block != nullptr) SipTxnSendFailHndl(*block, failureCode, asd);
+}
+
+void SipTxnLiLinkLostInf(uint16_t txnCxtId, uint32_t appConnId, uint32_t linkTimeStamp, uint32_t failureCode) {
+  const Context* context = FindContext(txnCxtId);
+  if (context == nullptr) return;
+  std::vector<Watch> lost;  // Gathered first: the TU may start new transactions as it hears of each failure.
+  context->stBlocks.ForEachUsed([&](uint32_t, const Block& block) {
+    if (WaitsOnLink(block, appConnId, linkTimeStamp)) lost.emplace_back(block);
+  });
+  for (const Watch& watch : lost) {
+    Block* block = watch.Get();
+    if (block == nullptr || !WaitsOnLink(*block, appConnId, linkTimeStamp)) continue;
+    TXN_LOG(txnCxtId, Info, "ulTxnObjId = %u, appConnId = %u", block->ulTxnObjId, appConnId);
+    block->hdlLastEncMsg.reset();  // It fails as a first send would, not as a retransmission.
+    SipTxnSendFailHndl(*block, failureCode, block->hdlAsd.get());
+  }
 }

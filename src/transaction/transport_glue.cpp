@@ -26,6 +26,10 @@ void SipGlueTxnLiMsgRcvdInf(uint16_t /*tptCxtId*/, SipSdu& sdu, const TptNwInfo&
   (settings.bStateless ? SipTxnLiSlMsgRcvdInf : SipTxnLiSfMsgRcvdInf)(settings.usTxnCxtId, sdu, network, asd);
 }
 
+void SipGlueTxnLiLinkLostInf(uint16_t /*tptCxtId*/, uint32_t appConnId, uint32_t linkTimeStamp, uint32_t failureCode) {
+  SipTxnLiLinkLostInf(settings.usTxnCxtId, appConnId, linkTimeStamp, failureCode);
+}
+
 template <auto TransportSend, typename Payload>
 uint32_t SendThrough(uint16_t txnCxtId, uint32_t objId, uint32_t timeStamp, Payload payload, const TptNwInfo& network,
                      uint32_t reportFlag, SipRefString* asd) {
@@ -48,7 +52,8 @@ uint32_t RegisterTables() {
            .fnStrSendSuccInf = SipTxnLiStrSendSuccInf,
            .fnMsgSendFailInf = SipTxnLiMsgSendFailInf,
            .fnStrSendFailInf = SipTxnLiStrSendFailInf,
-           .fnMsgRcvdInf = SipGlueTxnLiMsgRcvdInf};
+           .fnMsgRcvdInf = SipGlueTxnLiMsgRcvdInf,
+           .fnLinkLostInf = SipGlueTxnLiLinkLostInf};
   SIP_TRY(SipTptRegTptHiFn(upper));
   lower = {.fnSendRequestMsg = SipGlueTptHiSendRequestMsgReq,
            .fnSendRequestStr = SipGlueTptHiSendRequestStrReq,

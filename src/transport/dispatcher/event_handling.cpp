@@ -5,6 +5,7 @@
 #include "platform/os/thread.h"
 #include "platform/tls/tls.h"
 #include "platform/util/number.h"
+#include "transport/dispatcher/glue.h"
 #include "transport/dispatcher/link_access.h"
 #include "transport/dispatcher/log.h"
 #include "transport/dispatcher/pending_data.h"
@@ -66,20 +67,32 @@ bool OnTlsEstablished(const TptDConnEvent& event) {
   return true;
 }
 
-bool FailWaiting(const TptDConnEvent& event) {
-  TptDFailTcpBuffData(event.stLink, TptDGetLinkFailCause(event.stLink));
+// The events by which a link that came up goes down.
+bool EndsLink(LinkEvent event) {
+  switch (event) {
+    case LinkEvent::Unestablish:
+    case LinkEvent::RecvMaxData:
+    case LinkEvent::TlsFault:
+    case LinkEvent::TlsPeerClose:
+    case LinkEvent::TlsUnestablish: return true;
+    default: return false;
+  }
+}
+
+// What waits to go on the link fails, and so do the requests that went on it, unless we closed it ourselves.
+bool Fail(const TptDConnEvent& event, TptDFailClass reason) {
+  TptDFailTcpBuffData(event.stLink, reason);
+  if (EndsLink(event.ucEvent) && !event.bDeleteRequested) TptDLinkLost(event.stLink, reason);
   return true;
 }
 
-bool FailWaitingByCause(const TptDConnEvent& event) {
-  TptDFailTcpBuffData(event.stLink, static_cast<TptDFailClass>(event.ulCause));
-  return true;
-}
+bool FailWaiting(const TptDConnEvent& event) { return Fail(event, TptDGetLinkFailCause(event.stLink)); }
+
+bool FailWaitingByCause(const TptDConnEvent& event) { return Fail(event, static_cast<TptDFailClass>(event.ulCause)); }
 
 bool OnTlsFault(const TptDConnEvent& event) {
   LogEvent(" SS_LINK_EVENT_TLS_FAULT", event.stLink);
-  TptDFailTcpBuffData(event.stLink, TptDFailClass::Tls);
-  return true;
+  return Fail(event, TptDFailClass::Tls);
 }
 
 struct EventRule {

@@ -60,6 +60,7 @@ const char* NameOf(uint32_t type) {
     case TPTD_DESTREFUSED: return "TPTD_DESTREFUSED";
     case TPTD_RESULTSWAIT: return "TPTD_RESULTSWAIT";
     case TPTD_STREAMLOST: return "TPTD_STREAMLOST";
+    case TPTD_LINKLOST: return "TPTD_LINKLOST";
     default: return "?";
   }
 }
@@ -103,6 +104,13 @@ void OnRefused(const TptDRefusedMsg& refusal) {
 // The link's answers are queued ahead of its end, which the dispatcher therefore handles after sending them.
 void OnStreamLost(const TptDStreamLostMsg& lost) {
   if (lost.usRun == gRun) TptDDeleteLink(lost.stLink, false);
+}
+
+// The transport layer hears the reason as it would for a failed send.
+void OnLinkLost(const TptDLinkLostMsg& lost) {
+  if (lost.usRun != gRun) return;
+  tptd::SetLastSendFailReason(lost.enReason);
+  SipTptLiLinkLostInf(gTptCxtId, lost.stLink.ulAppConnectId, lost.stLink.ulLinkTimeStamp);
 }
 
 // Whether results are left to wait.
@@ -237,6 +245,12 @@ void TptDStreamLost(const TptDLink& link) {
   }
 }
 
+void TptDLinkLost(const TptDLink& link, TptDFailClass reason) {
+  if (SendToHost(TptDLinkLostMsg{TPTD_LINKLOST, link, reason, gRun}) != kSipOk) {
+    TPTD_LOG_ERROR("the requests on linkid:%u wait for their timers", link.ulLinkId);
+  }
+}
+
 void SipStackTptDToTptMsgProc(const void* message) {
   if (message == nullptr) return;
   const auto type = Read<uint32_t>(message);
@@ -250,6 +264,7 @@ void SipStackTptDToTptMsgProc(const void* message) {
     case TPTD_SENDRESULT_FAIL: OnPosted(Read<TptDSendFailMsg>(message), OnSendFailure); break;
     case TPTD_DESTREFUSED: OnPosted(Read<TptDRefusedMsg>(message), OnRefused); break;
     case TPTD_STREAMLOST: OnStreamLost(Read<TptDStreamLostMsg>(message)); break;
+    case TPTD_LINKLOST: OnLinkLost(Read<TptDLinkLostMsg>(message)); break;
     case TPTD_RESULTSWAIT:
       if (left) CallHostAgainForResults();
       break;

@@ -37,6 +37,8 @@ void TptDDestinationRefused(const TptAddr& destination, std::span<const uint8_t>
 // From the tick thread, after the last message that the link's stream brought went up: once the answers to those have
 // been handed to the dispatcher, the link is closed behind them (RFC 3261 section 18.3).
 void TptDStreamLost(const TptDLink& link);
+// From the dispatcher's thread: the requests that went on the link and wait for their answers fail for `reason`.
+void TptDLinkLost(const TptDLink& link, TptDFailClass reason);
 
 // Handles the host's copy of a stack task message, which may be unaligned. The success results that waited when it
 // went up come first.

@@ -55,6 +55,7 @@ enum TptDMsgType : uint32_t {
   TPTD_DESTREFUSED = 7,
   TPTD_RESULTSWAIT = 8,
   TPTD_STREAMLOST = 9,
+  TPTD_LINKLOST = 10,
 };
 
 struct TptDRecvMsg {
@@ -113,5 +114,14 @@ struct TptDRefusedMsg {
 struct TptDStreamLostMsg {
   TptDMsgType enType;
   TptDLink stLink;
+  uint16_t usRun;
+};
+
+// A stream link that came up went down without our asking, for `enReason`. It comes after the results of the sends
+// that went on it.
+struct TptDLinkLostMsg {
+  TptDMsgType enType;
+  TptDLink stLink;
+  TptDFailClass enReason;
   uint16_t usRun;
 };

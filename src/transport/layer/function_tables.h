@@ -8,7 +8,8 @@
 #include "message/model/sdu.h"
 #include "transport/layer/result.h"
 
-// Upward, to the transaction layer. All five are required. The three "upper" values are those given with the send.
+// Upward, to the transaction layer. All but the last are required. The three "upper" values are those given with the
+// send.
 struct SipTptHiFns {
   // `text` is the message as it was encoded; the user takes a reference to send it again.
   void (*fnMsgSendSuccInf)(uint16_t upperCxtId, uint32_t upperObjId, uint32_t upperTimeStamp, SipRefString* text,
@@ -21,6 +22,8 @@ struct SipTptHiFns {
                            SipRefString* asd);
   // A valid message: it has From, To, Call-ID, CSeq and Via. The unit only borrows it.
   void (*fnMsgRcvdInf)(uint16_t tptCxtId, SipSdu& sdu, const TptNwInfo& network, SipRefString* asd);
+  // A stream link that the peer or a fault ended; `failureCode` is as for a failed send. May be null.
+  void (*fnLinkLostInf)(uint16_t tptCxtId, uint32_t appConnId, uint32_t linkTimeStamp, uint32_t failureCode);
 };
 
 // Downward, to the dispatcher.

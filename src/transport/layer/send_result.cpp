@@ -82,6 +82,11 @@ void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
   if (retry != kSipOk) tpt::EndWithFailure(*context, *cb, failureCode, asd);
 }
 
+void SipTptLiLinkLostInf(uint16_t tptCxtId, uint32_t appConnId, uint32_t linkTimeStamp) {
+  TPT_LOG(tptCxtId, Info, "appConnId = %u, linkTimeStamp = %u", appConnId, linkTimeStamp);
+  if (const auto report = tpt::Upper().fnLinkLostInf) report(tptCxtId, appConnId, linkTimeStamp, kTptFailLink);
+}
+
 void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter) {
   const auto tptCxtId = static_cast<uint16_t>(parameter >> tpt::kTimerContextShift);
   const auto name = static_cast<uint16_t>(parameter);

@@ -12,5 +12,9 @@ void SipTptLiSuccResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeSt
 void SipTptLiFailResultInf(uint16_t tptCxtId, uint32_t tptObjId, uint32_t timeStamp, uint32_t failureCode,
                            SipRefString* asd);
 
+// A stream link was lost while the requests that went on it may still wait for their answers (RFC 3261 section
+// 17.1.4): the layer above fails them.
+void SipTptLiLinkLostInf(uint16_t tptCxtId, uint32_t appConnId, uint32_t linkTimeStamp);
+
 // `parameter` is (context id << 16) | timer name.
 void SipTptTimeoutHdlr(uint32_t tptObjId, uint32_t parameter);

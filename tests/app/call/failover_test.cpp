@@ -84,6 +84,19 @@ TEST_P(LineFailover, SubscribesThroughTheNextServer) {
   EXPECT_TRUE(peer.Receive("SUBSCRIBE")) << "the subscription stayed with the server that was gone";
 }
 
+// RFC 3261 sections 17.1.4 and 8.1.3.1: a server that closes the stream on an unanswered INVITE has failed it, and the
+// call goes to the next server long before its transaction's timer would give up.
+TEST_P(LineFailover, CallsTheNextServerWhenItsOwnClosesTheStreamOnTheInvite) {
+  if (GetParam() == SIP_E_TRANSPORT_UDP) GTEST_SKIP() << "a datagram has no stream to close";
+  const TestCall call = SetUpCall();
+  const SipCallParam number = Number("2000");
+  ASSERT_EQ(SIP_StartCall(call.id, &number), SIP_E_OK);
+  const PeerMessage unanswered = first->Receive("INVITE");
+  ASSERT_TRUE(unanswered);
+  first->Close(unanswered.connection);
+  EXPECT_TRUE(peer.Receive("INVITE")) << "the call waited on the closed stream";
+}
+
 // The line's server is a name of two addresses, at one port; the one that the line registered with goes.
 class AddressFailover : public CallFlow {
  protected:

@@ -198,6 +198,21 @@ TEST_F(Failover, ABusyLinesRefreshLeavesASilentAddressOfItsServerForTheNext) {
   EXPECT_EQ(State(), SIP_E_REG_STATE_REGISTERED);
 }
 
+// RFC 3261 sections 17.1.4 and 8.1.3.1: a server that closes the connection on an unanswered REGISTER has failed
+// it, and the line goes on to the next server at once; the test's clock stands still, so no timer can have moved it.
+TEST_F(Failover, LeavesAServerThatClosesTheConnectionOnAnUnansweredRegister) {
+  config->astSrvMnr[0].enTransport = SIP_E_TRANSPORT_TCP;
+  Begin();
+  const PeerMessage unanswered = Await(peer);
+  ASSERT_NE(unanswered.connection, -1);
+  peer.Close(unanswered.connection);
+  const PeerMessage second = Await(backup);
+  EXPECT_EQ(second.RequestUri(), "sip:127.0.0.2");
+  backup.Respond(second, "200 OK");
+  EXPECT_THAT(TakeReports(), ElementsAre("result 0"));
+  EXPECT_EQ(ServerIndex(), 2U);
+}
+
 TEST_F(Failover, TwoServersMayDifferOnlyInTheirPort) {
   ScriptedPeer other([this] { host.Pump(); });
   const DnsServer dns({DnsServer::Host("example.test", peer.Address())});
