@@ -97,19 +97,28 @@ TEST(PhoneUnderFlood, AnswersEveryCallItHeardOfFromABurstOfConnections) {
     caller.SendTcp(connections.back(), BurstInvite(caller, phone.port, call));
   }
   std::set<std::string> answered;  // Call-IDs that got a final answer.
-  const auto settled = [&] {
+  const auto takeAnswers = [&] {
     for (const PeerMessage& message : caller.TakeAll()) {
       if (message.Status() >= 200) answered.insert(message.Header("Call-ID"));
     }
-    const auto over = [&](int call) {
-      return answered.contains("burst" + std::to_string(call)) || !caller.IsOpen(connections[call]);
-    };
+  };
+  const auto over = [&](int call) {
+    return answered.contains("burst" + std::to_string(call)) || !caller.IsOpen(connections[call]);
+  };
+  // Each connection is answered or closed in the end; one whose handshake the phone's full backlog dropped may come up
+  // only when the caller's system sends it again, long after, so this wait is not what is judged.
+  WaitUntil([&] {
+    takeAnswers();
     for (int call = 0; call < kCalls; ++call) {
       if (!over(call)) return false;
     }
+    return true;
+  });
+  const auto heardAnswered = [&] {
+    takeAnswers();
     return static_cast<int>(answered.size()) >= EventCount(phone.Output(), "incoming");
   };
-  EXPECT_TRUE(WaitUntil(settled)) << answered.size() << " answered\n" << phone.Output();
+  EXPECT_TRUE(WaitUntil(heardAnswered)) << answered.size() << " answered\n" << phone.Output();
   EXPECT_GT(answered.size(), 0U);
   EXPECT_EQ(phone.Quit(), 0) << phone.Output();
 }
