@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/call/call_flow.h"
+#include "base/soft_config.h"
 #include "message/decoder/decoder.h"
 #include "message/model/message_factory.h"
 #include "support/event_line.h"
@@ -353,7 +354,7 @@ TEST_F(Established, EndsWhenItsAnswerToAReInviteIsNeverAcknowledged) {
   events.clear();
   clock.Advance(34s);
   ConfirmBye();
-  EXPECT_THAT(events, ElementsAre(testing::StartsWith("over")));
+  EXPECT_THAT(events, ElementsAre("over " + std::to_string(held.appId) + " 408 0"));  // Not taken for a hang-up.
   EXPECT_EQ(SipMngFind(held.id), nullptr);
 }
 
@@ -537,6 +538,18 @@ TEST_F(SessionRefresh, ListsInItsAnswersWhatItsInvitesList) {
   EXPECT_EQ(answered.answer.Header("Require"), "timer");
   PeerSends(answered, "OPTIONS");
   EXPECT_EQ(Sent("200 OPTIONS").Header("Supported"), listed);
+}
+
+// Where the stack is set to leave "timer" out of Supported, our INVITEs and answers leave it out alike.
+TEST_F(SessionRefresh, ListsNoTimerWhereTheTimerTagIsTurnedOff) {
+  ASSERT_EQ(SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_NO_TIMER_OPTION_TAG, 1), kOk);
+  const std::string listed = Dial().invite.Header("Supported");
+  TestCall answered = AcceptCall();
+  PeerSends(answered, "OPTIONS");
+  const std::string options = Sent("200 OPTIONS").Header("Supported");
+  ASSERT_EQ(SipLmSetSoftConfigPara(SIP_SOFT_CONFIG_NO_TIMER_OPTION_TAG, 0), kOk);
+  EXPECT_THAT(listed, AllOf(HasSubstr("replaces"), Not(HasSubstr("timer"))));
+  EXPECT_EQ(options, listed);
 }
 
 // RFC 3264 section 8 and RFC 4566 section 5.2: each SDP that we send has the o= version of the one before, one higher

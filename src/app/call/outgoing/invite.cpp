@@ -19,6 +19,7 @@
 #include "app/headers/routing.h"
 #include "app/registration/access_network.h"
 #include "app/registration/server_switch.h"
+#include "base/soft_config.h"
 #include "host/log.h"
 #include "platform/util/result.h"
 #include "ua/api/connections.h"
@@ -158,7 +159,10 @@ void StartFailoverTimer(SipManager& call) {
 void SipDiaAddInviteSupport(SipAppMsg& message, const SipManager& call) {
   // The header lists its items in the opposite order.
   std::vector<SipToken<SipOptionTagType>> tags;
-  if (SipMngConfig().stStackCfg.bSessionTimer) tags.emplace_back(SipOptionTagType::Timer);
+  // As the session timer itself lists it, unless the stack is set to leave it out.
+  const bool listsTimer =
+      SipMngConfig().stStackCfg.bSessionTimer && SipSoftConfigValue(SIP_SOFT_CONFIG_NO_TIMER_OPTION_TAG) == 0;
+  if (listsTimer) tags.emplace_back(SipOptionTagType::Timer);
   if (call.stSgnInfo.ulFeatures & SIP_D_SUPPORT_100REL) tags.emplace_back(SipOptionTagType::Rel100);
   tags.emplace_back(SipOptionTagType::Replaces);
   SipAddSupported1(message, tags);
