@@ -1,5 +1,7 @@
 #include "app/call/media/sdp.h"
 
+#include <limits>
+
 #include "app/call/media/channels.h"
 #include "app/headers/bodies.h"
 #include "host/log.h"
@@ -13,6 +15,8 @@
 #include "platform/util/scope_guard.h"
 
 namespace {
+
+constexpr size_t kVersionDigits = std::numeric_limits<uint64_t>::digits10 + 1;
 
 struct RemoteCaps {
   SipCapBlock stBlock;
@@ -66,7 +70,8 @@ uint32_t EncodeLocalSdp(SipDialogManager& dialog, SipcSdpEncodeKind kind, LocalS
   if (SDP_EncodeSdpMsg(kind, caps.Parts(), &dialog.pstSdpMediaList, encoded.Body(), encoded.Length()) != kOk) {
     return SIP_E_ERR_NO_CAPABILITY;
   }
-  sdp.Text().reserve(encoded.Text().size() + 1);  // Room for a version with one more digit, so that nothing moves.
+  // Room for the longest version, so that the text never moves and leaves a copy of its keys behind.
+  sdp.Text().reserve(encoded.Text().size() + kVersionDigits);
   sdp.Text() = encoded.Text();
   return SipChanStampSdpVersion(dialog.ulChanSession, sdp.Text());
 }
