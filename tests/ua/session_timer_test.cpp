@@ -242,6 +242,19 @@ TEST_F(SessionTimer, TriesARefreshAgainAfterAGlareOrARaisedMinimum) {
   }
 }
 
+// A 422 whose Min-SE is no more than the refresh asked for is not tried again, so that two sides cannot loop on it.
+TEST_F(SessionTimer, DoesNotRetryARefreshRefusedForTheIntervalItAsked) {
+  const Call call = CallAsRefresher(kAllowsUpdate);
+  const PeerMessage refresh = SentAfter(900s, "UPDATE");
+  peer.Forget();
+  peer.Respond(refresh, "422 Session Interval Too Small", {"Min-SE: 1800"});
+  EXPECT_EQ(Await(Slot::SsnRequestCfm).msg.Status(), 422);
+  clock.Advance(1ms);
+  EXPECT_TRUE(peer.Received("UPDATE").empty());
+  EXPECT_EQ(StateOf(call.spConId), State::Connected);
+  HangUp(call.spConId);
+}
+
 // RFC 4028 section 10: a refresh that times out or is answered 408 or 481 ends the session with BYE; the release
 // says which, as it does for a session that expired.
 TEST_F(SessionTimer, EndsWithByeWhenARefreshFindsThePeerGoneAndSaysWhy) {
