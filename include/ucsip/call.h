@@ -213,9 +213,10 @@ UCSIP_API uint32_t SIP_DivertCall(uint32_t ulConnectionId, const char* pcNumber,
 UCSIP_API uint32_t SIP_AbandonConnection(uint32_t ulConnectionId);
 UCSIP_API uint32_t SIP_TearDownConnection(uint32_t ulConnectionId);
 /* A call that the library ends by itself is reported through pfnCallOver with what ended it: 408 when a refresh of
- * its session went unanswered or was answered 408, or our 2xx was never acknowledged; 481 when the peer no longer
- * knows the dialog; SIP_E_STATUS_SESSION_EXPIRED when the session expired without a refresh; 487 when the peer's
- * INVITE expired before it was answered. */
+ * its session went unanswered or was answered 408, or our 2xx to a re-INVITE was never acknowledged; 486 when the 2xx
+ * that answered the call was never acknowledged; 481 when the peer no longer knows the dialog;
+ * SIP_E_STATUS_SESSION_EXPIRED when the session expired without a refresh; 487 when the peer's INVITE expired before it
+ * was answered. */
 
 /* ---- Changing a call ---- */
 
