@@ -73,11 +73,13 @@ constexpr Content kInfoContents[] = {
     {SipMediaTypeKind::Application, "tavrel-yeb-force-unreg", ProcessForcedUnregistration},
 };
 
+// A CPIM body brings a command, a unified message, or both; one with neither reaches no one, and is refused.
 uint32_t ProcessCpim(SipManager& manager, const std::string& body) {
   const uint32_t id = manager.ulId;
-  if (const size_t command = body.find("<inf>"); command != std::string::npos)
-    SipMngXmlAttrProc(id, std::string_view(body).substr(command));
-  if (!ContainsText(body, "MsgExt.msgSort")) return kOk;
+  const size_t command = body.find("<inf>");
+  if (command != std::string::npos) SipMngXmlAttrProc(id, std::string_view(body).substr(command));
+  if (!ContainsText(body, "MsgExt.msgSort"))
+    return command != std::string::npos ? kOk : static_cast<uint32_t>(SIP_E_ERR_PARAM);
   if (manager.ulId != id) {
     APP_LOG_ERROR("Um ssd=0x%x pstDimManager id Error", id);
     return kFailed;

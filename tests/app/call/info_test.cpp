@@ -243,6 +243,7 @@ TEST_F(CallInfo, ReadsAMessageOrRefusesIt) {
   } cases[] = {
       {{"Content-Type: message/CPIM"}, "MsgExt.msgSort: 1", "200 MESSAGE", {"message"}},
       {{"Content-Type: text/plain"}, "hello", "415 MESSAGE", {}},
+      {{"Content-Type: message/CPIM"}, "From: x\r\n\r\nhello", "400 MESSAGE", {}},
       {{"Content-Type: message/CPIM", "Content-Encoding: gzip"}, "MsgExt.msgSort: 1", "415 MESSAGE", {}},
   };
   for (const auto& row : cases) {

@@ -382,6 +382,7 @@ TEST_F(OutOfDialog, ReceivedBodiesAreReportedAndAnswered) {
       {"INFO", {"Content-Type: text/plain"}, "hello", 415, {}},
       {"MESSAGE", {"Content-Type: message/CPIM"}, "From: x\r\n\r\n<inf><cmd>7003</cmd></inf>", 200, {"login"}},
       {"MESSAGE", {"Content-Type: message/CPIM"}, "MsgExt.msgSort: 1", 200, {"sip:desk@127.0.0.1"}},
+      {"MESSAGE", {"Content-Type: message/CPIM"}, "From: x\r\n\r\nhello", 400, {}},
       {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=5", 200, {"cmd-type=5"}},
       {"INFO", {"Content-Type: application/Tavrel-TAS"}, "cmd-type=271", 400, {}},
       {"NOTIFY", {"Event: message-summary", kEnded, kSummaryType}, "Messages-Waiting: no\r\n", 200, {"mail"}},
