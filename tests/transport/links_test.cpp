@@ -303,7 +303,7 @@ TEST_F(Links, ARefusedConnectFailsWhatWaitsForIt) {
 TEST_F(Links, ALinkOpenedAheadIsTheOneUsedAndItsLossIsReported) {
   TptNwInfo network = To(peer, kTcp);
   TptDLink link;
-  ASSERT_EQ(SipTptDGetTCPLocalPort(network.stSrcAddr, network.stDstAddr, &link, true), kSipOk);
+  ASSERT_EQ(SipTptDGetTCPLocalPort(network.stSrcAddr, network.stDstAddr, &link, {.bVerify = true}), kSipOk);
   SendText(Request("TCP"), network);
   const PeerMessage request = peer.Receive();
   EXPECT_EQ(request.sourcePort, network.stSrcAddr.iPort);

@@ -1,6 +1,8 @@
 // TLS links. The library is both ends: it connects to its own TLS listener.
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/util/text.h"
@@ -10,6 +12,7 @@
 #include "transport/link_manager/account_hosts.h"
 #include "transport/link_manager/dns_cache.h"
 #include "transport/link_manager/links.h"
+#include "transport/link_manager/target_resolution.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -53,6 +56,36 @@ class Tls : public TransportTest {
     SipHllmDelLinkAll();
     results.clear();
     SendText(Request("TLS"), ToListener(tlsPort));
+    EXPECT_TRUE(AwaitResults(1));
+    return results.empty() ? Result{} : results[0];
+  }
+
+  void ServeAs(const char* named) {
+    const test::Credentials server = authority.Issue(named, {.keyPassword = "key-secret"});
+    SIP_SetTlsServerCert(server.certificatePath.c_str());
+    SIP_SetTlsServerKeyCert(server.keyPath.c_str());
+  }
+
+  // Sends a request on the link that the resolution of `uri`, a target of our listener, chose for it.
+  Result SendAimedAt(const std::string& uri) {
+    static std::optional<TptNwInfo> resolved;
+    resolved.reset();
+    const MsgRef request = Decoded(SipText("OPTIONS " + uri + " SIP/2.0", Headers()));
+    const SipHllmTgmResultFn record = [](uint16_t, uint32_t, uint32_t, uint32_t result, uint32_t,
+                                         const TptNwInfo& found, SipHllmAuxData&) {
+      if (result == kSipHllmResolved) resolved = found;
+    };
+    uint32_t queryIdx = kSipNullU32;
+    TptNwInfo network = kTptEmptyNwInfo;
+    SipHllmAuxData aux = {};
+    const uint32_t result = SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, 1, 0, record, nullptr},
+                                                       request->firstLine.requestLine.requestUri, kSipNullU32, false,
+                                                       queryIdx, network, aux);
+    if (result == kSipHllmResolved) resolved = network;
+    EXPECT_TRUE(host.PumpUntil([] { return resolved.has_value(); })) << uri;
+    if (!resolved) return {};
+    results.clear();
+    SendText(Request("TLS"), *resolved);
     EXPECT_TRUE(AwaitResults(1));
     return results.empty() ? Result{} : results[0];
   }
@@ -157,12 +190,48 @@ TEST_F(Tls, AServerWithoutItsCertificateAcceptsNoLink) {
   EXPECT_THAT(arrivals, IsEmpty());
 }
 
+// A peer that is no line's server, reached by a name or an address: its certificate must name the host that the
+// request was aimed at, not another name that happens to lead to its address; nor does a link that proved another
+// name carry the request.
+TEST_F(Tls, ARequestsPeerMustProveTheHostThatTheRequestWasAimedAt) {
+  const DnsServer dns({DnsServer::Host("peer.test", "127.0.0.1"), DnsServer::Host("other.test", "127.0.0.1")});
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  Resolve("other.test");
+  const std::string atListener = ":" + std::to_string(tlsPort) + ";transport=tls";
+  const struct {
+    const char* named;  // What the server's certificate names.
+    std::string target;
+    uint32_t code;
+  } cases[] = {{"other.test", "sip:peer.test" + atListener, kTptFailLink},
+               {"other.test", "sip:127.0.0.1" + atListener, kTptFailLink},
+               {"127.0.0.1", "sip:peer.test" + atListener, kTptFailLink},
+               {"peer.test", "sip:peer.test" + atListener, kSent},
+               {"127.0.0.1", "sip:127.0.0.1" + atListener, kSent}};
+  for (const auto& [named, target, code] : cases) {
+    SCOPED_TRACE(std::string(named) + " for " + target);
+    SipHllmDelLinkAll();
+    ServeAs(named);
+    const Result result = SendAimedAt(target);
+    EXPECT_EQ(result.code, code);
+    if (code != kSent) {
+      EXPECT_EQ(result.reason, TptDFailClass::TlsVerification);
+    }
+  }
+
+  SipHllmDelLinkAll();
+  ServeAs("other.test");
+  ASSERT_EQ(SendAimedAt("sip:other.test" + atListener).code, kSent);
+  EXPECT_EQ(SendAimedAt("sip:peer.test" + atListener).reason, TptDFailClass::TlsVerification)
+      << "on the other name's link";
+  EXPECT_EQ(SendAimedAt("sip:other.test" + atListener).code, kSent);
+}
+
 TEST_F(Tls, AnotherPeerIsVerifiedOnlyOnRequest) {
   EXPECT_EQ(Send().code, kSent);
 
   SipHllmDelLinkAll();
   TptNwInfo network = ToListener(tlsPort);
-  ASSERT_EQ(SipTptDGetTCPLocalPort(network.stSrcAddr, network.stDstAddr, nullptr, true), kSipOk);
+  ASSERT_EQ(SipTptDGetTCPLocalPort(network.stSrcAddr, network.stDstAddr, nullptr, {.bVerify = true}), kSipOk);
   EXPECT_TRUE(host.log.Contains("no root certificate"));
 }
 

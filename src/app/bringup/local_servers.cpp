@@ -66,7 +66,8 @@ uint32_t SipCfgReConfigLocalServer(const SipLocalAddrCfg& config, bool force) {
 uint32_t SipCreateTCPLocalPort(SipcAddr& local, const SipcAddr& server, uint32_t transport, SipSvrLink& link) {
   TptAddr source = SipConvertToTptDAddr(local, transport);
   TptDLink found;
-  if (const uint32_t result = SipTptDGetTCPLocalPort(source, SipConvertToTptDAddr(server, transport), &found, true);
+  if (const uint32_t result =
+          SipTptDGetTCPLocalPort(source, SipConvertToTptDAddr(server, transport), &found, {.bVerify = true});
       result != kOk) {
     ADPT_LOG_ERROR("Create TcpLocalPort error!");
     return result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "message/model/transport_address.h"
 #include "socket/core/types.h"
@@ -25,6 +26,13 @@ enum class TptDFailClass : uint16_t {
   TlsOther = 4,
 };
 
+// Whom a new TLS link is to prove that its peer is. Without a name that is its address, or for a line's server the
+// names that lines give it; a line's server is checked whether asked or not.
+struct TptDTlsPeer {
+  bool bVerify = false;  // Check the peer as configured, whoever it is.
+  std::string strName;   // The host name that the message was aimed at, which led to the peer's address.
+};
+
 struct TptDConnEvent {
   TptDLink stLink;
   TptAddr stRemoteAddr{};
@@ -33,7 +41,7 @@ struct TptDConnEvent {
   zant::LinkEvent ucEvent = zant::LinkEvent::Unestablish;
   uint32_t ulCause = 0;           // A TptDFailClass for the TLS events.
   bool bDeleteRequested = false;  // The stack itself asked for the deletion.
-  bool bVerifyTls = false;        // A new TLS link is to use the configured verification, whoever its peer is.
+  TptDTlsPeer stTlsPeer;          // For a link that we open.
 };
 
 enum class SipHllmEvent : uint32_t {

@@ -63,9 +63,9 @@ std::vector<TptDLink> LinksTo(zant::Protocol protocol, const ZantSockAddr& remot
   return links;
 }
 
-bool TptDFindTcpLink(const ZantSockAddr& remote, SipTransportType transport, TptDLink& link) {
+bool TptDFindTcpLink(const ZantSockAddr& remote, SipTransportType transport, const TptDTlsPeer& peer, TptDLink& link) {
   for (const TptDLink& candidate : LinksTo(zant::Protocol::Tcp, remote)) {
-    if (!CanCarry(candidate, transport) || SipHllmLacksVerification(candidate)) continue;
+    if (!CanCarry(candidate, transport) || !SipHllmProvesPeer(candidate, peer)) continue;
     link = candidate;
     TPTD_LOG_DEBUG("Find The exist tcp link! linkid=%u, timestamp=%u", link.ulLinkId, link.ulLinkTimeStamp);
     return true;
@@ -113,16 +113,16 @@ uint32_t OpenTcpLink(const EndPoints& ends, TptDConnEvent& event) {
 
 }  // namespace
 
-uint32_t TptDFindOrCreatTcpLink(TptDLink& link, TptAddr& local, const TptAddr& remote, bool verifyTls) {
+uint32_t TptDFindOrCreatTcpLink(TptDLink& link, TptAddr& local, const TptAddr& remote, const TptDTlsPeer& peer) {
   EndPoints ends;
   SIP_TRY(Convert(local, remote, ends));
   if ((IsValid(link) && CanCarry(link, local.enProtocol, true)) ||
-      TptDFindTcpLink(ends.sRemote, local.enProtocol, link)) {
+      TptDFindTcpLink(ends.sRemote, local.enProtocol, peer, link)) {
     local.iPort = tptd::LocalPortOf(link).value_or(0);
     tptd::LinkManager().pfnOnLinkReUsed(link.ulAppConnectId, link.ulLinkTimeStamp);
     return kSipOk;
   }
-  TptDConnEvent event = {.stRemoteAddr = remote, .stLocalAddr = local, .bVerifyTls = verifyTls};
+  TptDConnEvent event = {.stRemoteAddr = remote, .stLocalAddr = local, .stTlsPeer = peer};
   const uint32_t result = OpenTcpLink(ends, event);
   link = event.stLink;
   if (result == kSipOk) local.iPort = event.stLocalAddr.iPort;
@@ -163,14 +163,14 @@ tptd::LinkCondition siptptdIsGoodTcpLink(const TptDLink& link, bool isTls) {
   }
 }
 
-uint32_t SipTptDGetTCPLocalPort(TptAddr& local, const TptAddr& remote, TptDLink* link, bool verifyTls) {
+uint32_t SipTptDGetTCPLocalPort(TptAddr& local, const TptAddr& remote, TptDLink* link, const TptDTlsPeer& peer) {
   const auto lock = tptd::LockDispatcher();
   if (!lock || !tptd::TakesTraffic()) {
     TPTD_LOG_ERROR("TPTD thread has not been initialed");
     return kSipFailure;
   }
   TptDLink found;
-  const uint32_t result = TptDFindOrCreatTcpLink(found, local, remote, verifyTls);
+  const uint32_t result = TptDFindOrCreatTcpLink(found, local, remote, peer);
   if (link != nullptr) {
     *link = found;
     TPTD_LOG_DEBUG("Get localPort=%d, appid=%u linkid=%u timestamp=%u", local.iPort, found.ulAppConnectId,

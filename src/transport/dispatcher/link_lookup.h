@@ -6,9 +6,9 @@
 #include "transport/dispatcher/link_event.h"
 
 // For the host's thread, before it builds a message that must name its link's port. Finds or opens the TCP or TLS
-// link that `local`'s transport asks for and writes that port into `local`. `link` may be null. With `verifyTls`, a new
-// TLS link checks its peer as configured even when that is no server of a line.
-uint32_t SipTptDGetTCPLocalPort(TptAddr& local, const TptAddr& remote, TptDLink* link, bool verifyTls);
+// link that `local`'s transport asks for and writes that port into `local`. `link` may be null. A TLS link qualifies
+// only where it proves the peer that `peer` names.
+uint32_t SipTptDGetTCPLocalPort(TptAddr& local, const TptAddr& remote, TptDLink* link, const TptDTlsPeer& peer);
 
 namespace tptd {
 
@@ -23,5 +23,5 @@ tptd::LinkCondition siptptdIsGoodTcpLink(const TptDLink& link, bool isTls);
 
 // `link` is the one to prefer, if it names any, and becomes the one to use; `local` gets its port. A new link is
 // known to the link manager on return.
-uint32_t TptDFindOrCreatTcpLink(TptDLink& link, TptAddr& local, const TptAddr& remote, bool verifyTls);
+uint32_t TptDFindOrCreatTcpLink(TptDLink& link, TptAddr& local, const TptAddr& remote, const TptDTlsPeer& peer);
 uint32_t TptDFindOrCreatSctpLink(TptDLink& link, const TptAddr& local, const TptAddr& remote);

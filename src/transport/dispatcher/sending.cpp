@@ -102,7 +102,7 @@ tptd::LinkCondition ChooseTcpLink(const TptNwInfo& network, TptDLink& link) {
   uint32_t result = kSipOk;
   for (uint32_t attempt = 0; attempt < kLinkAttempts; ++attempt, link = {}) {
     TptAddr local = network.stSrcAddr;
-    result = TptDFindOrCreatTcpLink(link, local, network.stDstAddr, false);
+    result = TptDFindOrCreatTcpLink(link, local, network.stDstAddr, {});
     if (result != kSipOk) continue;
     const tptd::LinkCondition condition = siptptdIsGoodTcpLink(link, isTls);
     if (condition != tptd::LinkCondition::Unusable) return condition;

@@ -194,7 +194,6 @@ bool IsLiteralServerOfAnyLine(const TptAddr& peer) { return AnyLineHasOneOf({{.s
 
 std::vector<std::string> ServerNamesOf(const TptAddr& peer) {
   std::vector<std::string> names = CachedNamesOf(peer);
-  if (!IsServerOfAnyLine(peer)) return names;
   std::erase_if(names, [](const std::string& name) { return !AnyLineHasOneOf({{name, {SipHostType::Name}}}); });
   return names;
 }

@@ -45,8 +45,8 @@ std::optional<int32_t> FindPortOnFirstLine(const Host& host);
 bool IsServerOfAnyLine(const TptAddr& peer);
 // Whether a line gives that very address as a server, rather than a name that leads there.
 bool IsLiteralServerOfAnyLine(const TptAddr& peer);
-// The cached names that lead to the peer; of a line's server only those that a line gives. Any other name may have
-// been looked up for anyone, a stranger's message included, and its certificate proves nothing of the server.
+// The names that lines give as servers and that led to the peer. Any other name that leads there may have been looked
+// up for anyone, a stranger's message included, and its certificate proves nothing of the server.
 std::vector<std::string> ServerNamesOf(const TptAddr& peer);
 
 }  // namespace hllm

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/pool.h"
@@ -12,6 +13,7 @@
 #include "platform/tls/tls.h"
 #include "platform/util/number.h"
 #include "platform/util/result.h"
+#include "platform/util/text.h"
 #include "transport/dispatcher/event_handling.h"
 #include "transport/dispatcher/link_access.h"
 #include "transport/dispatcher/pending_data.h"
@@ -29,6 +31,20 @@ constexpr size_t kMaxAcceptedLinks = 40;
 constexpr uint32_t kFirstMessageMs = 32000;
 
 // Its index in the pool is the link's connection id.
+// The hosts of which a TLS peer's certificate must name one.
+struct PeerIdentity {
+  std::vector<std::string> astNames;
+  bool bAddress = false;  // The peer's address.
+
+  // Whether a peer that proved to be one of these hosts is also one of `wanted`.
+  bool IsWithin(const PeerIdentity& wanted) const {
+    const auto isWanted = [&](const std::string& name) {
+      return std::ranges::any_of(wanted.astNames, [&](const std::string& other) { return EqualsNoCase(name, other); });
+    };
+    return (!bAddress || wanted.bAddress) && std::ranges::all_of(astNames, isWanted);
+  }
+};
+
 struct SipHllmConCB {
   TptDLink stLink;
   bool bIsClient = false;
@@ -38,6 +54,7 @@ struct SipHllmConCB {
   TptAddr stLocalAddr{};
   TlsContext* pTlsCtx = nullptr;
   bool bUnverified = false;   // A TLS link that we opened without checking its peer.
+  PeerIdentity stProven;      // Whom a TLS link that we opened checked its peer against.
   bool bCarried = false;      // It has brought a whole message.
   bool bAbandoned = false;    // Its stream can no longer be framed, so it closes soon whatever else happens.
   bool bHeld = false;         // A registration or a dialog used it when it last brought a message.
@@ -202,30 +219,37 @@ uint32_t SipHllmCreateNewLink(TptDConnEvent& event, bool isClient) {
   return kSipOk;
 }
 
-// The hosts that lead to the peer, of which its certificate must name one: the names that resolved to it (of a line's
-// server, those that a line gives), and its address where a line gives that as its server or no such name leads there
-// (RFC 5922 section 7.1). The hello names the server only when it is known by a name (RFC 6066 section 3).
-bool ExpectPeer(TlsContext& context, const TptAddr& peer) {
-  const std::vector<std::string> names = hllm::ServerNamesOf(peer);
-  for (const std::string& name : names) {
+// Whom a TLS peer must prove to be (RFC 5922 section 7.1): the name that the message was aimed at; else, for a line's
+// server, the names that lines give it, and its address where a line gives that or no such name leads there; else its
+// address.
+PeerIdentity IdentityOf(const TptAddr& peer, const TptDTlsPeer& aim) {
+  if (!aim.strName.empty()) return {{aim.strName}};
+  std::vector<std::string> names = hllm::ServerNamesOf(peer);
+  const bool address = names.empty() || hllm::IsLiteralServerOfAnyLine(peer);
+  return {std::move(names), address};
+}
+
+// The hello names the server only when it is known by a name (RFC 6066 section 3).
+bool ExpectPeer(TlsContext& context, const PeerIdentity& identity, const TptAddr& peer) {
+  for (const std::string& name : identity.astNames) {
     if (!tls::AddExpectedName(context, name)) return false;
   }
-  if (names.empty() || hllm::IsLiteralServerOfAnyLine(peer)) {
-    return tls::AddExpectedAddress(context, SipDsmIpBytes(peer));
-  }
-  return tls::SetServerName(context, names.front());
+  if (identity.bAddress) return tls::AddExpectedAddress(context, SipDsmIpBytes(peer));
+  return tls::SetServerName(context, identity.astNames.front());
 }
 
 // A link that gets no context is failed when its connect completes, together with the messages that wait for it.
 void GiveTlsContext(const TptDConnEvent& event, TptDTlsMode mode, bool isClient) {
   TlsContext* context = nullptr;
   if (TptDCreateTlsCtx(mode, context) != kSipOk) return;
-  if (!isClient || ExpectPeer(*context, event.stRemoteAddr)) {
+  const PeerIdentity identity = isClient ? IdentityOf(event.stRemoteAddr, event.stTlsPeer) : PeerIdentity{};
+  if (!isClient || ExpectPeer(*context, identity, event.stRemoteAddr)) {
     const std::lock_guard lock(gMutex);
     SipHllmConCB* cb = gConCbs.Find(event.stLink.ulAppConnectId);
     if (cb != nullptr && cb->stLink.IsSameLink(event.stLink)) {
       std::swap(cb->pTlsCtx, context);
       cb->bUnverified = mode == TptDTlsMode::AnonymousClient;
+      cb->stProven = identity;
     }
   }
   TptDFreeTlsCtx(context);
@@ -234,7 +258,7 @@ void GiveTlsContext(const TptDConnEvent& event, TptDTlsMode mode, bool isClient)
 uint32_t OnLinkCreated(TptDConnEvent& event) {
   SIP_TRY(SipHllmCreateNewLink(event, true));
   if (event.stLocalAddr.enProtocol != SipTransportType::Tls) return kSipOk;
-  const bool verify = event.bVerifyTls || hllm::IsServerOfAnyLine(event.stRemoteAddr);
+  const bool verify = event.stTlsPeer.bVerify || hllm::IsServerOfAnyLine(event.stRemoteAddr);
   GiveTlsContext(event, verify ? SipTptDGetTlsVerifyMode() : TptDTlsMode::AnonymousClient, true);
   return kSipOk;
 }
@@ -441,9 +465,11 @@ SipTransportType SipHllmGetLinkTransport(const TptDLink& link) {
   return cb ? cb->enProtocol : SipTransportType::None;
 }
 
-bool SipHllmLacksVerification(const TptDLink& link) {
+bool SipHllmProvesPeer(const TptDLink& link, const TptDTlsPeer& peer) {
   const std::optional<SipHllmConCB> cb = FindByLink(link);
-  return cb && cb->bUnverified && !SipTptDGetTlsAnonymous() && hllm::IsServerOfAnyLine(cb->stRemoteAddr);
+  if (!cb || cb->enProtocol != SipTransportType::Tls || !cb->bIsClient || SipTptDGetTlsAnonymous()) return true;
+  if (!peer.bVerify && !hllm::IsServerOfAnyLine(cb->stRemoteAddr)) return true;
+  return !cb->bUnverified && cb->pTlsCtx != nullptr && cb->stProven.IsWithin(IdentityOf(cb->stRemoteAddr, peer));
 }
 
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId) {

@@ -34,8 +34,10 @@ uint32_t SipHllmGetLinkId(uint32_t appConnId, uint32_t linkTimeStamp);
 uint32_t SipHllmGetTptConnId(uint32_t linkId, uint32_t linkTimeStamp);
 // What the link was opened or accepted as; that never changes.
 SipTransportType SipHllmGetLinkTransport(const TptDLink& link);
-// Whether we opened it without checking a peer that has since turned out to be a line's server, and must be checked.
-bool SipHllmLacksVerification(const TptDLink& link);
+// Whether it may carry a message aimed at `peer`. A TLS link that we opened does where the peer need not be checked;
+// otherwise only where it checked it, against no host that the message would not take: one opened unchecked for a
+// peer that has since turned out to be a line's server does not, nor one that took a certificate for another name.
+bool SipHllmProvesPeer(const TptDLink& link, const TptDTlsPeer& peer);
 // Valid while the dispatcher's mutex is held.
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId);
 void SipHllmLinkUpdateKeepAliveTimer(uint32_t appConnId);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "host/log.h"
 #include "platform/util/immortal.h"
@@ -34,6 +35,7 @@ struct SipHllmQueryReq {
   TptNwInfo stNwInfo;
   uint32_t ulQueryIdx;  // As it was before the query.
   SipHllmAuxData stAux;
+  std::string strName;
 };
 
 // The DNS cache knows a waiter only by its key here, so removing the entry cancels it.
@@ -88,12 +90,18 @@ void FillSendByPort(const TptNwInfo& network, SipHllmAuxData& aux) {
   }
 }
 
-// A link that cannot be opened is no failure here: the send tries again and reports it.
-void FillSourcePort(TptNwInfo& network, const SipAsdInfo* asd, bool verifyTls) {
+// The message is to take the link found here, which proves its peer where that is wanted. A link that cannot be opened
+// is no failure here: the send tries again and reports it.
+void FillSourcePort(TptNwInfo& network, const SipAsdInfo* asd, const TptDTlsPeer& peer) {
   TptAddr& source = network.stSrcAddr;
   if (tptd::IsLinkOriented(network.stDstAddr.enProtocol)) {
     source.iPort = asd != nullptr ? static_cast<uint16_t>(asd->ulLocalPort) : 0;
-    SipTptDGetTCPLocalPort(source, network.stDstAddr, nullptr, verifyTls);
+    TptDLink link;
+    if (SipTptDGetTCPLocalPort(source, network.stDstAddr, &link, peer) == kSipOk) {
+      network.ulAppConnectId = link.ulAppConnectId;
+      network.ulLinkTimeStamp = link.ulLinkTimeStamp;
+      network.ulLinkId = link.ulLinkId;
+    }
   }
   if (asd != nullptr && gUpdateContactPort != nullptr) {
     gUpdateContactPort(asd->ulManagerId, static_cast<uint16_t>(SipHllmGetReachablePort(source)));
@@ -107,14 +115,16 @@ uint32_t FillSource(TptNwInfo& network) {
   return kSipFailure;
 }
 
-uint32_t sipHllmFillHllmOutputData(const TptAddr& address, TptNwInfo& network, const SipAsdInfo* asd) {
+// `name` led to the address.
+uint32_t sipHllmFillHllmOutputData(const TptAddr& address, const std::string& name, TptNwInfo& network,
+                                   const SipAsdInfo* asd) {
   network.stDstAddr = address;
   if (address.iPort <= 0) network.stDstAddr.iPort = SipTptDefaultPort(address.enProtocol);
   const TptAddr& source = network.stSrcAddr;
   if (!IsComplete(source) || source.enAddressType != address.enAddressType || source.enProtocol != address.enProtocol) {
     SIP_TRY(FillSource(network));
   }
-  FillSourcePort(network, asd, true);
+  FillSourcePort(network, asd, {.bVerify = true, .strName = name});
   return kSipOk;
 }
 
@@ -134,7 +144,7 @@ void sipFillPortProtocol4IpCase(const Host& host, TptNwInfo& network, const SipA
     ADPT_LOG_DEBUG("The IPV4 Remote Target:Port:%d.%d.%d.%d:%d", TPTD_IPV4_ARGS(destination), destination.iPort);
   }
   FillSource(network);
-  FillSourcePort(network, asd, !RunsUnregistered(asd));
+  FillSourcePort(network, asd, {.bVerify = !RunsUnregistered(asd)});
 }
 
 // A host where the target gave no port is looked up by SRV first; the ports of a line's servers count as given by
@@ -168,8 +178,8 @@ struct Resolution {
     return kSipHllmResolved;
   }
 
-  uint32_t UseResolved(const CachedAddress& address, const char* failureText) const {
-    if (const uint32_t result = sipHllmFillHllmOutputData(address.stAddr, stNwInfo, Asd()); result != kSipOk) {
+  uint32_t UseResolved(const CachedAddress& address, const std::string& name, const char* failureText) const {
+    if (const uint32_t result = sipHllmFillHllmOutputData(address.stAddr, name, stNwInfo, Asd()); result != kSipOk) {
       ADPT_LOG_ERROR("sipHllmFillHllmOutputData fail, Error = %u", result);
       if (stRequester.enCaller != SipHllmCaller::Transport) ADPT_LOG_ERROR("%s", failureText);
       return kSipHllmFailed;
@@ -185,7 +195,7 @@ struct Resolution {
       return kSipHllmFailed;
     }
     const std::optional<CachedAddress> address = hllm::UseAddress(QueryFor(target), tuple);
-    if (address) return UseResolved(*address, kNextFailed);
+    if (address) return UseResolved(*address, target.stHost.strName, kNextFailed);
     ADPT_LOG_ERROR("sipHllmCacheLookup fail, Error = %u", kSipFailure);
     return kSipHllmFailed;
   }
@@ -200,7 +210,7 @@ void SipHllmSendMsgAfterDnsQuery(uint64_t key, uint32_t dnsResult, const SipHllm
   uint32_t result = IsComplete(query.stNwInfo.stDstAddr) ? kSipHllmResolved : kSipHllmFailed;
   if (dnsResult == kSipOk) {
     const Resolution resolution = {requester, query.ulQueryIdx, query.stNwInfo, query.stAux};
-    result = resolution.UseResolved({message.ulDnsCbIdx, 0, message.stAddr}, kQueriedFailed);
+    result = resolution.UseResolved({message.ulDnsCbIdx, 0, message.stAddr}, query.strName, kQueriedFailed);
   }
   if (query.stAux.hdlAsd == nullptr) query.stAux.hdlAsd = query.hdlAsd.get();
   requester.pfnResult(requester.usCxtId, requester.ulObjId, requester.ulTimeStamp, result, query.ulQueryIdx,
@@ -219,7 +229,7 @@ uint32_t sipHllmSendMsgToDnsThread(const Resolution& resolution, const Target& t
     SipHllmSendMsgAfterDnsQuery(key, result, message);
   }));
   gWaiting->emplace(key, SipHllmQueryReq{requester, SipSmShareRefString(requester.hdlAsd), resolution.stNwInfo,
-                                         resolution.ulQueryIdx, resolution.stAux});
+                                         resolution.ulQueryIdx, resolution.stAux, target.stHost.strName});
   resolution.ulQueryIdx = kSipHllmQueryIdxPending;
   return kSipOk;
 }
@@ -280,7 +290,7 @@ uint32_t SipHllmResolveRemoteTarget(const SipHllmRequester& requester, const Sip
 
   const uint32_t wantedTuple = asd != nullptr ? asd->ulDomainAddrIdx : kSipNullU32;
   if (const auto address = hllm::UseCurrentAddress(QueryFor(*chosen), wantedTuple)) {
-    return resolution.UseResolved(*address, kFirstFailed);
+    return resolution.UseResolved(*address, host.strName, kFirstFailed);
   }
   if (sipHllmSendMsgToDnsThread(resolution, *chosen) == kSipOk) return kSipHllmPending;
   return FallBackToCurrentServer(resolution, host.stAddr.enProtocol);
@@ -300,7 +310,7 @@ uint32_t SipHllmResolveVia(const SipHllmRequester& requester, const SipVia& via,
   if (!host.IsName()) return resolution.UseLiteral(host);
 
   if (const auto address = hllm::UseCurrentAddress(QueryFor(target), kSipNullU32)) {
-    return resolution.UseResolved(*address, kFirstFailed);
+    return resolution.UseResolved(*address, host.strName, kFirstFailed);
   }
   const uint32_t result = sipHllmSendMsgToDnsThread(resolution, target);
   if (result == kSipOk) return kSipHllmPending;
