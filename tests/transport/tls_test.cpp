@@ -66,8 +66,8 @@ class Tls : public TransportTest {
     SIP_SetTlsServerKeyCert(server.keyPath.c_str());
   }
 
-  // Sends a request on the link that the resolution of `uri`, a target of our listener, chose for it.
-  Result SendAimedAt(const std::string& uri) {
+  // Where a request aimed at `uri`, a target of our listener, goes, and the link that its resolution chose for it.
+  std::optional<TptNwInfo> Aim(const std::string& uri, const SipRefStringPtr& asd = {}) {
     static std::optional<TptNwInfo> resolved;
     resolved.reset();
     const MsgRef request = Decoded(SipText("OPTIONS " + uri + " SIP/2.0", Headers()));
@@ -78,16 +78,31 @@ class Tls : public TransportTest {
     uint32_t queryIdx = kSipNullU32;
     TptNwInfo network = kTptEmptyNwInfo;
     SipHllmAuxData aux = {};
-    const uint32_t result = SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, 1, 0, record, nullptr},
+    const uint32_t result = SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, 1, 0, record, asd.get()},
                                                        request->firstLine.requestLine.requestUri, kSipNullU32, false,
                                                        queryIdx, network, aux);
     if (result == kSipHllmResolved) resolved = network;
     EXPECT_TRUE(host.PumpUntil([] { return resolved.has_value(); })) << uri;
-    if (!resolved) return {};
+    return resolved;
+  }
+
+  Result SendOn(const std::optional<TptNwInfo>& network) {
+    if (!network) return {};
     results.clear();
-    SendText(Request("TLS"), *resolved);
+    SendText(Request("TLS"), *network);
     EXPECT_TRUE(AwaitResults(1));
     return results.empty() ? Result{} : results[0];
+  }
+
+  Result SendAimedAt(const std::string& uri) { return SendOn(Aim(uri)); }
+
+  // The account of a call made without registration.
+  SipRefStringPtr DirectCall() const {
+    constexpr uint32_t kInDialog = 1;
+    const SipAsdInfo info = {kSipNullU32, 2, 1, kSipNullU32, kInDialog, Address("127.0.0.1", port, kTls)};
+    SipRefStringPtr asd;
+    SipSmCreateRefString(&gSipSystemMemCp, sizeof info, &info, asd.out());
+    return asd;
   }
 
   const uint16_t tlsPort = FreePort();
@@ -224,6 +239,24 @@ TEST_F(Tls, ARequestsPeerMustProveTheHostThatTheRequestWasAimedAt) {
   EXPECT_EQ(SendAimedAt("sip:peer.test" + atListener).reason, TptDFailClass::TlsVerification)
       << "on the other name's link";
   EXPECT_EQ(SendAimedAt("sip:other.test" + atListener).code, kSent);
+}
+
+// A request that names a link that has gone since, as one that is answered later may, gets one that proves the same.
+TEST_F(Tls, ALinkThatReplacesOneThatHasGoneProvesTheSamePeer) {
+  const DnsServer dns({DnsServer::Host("peer.test", "127.0.0.1")});
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  ServeAs("peer.test");
+  const std::string atListener = ":" + std::to_string(tlsPort) + ";transport=tls";
+  const std::optional<TptNwInfo> verified = Aim("sip:peer.test" + atListener);
+  ASSERT_EQ(SendOn(verified).code, kSent);
+  SipHllmDelLinkAll();
+  const std::optional<TptNwInfo> unverified = Aim("sip:127.0.0.1" + atListener, DirectCall());
+  ASSERT_EQ(SendOn(unverified).code, kSent);
+
+  SipHllmDelLinkAll();
+  ServeAs("other.test");
+  EXPECT_EQ(SendOn(verified).reason, TptDFailClass::TlsVerification);
+  EXPECT_EQ(SendOn(unverified).code, kSent) << "a direct call's link checks nobody";
 }
 
 TEST_F(Tls, AnotherPeerIsVerifiedOnlyOnRequest) {

@@ -99,10 +99,12 @@ tptd::LinkCondition ChooseTcpLink(const TptNwInfo& network, TptDLink& link) {
   const bool isTls = network.stSrcAddr.enProtocol == SipTransportType::Tls;
   TPTD_LOG_DEBUG("pass to TptDFindOrCreatTcpLink(bIsTls=%u): AppConnId=%u, linkid=%u, TimeStamp=%u %u", isTls,
                  link.ulAppConnectId, link.ulLinkId, link.ulLinkTimeStamp, network.ulLinkTimeStamp);
+  // A message that names a link that has gone takes one that proves the same peer.
+  const TptDTlsPeer peer = isTls ? SipHllmPeerOfLink(link) : TptDTlsPeer{};
   uint32_t result = kSipOk;
   for (uint32_t attempt = 0; attempt < kLinkAttempts; ++attempt, link = {}) {
     TptAddr local = network.stSrcAddr;
-    result = TptDFindOrCreatTcpLink(link, local, network.stDstAddr, {});
+    result = TptDFindOrCreatTcpLink(link, local, network.stDstAddr, peer);
     if (result != kSipOk) continue;
     const tptd::LinkCondition condition = siptptdIsGoodTcpLink(link, isTls);
     if (condition != tptd::LinkCondition::Unusable) return condition;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ constexpr size_t kMaxAcceptedLinks = 40;
 // An accepted link must carry a whole message this soon, and a stream that can no longer be framed is closed this
 // long after: as long as a transaction waits for its answer (RFC 3261 section 17.1.2.2, 64*T1).
 constexpr uint32_t kFirstMessageMs = 32000;
+// A message may still name a link that has gone: as many as the table holds are remembered.
+constexpr size_t kGoneLinksKept = 64;
 
 // Its index in the pool is the link's connection id.
 // The hosts of which a TLS peer's certificate must name one.
@@ -64,6 +67,12 @@ struct SipHllmConCB {
   uint64_t ullLastUse = 0;    // The serial when it last brought a message, or when it was made.
 };
 
+// A TLS link that proved its peer and has gone since.
+struct GoneLink {
+  TptDLink stLink;
+  PeerIdentity stProven;
+};
+
 // A group has one timer for each connection id.
 struct LinkTimer {
   const char* pcName;
@@ -84,6 +93,7 @@ LinkTimer gKeepAliveTimer = {"SIP_HLLM_TIMER_KEEP_ALIVE", 1, 300000, OnKeepAlive
 LinkTimer gDeleteTimer = {"SIP_HLLM_TIMER_DELCONNLATER", 3, 5000, OnDelayedDelete};
 constexpr LinkTimer* kTimers[] = {&gIdleTimer, &gKeepAliveTimer, &gDeleteTimer};
 uint64_t gLastSerial;
+std::deque<GoneLink> gGoneLinks;  // The newest last.
 
 std::atomic<SipHllmLinkUnEstablishFn> gLinkLost;
 std::atomic<SipHllmLinkInUseFn> gLinkInUse;
@@ -186,6 +196,10 @@ void sipHllmFreeConCB(uint32_t appConnId) {
   const SipHllmConCB cb = std::exchange(*gConCbs.At(appConnId), {});
   for (const LinkTimer* timer : kTimers) StopTimer(*timer, appConnId);
   gConCbs.Free(appConnId);
+  if (cb.bIsClient && cb.pTlsCtx != nullptr && !cb.bUnverified) {
+    if (gGoneLinks.size() == kGoneLinksKept) gGoneLinks.pop_front();
+    gGoneLinks.push_back({cb.stLink, cb.stProven});
+  }
   lock.unlock();
 
   TptDFreeTlsCtx(cb.pTlsCtx);
@@ -465,6 +479,22 @@ SipTransportType SipHllmGetLinkTransport(const TptDLink& link) {
   return cb ? cb->enProtocol : SipTransportType::None;
 }
 
+TptDTlsPeer SipHllmPeerOfLink(const TptDLink& link) {
+  std::optional<PeerIdentity> proven;
+  if (const std::optional<SipHllmConCB> cb = FindByLink(link)) {
+    if (cb->bIsClient && cb->pTlsCtx != nullptr && !cb->bUnverified) proven = cb->stProven;
+  } else {
+    const std::lock_guard lock(gMutex);
+    const auto gone =
+        std::ranges::find_if(gGoneLinks, [&](const GoneLink& old) { return old.stLink.IsSameLink(link); });
+    if (gone != gGoneLinks.end()) proven = gone->stProven;
+  }
+  if (!proven) return {};
+  // Several hosts are those of a line's server, or its address, which the new link finds again.
+  const bool byOneName = proven->astNames.size() == 1 && !proven->bAddress;
+  return {.bVerify = true, .strName = byOneName ? proven->astNames.front() : std::string()};
+}
+
 bool SipHllmProvesPeer(const TptDLink& link, const TptDTlsPeer& peer) {
   const std::optional<SipHllmConCB> cb = FindByLink(link);
   if (!cb || cb->enProtocol != SipTransportType::Tls || !cb->bIsClient || SipTptDGetTlsAnonymous()) return true;
@@ -573,6 +603,7 @@ void DestroyLinkTable() {
     if (timer->hdlGroup != nullptr) SS_FreeReltimerGrp(SipComponent::Hllm, timer->hdlGroup);
   }
   gConCbs.Destroy();
+  gGoneLinks.clear();
 }
 
 }  // namespace hllm

@@ -38,6 +38,9 @@ SipTransportType SipHllmGetLinkTransport(const TptDLink& link);
 // otherwise only where it checked it, against no host that the message would not take: one opened unchecked for a
 // peer that has since turned out to be a line's server does not, nor one that took a certificate for another name.
 bool SipHllmProvesPeer(const TptDLink& link, const TptDTlsPeer& peer);
+// Whom a TLS link that we opened proved its peer to be, while it lives and for a while after it has gone; nobody for
+// one that checked no peer. A link that replaces it is to prove the same.
+TptDTlsPeer SipHllmPeerOfLink(const TptDLink& link);
 // Valid while the dispatcher's mutex is held.
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId);
 void SipHllmLinkUpdateKeepAliveTimer(uint32_t appConnId);

@@ -4,6 +4,7 @@
 
 #include "platform/util/text.h"
 #include "support/call_rig.h"
+#include "support/certificates.h"
 #include "support/dns_server.h"
 #include "support/registered_line.h"
 
@@ -256,6 +257,41 @@ TEST_F(CallSetup, ResolvesTheNameOfADirectCallFirst) {
   ASSERT_TRUE(host.PumpUntil([this] { return !events.empty(); }));
   EXPECT_THAT(events, ElementsAre("over 3 404 0"));
   EXPECT_EQ(SIP_ConnectionIsExist(lost.id), 0u);
+}
+
+// A direct call over TLS to a host name reaches only a peer whose certificate names that host: not one for another name
+// that leads to the same address, nor over the connection that such a certificate opened (RFC 5922 section 7.1).
+TEST_F(CallSetup, CallsAHostByNameOverTlsOnlyWhereTheCertificateNamesIt) {
+  const DnsServer dns({DnsServer::Host("phone.test", "127.0.0.1"), DnsServer::Host("other.test", "127.0.0.1")});
+  ASSERT_EQ(Start(), SIP_E_OK);
+  test::CertificateAuthority authority;
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  const auto callOverTls = [this](const std::string& name, const ScriptedPeer& callee) {
+    const SipCallParam param =
+        CallTo("bob@" + name + ":" + std::to_string(callee.Port()) + ";transport=tls", SIP_E_CALLAIM_IP);
+    const TestCall call = SetUpCall();
+    EXPECT_EQ(SIP_StartCall(call.id, &param), SIP_E_OK);
+    return call;
+  };
+  ScriptedPeer other([this] { host.Pump(); });
+  const test::Credentials otherCertificate = authority.Issue("other.test");
+  other.SpeakTls(otherCertificate.certificatePath, otherCertificate.keyPath);
+  callOverTls("other.test", other);
+  EXPECT_TRUE(other.Receive("INVITE"));
+
+  callOverTls("phone.test", other);
+  ASSERT_TRUE(host.PumpUntil([&] {
+    other.Poll();
+    return !events.empty();
+  }));
+  EXPECT_THAT(events, ElementsAre("over 2 " + std::to_string(SIP_E_STATUS_TLS_UNTRUSTED) + " 0"));
+  EXPECT_EQ(other.Received("INVITE").size(), 1U);
+
+  ScriptedPeer phone([this] { host.Pump(); });
+  const test::Credentials phoneCertificate = authority.Issue("phone.test");
+  phone.SpeakTls(phoneCertificate.certificatePath, phoneCertificate.keyPath);
+  callOverTls("phone.test", phone);
+  EXPECT_TRUE(phone.Receive("INVITE"));
 }
 
 // RFC 3261 section 25.1: a host name may be one label. A target without a host that can be used is refused as such.
