@@ -100,8 +100,21 @@ void RegisterHooks() {
 // An RFC 2543 peer's branch tells nothing, and its requests share one Call-ID.
 std::string CallIdOf(const Ids& ids) { return ids.branch.starts_with("z9hG4bK") ? "call-" + ids.branch : "call"; }
 
+SipTransportType TransportOf(const Ids& ids) {
+  if (ids.overTls) return SipTransportType::Tls;
+  return ids.overTcp ? SipTransportType::Tcp : SipTransportType::Udp;
+}
+
+std::string_view NameOf(SipTransportType transport) {
+  switch (transport) {
+    case SipTransportType::Tls: return "TLS";
+    case SipTransportType::Tcp: return "TCP";
+    default: return "UDP";
+  }
+}
+
 std::string RequestText(const std::string& method, const Ids& ids, const std::string& from, const std::string& to) {
-  HeaderLines lines = {"Via: SIP/2.0/" + std::string(ids.overTcp ? "TCP " : "UDP ") + from + ";branch=" + ids.branch,
+  HeaderLines lines = {"Via: SIP/2.0/" + std::string(NameOf(TransportOf(ids))) + " " + from + ";branch=" + ids.branch,
                        "From: <sip:a@" + from + ">;tag=from",
                        "To: <sip:b@" + to + ">" + (ids.toTag.empty() ? "" : ";tag=" + ids.toTag),
                        "Call-ID: " + CallIdOf(ids),
@@ -111,8 +124,8 @@ std::string RequestText(const std::string& method, const Ids& ids, const std::st
   return SipText(method + " sip:b@" + to + " SIP/2.0", lines);
 }
 
-TptAddr Loopback(uint16_t port, bool overTcp) {
-  return {SipHostType::Ipv4, {127, 0, 0, 1}, port, overTcp ? SipTransportType::Tcp : SipTransportType::Udp};
+TptAddr Loopback(uint16_t port, SipTransportType transport) {
+  return {SipHostType::Ipv4, {127, 0, 0, 1}, port, transport};
 }
 
 }  // namespace
@@ -131,7 +144,8 @@ TransactionTest::~TransactionTest() {
 }
 
 MsgRef TransactionTest::OwnRequest(const std::string& method, const Ids& ids) const {
-  const std::string text = RequestText(method, ids, "127.0.0.1:" + std::to_string(port), peer.HostPort());
+  const uint16_t ours = ids.overTls ? tlsPort : port;
+  const std::string text = RequestText(method, ids, "127.0.0.1:" + std::to_string(ours), peer.HostPort());
   MsgRef msg;
   SipParseResult result = {};
   SipDsmCreateMsg(msg.out());
@@ -140,10 +154,13 @@ MsgRef TransactionTest::OwnRequest(const std::string& method, const Ids& ids) co
   return msg;
 }
 
-TptNwInfo TransactionTest::PathToPeer(bool overTcp) const {
+TptNwInfo TransactionTest::PathToPeer(bool overTcp) const { return PathToPeer(Ids{.overTcp = overTcp}); }
+
+TptNwInfo TransactionTest::PathToPeer(const Ids& ids) const {
+  const SipTransportType transport = TransportOf(ids);
   TptNwInfo path = kTptEmptyNwInfo;
-  path.stSrcAddr = Loopback(port, overTcp);
-  path.stDstAddr = Loopback(peer.Port(), overTcp);
+  path.stSrcAddr = Loopback(transport == SipTransportType::Tls ? tlsPort : port, transport);
+  path.stDstAddr = Loopback(peer.Port(), transport);
   return path;
 }
 
@@ -154,7 +171,7 @@ uint32_t TransactionTest::StartRequest(const MsgRef& request, const TptNwInfo& p
 
 uint32_t TransactionTest::Send(const std::string& method, const Ids& ids) {
   uint32_t txn = kSipNullU32;
-  EXPECT_EQ(StartRequest(OwnRequest(method, ids), PathToPeer(ids.overTcp), txn), kSipOk);
+  EXPECT_EQ(StartRequest(OwnRequest(method, ids), PathToPeer(ids), txn), kSipOk);
   Settle();
   return txn;
 }

@@ -18,6 +18,7 @@ struct Ids {
   bool overTcp = false;
   std::string toTag;
   HeaderLines more;
+  bool overTls = false;  // A stream, as over TCP, through our TLS listener.
 };
 
 class TransactionTest : public LibraryTest {
@@ -47,6 +48,7 @@ class TransactionTest : public LibraryTest {
   // The TU's side.
   MsgRef OwnRequest(const std::string& method, const Ids& ids = {}) const;
   TptNwInfo PathToPeer(bool overTcp = false) const;
+  TptNwInfo PathToPeer(const Ids& ids) const;
   uint32_t StartRequest(const MsgRef& request, const TptNwInfo& path, uint32_t& txnObjId);
   // Gives the transaction's id.
   uint32_t Send(const std::string& method, const Ids& ids = {});
@@ -62,6 +64,9 @@ class TransactionTest : public LibraryTest {
   void Reply(const PeerMessage& request, std::string_view status) {
     Deliver(request.Response(status), request.connection);
   }
+
+  // Where we listen for TLS, once a test has enabled it.
+  const uint16_t tlsPort = FreePort();
 
   static int32_t InUse();
   // By which the transport's report names the transaction's last send.
