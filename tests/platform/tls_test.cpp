@@ -269,4 +269,23 @@ TEST_F(PlatformTls, AVanishedPeerFailsReadAndWriteWithoutASignal) {
   EXPECT_EQ(tls::Outcome(*server_.object, tls::Read(*server_.object, buffer)), tls::kFailed);
 }
 
+// A TLS 1.3 server judges the client's certificate only after the client's handshake has ended, so its refusal is an
+// alert that lies unread when the client's first write finds the connection gone.
+TEST_F(PlatformTls, AWriteToARefusingPeerTellsItsAlertAndNotTheBrokenSocket) {
+  if (!test::OffersVersion(tls::kTls13)) GTEST_SKIP() << "this OpenSSL cannot speak TLS 1.3";
+  constexpr int32_t kCertificateRequired = tls::kErrorReasonBase + 1116;  // OpenSSL's reason for alert 116.
+  Present(server_, authority_.Issue());
+  ASSERT_TRUE(tls::LoadRoots(*server_.context, {authority_.RootPath().c_str()}));
+  ASSERT_TRUE(tls::SetVerify(*server_.context, tls::kVerifyPeerRequired, nullptr));
+  for (Side* side : {&client_, &server_}) tls::EnableTls13(*side->context);
+  tls::SetVersionOptions(*server_.context, kOnlyTls12 | tls::kNoTls12);
+  EXPECT_FALSE(Handshake());
+  ASSERT_EQ(client_.outcome, tls::kDone);
+  close(std::exchange(server_.socket, -1));
+  uint8_t buffer[4] = {};
+  EXPECT_EQ(tls::Outcome(*client_.object, tls::Write(*client_.object, buffer)), tls::kFailed);
+  EXPECT_EQ(tls::Failure(*client_.object), kCertificateRequired);
+  EXPECT_EQ(tls::LastError(), kCertificateRequired);
+}
+
 }  // namespace
