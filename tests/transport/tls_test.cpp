@@ -233,12 +233,22 @@ TEST_F(Tls, ARequestsPeerMustProveTheHostThatTheRequestWasAimedAt) {
     }
   }
 
-  SipHllmDelLinkAll();
-  ServeAs("other.test");
-  ASSERT_EQ(SendAimedAt("sip:other.test" + atListener).code, kSent);
-  EXPECT_EQ(SendAimedAt("sip:peer.test" + atListener).reason, TptDFailClass::TlsVerification)
-      << "on the other name's link";
-  EXPECT_EQ(SendAimedAt("sip:other.test" + atListener).code, kSent);
+  // The first host's link carries its own requests and nothing for the second.
+  const struct {
+    const char* named;
+    const char* first;
+    const char* second;
+  } reuses[] = {{"other.test", "sip:other.test", "sip:peer.test"},
+                {"127.0.0.1", "sip:127.0.0.1", "sip:peer.test"},
+                {"peer.test", "sip:peer.test", "sip:127.0.0.1"}};
+  for (const auto& [named, first, second] : reuses) {
+    SCOPED_TRACE(std::string(second) + " on the link of " + first);
+    SipHllmDelLinkAll();
+    ServeAs(named);
+    ASSERT_EQ(SendAimedAt(first + atListener).code, kSent);
+    EXPECT_EQ(SendAimedAt(second + atListener).reason, TptDFailClass::TlsVerification);
+    EXPECT_EQ(SendAimedAt(first + atListener).code, kSent);
+  }
 }
 
 // A request that names a link that has gone since, as one that is answered later may, gets one that proves the same.
