@@ -30,10 +30,9 @@ constexpr size_t kMaxAcceptedLinks = 40;
 // An accepted link must carry a whole message this soon, and a stream that can no longer be framed is closed this
 // long after: as long as a transaction waits for its answer (RFC 3261 section 17.1.2.2, 64*T1).
 constexpr uint32_t kFirstMessageMs = 32000;
-// A message may still name a link that has gone: as many as the table holds are remembered.
+// A message may still name a link that has gone, until its transaction ends: the newest so many are remembered.
 constexpr size_t kGoneLinksKept = 64;
 
-// Its index in the pool is the link's connection id.
 // The hosts of which a TLS peer's certificate must name one.
 struct PeerIdentity {
   std::vector<std::string> astNames;
@@ -48,6 +47,7 @@ struct PeerIdentity {
   }
 };
 
+// Its index in the pool is the link's connection id.
 struct SipHllmConCB {
   TptDLink stLink;
   bool bIsClient = false;
