@@ -269,6 +269,24 @@ TEST_F(Tls, ALinkThatReplacesOneThatHasGoneProvesTheSamePeer) {
   EXPECT_EQ(SendOn(unverified).code, kSent) << "a direct call's link checks nobody";
 }
 
+// A link that the peer opened proved nothing of it, even where it comes from the port that a request is aimed at.
+TEST_F(Tls, ALinkThatThePeerOpenedCarriesNothingThatMustBeChecked) {
+  const DnsServer dns({DnsServer::Host("peer.test", "127.0.0.1")});
+  SIP_SetTlsRootCert(authority.RootPath().c_str());
+  ServeAs("peer.test");
+  const uint16_t peerPort = FreePort();
+  TptNwInfo fromPeer = ToListener(tlsPort);
+  fromPeer.stSrcAddr.iPort = peerPort;
+  ASSERT_EQ(SipTptDGetTCPLocalPort(fromPeer.stSrcAddr, fromPeer.stDstAddr, nullptr, {}), kSipOk);
+  if (fromPeer.stSrcAddr.iPort != peerPort) GTEST_SKIP() << "port " << peerPort << " was taken meanwhile";
+  SendText(Request("TLS"), fromPeer);
+  ASSERT_TRUE(AwaitArrivals(1));
+
+  const Result result = SendAimedAt("sip:peer.test:" + std::to_string(peerPort) + ";transport=tls");
+  EXPECT_NE(result.code, kSent);
+  EXPECT_EQ(result.reason, TptDFailClass::Link) << "nothing listens there";
+}
+
 TEST_F(Tls, AnotherPeerIsVerifiedOnlyOnRequest) {
   EXPECT_EQ(Send().code, kSent);
 

@@ -497,9 +497,11 @@ TptDTlsPeer SipHllmPeerOfLink(const TptDLink& link) {
 
 bool SipHllmProvesPeer(const TptDLink& link, const TptDTlsPeer& peer) {
   const std::optional<SipHllmConCB> cb = FindByLink(link);
-  if (!cb || cb->enProtocol != SipTransportType::Tls || !cb->bIsClient || SipTptDGetTlsAnonymous()) return true;
+  if (!cb || cb->enProtocol != SipTransportType::Tls || SipTptDGetTlsAnonymous()) return true;
   if (!peer.bVerify && !hllm::IsServerOfAnyLine(cb->stRemoteAddr)) return true;
-  return !cb->bUnverified && cb->pTlsCtx != nullptr && cb->stProven.IsWithin(IdentityOf(cb->stRemoteAddr, peer));
+  // A link that the peer opened showed no certificate for a host, whatever port it came from.
+  return cb->bIsClient && !cb->bUnverified && cb->pTlsCtx != nullptr &&
+         cb->stProven.IsWithin(IdentityOf(cb->stRemoteAddr, peer));
 }
 
 TlsContext* SipHllmGetTptTlsCtx(uint32_t appConnId) {

@@ -34,9 +34,10 @@ uint32_t SipHllmGetLinkId(uint32_t appConnId, uint32_t linkTimeStamp);
 uint32_t SipHllmGetTptConnId(uint32_t linkId, uint32_t linkTimeStamp);
 // What the link was opened or accepted as; that never changes.
 SipTransportType SipHllmGetLinkTransport(const TptDLink& link);
-// Whether it may carry a message aimed at `peer`. A TLS link that we opened does where the peer need not be checked;
-// otherwise only where it checked it, against no host that the message would not take: one opened unchecked for a
-// peer that has since turned out to be a line's server does not, nor one that took a certificate for another name.
+// Whether it may carry a message aimed at `peer`. A TLS link does where the peer need not be checked; otherwise only
+// one that we opened and that checked the peer against no host that the message would not take: one opened unchecked
+// for a peer that has since turned out to be a line's server does not, nor one that took a certificate for another
+// name, nor one that the peer opened.
 bool SipHllmProvesPeer(const TptDLink& link, const TptDTlsPeer& peer);
 // Whom a TLS link that we opened proved its peer to be, while it lives and for a while after it has gone; nobody for
 // one that checked no peer. A link that replaces it is to prove the same.
