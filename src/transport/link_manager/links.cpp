@@ -484,10 +484,11 @@ TptDTlsPeer SipHllmPeerOfLink(const TptDLink& link) {
   if (const std::optional<SipHllmConCB> cb = FindByLink(link)) {
     if (cb->bIsClient && cb->pTlsCtx != nullptr && !cb->bUnverified) proven = cb->stProven;
   } else {
+    // Two links of one tick may have had the same id and stamp; the one that went last is the likelier to be named.
     const std::lock_guard lock(gMutex);
-    const auto gone =
-        std::ranges::find_if(gGoneLinks, [&](const GoneLink& old) { return old.stLink.IsSameLink(link); });
-    if (gone != gGoneLinks.end()) proven = gone->stProven;
+    const auto gone = std::find_if(gGoneLinks.rbegin(), gGoneLinks.rend(),
+                                   [&](const GoneLink& old) { return old.stLink.IsSameLink(link); });
+    if (gone != gGoneLinks.rend()) proven = gone->stProven;
   }
   if (!proven) return {};
   // Several hosts are those of a line's server, or its address, which the new link finds again.
