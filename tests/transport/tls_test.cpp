@@ -68,9 +68,29 @@ class Tls : public TransportTest {
 
   // Where a request aimed at `uri`, a target of our listener, goes, and the link that its resolution chose for it.
   std::optional<TptNwInfo> Aim(const std::string& uri, const SipRefStringPtr& asd = {}) {
+    const MsgRef request = Decoded(SipText("OPTIONS " + uri + " SIP/2.0", Headers()));
+    return AwaitAim(
+        [&](const SipHllmRequester& requester, uint32_t& queryIdx, TptNwInfo& network, SipHllmAuxData& aux) {
+          return SipHllmResolveRemoteTarget(requester, request->firstLine.requestLine.requestUri, kSipNullU32, false,
+                                            queryIdx, network, aux);
+        },
+        asd);
+  }
+
+  // Where the answer to a request whose Via names `sentBy` goes once the request's own connection has gone.
+  std::optional<TptNwInfo> AimAnswer(const std::string& sentBy) {
+    const MsgRef request = Decoded(SipText("OPTIONS sip:b SIP/2.0", Headers("SIP/2.0/TLS " + sentBy)));
+    return AwaitAim(
+        [&](const SipHllmRequester& requester, uint32_t& queryIdx, TptNwInfo& network, SipHllmAuxData& aux) {
+          return SipHllmResolveVia(requester, *SipFirstItem(request->pViaList), queryIdx, network, aux);
+        });
+  }
+
+  // `resolve` starts a look-up for the requester that it is given; the destination comes at once or later.
+  template <typename Resolve>
+  std::optional<TptNwInfo> AwaitAim(Resolve resolve, const SipRefStringPtr& asd = {}) {
     static std::optional<TptNwInfo> resolved;
     resolved.reset();
-    const MsgRef request = Decoded(SipText("OPTIONS " + uri + " SIP/2.0", Headers()));
     const SipHllmTgmResultFn record = [](uint16_t, uint32_t, uint32_t, uint32_t result, uint32_t,
                                          const TptNwInfo& found, SipHllmAuxData&) {
       if (result == kSipHllmResolved) resolved = found;
@@ -78,11 +98,9 @@ class Tls : public TransportTest {
     uint32_t queryIdx = kSipNullU32;
     TptNwInfo network = kTptEmptyNwInfo;
     SipHllmAuxData aux = {};
-    const uint32_t result = SipHllmResolveRemoteTarget({SipHllmCaller::Dialog, 0, 1, 0, record, asd.get()},
-                                                       request->firstLine.requestLine.requestUri, kSipNullU32, false,
-                                                       queryIdx, network, aux);
-    if (result == kSipHllmResolved) resolved = network;
-    EXPECT_TRUE(host.PumpUntil([] { return resolved.has_value(); })) << uri;
+    const SipHllmRequester requester = {SipHllmCaller::Dialog, 0, 1, 0, record, asd.get()};
+    if (resolve(requester, queryIdx, network, aux) == kSipHllmResolved) resolved = network;
+    EXPECT_TRUE(host.PumpUntil([] { return resolved.has_value(); }));
     return resolved;
   }
 
@@ -231,6 +249,15 @@ TEST_F(Tls, ARequestsPeerMustProveTheHostThatTheRequestWasAimedAt) {
     if (code != kSent) {
       EXPECT_EQ(result.reason, TptDFailClass::TlsVerification);
     }
+  }
+
+  // An answer that follows its Via's name to a new connection is held to that name too.
+  const std::string sentBy = "peer.test:" + std::to_string(tlsPort);
+  for (const auto& [named, code] : {std::pair{"other.test", kTptFailLink}, std::pair{"peer.test", kSent}}) {
+    SCOPED_TRACE(std::string("an answer to ") + named);
+    SipHllmDelLinkAll();
+    ServeAs(named);
+    EXPECT_EQ(SendOn(AimAnswer(sentBy)).code, code);
   }
 
   // The first host's link carries its own requests and nothing for the second.
